@@ -104,10 +104,10 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     fields->addRow(::tr("Bank"), edBank);
     fields->addRow(::tr("Currency"), edCurrency);
     fields->addRow(::tr("Date"), edIssuedOn);
-    details->addLayout(fields);
+    details->addLayout(fields, 1);
     DBGrid2 = Grid(tsEmpCheckDetails, "DBGrid2", {::tr("Head"), ::tr("Employee"), ::tr("Pay Period"), ::tr("Amount"), ::tr("Contribution")});
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    details->addWidget(DBGrid2, 1);
+    details->addWidget(DBGrid2, 2);
     PageControl1->addTab(tsEmpCheckDetails, ::tr("Employee Check details"));
 
     tsBenefCheckDetails = new QWidget(PageControl1);
@@ -162,8 +162,19 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(false); });
     connect(BtnPrintOne, &QPushButton::clicked, this, [this] { BtnPrintClick(true); });
     connect(BtnPrintList, &QPushButton::clicked, this, [this] { BtnPrintListClick(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { pageShown(); });
     kindChosen();
     readPeriods();
+    pageShown();
+}
+
+// The wage lists print from their page, the checks from the others.
+void TfrPayChecks::pageShown()
+{
+    const bool lists = PageControl1->currentWidget() == tsBenefCheckDetails;
+    BtnPrintList->setVisible(lists);
+    BtnPrint->setVisible(!lists);
+    BtnPrintOne->setVisible(!lists);
 }
 
 qint64 TfrPayChecks::CurrentPeriod() const
@@ -198,7 +209,7 @@ void TfrPayChecks::readChecks()
         DBGrid1->insertRow(row);
         const int state = query.value(4).toInt();
         const QString cells[] = {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                                 FieldValue::moneyText(FieldValue::toMoney(query.value(3), QString())),
+                                 MoneyCell(query.value(3)),
                                  state >= 0 && state <= 2 ? states[state] : QString::number(state)};
         for (int column = 0; column < 5; ++column)
             DBGrid1->setItem(row, column, new QTableWidgetItem(cells[column]));

@@ -67,4 +67,5 @@ private:
     void readCheck();
     void readList();
     void kindChosen();
+    void pageShown();
 };

@@ -244,7 +244,7 @@ void TfrEmpPayDetails::readEmployee()
     query.setParam(QStringLiteral("EMPLOYEE"), CurrentEmployee());
     for (query.open(); !query.eof(); query.next())
         AddRow(DBGrid1, {query.value(0).toString(), MoneyCell(query.value(1)), MoneyCell(query.value(2))});
-    edPaidLeave->setText(FieldValue::moneyText(PaidLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee())));
+    edPaidLeave->setText(MoneyCell(PaidLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee())));
     DbQuery costs(dmMis->sqlConn, QStringLiteral("SELECT WIP_AMOUNT, FOH_AMOUNT FROM PA_SALARY_DETAILS"
                                                  " WHERE PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"));
     costs.setParam(QStringLiteral("PERIOD"), CurrentPeriod());
@@ -289,7 +289,7 @@ void TfrEmpPayDetails::readSalaryDetails()
     const YearToDateLeave leave = YearToDateLeaveOf(dmMis->sqlConn, CurrentPeriod(), CurrentEmployee());
     const qint64 values[] = {leave.PaidLeave, leave.ExtraTime, leave.EarnedLeave, leave.Balance};
     for (int row = 0; row < 4; ++row)
-        sgYearToDate->setItem(row, 0, new QTableWidgetItem(FieldValue::moneyText(Money::fromInt(values[row]))));
+        sgYearToDate->setItem(row, 0, new QTableWidgetItem(MoneyCell(Money::fromInt(values[row]))));
 }
 
 void TfrEmpPayDetails::departmentTotals(bool overhead)
@@ -302,11 +302,11 @@ void TfrEmpPayDetails::departmentTotals(bool overhead)
         DbQuery name(dmMis->sqlConn, QStringLiteral("SELECT NAME FROM BRANCH_DEPARTMENTS WHERE DEP_ID = :D"));
         name.setParam(QStringLiteral("D"), department);
         name.open();
-        AddRow(dbgDepTotals, {name.eof() ? QString::number(department) : name.value(0).toString(), FieldValue::moneyText(amount)},
+        AddRow(dbgDepTotals, {name.eof() ? QString::number(department) : name.value(0).toString(), MoneyCell(amount)},
                department);
         branch = branch + amount;
     }
-    (overhead ? edBranchFoh : edBranchWip)->setText(FieldValue::moneyText(branch));
+    (overhead ? edBranchFoh : edBranchWip)->setText(MoneyCell(branch));
 }
 
 void TfrEmpPayDetails::BtnPrintClick(const QString& fileName)

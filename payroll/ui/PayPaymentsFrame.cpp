@@ -95,8 +95,15 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
         dbluBank->setKeyField(QStringLiteral("BANK_ID"));
         dbluBank->setListField(QStringLiteral("NAME"));
     }
-    auto* branch = BoundEdit(DataSource1, "edtBranch", "BRANCH_ID");
-    branch->setReadOnly(true);
+    auto* branch = named(new DBLookupComboBox, "dbluBranch");
+    branch->setDataSource(DataSource1);
+    branch->setDataField(QStringLiteral("BRANCH_ID"));
+    if (dmReport && dmReport->cdsBranchLu) {
+        branch->setListSource(new DataSource(dmReport->cdsBranchLu, branch));
+        branch->setKeyField(QStringLiteral("BRANCH_ID"));
+        branch->setListField(QStringLiteral("NAME"));
+    }
+    branch->setEnabled(false);
     auto* checkDate = BlankDatePicker(DataSource1, "dtpCheckDate", "CHECK_DATE");
     checkDate->setEnabled(false);
     DBDateTimePicker1 = BlankDatePicker(DataSource1, "DBDateTimePicker1", "CUTOFF_DATE");

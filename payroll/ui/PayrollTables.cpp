@@ -39,7 +39,12 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name)
 
 QString MoneyCell(const QVariant& value)
 {
-    return value.isNull() ? QString() : FieldValue::moneyText(FieldValue::toMoney(value, QString()));
+    return value.isNull() ? QString() : MoneyCell(FieldValue::toMoney(value, QString()));
+}
+
+QString MoneyCell(Money value)
+{
+    return FieldValue::format(QVariant::fromValue(value), FieldType::Money, QStringLiteral("0.00"));
 }
 
 } // namespace PayrollTables

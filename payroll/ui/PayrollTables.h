@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +19,9 @@ QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles)
 // A row of cells at the end; the key rides on its first cell (Qt::UserRole).
 void AddRow(QTableWidget* table, const QStringList& cells, const QVariant& key = {});
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name);
-// A money value in the user's format; empty for no value.
+// A money value as the payroll screens show money (two decimals); empty
+// for no value.
 QString MoneyCell(const QVariant& value);
+QString MoneyCell(Money value);
 
 } // namespace PayrollTables

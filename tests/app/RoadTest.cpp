@@ -2542,9 +2542,9 @@ TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
     EXPECT_TRUE(road.rows(QStringLiteral("checks")).isEmpty());
 }
 
-// An amount as a screen shows it, in ten-thousandths, whatever its digits
-// and its thousands separators.
-QString tenThousandthsShown(const QString& text)
+// An amount as a screen shows it, in cents, whatever its digits and its
+// thousands separators.
+QString centsShown(const QString& text)
 {
     QString whole, fraction;
     bool inFraction = false;
@@ -2554,7 +2554,7 @@ QString tenThousandthsShown(const QString& text)
         else if (c.digitValue() >= 0)
             (inFraction ? fraction : whole) += QString::number(c.digitValue());
     }
-    return QString::number(whole.toLongLong() * 10000 + fraction.leftJustified(4, u'0').left(4).toLongLong());
+    return QString::number(whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong());
 }
 
 // The sample period processed and its payments generated: Pay checks prints
@@ -2601,20 +2601,20 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
         << printed.toStdString();
 
     const QList<QStringList> amounts = road.bookRows(QStringLiteral(
-        "SELECT H.DESCRIPTION, CAST(COALESCE(A.AMOUNT, 0) * 10000 AS BIGINT) FROM PA_EARN_DEDUT_AMOUNTS A"
+        "SELECT H.DESCRIPTION, CAST(COALESCE(A.AMOUNT, 0) * 100 AS BIGINT) FROM PA_EARN_DEDUT_AMOUNTS A"
         " JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID WHERE A.PAY_PERIOD_ID = 1 AND A.EMPLOYEE_ID = 1 ORDER BY A.HEAD_ID"));
     const QList<QStringList> shown = road.rows(QStringLiteral("amounts"));
     ASSERT_FALSE(amounts.isEmpty());
     ASSERT_EQ(shown.size(), amounts.size()) << Road::joined(shown);
     for (qsizetype i = 0; i < amounts.size(); ++i) {
         EXPECT_EQ(shown[i].value(0), amounts[i][0]) << Road::joined(shown);
-        EXPECT_EQ(tenThousandthsShown(shown[i].value(1)), amounts[i][1]) << Road::joined(shown);
+        EXPECT_EQ(centsShown(shown[i].value(1)), amounts[i][1]) << Road::joined(shown);
     }
     const QList<QStringList> paidLeave = road.bookRows(QStringLiteral(
-        "SELECT CAST((COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)) * 10000 AS BIGINT)"
+        "SELECT CAST((COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)) * 100 AS BIGINT)"
         " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = 1"));
     ASSERT_EQ(paidLeave.size(), 1);
-    EXPECT_EQ(tenThousandthsShown(road.value(QStringLiteral("edPaidLeave"))), paidLeave[0][0]);
+    EXPECT_EQ(centsShown(road.value(QStringLiteral("edPaidLeave"))), paidLeave[0][0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

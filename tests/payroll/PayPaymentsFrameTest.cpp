@@ -70,6 +70,12 @@ public:
     std::unique_ptr<TdmExtra> extra;
 };
 
+// Money as the payroll screens show it: two decimals.
+QString twoDecimals(const QVariant& value)
+{
+    return FieldValue::format(QVariant::fromValue(FieldValue::toMoney(value, QString())), FieldType::Money, QStringLiteral("0.00"));
+}
+
 } // namespace
 
 // The seed's banks and fund carry the sample period's payments: the fund's
@@ -165,6 +171,10 @@ TEST(PayPaymentsFrame, OnlyALevelFourUserChoosesThePaymentBranch)
         QComboBox* branches = frame->dbluBranchSel;
         EXPECT_EQ(branches->isVisible(), employee == 1) << employee;
         EXPECT_EQ(frame->DataSet().recordCount(), 1);
+        // The period's branch by its name.
+        auto* branch = frame->findChild<QComboBox*>(QStringLiteral("dbluBranch"));
+        ASSERT_NE(branch, nullptr);
+        EXPECT_EQ(branch->currentText(), book.value(QStringLiteral("SELECT NAME FROM BRANCHES WHERE BRANCH_ID = 0")).toString());
         if (employee == 1) {
             ASSERT_EQ(branches->count(), 2);
             const int own = branches->currentIndex();
@@ -319,7 +329,7 @@ TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
         const QVariant stored = sample.book.value(
             QStringLiteral("SELECT %1 FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E").arg(QLatin1String(column)), keys);
         EXPECT_EQ(shown(QString::fromLatin1(caption)),
-                  stored.isNull() ? QString() : FieldValue::moneyText(FieldValue::toMoney(stored, QString())))
+                  stored.isNull() ? QString() : twoDecimals(stored))
             << column;
     }
     ASSERT_GT(frame->DBGrid1->rowCount(), 0);
@@ -328,10 +338,10 @@ TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
     EXPECT_EQ(frame->edEdAmount->text(), frame->DBGrid1->item(0, 1)->text());
     const bool january = sample.value("SELECT COUNT(*) FROM PA_PAY_PERIODS P WHERE P.PERIOD_ID = 1 AND EXTRACT(MONTH FROM"
                                       " P.START_DATE) = 1 AND EXTRACT(DAY FROM P.START_DATE) = 1").toInt() == 1;
-    const QString earned = january ? FieldValue::moneyText(Money::fromInt(sample.book.value(QStringLiteral(
-                                         "SELECT CAST(TRUNC(COALESCE(EARNED_LEAVE, 0)) AS INTEGER) FROM PA_SALARY_DETAILS"
-                                         " WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E"), keys).toInt()))
-                                   : FieldValue::moneyText(Money());
+    const QString earned = twoDecimals(january ? sample.book.value(QStringLiteral(
+                                                     "SELECT CAST(TRUNC(COALESCE(EARNED_LEAVE, 0)) AS INTEGER) FROM PA_SALARY_DETAILS"
+                                                     " WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E"), keys)
+                                               : QVariant(0));
     EXPECT_EQ(frame->sgYearToDate->item(2, 0)->text(), earned);
 }
 
@@ -420,14 +430,15 @@ TEST(PayChecksFrame, ACheckOfEachKindShowsItsDetailsPage)
                                                " JOIN EMPLOYEES E ON E.EMPLOYEE_ID = C.EMPLOYEE_ID WHERE C.CHECK_ID = :ID"), id)
                   .toString());
     EXPECT_EQ(frame->edNetAmount->text(),
-              FieldValue::moneyText(FieldValue::toMoney(
-                  sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"), id), QString())));
+              twoDecimals(sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"), id)));
     EXPECT_EQ(frame->DBGrid2->rowCount(),
               sample.book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_PAYMENT_CHECKS C"
                                                " ON C.EMPLOYEE_ID = A.EMPLOYEE_ID AND C.PERIOD_ID = A.PAY_PERIOD_ID"
                                                " WHERE C.CHECK_ID = :ID AND A.AMOUNT IS NOT NULL"), id)
                   .toInt());
 
+    EXPECT_FALSE(frame->BtnPrintList->isVisible());
+    EXPECT_TRUE(frame->BtnPrintOne->isVisible());
     QTest::mouseClick(frame->rbBeneficiary, Qt::LeftButton);
     ASSERT_TRUE(frame->rbBeneficiary->isChecked());
     EXPECT_FALSE(pages->isTabVisible(pages->indexOf(frame->tsEmpCheckDetails)));
@@ -435,6 +446,10 @@ TEST(PayChecksFrame, ACheckOfEachKindShowsItsDetailsPage)
     ASSERT_EQ(frame->DBGrid1->rowCount(), 1);
     doubleClickFirstCheck();
     EXPECT_EQ(pages->currentWidget(), frame->tsBenefCheckDetails);
+    // The lists print from their page, the checks not.
+    EXPECT_TRUE(frame->BtnPrintList->isVisible());
+    EXPECT_FALSE(frame->BtnPrintOne->isVisible());
+    EXPECT_FALSE(frame->BtnPrint->isVisible());
     ASSERT_EQ(frame->DBGrid4->rowCount(), 3);
     EXPECT_TRUE(frame->Memo1->toPlainText().startsWith(QStringLiteral("Employee\t")) ) << frame->Memo1->toPlainText().toStdString();
     EXPECT_EQ(frame->Memo1->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
