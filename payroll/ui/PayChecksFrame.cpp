@@ -103,9 +103,12 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     fields->addRow(::tr("Pay Period"), edPayPeriod);
     fields->addRow(::tr("Bank"), edBank);
     fields->addRow(::tr("Currency"), edCurrency);
-    fields->addRow(::tr("Date"), edIssuedOn);
+    fields->addRow(::tr("Issue date"), edIssuedOn);
     details->addLayout(fields, 1);
     DBGrid2 = Grid(tsEmpCheckDetails, "DBGrid2", {::tr("Head"), ::tr("Employee"), ::tr("Pay Period"), ::tr("Amount"), ::tr("Contribution")});
+    // The head's name takes the room; the figures their own width.
+    DBGrid2->horizontalHeader()->setStretchLastSection(false);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     details->addWidget(DBGrid2, 2);
     PageControl1->addTab(tsEmpCheckDetails, ::tr("Employee Check details"));

@@ -25,6 +25,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -431,6 +433,15 @@ TEST(PayChecksFrame, ACheckOfEachKindShowsItsDetailsPage)
                   .toString());
     EXPECT_EQ(frame->edNetAmount->text(),
               twoDecimals(sample.book.value(QStringLiteral("SELECT AMOUNT FROM PA_PAYMENT_CHECKS WHERE CHECK_ID = :ID"), id)));
+    // The date of issue so called, and the heads' names whole.
+    auto* form = qobject_cast<QFormLayout*>(frame->edIssuedOn->parentWidget()->layout()->itemAt(0)->layout());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(frame->edIssuedOn))->text(), QStringLiteral("تاريخ الإصدار"));
+    QApplication::processEvents();
+    for (int row = 0; row < frame->DBGrid2->rowCount(); ++row) {
+        const QString head = frame->DBGrid2->item(row, 0)->text();
+        EXPECT_GT(frame->DBGrid2->columnWidth(0), frame->DBGrid2->fontMetrics().horizontalAdvance(head)) << head.toStdString();
+    }
     EXPECT_EQ(frame->DBGrid2->rowCount(),
               sample.book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_PAYMENT_CHECKS C"
                                                " ON C.EMPLOYEE_ID = A.EMPLOYEE_ID AND C.PERIOD_ID = A.PAY_PERIOD_ID"
