@@ -79,7 +79,7 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     tsPeriodChecks = new QWidget(PageControl1);
     tsPeriodChecks->setObjectName(QStringLiteral("tsPeriodChecks"));
     DBGrid1 = Grid(tsPeriodChecks, "DBGrid1", {::tr("Check"), ::tr("Beneficiary"), ::tr("Check No"), ::tr("Amount"), ::tr("Status")});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    StretchColumn(DBGrid1, 1);
     (new QVBoxLayout(tsPeriodChecks))->addWidget(DBGrid1);
     PageControl1->addTab(tsPeriodChecks, ::tr("Period checks"));
 
@@ -106,10 +106,7 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     fields->addRow(::tr("Issue date"), edIssuedOn);
     details->addLayout(fields, 1);
     DBGrid2 = Grid(tsEmpCheckDetails, "DBGrid2", {::tr("Head"), ::tr("Employee"), ::tr("Pay Period"), ::tr("Amount"), ::tr("Contribution")});
-    // The head's name takes the room; the figures their own width.
-    DBGrid2->horizontalHeader()->setStretchLastSection(false);
-    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    StretchColumn(DBGrid2, 0);
     details->addWidget(DBGrid2, 2);
     PageControl1->addTab(tsEmpCheckDetails, ::tr("Employee Check details"));
 
@@ -117,7 +114,7 @@ TfrPayChecks::TfrPayChecks(QWidget* owner) : QWidget(owner)
     tsBenefCheckDetails->setObjectName(QStringLiteral("tsBenefCheckDetails"));
     auto* lists = new QVBoxLayout(tsBenefCheckDetails);
     DBGrid4 = Grid(tsBenefCheckDetails, "DBGrid4", {::tr("Process ID"), ::tr("Pay Period"), ::tr("Beneficiary"), ::tr("Bank"), ::tr("Amount")});
-    DBGrid4->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    StretchColumn(DBGrid4, 2);
     lists->addWidget(DBGrid4, 1);
     Memo1 = new QPlainTextEdit(tsBenefCheckDetails);
     Memo1->setObjectName(QStringLiteral("Memo1"));

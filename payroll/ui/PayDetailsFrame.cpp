@@ -71,6 +71,7 @@ TfrEmpPayDetails::TfrEmpPayDetails(QWidget* owner) : QWidget(owner)
     auto* salaryLayout = new QHBoxLayout(salary);
     DBGrid2 = Grid(salary, "DBGrid2", {::tr("Id"), ::tr("Name")});
     DBGrid1 = Grid(salary, "DBGrid1", {::tr("Head"), ::tr("Amount"), ::tr("Contribution")});
+    StretchColumn(DBGrid1, 0);
     salaryLayout->addWidget(DBGrid2, 1);
     auto* right = new QVBoxLayout;
     right->addWidget(DBGrid1, 1);

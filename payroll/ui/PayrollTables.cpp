@@ -20,6 +20,14 @@ QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles)
     return table;
 }
 
+void StretchColumn(QTableWidget* table, int column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
 void AddRow(QTableWidget* table, const QStringList& cells, const QVariant& key)
 {
     const int row = table->rowCount();

@@ -17,6 +17,8 @@ namespace PayrollTables {
 // A table of whole rows, one selected at a time, not edited in place.
 QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& titles);
 // A row of cells at the end; the key rides on its first cell (Qt::UserRole).
+// The column takes the room left; the others their contents' width.
+void StretchColumn(QTableWidget* table, int column);
 void AddRow(QTableWidget* table, const QStringList& cells, const QVariant& key = {});
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name);
 // A money value as the payroll screens show money (two decimals); empty

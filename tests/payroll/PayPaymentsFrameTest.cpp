@@ -279,6 +279,13 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
     EXPECT_EQ(frame->CurrentEmployee(), 1);
     EXPECT_EQ(frame->DBGrid1->rowCount(),
               sample.value("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = 1 AND EMPLOYEE_ID = 1").toInt());
+    // The heads' names whole, as the payroll window shows the frame.
+    frame->resize(920, 640);
+    QApplication::processEvents();
+    for (int row = 0; row < frame->DBGrid1->rowCount(); ++row) {
+        const QString head = frame->DBGrid1->item(row, 0)->text();
+        EXPECT_GT(frame->DBGrid1->columnWidth(0), frame->DBGrid1->fontMetrics().horizontalAdvance(head)) << head.toStdString();
+    }
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("salaries.pdf"));
