@@ -2298,6 +2298,17 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// The sample manager's first run and login, then Applications > Payroll >
+// Payroll Portal.
+void openSamplePayrollPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+}
+
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
 // On Pay periods: the sample's open period's leaves, salaries and its
@@ -2328,11 +2339,7 @@ void processSamplePayPeriod(Road& road)
 TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Pay periods"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
@@ -2401,11 +2408,7 @@ void generateSamplePayments(Road& road)
 TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Pay periods"));
     processSamplePayPeriod(road);
     generateSamplePayments(road);
@@ -2449,11 +2452,7 @@ class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("New pay period"));
     road.waitWindow(QStringLiteral("fmPayPeriod"));
     road.expectWholeButtons(QStringLiteral("fmPayPeriod"));
@@ -2483,11 +2482,7 @@ class TimeImportRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Monthly time import"));
     road.fill(QStringLiteral("File path"), TestEnvironment::buildPath(ORBLEK_SAMPLE_TIME_FILE));
     road.click(QStringLiteral("Import data"));
@@ -2517,11 +2512,7 @@ class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Pay details"));
     road.see(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     road.expect(QStringLiteral("Print salary list"));
@@ -2564,11 +2555,7 @@ QString centsShown(const QString& text)
 TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Pay periods"));
     processSamplePayPeriod(road);
     generateSamplePayments(road);
