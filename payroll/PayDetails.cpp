@@ -7,7 +7,6 @@
 #include "platform/db/DbQuery.h"
 
 #include <QDate>
-#include <cmath>
 
 namespace {
 
@@ -86,7 +85,7 @@ YearToDateLeave YearToDateLeaveOf(DbConnection& connection, qint64 period, int e
     sums.setParam(QStringLiteral("E"), employee);
     first.close();
     sums.open();
-    const auto whole = [&](int column) { return sums.eof() ? qint64(0) : qint64(std::trunc(moneyOf(sums.value(column)).toDouble())); };
+    const auto whole = [&](int column) { return sums.eof() ? qint64(0) : qint64(moneyOf(sums.value(column)).raw() / Money::Scale); };
     YearToDateLeave leave{whole(0), whole(1), whole(2), 0};
     leave.Balance = leave.EarnedLeave - leave.ExtraTime;
     return leave;
