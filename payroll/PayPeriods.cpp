@@ -1,6 +1,7 @@
 #include "payroll/PayPeriods.h"
 
 #include "foundation/Translate.h"
+#include "hr/PayPeriodStateName.h"
 #include "ledger/JobLabour.h"
 #include "payroll/PayrollValues.h"
 #include "platform/core/AppError.h"
@@ -21,21 +22,7 @@ PayPeriodState PayPeriodStateOf(const QVariant& posted)
 
 QString PayPeriodStatusText(PayPeriodState state)
 {
-    switch (state) {
-    case PayPeriodState::Open:
-        return {};
-    case PayPeriodState::LeavesProcessed:
-        return tr("Leave processing completed");
-    case PayPeriodState::SalaryProcessed:
-        return tr("Salary processing completed");
-    case PayPeriodState::Posted:
-        return tr("Salary processing posted");
-    case PayPeriodState::PaymentsProcessed:
-        return tr("payment processing completed");
-    case PayPeriodState::PaymentsPosted:
-        return tr("payment processing posted");
-    }
-    return {};
+    return state == PayPeriodState::Open ? QString() : PayPeriodStateName(int(state));
 }
 
 QDate PayPeriodLastDate(PayPeriodType type, const QDate& start)
@@ -88,6 +75,13 @@ bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVarian
 bool PayPeriodEditAllowed(int securityLevel, int userBranch, int periodBranch, bool branchManagerOrHead)
 {
     return securityLevel >= 2 || (userBranch == 0 && periodBranch == 0 && branchManagerOrHead);
+}
+
+bool PayPeriodChangeAllowed(const PayPeriodUser& user, int periodBranch, PayPeriodState state)
+{
+    if (user.DbAdmin || user.SecurityLevel >= 2)
+        return true;
+    return user.ManagerOrHead && state < PayPeriodState::SalaryProcessed && periodBranch == user.BranchId;
 }
 
 bool PayPeriodRunAllowed(PayPeriodRun run, PayPeriodState state)
@@ -143,6 +137,7 @@ TPayPeriod PayPeriodRecord::ledgerPeriod() const
     period.PERIOD = Period;
     period.START_DATE = fromDayNumber(StartDate);
     period.LAST_DATE = fromDayNumber(LastDate);
+    period.BRANCH_ID = BranchId;
     return period;
 }
 

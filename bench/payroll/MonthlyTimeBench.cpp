@@ -83,7 +83,10 @@ qint64 runOurs(const QString& file, const std::vector<MonthlyTimeLine>& all)
     connectionTo(connection, file);
     QElapsedTimer timer;
     timer.start();
-    const MonthlyTimeSaved saved = SaveMonthlyTime(connection, all, 1, 1);
+    PayPeriodUser administrator;
+    administrator.EmployeeId = 1;
+    administrator.DbAdmin = true;
+    const MonthlyTimeSaved saved = SaveMonthlyTime(connection, all, 1, administrator);
     const qint64 elapsed = timer.nsecsElapsed();
     if (saved.Saved.size() != all.size())
         qFatal("Saved %zu employees of %zu: %s", saved.Saved.size(), all.size(), qPrintable(saved.Log.join(QLatin1Char(' '))));
