@@ -207,7 +207,7 @@ Raw runRaw(const QString& file, const Written& w, int employees)
                             " VALUES (77, :E, :H, :A, :C)");
     auto paid = statement("UPDATE EMPLOYEES SET LAST_PAY_DATE = :D WHERE EMPLOYEE_ID = :E");
     auto sheets = statement("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE EMPLOYEE_ID = :E AND WORKED_DATE + 0 BETWEEN :F AND :L"
-                            " AND COALESCE(POSTED, 0) <> 1");
+                            " AND (POSTED IS NULL OR POSTED NOT IN (0, 1))");
     auto buffers = statement("UPDATE OR INSERT INTO PA_PAY_PERIOD_JOURNAL_DATA (PERIOD_ID, GRADE_ID, EMP_VOUCH_FILE,"
                              " COMP_JOUR_VOUCH_FILE) VALUES (77, :G, :EMP, :COMP) MATCHING (PERIOD_ID, GRADE_ID)");
     auto state = statement("UPDATE PA_PAY_PERIODS SET POSTED = :NEW WHERE PERIOD_ID = 77 AND COALESCE(POSTED, 0) = :OLD");
