@@ -4,11 +4,7 @@
 
 QString PayPeriodStateName(int posted)
 {
-    static const char* const Names[] = {"Not processed",
-                                        "Leave processing completed",
-                                        "Salary processing completed",
-                                        "Salary processing posted",
-                                        "payment processing completed",
-                                        "payment processing posted"};
+    static const char* const Names[] = {"Open",           "Leaves processed",   "Salaries processed",
+                                        "Posted",         "Payments processed", "Payments posted"};
     return tr(Names[posted >= 1 && posted <= 5 ? posted : 0]);
 }

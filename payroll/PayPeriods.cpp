@@ -1,7 +1,6 @@
 #include "payroll/PayPeriods.h"
 
 #include "foundation/Translate.h"
-#include "hr/PayPeriodStateName.h"
 #include "ledger/JobLabour.h"
 #include "payroll/PayrollValues.h"
 #include "platform/core/AppError.h"
@@ -22,7 +21,21 @@ PayPeriodState PayPeriodStateOf(const QVariant& posted)
 
 QString PayPeriodStatusText(PayPeriodState state)
 {
-    return state == PayPeriodState::Open ? QString() : PayPeriodStateName(int(state));
+    switch (state) {
+    case PayPeriodState::Open:
+        return {};
+    case PayPeriodState::LeavesProcessed:
+        return tr("Leave processing completed");
+    case PayPeriodState::SalaryProcessed:
+        return tr("Salary processing completed");
+    case PayPeriodState::Posted:
+        return tr("Salary processing posted");
+    case PayPeriodState::PaymentsProcessed:
+        return tr("payment processing completed");
+    case PayPeriodState::PaymentsPosted:
+        return tr("payment processing posted");
+    }
+    return {};
 }
 
 QDate PayPeriodLastDate(PayPeriodType type, const QDate& start)

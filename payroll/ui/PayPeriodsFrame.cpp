@@ -177,10 +177,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
         const char* title;
         int width;
     };
-    for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 80},
-                                     ListColumn{"LastDate", "End date", 80}, ListColumn{"PeriodType", "Pay period type", 180},
-                                     ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 80},
-                                     ListColumn{"BANK", "Bank", 120}, ListColumn{"StPosted", "Posted", 170}}) {
+    for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 72},
+                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 172},
+                                     ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 72},
+                                     ListColumn{"BANK", "Bank", 90}, ListColumn{"StPosted", "Posted", 124}}) {
         GridColumn& added = DBGrid1->columns().add(QString::fromLatin1(column.field));
         added.setTitle(QString::fromLatin1(column.title));
         added.setWidth(column.width);

@@ -2338,9 +2338,11 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     processSamplePayPeriod(road);
     road.expectDisabled(QStringLiteral("Process leaves"));
+    road.shot(QStringLiteral("pay-period-posted"));
+    road.click(QStringLiteral("Period List"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("posted period"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("posted periods"));
-    road.shot(QStringLiteral("pay-period-posted"));
+    road.click(QStringLiteral("Process leave and salary data"));
     road.click(QStringLiteral("Releated records"));
     road.waitWindow(QStringLiteral("fmShowRefrencedInfo"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("related"));
@@ -2353,7 +2355,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     const auto named = sampleNames(road);
     bool stateNamed = false;
     for (const QStringList& row : road.rows(QStringLiteral("posted period")))
-        stateNamed = stateNamed || row.contains(named("Salary processing posted", "تم ترحيل الرواتب"));
+        stateNamed = stateNamed || row.contains(named("Posted", "مرحلة"));
     EXPECT_TRUE(stateNamed) << Road::joined(road.rows(QStringLiteral("posted period")));
     for (const char* grid : {"periods", "employees", "posted periods"}) {
         const QString name = QString::fromLatin1(grid);

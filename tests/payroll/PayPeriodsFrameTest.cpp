@@ -224,13 +224,13 @@ TEST_F(PayPeriodsFrame, TheListNamesEachState)
         const char* arabic;
     };
     const Case cases[] = {
-        {QVariant(), "Not processed", "لم تتم المعالجة"},
-        {0, "Not processed", "لم تتم المعالجة"},
-        {1, "Leave processing completed", "اكتملت معالجة الإجازات"},
-        {2, "Salary processing completed", "اكتملت معالجة الرواتب"},
-        {3, "Salary processing posted", "تم ترحيل الرواتب"},
-        {4, "payment processing completed", "اكتملت معالجة الدفعات"},
-        {5, "payment processing posted", "تم ترحيل الدفعات"},
+        {QVariant(), "Open", "مفتوحة"},
+        {0, "Open", "مفتوحة"},
+        {1, "Leaves processed", "عولجت الإجازات"},
+        {2, "Salaries processed", "عولجت الرواتب"},
+        {3, "Posted", "مرحلة"},
+        {4, "Payments processed", "عولجت الدفعات"},
+        {5, "Payments posted", "رحلت الدفعات"},
     };
     for (int at = 0; at < int(std::size(cases)); ++at) {
         const int start = toDayNumber(QDate(2024, 1, 1).addMonths(at));
