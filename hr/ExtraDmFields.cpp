@@ -5,6 +5,7 @@
 
 #include "foundation/Translate.h"
 #include "hr/ExtraDmFollowers.h"
+#include "hr/PayPeriodStateName.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
@@ -62,7 +63,6 @@ void TdmExtra::makeLookups()
            "DESCRIPTION");
     lookup(cdsPayPeriods, "BANK", "BANK_ID", report(&TdmReport::cdsBankLu), "BANK_ID", "NAME");
     lookup(cdsPayPeriods, "PeriodType", "PERIOD_TYPE", cdsPayPeriodTypes, "CODE", "DESCRIPTION");
-    lookup(cdsPayPeriods, "StPosted", "POSTED", report(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     for (ClientDataSet* dataSet : {cdsEmpTimeSheets, cdsTimeSheetsByPeriod}) {
         lookup(dataSet, "FirstPeriod", "PERIOD1_TYPE", cdsTimeTypes, "CODE", "DESCRIPTION");
         lookup(dataSet, "SecondPeriod", "PERIOD2_TYPE", cdsTimeTypes, "CODE", "DESCRIPTION");
@@ -117,8 +117,11 @@ void TdmExtra::makeCalculations()
     calculated(cdsEmpServicePeriods, {{"IssueTicket", FieldType::String}}, [](ClientDataSet& ds) {
         F(ds, "IssueTicket").setAsString(yesNo(!F(ds, "TECKET_AMOUNT").asMoney().isZero()));
     });
-    calculated(cdsPayPeriods, {{"StartDate", FieldType::Date}, {"LastDate", FieldType::Date}, {"Description", FieldType::String}},
+    calculated(cdsPayPeriods,
+               {{"StartDate", FieldType::Date}, {"LastDate", FieldType::Date}, {"Description", FieldType::String},
+                {"StPosted", FieldType::String}},
                [](ClientDataSet& ds) {
+                   F(ds, "StPosted").setAsString(PayPeriodStateName(F(ds, "POSTED").asInteger()));
                    const QDate start = F(ds, "START_DATE").asDate();
                    const QDate last = F(ds, "LAST_DATE").isNull() ? QDate() : fromDayNumber(F(ds, "LAST_DATE").asInteger());
                    F(ds, "StartDate").setAsDate(start);

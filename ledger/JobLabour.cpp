@@ -231,6 +231,11 @@ void addToSalarySummary(const QMap<int, Money>& labour, const TPayPeriod& payPer
     }
 }
 
+int costedBranch(const TPayPeriod& payPeriod)
+{
+    return payPeriod.BRANCH_ID >= 0 ? payPeriod.BRANCH_ID : dmMis->LoggedEmployeeBranch();
+}
+
 void emptyStaging()
 {
     ClientDataSet& rows = *dmMain->cdsJournalRows;
@@ -244,7 +249,7 @@ void emptyStaging()
 qint64 CreateLabourCostJournalVoucher(const QString& description, int department, const TPayPeriod& payPeriod)
 {
     TdmMain& dm = *dmMain;
-    const int branch = dmMis->LoggedEmployeeBranch();
+    const int branch = costedBranch(payPeriod);
     QString text = description + tr("; For Branch: ") + branchRow(branch).name;
     if (department != 0)
         text += tr(" and department: ") + QString::number(department);
@@ -314,7 +319,7 @@ Money HourItemLabour(Money hours, Money rate, Money factor)
 
 void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
 {
-    const int branch = dmMis->LoggedEmployeeBranch();
+    const int branch = costedBranch(payPeriod);
     const BranchRow branchData = branchRow(branch);
     // One job in a transaction of the caller's (the job closing) is part of
     // that transaction: the caller commits, or rolls back and shows.

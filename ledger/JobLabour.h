@@ -25,12 +25,15 @@ struct TPayPeriod {
     // The first and last worked day the period covers.
     QDate START_DATE;
     QDate LAST_DATE;
+    // The branch whose jobs are costed and whose vouchers they are: the pay
+    // period's; -1, the logged-in employee's.
+    int BRANCH_ID = -1;
 };
 
 // Writes a voucher (ledger 8, sub-ledger 801, class 10, source the pay
 // period, in the pay period's PERIOD) over the visible rows of
 // dmMain->cdsJournalRows in the caller's transaction: the description +
-// "; For Branch: " + the current branch's name (+ " and department: " and
+// "; For Branch: " + the name of the period's branch (+ " and department: " and
 // the account-level department when it is not 0). Returns its key.
 qint64 CreateLabourCostJournalVoucher(const QString& description, int department, const TPayPeriod& payPeriod);
 
@@ -42,8 +45,8 @@ qint64 CreateLabourCostJournalVoucher(const QString& description, int department
 qint64 CreateJobLabourJournalVouchers(const QString& description, qint64 job, qint64 linkEntry, const TPayPeriod& payPeriod);
 
 // Costs the hours of the pay period not costed before, job by job, each in
-// a transaction of its own: every open job of a project of the logged-in
-// employee's branch (job 0), or only `job` (which is then closed). Per hour
+// a transaction of its own: every open job of a project of the period's
+// branch (job 0), or only `job` (which is then closed). Per hour
 // item: labour = WORKED_HOURS x RATE x RATE_FACTOR (four decimals) booked
 // from the worker's JOBCOST_PAYROLL_ACC account to the job's
 // WORK_IN_PROCESS_ACC account, overhead (labour x OVERHEAD_RATE, or hours x

@@ -327,8 +327,10 @@ std::map<int, LeaveTypeRule> LeaveRun::readLeaveTypes(int grade)
 
 std::vector<LeaveBalance> LeaveRun::readBalances(int employeeId)
 {
+    // Found through the employee's index and then sorted: ordering by the
+    // key itself would walk the key's index over every employee's balances.
     DbQuery query(m_db, QStringLiteral("SELECT LEAVE_ID, YEARLY_EARNED, YEARLY_USED, BALANCE, LAST_AMOUNT, SPECIAL_REPEATION_LIMIT"
-                                       " FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :EMPLOYEE_ID ORDER BY LEAVE_ID"));
+                                       " FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :EMPLOYEE_ID ORDER BY LEAVE_ID + 0"));
     query.setTransaction(m_tx);
     query.setParam(QStringLiteral("EMPLOYEE_ID"), employeeId);
     std::vector<LeaveBalance> rows;

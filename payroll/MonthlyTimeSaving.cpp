@@ -144,16 +144,18 @@ EmployeeSaving saveEmployee(DbConnection& connection, const MonthlyTimeLine& lin
 } // namespace
 
 MonthlyTimeSaved SaveMonthlyTime(DbConnection& connection, const std::vector<MonthlyTimeLine>& Lines, qint64 PeriodId,
-                                 int Editor)
+                                 const PayPeriodUser& Editor)
 {
     const PayPeriodRecord period = ReadPayPeriod(connection, PeriodId);
     if (period.State >= PayPeriodState::Posted)
         throw AppError(tr("Can not save to a closed period"));
+    if (!PayPeriodChangeAllowed(Editor, period.BranchId, period.State))
+        throw AppError(tr("You are not allowed to change this pay period's time sheets"));
     MonthlyTimeSaved result;
     for (const MonthlyTimeLine& line : Lines) {
         EmployeeSaving saving;
         try {
-            saving = saveEmployee(connection, line, period, Editor);
+            saving = saveEmployee(connection, line, period, Editor.EmployeeId);
         } catch (const std::exception& error) {
             saving.Log = {QString::fromUtf8(error.what()),
                           tr("Record was not saved for employee: ") + QString::number(line.EmployeeId)};

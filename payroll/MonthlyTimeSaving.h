@@ -1,6 +1,7 @@
 #pragma once
 
 #include "payroll/MonthlyTimeImport.h"
+#include "payroll/PayPeriods.h"
 
 class DbConnection;
 
@@ -14,11 +15,12 @@ struct MonthlyTimeSaved {
 // Writes each line's employee in a transaction of his own over the days of
 // the period: his unposted rows of the period are replaced by the calendar's
 // weekends and holidays, his approved leaves and the spread totals
-// (LAST_EDITOR Editor). An employee missing from the book, one whose branch
+// (LAST_EDITOR the editor). An employee missing from the book, one whose branch
 // or leave types are wrong, one whose counts do not fit and one whose rows
 // the book refuses is logged and nothing of his is kept; the others are
 // saved. A period in state 1 or 2 goes back to 0 with each employee saved;
 // a posted one is refused before anything is written ("Can not save to a
-// closed period").
+// closed period"), and so is a period the editor may not change
+// (PayPeriodChangeAllowed).
 MonthlyTimeSaved SaveMonthlyTime(DbConnection& connection, const std::vector<MonthlyTimeLine>& Lines, qint64 PeriodId,
-                                 int Editor);
+                                 const PayPeriodUser& Editor);

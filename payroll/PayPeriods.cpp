@@ -90,6 +90,13 @@ bool PayPeriodEditAllowed(int securityLevel, int userBranch, int periodBranch, b
     return securityLevel >= 2 || (userBranch == 0 && periodBranch == 0 && branchManagerOrHead);
 }
 
+bool PayPeriodChangeAllowed(const PayPeriodUser& user, int periodBranch, PayPeriodState state)
+{
+    if (user.DbAdmin || user.SecurityLevel >= 2)
+        return true;
+    return user.ManagerOrHead && state < PayPeriodState::SalaryProcessed && periodBranch == user.BranchId;
+}
+
 bool PayPeriodRunAllowed(PayPeriodRun run, PayPeriodState state)
 {
     switch (run) {
@@ -143,6 +150,7 @@ TPayPeriod PayPeriodRecord::ledgerPeriod() const
     period.PERIOD = Period;
     period.START_DATE = fromDayNumber(StartDate);
     period.LAST_DATE = fromDayNumber(LastDate);
+    period.BRANCH_ID = BranchId;
     return period;
 }
 

@@ -75,6 +75,21 @@ bool PayPeriodDaysTaken(DbConnection& connection, qint64 periodId, const QVarian
 // branch manager or department head of no branch on a period of no branch.
 bool PayPeriodEditAllowed(int securityLevel, int userBranch, int periodBranch, bool branchManagerOrHead);
 
+// Who changes a stored pay period, as the period rule weighs him.
+struct PayPeriodUser {
+    int EmployeeId = 0;
+    int SecurityLevel = 0;
+    int BranchId = -1;
+    bool ManagerOrHead = false;  // a branch manager or department head
+    bool DbAdmin = false;
+};
+
+// Whether `user` may change a stored period of `periodBranch` in `state`
+// (the pay period frame's edits, and the time import into the period): the
+// database administrator and security level 2 and above; a branch manager
+// or department head only his own branch's periods before the salary run.
+bool PayPeriodChangeAllowed(const PayPeriodUser& user, int periodBranch, PayPeriodState state);
+
 // Whether `run` may start on a period in `state`: the leave and salary runs
 // in Open to SalaryProcessed, posting only in SalaryProcessed; nothing from
 // Posted on.

@@ -209,9 +209,6 @@ void PayRunContext::ReadPayInputs(std::vector<PayRunEmployee>& employees) const
     each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.UNPAID_SICKNESS FROM PA_SALARY_DETAILS T") + periodEmployees
              + QStringLiteral(" AND T.PERIOD_ID = :PERIOD"),
          {{QStringLiteral("PERIOD"), Period.PeriodId}}, [&](PayRunEmployee& e) { e.UnpaidSickness = moneyOf(query.value(1)); });
-    each(QStringLiteral("SELECT DISTINCT T.EMPLOYEE_ID FROM PA_EARN_DEDUT_AMOUNTS T") + periodEmployees
-             + QStringLiteral(" AND T.PAY_PERIOD_ID = :PERIOD"),
-         {{QStringLiteral("PERIOD"), Period.PeriodId}}, [&](PayRunEmployee& e) { e.HasPeriodAmounts = true; });
 }
 
 qint64 PayRunContext::OptionalAccount(int employee, int category, int branch) const

@@ -57,8 +57,6 @@ struct PayRunEmployee {
     std::vector<EmployeeAssignment> Assignments;
     std::vector<ExpenseReimbursement> Reimbursements;
     Money UnpaidSickness;
-    // An earlier run of the period stored head amounts of his.
-    bool HasPeriodAmounts = false;
 };
 
 // The employees of the period's branch and pay period type, by grade and

@@ -308,14 +308,13 @@ private:
 void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::map<int, std::vector<TimeSheetDay>>& days)
 {
     const int id = employee.Pay.EmployeeId;
-    if (employee.HasPeriodAmounts) {
-        const QVariantMap keys{{QStringLiteral("PERIOD"), run.Period.PeriodId}, {QStringLiteral("EMPLOYEE"), id}};
-        run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNT_DETAILS WHERE PAY_PERIOD_ID = :PERIOD"
-                                   " AND EMPLOYEE_ID = :EMPLOYEE"),
-                    keys);
-        run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"),
-                    keys);
-    }
+    // The amounts of a run made before, through the key: looking for them
+    // first would read every employee's amounts of the period, and the row
+    // versions the run before left.
+    const QVariantMap keys{{QStringLiteral("PERIOD"), run.Period.PeriodId}, {QStringLiteral("EMPLOYEE"), id}};
+    run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNT_DETAILS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"),
+                keys);
+    run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"), keys);
 
     HeadRunInputs inputs;
     inputs.Employee = employee.Pay;
@@ -338,9 +337,11 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
     run.Execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
                 {{QStringLiteral("PAID"), PayRunDate(run.Period.StartDate)}, {QStringLiteral("EMPLOYEE"), id}});
     // The employee's own rows by the key: the index of the days alone would
-    // read every employee's days of the period for each employee.
+    // read every employee's days of the period for each employee. Rows
+    // already 0 are left as they are, so that a run made again writes no
+    // new row versions.
     run.Execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE EMPLOYEE_ID = :EMPLOYEE"
-                               " AND WORKED_DATE + 0 BETWEEN :FIRST_DAY AND :LAST_DAY AND COALESCE(POSTED, 0) <> 1"),
+                               " AND WORKED_DATE + 0 BETWEEN :FIRST_DAY AND :LAST_DAY AND (POSTED IS NULL OR POSTED NOT IN (0, 1))"),
                 {{QStringLiteral("FIRST_DAY"), run.Period.StartDate},
                  {QStringLiteral("LAST_DAY"), run.Period.LastDate},
                  {QStringLiteral("EMPLOYEE"), id}});

@@ -37,6 +37,21 @@ bool CurUserMayChangePeriod(int periodBranch)
                                 CurUserIsBranchManager || CurUserIsDepHead);
 }
 
+PayPeriodUser CurrentPayPeriodUser()
+{
+    PayPeriodUser current;
+    current.DbAdmin = CurUserIsDbAdmin;
+    current.ManagerOrHead = CurUserIsBranchManager || CurUserIsDepHead;
+    ClientDataSet* user = dmMis ? dmMis->cdsCurEmp : nullptr;
+    if (!user || !user->active() || user->isEmpty())
+        return current;
+    current.EmployeeId = F(*user, "EMPLOYEE_ID").asInteger();
+    current.SecurityLevel = F(*user, "SECURITY_LEVEL").asInteger();
+    if (!F(*user, "BRANCH_ID").isNull())
+        current.BranchId = F(*user, "BRANCH_ID").asInteger();
+    return current;
+}
+
 bool SaveTimeSheetChanges(DbConnection& connection, ClientDataSet& sheets, qint64 periodId, bool userAllowed)
 {
     DbTransactionScope scope(connection);

@@ -22,6 +22,9 @@ QString TimeSheetEditRefusal(PayPeriodState state, bool userAllowed);
 // (PayPeriodEditAllowed; the database administrator always).
 bool CurUserMayChangePeriod(int periodBranch);
 
+// The logged-in user as the period rules weigh him.
+PayPeriodUser CurrentPayPeriodUser();
+
 // Saves `sheets`' changes to the days of period `periodId` in one
 // transaction with the period read and held: refused as above in the state
 // stored now; after the leave or salary run the period goes back to Open in

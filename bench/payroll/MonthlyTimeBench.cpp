@@ -83,7 +83,10 @@ qint64 runOurs(const QString& file, const std::vector<MonthlyTimeLine>& all)
     connectionTo(connection, file);
     QElapsedTimer timer;
     timer.start();
-    const MonthlyTimeSaved saved = SaveMonthlyTime(connection, all, 1, 1);
+    PayPeriodUser administrator;
+    administrator.EmployeeId = 1;
+    administrator.DbAdmin = true;
+    const MonthlyTimeSaved saved = SaveMonthlyTime(connection, all, 1, administrator);
     const qint64 elapsed = timer.nsecsElapsed();
     if (saved.Saved.size() != all.size())
         qFatal("Saved %zu employees of %zu: %s", saved.Saved.size(), all.size(), qPrintable(saved.Log.join(QLatin1Char(' '))));
@@ -137,6 +140,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
     double perEmployee[2] = {};
+    double rawPerEmployee[2] = {};
     int index = 0;
     for (int employees : {200, 2000}) {
         const QString file = folder.filePath(QStringLiteral("BOOK%1.FDB").arg(employees));
@@ -154,7 +158,8 @@ int main(int argc, char** argv)
                 rowCount += days.size();
             raw.push_back(runRaw(file, rows));
         }
-        perEmployee[index++] = double(median(ours)) / employees;
+        perEmployee[index] = double(median(ours)) / employees;
+        rawPerEmployee[index++] = double(median(raw)) / employees;
         out << QStringLiteral("monthly time import of %1 employees (%2 rows), one transaction an employee, embedded: %3 s,"
                               " raw client API inserting the same rows %4 s, ratio %5x (goal 3x)\n")
                    .arg(employees)
@@ -163,7 +168,8 @@ int main(int argc, char** argv)
                    .arg(seconds(median(raw)), 0, 'f', 3)
                    .arg(ratio(median(ours), median(raw)));
     }
-    out << QStringLiteral("time an employee at 2,000 against 200 employees: ratio %1x (goal within 1.2x)\n")
-               .arg(perEmployee[1] / perEmployee[0], 0, 'f', 2);
+    out << QStringLiteral("time an employee at 2,000 against 200 employees: ratio %1x (goal within 1.2x; the raw path %2x)\n")
+               .arg(perEmployee[1] / perEmployee[0], 0, 'f', 2)
+               .arg(rawPerEmployee[1] / rawPerEmployee[0], 0, 'f', 2);
     return 0;
 }

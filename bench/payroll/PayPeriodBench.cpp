@@ -198,7 +198,7 @@ void leaveRunRaw(RawFirebird& fb, int employees)
     if (sheets.fetch(tx, rows) != qint64(ids.size()) * First.daysTo(Last) + qint64(ids.size()))
         qFatal("The raw path read too few time-sheet days");
     RawStatement balances(fb, tx, QStringLiteral("SELECT LEAVE_ID, YEARLY_EARNED, YEARLY_USED, BALANCE, LAST_AMOUNT,"
-                                                 " SPECIAL_REPEATION_LIMIT FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :E ORDER BY LEAVE_ID"));
+                                                 " SPECIAL_REPEATION_LIMIT FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :E ORDER BY LEAVE_ID + 0"));
     RawStatement hours(fb, tx, QStringLiteral("UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = IIF(PERIOD1_TYPE IN (4, 5), 0, 8)"
                                               " WHERE EMPLOYEE_ID = :E AND WORKED_DATE + 0 BETWEEN :F AND :L AND TOTAL_HOURS IS NULL"
                                               " AND PERIOD1_TYPE = PERIOD2_TYPE AND PERIOD1_TYPE IN (1, 3, 4, 5, 6, 7, 11, 12, 13)"));

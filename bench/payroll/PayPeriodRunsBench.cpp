@@ -9,7 +9,9 @@
 // flat deduction and a flat employer's contribution), a leave balance and
 // 22 time-sheet days of March; pay period 77 of March in state 1. Ours:
 // ProcessSalaries five times (the median), then PostAndClosePeriod once (it
-// ends the period). Raw: the head amounts, the
+// ends the period), the row versions the salary runs left collected before
+// it on both books. The paths take turns run by run, so that a change of
+// the machine's load falls on both. Raw: the head amounts, the
 // paid marks, the time-sheet flags, the grades' buffers (the bytes ours
 // stored) and the period's state; then the two vouchers with the items
 // ours wrote, their link group, the loans, the frozen time sheets, the
@@ -32,6 +34,7 @@
 
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <functional>
 
 using namespace Firebird;
 using BenchRaw::RawStatement;
@@ -132,32 +135,20 @@ void makeBook(const QString& file, int employees)
     fb.check();
 }
 
-class Quiet : public PayrollRunSink {};
-
-struct Ours {
-    qint64 salaries = 0, posting = 0;
-};
-
-Ours runOurs(const QString& file)
+// Reads the tables the salary runs rewrote whole, so that the engine
+// removes the row versions they left before the posting is timed instead of
+// during it (on both paths' books alike).
+void collectGarbage(const QString& file)
 {
-    OpenBenchLedgerModules(file);
-    StopAtAnyQuestion();
-    Quiet sink;
-    Ours ours;
-    QElapsedTimer timer;
-    std::vector<qint64> runs;
-    for (int run = 0; run < SalaryRuns; ++run) {
-        timer.restart();
-        ProcessSalaries(Period, sink);
-        runs.push_back(timer.nsecsElapsed());
-    }
-    ours.salaries = median(runs);
-    timer.restart();
-    PostAndClosePeriod(Period, sink);
-    ours.posting = timer.nsecsElapsed();
-    CloseBenchModules();
-    return ours;
+    DbConnection connection;
+    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    connection.connect();
+    for (const char* table : {"PA_EARN_DEDUT_AMOUNTS", "PA_TIME_SHEETS", "EMPLOYEES", "PA_PAY_PERIOD_JOURNAL_DATA", "PA_PAY_PERIODS"})
+        connection.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN SELECT COUNT(*) FROM %1 INTO :N; END")
+                               .arg(QString::fromLatin1(table)));
 }
+
+class Quiet : public PayrollRunSink {};
 
 // What ours wrote that the raw path writes again as it stands.
 struct Written {
@@ -193,11 +184,24 @@ Written readWritten(const QString& file)
     return w;
 }
 
-struct Raw {
+// The medians of ours and raw.
+struct Figures {
     qint64 salaries = 0, posting = 0;
 };
+struct Turns {
+    Figures ours, raw;
+};
 
-Raw runRaw(const QString& file, const Written& w, int employees)
+// Our side of a turn: a timed salary run (the run's number), or the timed
+// posting; each first fills in what the raw path writes after it.
+struct OursPath {
+    std::function<qint64(int)> salaryRun;
+    std::function<qint64()> posting;
+};
+
+// The paths take turns: each salary run of ours is followed by the same run
+// of raw, then ours posts and raw writes the same rows.
+Turns runTurns(const QString& file, const Written& w, int employees, const OursPath& ours)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     ITransaction* prepareIn = fb.startTransaction();
@@ -207,7 +211,7 @@ Raw runRaw(const QString& file, const Written& w, int employees)
                             " VALUES (77, :E, :H, :A, :C)");
     auto paid = statement("UPDATE EMPLOYEES SET LAST_PAY_DATE = :D WHERE EMPLOYEE_ID = :E");
     auto sheets = statement("UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE EMPLOYEE_ID = :E AND WORKED_DATE + 0 BETWEEN :F AND :L"
-                            " AND COALESCE(POSTED, 0) <> 1");
+                            " AND (POSTED IS NULL OR POSTED NOT IN (0, 1))");
     auto buffers = statement("UPDATE OR INSERT INTO PA_PAY_PERIOD_JOURNAL_DATA (PERIOD_ID, GRADE_ID, EMP_VOUCH_FILE,"
                              " COMP_JOUR_VOUCH_FILE) VALUES (77, :G, :EMP, :COMP) MATCHING (PERIOD_ID, GRADE_ID)");
     auto state = statement("UPDATE PA_PAY_PERIODS SET POSTED = :NEW WHERE PERIOD_ID = 77 AND COALESCE(POSTED, 0) = :OLD");
@@ -230,11 +234,12 @@ Raw runRaw(const QString& file, const Written& w, int employees)
 
     const int first = toDayNumber(march1());
     const int last = toDayNumber(march1().addMonths(1).addDays(-1));
-    Raw raw;
+    Turns turns;
     QElapsedTimer timer;
-    std::vector<qint64> runs;
+    std::vector<qint64> runs, oursRuns;
     ITransaction* in = nullptr;
     for (int run = 0; run < SalaryRuns; ++run) {
+        oursRuns.push_back(ours.salaryRun(run));
         timer.restart();
         in = fb.startTransaction();
         std::size_t at = 0;
@@ -265,8 +270,11 @@ Raw runRaw(const QString& file, const Written& w, int employees)
         fb.check();
         runs.push_back(timer.nsecsElapsed());
     }
-    raw.salaries = median(runs);
+    turns.raw.salaries = median(runs);
+    turns.ours.salaries = median(oursRuns);
 
+    collectGarbage(file);
+    turns.ours.posting = ours.posting();
     timer.restart();
     in = fb.startTransaction();
     state->bind({{QStringLiteral("NEW"), 3}, {QStringLiteral("OLD"), 2}});
@@ -304,8 +312,8 @@ Raw runRaw(const QString& file, const Written& w, int employees)
     lastPaid->execute(in);
     in->commit(fb.status());
     fb.check();
-    raw.posting = timer.nsecsElapsed();
-    return raw;
+    turns.raw.posting = timer.nsecsElapsed();
+    return turns;
 }
 
 } // namespace
@@ -313,6 +321,7 @@ Raw runRaw(const QString& file, const Written& w, int employees)
 void BenchSalaryRunAndPosting(QTextStream& out, const QString& folder)
 {
     double perEmployee[2][2] = {};
+    double rawPerEmployee[2][2] = {};
     const int sizes[2] = {200, 2000};
     for (int s = 0; s < 2; ++s) {
         const int n = sizes[s];
@@ -320,9 +329,32 @@ void BenchSalaryRunAndPosting(QTextStream& out, const QString& folder)
         const QString rawFile = folder + QStringLiteral("/RAW%1.FDB").arg(n);
         makeBook(oursFile, n);
         makeBook(rawFile, n);
-        const Ours ours = runOurs(oursFile);
-        const Written written = readWritten(oursFile);
-        const Raw raw = runRaw(rawFile, written, n);
+        OpenBenchLedgerModules(oursFile);
+        StopAtAnyQuestion();
+        Quiet sink;
+        Written written;
+        QElapsedTimer timer;
+        OursPath oursPath;
+        oursPath.salaryRun = [&](int run) {
+            timer.restart();
+            ProcessSalaries(Period, sink);
+            const qint64 elapsed = timer.nsecsElapsed();
+            if (run == 0)
+                written = readWritten(oursFile);
+            return elapsed;
+        };
+        oursPath.posting = [&] {
+            collectGarbage(oursFile);
+            timer.restart();
+            PostAndClosePeriod(Period, sink);
+            const qint64 elapsed = timer.nsecsElapsed();
+            written = readWritten(oursFile);
+            return elapsed;
+        };
+        const Turns turns = runTurns(rawFile, written, n, oursPath);
+        CloseBenchModules();
+        const Figures& ours = turns.ours;
+        const Figures& raw = turns.raw;
         out << QStringLiteral("salary run, %1 employees, 8 heads, 3 grades, embedded: %2 s, raw %3 s, ratio %4x (goal 3x); %5 head amounts\n")
                    .arg(n)
                    .arg(seconds(ours.salaries), 0, 'f', 3)
@@ -339,11 +371,15 @@ void BenchSalaryRunAndPosting(QTextStream& out, const QString& folder)
         out.flush();
         perEmployee[s][0] = double(ours.salaries) / n;
         perEmployee[s][1] = double(ours.posting) / n;
+        rawPerEmployee[s][0] = double(raw.salaries) / n;
+        rawPerEmployee[s][1] = double(raw.posting) / n;
     }
     for (const auto& [run, index] : {std::pair("salary run", 0), std::pair("posting and closing", 1)})
-        out << QStringLiteral("%1, time per employee at 2000 against 200: %2 ms against %3 ms, ratio %4x (goal at most 1.2x)\n")
+        out << QStringLiteral("%1, time per employee at 2000 against 200: %2 ms against %3 ms, ratio %4x (goal at most 1.2x;"
+                              " the raw path %5x)\n")
                    .arg(QLatin1String(run))
                    .arg(perEmployee[1][index] / 1e6, 0, 'f', 3)
                    .arg(perEmployee[0][index] / 1e6, 0, 'f', 3)
-                   .arg(perEmployee[1][index] / perEmployee[0][index], 0, 'f', 2);
+                   .arg(perEmployee[1][index] / perEmployee[0][index], 0, 'f', 2)
+                   .arg(rawPerEmployee[1][index] / rawPerEmployee[0][index], 0, 'f', 2);
 }

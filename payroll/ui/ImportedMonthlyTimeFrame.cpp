@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "payroll/MonthlyTimeSaving.h"
+#include "payroll/TimeSheetEdits.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -265,7 +266,7 @@ void TfrImportedMonthlyTime::update()
         return showError(::tr("Pay period was not found"));
     try {
         const MonthlyTimeSaved saved =
-            SaveMonthlyTime(dmMis->sqlConn, m_summary, dbluPeriod->currentData().toLongLong(), currentUser());
+            SaveMonthlyTime(dmMis->sqlConn, m_summary, dbluPeriod->currentData().toLongLong(), CurrentPayPeriodUser());
         std::erase_if(m_summary, [&](const MonthlyTimeLine& line) {
             return std::find(saved.Saved.begin(), saved.Saved.end(), line.EmployeeId) != saved.Saved.end();
         });

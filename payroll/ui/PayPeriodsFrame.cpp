@@ -11,6 +11,7 @@
 #include "payroll/PayPeriodCorrection.h"
 #include "payroll/LeaveRun.h"
 #include "payroll/PayPeriods.h"
+#include "payroll/TimeSheetEdits.h"
 #include "payroll/PayrollRunSink.h"
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
@@ -170,10 +171,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
         const char* title;
         int width;
     };
-    for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 80},
-                                     ListColumn{"LastDate", "End date", 80}, ListColumn{"PeriodType", "Pay period type", 180},
-                                     ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 80},
-                                     ListColumn{"BANK", "Bank", 120}, ListColumn{"StPosted", "Posted", 50}}) {
+    for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 72},
+                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 172},
+                                     ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 72},
+                                     ListColumn{"BANK", "Bank", 90}, ListColumn{"StPosted", "Posted", 124}}) {
         GridColumn& added = DBGrid1->columns().add(QString::fromLatin1(column.field));
         added.setTitle(QString::fromLatin1(column.title));
         added.setWidth(column.width);
@@ -409,11 +410,7 @@ void TfrPayPeriods::dbluBranchClick()
 
 bool TfrPayPeriods::DecideEditingIsAllowed() const
 {
-    if (EmpFrameParts::UserLevel() >= 2)
-        return true;
-    ClientDataSet& records = DataSet();
-    return (CurUserIsDepHead || CurUserIsBranchManager) && posted() < 2 &&
-           F(records, "BRANCH_ID").asInteger() == EmpFrameParts::UserBranch();
+    return PayPeriodChangeAllowed(CurrentPayPeriodUser(), F(DataSet(), "BRANCH_ID").asInteger(), PayPeriodState(posted()));
 }
 
 void TfrPayPeriods::NewRecordDefaults()

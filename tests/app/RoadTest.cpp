@@ -2346,6 +2346,10 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     processSamplePayPeriod(road);
     road.expectDisabled(QStringLiteral("Process leaves"));
     road.shot(QStringLiteral("pay-period-posted"));
+    road.click(QStringLiteral("Period List"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("posted period"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("posted periods"));
+    road.click(QStringLiteral("Process leave and salary data"));
     road.click(QStringLiteral("Releated records"));
     road.waitWindow(QStringLiteral("fmShowRefrencedInfo"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("related"));
@@ -2353,8 +2357,14 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    // The period list shows every column whole beside the employees.
-    for (const char* grid : {"periods", "employees"}) {
+    // The period list names the posted period's state, and shows every
+    // column whole beside the employees before and after.
+    const auto named = sampleNames(road);
+    bool stateNamed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("posted period")))
+        stateNamed = stateNamed || row.contains(named("Posted", "مرحلة"));
+    EXPECT_TRUE(stateNamed) << Road::joined(road.rows(QStringLiteral("posted period")));
+    for (const char* grid : {"periods", "employees", "posted periods"}) {
         const QString name = QString::fromLatin1(grid);
         EXPECT_NE(road.gridView(name).first, -1) << grid;
         EXPECT_TRUE(road.cutColumns(name).isEmpty()) << grid << " cuts: " << road.cutColumns(name).join(u'|').toStdString();

@@ -164,4 +164,27 @@ TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
     EXPECT_TRUE(writesArabic(frame.Memo1->toPlainText())) << frame.Memo1->toPlainText().toStdString();
 }
 
+// A user whom the period rule does not allow to change the period (worker
+// 11, a clerk of level 1) is told so in Arabic at Update; nothing is
+// written and his summary stays.
+TEST_F(MonthlyTimeFrame, AClerkIsRefusedInArabic)
+{
+    book.mis().cdsEmployees->refresh();
+    book.logIn(11);
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrImportedMonthlyTime& frame = open();
+    frame.edFilePath->setFocus();
+    QTest::keyClicks(frame.edFilePath, fileOf("11\t20\n"));
+    QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    ASSERT_EQ(frame.dbGrid1->rowCount(), 1);
+    ScopedDialogScript refused({{DialogKind::Error, QString::fromUtf8("غير مسموح لك بتعديل سجلات الدوام لفترة الرواتب هذه")}});
+    QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+    refused->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS")), 0);
+    EXPECT_EQ(frame.dbGrid1->rowCount(), 1);
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+}
+
 } // namespace monthly_time_frame_test

@@ -126,6 +126,31 @@ TEST_F(JobLabour, ThePayPeriodsLabourIsPostedOnceAndTheEstimateKept)
     }
 }
 
+// A period of another branch than the logged-in employee's (the
+// administrator posting every branch's periods): its branch's jobs are
+// costed, on its branch's accounts, in a voucher of its branch.
+TEST_F(JobLabour, APeriodOfAnotherBranchCostsThatBranchsJobs)
+{
+    const qint64 jeddahWip = book.addAccount(1400, 2);
+    book.reloadLedger();
+    TPayPeriod jeddah = march;
+    jeddah.BRANCH_ID = 2;
+    ScopedDialogScript script;
+    PostJobsDirectLabour(0, jeddah);
+    script->verifyFinished();
+
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 1);
+    const qint64 voucher = value(QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS")).toLongLong();
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION || '/' || BRANCH_ID FROM JOURNAL_VOUCHERS")).toString(),
+              QStringLiteral("Direct labour expenses of job: 20 \"Cranes\"; For Branch: Jeddah/2"));
+    // 2 hours x 10 on Jeddah's work in process; Jeddah charges no overhead.
+    EXPECT_EQ(items(voucher), (QList<std::pair<qint64, QString>>{{payroll, money("-20").toString()},
+                                                                 {jeddahWip, money("20").toString()}}));
+    EXPECT_EQ(amount(QStringLiteral("SELECT LABOR_COST FROM JOB_COSTS WHERE JOB_ID = 20 AND COST_ID = 1")), money("20"));
+    EXPECT_EQ(amount(QStringLiteral("SELECT LABOR_COST FROM JOB_COSTS WHERE JOB_ID = 10 AND COST_ID = 1")), Money());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE JOB_ID = 10 AND LABOR_COSTED = 1")).toInt(), 0);
+}
+
 TEST_F(JobLabour, AJobWithoutHoursInThePeriodWritesNoVoucher)
 {
     TPayPeriod february = march;

@@ -40,7 +40,7 @@ protected:
     {
         return ReadMonthlyTime(QString::fromLatin1(text), QLatin1Char('\t'), QLocale::c(), [this](int id) { return known(id); });
     }
-    MonthlyTimeSaved save(const char* text) { return SaveMonthlyTime(db(), read(text).Lines, 7, 1); }
+    MonthlyTimeSaved save(const char* text) { return SaveMonthlyTime(db(), read(text).Lines, 7, Sara); }
     int count(const QString& where)
     {
         return readValue(db(), QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE ") + where).toInt();
@@ -49,6 +49,8 @@ protected:
     int state() { return readValue(db(), QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 7")).toInt(); }
 
     static inline const QDate Last = QDate(2024, 4, 30);
+    // Sara (1) of branch 1, security level 4.
+    static inline const PayPeriodUser Sara{1, 4, 1, false, false};
     LedgerBook book;
 };
 
@@ -58,7 +60,7 @@ TEST_F(MonthlyTimeBook, RejectedLinesAreListedAndTheOthersSaved)
     ASSERT_EQ(file.Rejected.size(), 2u);
     EXPECT_EQ(file.Rejected[0].LineNo, 3);
     EXPECT_EQ(file.Rejected[1].LineNo, 5);
-    const MonthlyTimeSaved saved = SaveMonthlyTime(db(), file.Lines, 7, 1);
+    const MonthlyTimeSaved saved = SaveMonthlyTime(db(), file.Lines, 7, Sara);
     EXPECT_EQ(saved.Saved, (std::vector<int>{11, 12, 14, 16}));
     EXPECT_TRUE(saved.Log.isEmpty()) << saved.Log.join(QLatin1Char('\n')).toStdString();
     // 20 present days and the 8 weekend days of the calendar.
@@ -66,6 +68,46 @@ TEST_F(MonthlyTimeBook, RejectedLinesAreListedAndTheOthersSaved)
     EXPECT_EQ(count(QStringLiteral("EMPLOYEE_ID = 11 AND PERIOD1_TYPE = 3")), 8);
     EXPECT_EQ(rowsOf(13), 0);
     EXPECT_EQ(count(QStringLiteral("LAST_EDITOR IS DISTINCT FROM 1")), 0);
+}
+
+// The import writes only into a period its user may change, as the pay
+// period frame's edits: otherwise nothing is written and the state stays.
+TEST_F(MonthlyTimeBook, OnlyAUserThePeriodRuleAllowsImports)
+{
+    struct Case {
+        const char* who;
+        PayPeriodUser user;
+        int state;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"clerk", {11, 1, 1, false, false}, 0, false},
+        {"manager of the branch", {11, 1, 1, true, false}, 0, true},
+        {"manager of the branch", {11, 1, 1, true, false}, 1, true},
+        {"manager of the branch", {11, 1, 1, true, false}, 2, false},
+        {"manager of another branch", {11, 1, 2, true, false}, 0, false},
+        {"level 2 of another branch", {11, 2, 2, false, false}, 2, true},
+        {"database administrator", {11, 1, 2, false, true}, 2, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.who) + " in state " + std::to_string(each.state));
+        db().execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS"));
+        db().execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = :STATE"), {{QStringLiteral("STATE"), each.state}});
+        const auto saving = [&] { return SaveMonthlyTime(db(), read("11\t20\n").Lines, 7, each.user); };
+        if (each.saved) {
+            EXPECT_EQ(saving().Saved, std::vector<int>{11});
+            EXPECT_EQ(state(), 0);
+            continue;
+        }
+        try {
+            saving();
+            ADD_FAILURE() << "saved";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("You are not allowed to change this pay period's time sheets"));
+        }
+        EXPECT_EQ(rowsOf(11), 0);
+        EXPECT_EQ(state(), each.state);
+    }
 }
 
 TEST_F(MonthlyTimeBook, PlacedDaysTakeTheBranchHoursWithTheirInnerEnds)

@@ -17,6 +17,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -211,6 +212,52 @@ TEST_F(PayPeriodsFrame, TheRunsFollowTheTimeSheetsAndTheState)
         EXPECT_EQ(frame.lblStatus->text(), QString::fromLatin1(each.status));
         EXPECT_EQ(!frame.lblStatus->isHidden(), *each.status != 0);
     }
+}
+
+// The list's "Posted" column names every state, in English and in Arabic:
+// not only whether the period was processed at all.
+TEST_F(PayPeriodsFrame, TheListNamesEachState)
+{
+    struct Case {
+        QVariant state;
+        const char* english;
+        const char* arabic;
+    };
+    const Case cases[] = {
+        {QVariant(), "Open", "مفتوحة"},
+        {0, "Open", "مفتوحة"},
+        {1, "Leaves processed", "عولجت الإجازات"},
+        {2, "Salaries processed", "عولجت الرواتب"},
+        {3, "Posted", "مرحلة"},
+        {4, "Payments processed", "عولجت الدفعات"},
+        {5, "Payments posted", "رحلت الدفعات"},
+    };
+    for (int at = 0; at < int(std::size(cases)); ++at) {
+        const int start = toDayNumber(QDate(2024, 1, 1).addMonths(at));
+        addPeriod(20 + at, cases[at].state, 1, start, toDayNumber(fromDayNumber(start).addMonths(1)) - 1);
+    }
+    const auto shown = [&](bool arabic) {
+        ScopedDialogScript none;
+        TfrPayPeriods& frame = open();
+        DBGrid& grid = *frame.DBGrid1;
+        const int column = grid.columns().indexOf(grid.columns().find(QStringLiteral("StPosted")));
+        for (int at = 0; at < int(std::size(cases)); ++at) {
+            SCOPED_TRACE(at);
+            int row = 0;
+            while (row < grid.model()->rowCount() && grid.model()->index(row, 0).data().toString() != QString::number(20 + at))
+                ++row;
+            ASSERT_LT(row, grid.model()->rowCount());
+            EXPECT_EQ(grid.model()->index(row, column).data().toString(),
+                      QString::fromUtf8(arabic ? cases[at].arabic : cases[at].english));
+        }
+        window.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    shown(false);
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    shown(true);
 }
 
 // A new period's end follows its type from the start typed: a weekly period
