@@ -12,13 +12,6 @@
 using namespace MeritIncreases;
 
 namespace {
-Money m(const char* text)
-{
-    Money out;
-    Money::tryParse(QString::fromLatin1(text), out);
-    return out;
-}
-
 // Sara (1) is hourly at 45.0000 in grade 1 (4,800 to 9,600 a month) of
 // branch 1 (40 hours in 5 days); grade 1 has the band 30 to 50 with code 2
 // at 10 % and the band 50 to 80 at 20 %. Adel (4) manages branch 1, Huda
@@ -82,20 +75,20 @@ TEST_F(Merits, AnHourlyRateAboveTheGradeIsCappedAtItsMaximum)
     const Proposal p = propose(1, 2);
     EXPECT_EQ(p.Messages, QStringList{QStringLiteral(
                               "Salary is greater than the employee grade maximum, salary will be set to the grade maximum.")});
-    EXPECT_EQ(p.Base, m("40"));
-    EXPECT_EQ(p.Salary, m("45"));
-    EXPECT_EQ(p.NewSalary, m("44.5"));
+    EXPECT_EQ(p.Base, money("40"));
+    EXPECT_EQ(p.Salary, money("45"));
+    EXPECT_EQ(p.NewSalary, money("44.5"));
 }
 
 // The daily hours are exact: 7.5 a day make a month of
 // 225 hours, so 9,600 a month caps at 42.6667 an hour.
 TEST_F(Merits, TheGradeCapUsesTheExactDailyHours)
 {
-    const GradeLimits grade{m("4800"), m("9600"), false};
-    EXPECT_EQ(LimitSalaryToGrade(m("45"), false, grade, m("7.5")).Base, m("42.6667"));
-    EXPECT_EQ(LimitSalaryToGrade(m("30"), false, grade, m("7.5")).Base, m("30"));
+    const GradeLimits grade{money("4800"), money("9600"), false};
+    EXPECT_EQ(LimitSalaryToGrade(money("45"), false, grade, money("7.5")).Base, money("42.6667"));
+    EXPECT_EQ(LimitSalaryToGrade(money("30"), false, grade, money("7.5")).Base, money("30"));
     // Hourly limits cap a monthly salary at the maximum times the month's hours.
-    EXPECT_EQ(LimitSalaryToGrade(m("5000"), true, {m("10"), m("20"), true}, m("8")).Base, m("4800"));
+    EXPECT_EQ(LimitSalaryToGrade(money("5000"), true, {money("10"), money("20"), true}, money("8")).Base, money("4800"));
 }
 
 // The band walk: a base on a band's upper limit falls into the band that
@@ -119,7 +112,7 @@ TEST_F(Merits, TheBandHoldingTheBaseGivesTheRate)
     for (const auto& c : cases) {
         book.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = %1 WHERE EMPLOYEE_ID = 1").arg(QLatin1String(c.rate)));
         const Proposal p = propose(1, 2);
-        EXPECT_EQ(p.NewSalary, m(c.newSalary)) << c.rate;
+        EXPECT_EQ(p.NewSalary, money(c.newSalary)) << c.rate;
         EXPECT_EQ(p.Messages, c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{}) << c.rate;
     }
     for (int code : {0, 6})
@@ -132,24 +125,24 @@ TEST_F(Merits, TheBandHoldingTheBaseGivesTheRate)
 TEST_F(Merits, OnlyTheApproversOwnSaveWritesThePayOnce)
 {
     EXPECT_EQ(Save(book.conn(), row(10, 2, 4), 2), SaveOutcome::Saved);
-    EXPECT_EQ(pay("HOURLY_RATE"), m("45"));
+    EXPECT_EQ(pay("HOURLY_RATE"), money("45"));
     EXPECT_THROW(Save(book.conn(), row(10, 2, 4, true), 2), AppError);
-    EXPECT_EQ(pay("HOURLY_RATE"), m("45"));
+    EXPECT_EQ(pay("HOURLY_RATE"), money("45"));
     EXPECT_EQ(increase(10), QStringLiteral("0/0/45.0000/44.5000"));
 
     EXPECT_EQ(Save(book.conn(), row(10, 2, 4, true), 4), SaveOutcome::Applied);
-    EXPECT_EQ(pay("HOURLY_RATE"), m("44.5"));
+    EXPECT_EQ(pay("HOURLY_RATE"), money("44.5"));
     EXPECT_EQ(increase(10), QStringLiteral("1/1/45.0000/44.5000"));
 
     EXPECT_EQ(Save(book.conn(), row(10, 3, 4, true), 4), SaveOutcome::Unchanged);
-    EXPECT_EQ(pay("HOURLY_RATE"), m("44.5"));
+    EXPECT_EQ(pay("HOURLY_RATE"), money("44.5"));
     EXPECT_EQ(increase(10), QStringLiteral("1/1/45.0000/44.5000"));
 
     // A salaried employee's raise goes into SALARY.
     book.execute(QStringLiteral("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 40 WHERE EMPLOYEE_ID = 1"));
     EXPECT_EQ(Save(book.conn(), row(11, 2, 3), 2), SaveOutcome::Saved);
     EXPECT_EQ(Save(book.conn(), row(11, 2, 3, true), 3), SaveOutcome::Applied);
-    EXPECT_EQ(pay("SALARY"), m("44"));
+    EXPECT_EQ(pay("SALARY"), money("44"));
 }
 
 // An increase above every band, or with a code outside 1 to 5, is refused
@@ -172,6 +165,6 @@ TEST_F(Merits, ARefusedOrFailedApprovalWritesNothing)
     book.execute(QStringLiteral("CREATE TRIGGER EMPLOYEES_PAY_LOCKED FOR EMPLOYEES BEFORE UPDATE AS BEGIN"
                                 " IF (NEW.HOURLY_RATE IS DISTINCT FROM OLD.HOURLY_RATE) THEN EXCEPTION PAY_LOCKED; END"));
     EXPECT_THROW(Save(book.conn(), row(22, 2, 4, true), 4), std::exception);
-    EXPECT_EQ(pay("HOURLY_RATE"), m("45"));
+    EXPECT_EQ(pay("HOURLY_RATE"), money("45"));
     EXPECT_EQ(increase(22), QStringLiteral("0/0/45.0000/49.5000"));
 }
