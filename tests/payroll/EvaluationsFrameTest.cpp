@@ -1,9 +1,9 @@
-// The merits and evaluations frame, offscreen, in Arabic, on a fresh book:
-// a band added on the merit page, then an employee rated and his proposed
-// pay shown and saved, driven as the user does.
+// The merits and evaluations frame and the documents' picture window,
+// offscreen, on a fresh book, driven as the user does.
 
 #include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
+#include "payroll/ui/DocumentsForm.h"
 #include "payroll/ui/EvaluationsFrame.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -19,6 +19,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -28,7 +31,7 @@
 namespace {
 // Sara (1) is salaried at 4,000 in grade 1 "Staff" (3,000 to 9,000 a
 // month); Sara is logged in.
-class EvaluationsFrame : public ::testing::Test {
+class RequestScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -80,7 +83,7 @@ protected:
 
 // A band of 3,000 to 5,000 with code 3 at 5 % added for "Staff"; Sara rated
 // with code 3 is proposed 4,200, saved without an approver: her pay stays.
-TEST_F(EvaluationsFrame, ABandIsAddedAndAnEmployeeRatedInArabic)
+TEST_F(RequestScreens, ABandIsAddedAndAnEmployeeRatedInArabic)
 {
     FoundationTestHome& home = book.fixture.home().home;
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
@@ -122,4 +125,94 @@ TEST_F(EvaluationsFrame, ABandIsAddedAndAnEmployeeRatedInArabic)
     EXPECT_EQ(value(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).value<Money>(), Money::fromInt(4000));
     EXPECT_FALSE(evaluations.btnUpdate->isEnabled());
     none->verifyFinished();
+}
+
+namespace {
+QByteArray pictureBytes(const char* format, QColor colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Every file under the folder.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    files.sort();
+    return files;
+}
+}
+
+// An assignment's documents shown one after the other: a PNG, a JPEG, a
+// PNG whose PHOTO_EXT would leave the temporary folder, an empty one and a
+// blob of 30 MB. Each picture is decoded in memory, the empty one shows
+// nothing, the large one is refused with a message; no file is written.
+TEST_F(RequestScreens, PicturesAreShownFromMemoryAndALargeOneIsRefused)
+{
+    const struct {
+        const char* name;
+        const char* ext;
+        QByteArray bytes;
+    } documents[] = {{"receipt png", ".png", pictureBytes("PNG", Qt::red)},
+                     {"receipt jpeg", ".jpg", pictureBytes("JPEG", Qt::blue)},
+                     {"escaping", "../../x", pictureBytes("PNG", Qt::green)},
+                     {"empty", ".png", {}},
+                     {"large", ".png", QByteArray(30 * 1024 * 1024, 'x')}};
+    qint64 id = 1;
+    for (const auto& d : documents)
+        book.conn().execute(QStringLiteral("INSERT INTO EMP_EXP_DOCUMENTS (DOCUMENT_ID, ENTRY_ID, REQUEST_KIND, PHOTO_NAME,"
+                                           " PHOTO_EXT, DOCUMENT) VALUES (:ID, 50, 222, :NAME, :EXT, :DOC)"),
+                            {{QStringLiteral("ID"), id++},
+                             {QStringLiteral("NAME"), QString::fromLatin1(d.name)},
+                             {QStringLiteral("EXT"), QString::fromLatin1(d.ext)},
+                             {QStringLiteral("DOC"), d.bytes.isEmpty() ? QVariant() : QVariant(d.bytes)}});
+    ClientDataSet& rows = *extra->cdsExpDocuments;
+    rows.close();
+    rows.setParam(QStringLiteral("REQUEST_KIND"), 222);
+    rows.setParam(QStringLiteral("ENTRY_ID"), 50);
+    rows.open();
+    const QStringList before = filesUnder(QDir::tempPath());
+
+    ScopedDialogScript script({DialogStep(DialogKind::Message, QStringLiteral("The picture is larger than 20 MB"))});
+    TfmDocuments window(rows);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRgb expected[] = {QColor(Qt::red).rgb(), QColor(Qt::blue).rgb(), QColor(Qt::green).rgb()};
+    for (const QRgb colour : expected) {
+        ASSERT_FALSE(window.Shown().isNull()) << window.PartDesc->text().toStdString();
+        const QColor shown = window.Shown().pixelColor(20, 15);
+        EXPECT_LE(std::abs(shown.red() - qRed(colour)) + std::abs(shown.blue() - qBlue(colour))
+                      + std::abs(shown.green() - qGreen(colour)),
+                  30)
+            << window.PartDesc->text().toStdString();
+        rows.next();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.PartDesc->text(), QStringLiteral("empty"));
+    EXPECT_TRUE(window.Shown().isNull());
+    rows.next();
+    QApplication::processEvents();
+    EXPECT_EQ(window.PartDesc->text(), QStringLiteral("large"));
+    EXPECT_TRUE(window.Shown().isNull());
+    script->verifyFinished();
+    EXPECT_EQ(filesUnder(QDir::tempPath()), before);
+}
+
+// PHOTO_EXT keeps a known picture extension only; a file above 20 MB is
+// refused before it is read into a document.
+TEST_F(RequestScreens, OnlyAKnownPictureExtensionIsKept)
+{
+    EXPECT_EQ(ExpenseDocuments::PhotoExt(QStringLiteral("/tmp/scan.JPG")), QStringLiteral(".jpg"));
+    EXPECT_EQ(ExpenseDocuments::PhotoExt(QStringLiteral("/tmp/receipt.png")), QStringLiteral(".png"));
+    EXPECT_EQ(ExpenseDocuments::PhotoExt(QStringLiteral("/tmp/../../x")), QString());
+    EXPECT_EQ(ExpenseDocuments::PhotoExt(QStringLiteral("notes.txt")), QString());
+    EXPECT_EQ(ExpenseDocuments::Decode(QByteArray("not a picture")).Refusal,
+              QStringLiteral("The document is not a picture this program can show"));
 }
