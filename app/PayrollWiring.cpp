@@ -9,6 +9,7 @@
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
 #include "payroll/ui/EvaluationsFrame.h"
+#include "payroll/ui/ExpenseRequestFrames.h"
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
@@ -33,6 +34,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
     FrameRegistry::Register<TfrEvaluations>();
+    FrameRegistry::Register<TfrEmpAssignments>();
+    FrameRegistry::Register<TfrEmpRembursments>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);
