@@ -219,7 +219,8 @@ void TfrEmpRequestFrame::dbluFiscalYearClick()
         first = fromDayNumber(start - 20000);
         last = fromDayNumber(start + 1000);
     } else {
-        first = chosen.toDate();
+        // The list keeps the year's first day as a date or as its number.
+        first = chosen.typeId() == QMetaType::QDate ? chosen.toDate() : fromDayNumber(chosen.toInt());
         last = first.addYears(1).addDays(-1);
     }
     all.close();

@@ -161,6 +161,17 @@ void TfrExpenseRequestFrame::RequestShown()
     rgPaid->setEnabled(!TfrEmpRequestFrame::RequestApproved());
 }
 
+void TfrExpenseRequestFrame::EmployeeChanged()
+{
+    ClientDataSet& records = DataSet();
+    const QVariant employee = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").value();
+    if (records.hasPendingChanges() || (records.active() && records.param(QStringLiteral("EMPLOYEE_ID")) == employee))
+        return;
+    records.close();
+    records.setParam(QStringLiteral("EMPLOYEE_ID"), employee);
+    records.open();
+}
+
 void TfrExpenseRequestFrame::RequestApproved(qint64)
 {
     if (dmExtra->cdsEmpSalaryHeads->active())

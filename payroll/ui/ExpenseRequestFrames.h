@@ -39,6 +39,8 @@ protected:
     static ExpenseRequests::HeadChooser ChooseHead();
     void RequestShown() override;
     void RequestApproved(qint64 key) override;
+    // The employee's requests read at once, before the record is shown.
+    void EmployeeChanged() override;
 
 private:
     void showDocuments();

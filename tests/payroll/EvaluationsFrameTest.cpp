@@ -5,8 +5,10 @@
 #include "hr/ExtraDm.h"
 #include "payroll/ui/DocumentsForm.h"
 #include "payroll/ui/EvaluationsFrame.h"
+#include "payroll/ui/ExpenseRequestFrames.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -215,4 +217,59 @@ TEST_F(RequestScreens, OnlyAKnownPictureExtensionIsKept)
     EXPECT_EQ(ExpenseDocuments::PhotoExt(QStringLiteral("notes.txt")), QString());
     EXPECT_EQ(ExpenseDocuments::Decode(QByteArray("not a picture")).Refusal,
               QStringLiteral("The document is not a picture this program can show"));
+}
+
+namespace {
+// Omar's (2) trip paid directly, naming Sara (1, logged in, the manager
+// of branch 1) as approver; the payroll's request accounts of branch 1.
+class AssignmentsFrame : public RequestScreens {
+protected:
+    void SetUp() override
+    {
+        RequestScreens::SetUp();
+        book.addCategory(4400, QStringLiteral("Travel expenses"), 4);
+        travel = book.addAccount(4400, 1);
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        cash = book.addAccount(1100, 1);
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET EMPLOYEE_TRAVEL_EXPENSES = 4400, CASHIER_ACC_CAT = 1100"));
+        book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_MANAGER = 1 WHERE BRANCH_ID = 1"));
+        book.conn().execute(QStringLiteral("INSERT INTO PA_ASSIGNMENTS (ASSIGNMENT_ID, EMPLOYEE_ID, DESCRIPTION, ENTRY_DATE,"
+                                           " START_DATE, LAST_DATE, TRAVEL_COST, OTHER_COSTS, APPROVED_BY, APPROVED, PAID,"
+                                           " PAID_ON, BRANCH_ID) VALUES (7, 2, 'Trip', '2019-03-02', '2019-03-10', '2019-03-14',"
+                                           " 120, 30, 1, 0, 1, '2019-03-14', 1)"));
+        book.addCalendarYear(2019);
+        book.createLedger();
+        book.mis().cdsCompany->refresh();
+    }
+    qint64 travel = 0, cash = 0;
+};
+}
+
+// The named approver opens Omar's trip, ticks "Approved" and saves,
+// answering the question: the trip is approved and paid in cash.
+TEST_F(AssignmentsFrame, TheNamedApproverTicksTheApprovalAndTheTripIsPaid)
+{
+    ScopedDialogScript script({DialogStep(DialogKind::YesNo, QStringLiteral("Approved should only be set after assignment completion"),
+                                          DialogAnswer::Yes)});
+    TfrEmpAssignments frame(nullptr);
+    frame.resize(940, 680);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    QApplication::processEvents();
+    ASSERT_EQ(frame.DataSet().recordCount(), 1);
+    const QRect row = frame.DBGrid1->visualRect(frame.DBGrid1->model()->index(0, 0));
+    QTest::mouseClick(frame.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+    click(frame.btnEdit);
+    EXPECT_TRUE(frame.cbApproved->isEnabled());
+    EXPECT_TRUE(frame.cbApproved->isVisible());
+    QTest::mouseClick(frame.cbApproved, Qt::LeftButton, {}, QPoint(5, frame.cbApproved->height() / 2));
+    EXPECT_TRUE(frame.cbApproved->isChecked());
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+    click(frame.btnUpdate);
+    script->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT APPROVED || '/' || ENTERED_BY FROM PA_ASSIGNMENTS WHERE ASSIGNMENT_ID = 7")).toString(),
+              QStringLiteral("1/1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT SUB_LEDGER || '/' || CLASS_ID FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 7")).toString(),
+              QStringLiteral("808/222"));
 }
