@@ -99,7 +99,24 @@ TfmDocuments::~TfmDocuments()
 void TfmDocuments::showPicture(const QImage& image)
 {
     m_shown = image;
-    Image->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    fitPicture();
+}
+
+// The picture fills the picture area, its proportions kept.
+void TfmDocuments::fitPicture()
+{
+    if (m_shown.isNull()) {
+        Image->setPixmap(QPixmap());
+        return;
+    }
+    const QSize area = ScrollBox1->viewport()->size() - QSize(4, 4);
+    Image->setPixmap(QPixmap::fromImage(m_shown.scaled(area.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfmDocuments::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPicture();
 }
 
 void TfmDocuments::cdsPhotoAfterScroll()

@@ -69,9 +69,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showPicture(const QImage& image);
+    void fitPicture();
     void saveClick();
     void cancelClick();
     void deleteClick();

@@ -122,6 +122,20 @@ void TfrExpenseRequestFrame::showDocuments()
     fmDocuments->raise();
 }
 
+// The request's own boxes beside its payment, approval and documents.
+void TfrExpenseRequestFrame::LayOutEditPage(QFormLayout* request, QWidget* paidOn)
+{
+    auto* payment = new QFormLayout;
+    payment->addRow(rgPaid);
+    AddFormRow(payment, "lblPaidOn", "Paind on", paidOn);
+    AddFormRow(payment, "lblApproval", "Approved by", dbluApproval);
+    payment->addRow(cbApproved);
+    payment->addRow(DocumentsPanel());
+    auto* page = new QHBoxLayout(EditPage());
+    page->addLayout(request, 1);
+    page->addLayout(payment, 1);
+}
+
 qint64 TfrExpenseRequestFrame::PaymentAccount() const
 {
     return cmbPaidUsing && cmbPaidUsing->currentIndex() > 0 ? cmbPaidUsing->currentData().toLongLong() : 0;
@@ -224,14 +238,8 @@ TfrEmpAssignments::TfrEmpAssignments(QWidget* owner)
     AddFormRow(form, "lblTravelCost", "Transportaion Amount", edtTravelCost);
     AddFormRow(form, "lblOtherCosts", "Total to be paid", edtOtherCosts);
     AddFormRow(form, "lblExpenseAccCat", "Expense Account Financial", dbluExpenseAccCat);
-    form->addRow(rgPaid);
-    AddFormRow(form, "lblPaidOn", "Paind on", dtpPaidOn);
-    AddFormRow(form, "lblApproval", "Approved by", dbluApproval);
-    form->addRow(cbApproved);
     AddFormRow(form, "lblRemarks", "Remarks", edtRemarks);
-    auto* page = new QVBoxLayout(EditPage());
-    page->addLayout(form);
-    page->addWidget(DocumentsPanel());
+    LayOutEditPage(form, dtpPaidOn);
 
     DataSource1->onDataChange = [this](DataSource&, const Field* field) {
         if (SkipDataChngEvent)
@@ -331,14 +339,8 @@ TfrEmpRembursments::TfrEmpRembursments(QWidget* owner)
     AddFormRow(form, "lblRembursement", "Total to be paid", edtRembursement);
     AddFormRow(form, "lblRequestDate", "Requested on", dtpRequestDate);
     AddFormRow(form, "lblExpenseAccCat", "Expense account financial", dbluExpenseAccCat);
-    form->addRow(rgPaid);
-    AddFormRow(form, "lblPaidOn", "Paind on", dtpPaidOn);
-    AddFormRow(form, "lblApproval", "Approved by", dbluApproval);
-    form->addRow(cbApproved);
     AddFormRow(form, "lblRemarks", "Remarks", edtRemarks);
-    auto* page = new QVBoxLayout(EditPage());
-    page->addLayout(form);
-    page->addWidget(DocumentsPanel());
+    LayOutEditPage(form, dtpPaidOn);
     FinishRequestFrame();
 }
 

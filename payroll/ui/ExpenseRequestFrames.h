@@ -7,6 +7,7 @@ class DBCheckBox;
 class DBEdit;
 class DBMemo;
 class DBRadioGroup;
+class QFormLayout;
 class QSpinBox;
 class TDBDateTimePicker;
 class TfmDocuments;
@@ -34,6 +35,9 @@ protected:
     TfrExpenseRequestFrame(const RequestFrameKind& kind, QWidget* owner);
     // The documents' grid with its buttons, for the member's edit page.
     QWidget* DocumentsPanel() const { return m_documentsPanel; }
+    // The edit page: the member's request boxes, and beside them the
+    // payment (with its day), the approval and the documents.
+    void LayOutEditPage(QFormLayout* request, QWidget* paidOn);
     // The bank account of the payment source; 0 for cash.
     qint64 PaymentAccount() const;
     static ExpenseRequests::HeadChooser ChooseHead();

@@ -24,7 +24,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -186,6 +188,12 @@ TEST_F(RequestScreens, PicturesAreShownFromMemoryAndALargeOneIsRefused)
     TfmDocuments window(rows);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Scaled to fill the picture area, its proportions kept.
+    const QSize area = window.ScrollBox1->viewport()->size();
+    const QSize shownSize = window.Image->pixmap().size();
+    EXPECT_TRUE(shownSize.width() >= area.width() - 4 || shownSize.height() >= area.height() - 4)
+        << shownSize.width() << "x" << shownSize.height() << " in " << area.width() << "x" << area.height();
+    EXPECT_EQ(shownSize.width() * 3 / 4, shownSize.height()) << shownSize.width() << "x" << shownSize.height();
     const QRgb expected[] = {QColor(Qt::red).rgb(), QColor(Qt::blue).rgb(), QColor(Qt::green).rgb()};
     for (const QRgb colour : expected) {
         ASSERT_FALSE(window.Shown().isNull()) << window.PartDesc->text().toStdString();
@@ -255,6 +263,9 @@ TEST_F(AssignmentsFrame, TheNamedApproverTicksTheApprovalAndTheTripIsPaid)
     frame.resize(940, 680);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    // The whole frame fits a screen 900 high with the payroll window's
+    // action bar beside it: no button below the screen's edge.
+    EXPECT_LE(frame.minimumSizeHint().height(), 760) << frame.minimumSizeHint().height();
     ASSERT_TRUE(book.mis().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
     QApplication::processEvents();
     ASSERT_EQ(frame.DataSet().recordCount(), 1);
