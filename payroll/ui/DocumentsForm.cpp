@@ -55,8 +55,12 @@ TfmDocuments::TfmDocuments(ClientDataSet& documents, QWidget* parent)
     Image = named(new QLabel, "Image");
     Image->setAlignment(Qt::AlignCenter);
     ScrollBox1 = named(new QScrollArea, "ScrollBox1");
+    // The picture is fitted to the box: it never drives the box's size.
+    Image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     ScrollBox1->setWidget(Image);
     ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PartDesc = named(new QLabel, "PartDesc");
     Button1 = NamedButton("Button1", "&Save");
     Button2 = NamedButton("Button2", "Clip board paste");
@@ -109,7 +113,7 @@ void TfmDocuments::fitPicture()
         Image->setPixmap(QPixmap());
         return;
     }
-    const QSize area = ScrollBox1->viewport()->size() - QSize(4, 4);
+    const QSize area = ScrollBox1->contentsRect().size() - QSize(4, 4);
     Image->setPixmap(QPixmap::fromImage(m_shown.scaled(area.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 

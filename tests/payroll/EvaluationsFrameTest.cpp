@@ -189,9 +189,11 @@ TEST_F(RequestScreens, PicturesAreShownFromMemoryAndALargeOneIsRefused)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // Scaled to fill the picture area, its proportions kept.
-    const QSize area = window.ScrollBox1->viewport()->size();
+    const QSize area = window.ScrollBox1->contentsRect().size();
     const QSize shownSize = window.Image->pixmap().size();
     EXPECT_TRUE(shownSize.width() >= area.width() - 4 || shownSize.height() >= area.height() - 4)
+        << shownSize.width() << "x" << shownSize.height() << " in " << area.width() << "x" << area.height();
+    EXPECT_TRUE(shownSize.width() <= area.width() && shownSize.height() <= area.height())
         << shownSize.width() << "x" << shownSize.height() << " in " << area.width() << "x" << area.height();
     EXPECT_EQ(shownSize.width() * 3 / 4, shownSize.height()) << shownSize.width() << "x" << shownSize.height();
     const QRgb expected[] = {QColor(Qt::red).rgb(), QColor(Qt::blue).rgb(), QColor(Qt::green).rgb()};
