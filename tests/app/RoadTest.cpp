@@ -1808,8 +1808,8 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
                                            " ON C.HEAD_ID = H.HEAD_ID WHERE H.DESCRIPTION = 'Road attendance'")),
               QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text, QStringLiteral("0"),
                                    QStringLiteral("4200")}}));
-    // The seven sample heads listed, the equation on screen with its text.
-    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 7) << Road::joined(road.rows(QStringLiteral("heads")));
+    // The eight sample heads listed, the equation on screen with its text.
+    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 8) << Road::joined(road.rows(QStringLiteral("heads")));
     const QList<QStringList> equations = road.rows(QStringLiteral("equations"));
     ASSERT_EQ(equations.size(), 1) << Road::joined(equations);
     EXPECT_TRUE(equations[0].contains(text)) << Road::joined(equations);
