@@ -137,6 +137,12 @@ Proposal Propose(DbConnection& connection, int employeeId, int code)
     return proposeFor(connection, scope.id(), readEmployee(connection, scope.id(), employeeId), code);
 }
 
+Money PayBeforeIncrease(DbConnection& connection, int employeeId)
+{
+    DbTransactionScope scope(connection);
+    return readEmployee(connection, scope.id(), employeeId).pay;
+}
+
 SaveOutcome Save(DbConnection& connection, const IncreaseRow& row, qint64 userId)
 {
     DbTransactionScope scope(connection);

@@ -61,6 +61,10 @@ Proposal ProposeFromBands(const std::vector<MeritBand>& bands, Money salary, con
 // than 1 to 5.
 Proposal Propose(DbConnection& connection, int employeeId, int code);
 
+// The employee's pay an increase starts from: SALARY for wage types 1
+// and 3, HOURLY_RATE for the others.
+Money PayBeforeIncrease(DbConnection& connection, int employeeId);
+
 // An increase as the window saves it.
 struct IncreaseRow {
     qint64 IncreaseId = 0;

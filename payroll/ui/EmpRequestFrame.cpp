@@ -326,35 +326,44 @@ void TfrEmpRequestFrame::ApplyChanges()
 
 void TfrEmpRequestFrame::dbluApprovalExit()
 {
-    ClientDataSet& records = DataSet();
     const QVariant approver = dbluApproval->keyValue();
-    if (approver.isNull())
+    if (approver.isNull() || !NamedApproverQualifies(DataSet(), approver))
         return;
-    const QVariant branch = dmMis->cdsCurEmp && dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
-                                ? F(*dmMis->cdsCurEmp, "BRANCH_ID").value()
-                                : QVariant();
-    if (!RequestApproval::MayApprove(dmMis->sqlConn, 0, approver.toLongLong(), branch)) {
-        ShowTranslatedMessage(QStringLiteral("Branch manager or an employee with payroll approval authority is needed"));
-        if (!records.editing())
-            records.edit();
-        F(records, "APPROVED_BY").clear();
-        return;
-    }
     sendApprovalRequest(approver.toLongLong());
 }
 
+bool TfrEmpRequestFrame::NamedApproverQualifies(ClientDataSet& records, const QVariant& approver)
+{
+    const QVariant branch = dmMis->cdsCurEmp && dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
+                                ? F(*dmMis->cdsCurEmp, "BRANCH_ID").value()
+                                : QVariant();
+    if (RequestApproval::MayApprove(dmMis->sqlConn, 0, approver.toLongLong(), branch))
+        return true;
+    ShowTranslatedMessage(QStringLiteral("Branch manager or an employee with payroll approval authority is needed"));
+    if (!records.editing())
+        records.edit();
+    F(records, "APPROVED_BY").clear();
+    return false;
+}
+
 void TfrEmpRequestFrame::sendApprovalRequest(qint64 approver)
+{
+    ClientDataSet& requester = *dmMis->cdsEmployees;
+    MailApprover(approver, m_kind.MailPrefix, m_kind.MailSubject, RequestKey(), F(requester, "EMPLOYEE_ID").asLargeInt(),
+                 text(requester, "FullName"));
+}
+
+void TfrEmpRequestFrame::MailApprover(qint64 approver, const char* prefix, const char* subject, qint64 requestNo,
+                                      qint64 employeeId, const QString& fullName)
 {
     const QString address = RequestApproval::ApproverMail(dmMis->sqlConn, approver);
     if (address.isEmpty()) {
         ShowTranslatedMessage(QStringLiteral("Could not located the approval email. You have to aske him to approve the request"));
         return;
     }
-    ClientDataSet& requester = *dmMis->cdsEmployees;
-    const QString body = RequestApproval::ApprovalMailBody(TranslateMessageText(QString::fromLatin1(m_kind.MailPrefix)), RequestKey(),
-                                                           F(requester, "EMPLOYEE_ID").asLargeInt(), text(requester, "FullName"));
-    const QString warning = RequestApproval::SendApprovalMail(approvalMailSenders(), address,
-                                                              QString::fromLatin1(m_kind.MailSubject), body);
+    const QString body = RequestApproval::ApprovalMailBody(TranslateMessageText(QString::fromLatin1(prefix)), requestNo, employeeId,
+                                                           fullName);
+    const QString warning = RequestApproval::SendApprovalMail(approvalMailSenders(), address, QString::fromLatin1(subject), body);
     if (!warning.isEmpty())
         Dialogs::instance().showMessage(DialogKind::Warning, {}, warning);
 }

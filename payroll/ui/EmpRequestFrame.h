@@ -72,6 +72,13 @@ public:
     qint64 PaidUsingAccount() const;
     // The logged-in employee's number (0 without one).
     static qint64 CurrentUser();
+    // Whether the approver named in the records' APPROVED_BY may approve
+    // for the user's branch; if not, says so and clears APPROVED_BY.
+    static bool NamedApproverQualifies(ClientDataSet& records, const QVariant& approver);
+    // Mails the approver that the request waits for him; says so when he
+    // has no address, warns when the mail was not sent.
+    static void MailApprover(qint64 approver, const char* prefix, const char* subject, qint64 requestNo, qint64 employeeId,
+                             const QString& fullName);
 
 protected:
     TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* owner, CloseQuestion closeQuestion = CloseQuestion::A);

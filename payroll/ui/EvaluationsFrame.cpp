@@ -6,6 +6,7 @@
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/MeritIncreases.h"
+#include "payroll/ui/EmpRequestFrame.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
@@ -165,6 +166,8 @@ TfrEmpIncreases::TfrEmpIncreases(QWidget* owner) : TfrPayrollListFrame(*dmExtra-
             RecordShown();
         SetBtns();
     };
+    // After the combo has written the field.
+    connect(dbluApprovedBy, &QComboBox::activated, this, [this] { runFormAction([this] { dbluApprovedByExit(); }); });
     connect(dbluEmp, &QComboBox::activated, this, [this] { runFormAction([this] { dbluEmpClick(); }); });
     FinishConstruction();
 }
@@ -188,6 +191,20 @@ void TfrEmpIncreases::dbluEmpClick()
     increases.setFiltered(employee.isValid());
 }
 
+// The approver named is checked and mailed that the increase waits for
+// him.
+void TfrEmpIncreases::dbluApprovedByExit()
+{
+    ClientDataSet& increases = DataSet();
+    const QVariant approver = dbluApprovedBy->keyValue();
+    if (approver.isNull() || !TfrEmpRequestFrame::NamedApproverQualifies(increases, approver))
+        return;
+    const int employee = F(increases, "EMPLOYEE_ID").asInteger();
+    TfrEmpRequestFrame::MailApprover(approver.toLongLong(), "Approval is needed for salary increase no: ",
+                                     "PAYROLL: Salary increase approval", F(increases, "INCREASE_ID").value().toLongLong(),
+                                     employee, EmployeeName(employee));
+}
+
 // Only the approver named may tick the approval.
 void TfrEmpIncreases::RecordShown()
 {
@@ -204,8 +221,11 @@ void TfrEmpIncreases::ShowProposal()
     if (employee.isNull())
         return;
     const int code = F(increases, "EVALUATION_1TO5").asInteger();
-    if (code < 1 || code > 5)
+    if (code < 1 || code > 5) {
+        RaisedFlag skipping(SkipDataChngEvent);
+        F(increases, "SALARY").setValue(QVariant::fromValue(MeritIncreases::PayBeforeIncrease(dmMis->sqlConn, employee.toInt())));
         return;
+    }
     const MeritIncreases::Proposal p = MeritIncreases::Propose(dmMis->sqlConn, employee.toInt(), code);
     {
         RaisedFlag skipping(SkipDataChngEvent);

@@ -63,6 +63,7 @@ protected:
 
 private:
     void dbluEmpClick();
+    void dbluApprovedByExit();
     void ShowProposal();
 };
 

@@ -117,6 +117,7 @@ TEST_F(RequestScreens, ABandIsAddedAndAnEmployeeRatedInArabic)
     TfrEmpIncreases& evaluations = *frame.frEvaluations;
     click(evaluations.btnNew);
     pickEmployee(evaluations.dbluSelectedEmp, 1);
+    EXPECT_EQ(moneyOf(evaluations.edtSalary->field()->value()), Money::fromInt(4000));
     pickCode(evaluations.DBLookupComboBox10, 3);
     EXPECT_EQ(moneyOf(evaluations.edtSalary->field()->value()), Money::fromInt(4000));
     EXPECT_EQ(moneyOf(evaluations.edtNewSalary->field()->value()), Money::fromInt(4200));
@@ -285,4 +286,28 @@ TEST_F(AssignmentsFrame, TheNamedApproverTicksTheApprovalAndTheTripIsPaid)
               QStringLiteral("1/1"));
     EXPECT_EQ(value(QStringLiteral("SELECT SUB_LEDGER || '/' || CLASS_ID FROM JOURNAL_VOUCHERS WHERE SOURCE_KEY = 7")).toString(),
               QStringLiteral("808/222"));
+}
+
+// Naming an approver who may not approve clears him with the reason; one
+// who manages the branch but has no mail address is kept, told so.
+TEST_F(RequestScreens, TheIncreasesApproverIsCheckedAndMailed)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PA_EMP_INCREASES (INCREASE_ID, EMPLOYEE_ID, SALARY, EVALUATION_1TO5, NEW_SALARY,"
+                                       " APPROVED, ENTERED_BY) VALUES (5, 2, 4000, 3, 4200, 0, 1)"));
+    extra->cdsEmpIncrease->refresh();
+    ScopedDialogScript script(
+        {DialogStep(DialogKind::Message, QStringLiteral("Branch manager or an employee with payroll approval authority is needed")),
+         DialogStep(DialogKind::Message, QStringLiteral("Could not located the approval email"))});
+    TfrEvaluations frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.PageControl1->setCurrentIndex(1);
+    TfrEmpIncreases& evaluations = *frame.frEvaluations;
+    click(evaluations.btnEdit);
+    pickEmployee(evaluations.dbluApprovedBy, 2);
+    EXPECT_TRUE(evaluations.DataSet().fieldByName(QStringLiteral("APPROVED_BY")).isNull());
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_MANAGER = 2 WHERE BRANCH_ID = 1"));
+    pickEmployee(evaluations.dbluApprovedBy, 2);
+    EXPECT_EQ(evaluations.DataSet().fieldByName(QStringLiteral("APPROVED_BY")).asInteger(), 2);
+    script->verifyFinished();
 }
