@@ -8,6 +8,7 @@
 #include "payroll/PayrollGen.h"
 #include "payroll/RequestVoucher.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
@@ -180,6 +181,15 @@ Money PolicyAmount(const std::vector<SalaryHeadEquation>& equations, int band, M
             return e.AmountValue.multipliedBy(days);
     }
     return {};
+}
+
+QDate FiscalYearWindowEnd(DbConnection& connection, const QDate& yearStart)
+{
+    DbQuery query(connection, QStringLiteral("SELECT MAX(END_DATE) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :YEAR"));
+    query.setParam(QStringLiteral("YEAR"), toDayNumber(yearStart));
+    query.open();
+    const QDate last = query.value(0).toDate();
+    return last.isValid() ? last : yearStart.addYears(1).addDays(-1);
 }
 
 int PickReimbursementHead(DbConnection& connection, int transaction, const HeadChooser& choose)

@@ -34,6 +34,11 @@ int FindAssignmentPolicyCalc(const std::vector<SalaryHeadEquation>& equations, i
 Money PolicyAmount(const std::vector<SalaryHeadEquation>& equations, int band, Money hourlyRate, const QDate& start,
                    const QDate& last, const QDate& periodStart, int* skipped = nullptr);
 
+// The last day of the requests window of a fiscal year (its first day):
+// the end of the year's last period, else the day before the year's first
+// day a year on.
+QDate FiscalYearWindowEnd(DbConnection& connection, const QDate& yearStart);
+
 // Chooses one of several reimbursement heads (their HEAD_IDs); 0: none.
 using HeadChooser = std::function<int(const std::vector<int>& heads)>;
 

@@ -6,6 +6,7 @@
 #include "hr/ui/EmpFrameParts.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "ledger/MainDm.h"
+#include "payroll/ExpenseRequests.h"
 #include "payroll/RequestVoucher.h"
 #include "payroll/ui/PayPeriodsFrame.h"
 #include "platform/core/AppError.h"
@@ -221,7 +222,7 @@ void TfrEmpRequestFrame::dbluFiscalYearClick()
     } else {
         // The list keeps the year's first day as a date or as its number.
         first = chosen.typeId() == QMetaType::QDate ? chosen.toDate() : fromDayNumber(chosen.toInt());
-        last = first.addYears(1).addDays(-1);
+        last = ExpenseRequests::FiscalYearWindowEnd(dmMis->sqlConn, first);
     }
     all.close();
     all.setParam(QStringLiteral("BD"), first);

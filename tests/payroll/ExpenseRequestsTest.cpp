@@ -300,3 +300,16 @@ TEST_F(ExpenseApproval, NoReimbursementCategoryRefusesPayingWithTheSalary)
     ExpenseRequests::ApproveReimbursement(book.conn(), 62, 4, bankK, {});
     EXPECT_EQ(itemsOf(62), debitCredit(travel, bankK, "75"));
 }
+
+// The requests window of a fiscal year ends with its last period: 31
+// December of a leap year included, a longer last period followed.
+TEST(RequestWindow, TheFiscalYearsWindowEndsWithItsLastPeriod)
+{
+    LedgerBook book;
+    book.addCalendarYear(2024);
+    EXPECT_EQ(ExpenseRequests::FiscalYearWindowEnd(book.conn(), QDate(2024, 1, 1)), QDate(2024, 12, 31));
+    book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET END_DATE = '2025-01-15' WHERE END_DATE = '2024-12-31'"
+                                       " AND BRANCH_ID = 1"));
+    EXPECT_EQ(ExpenseRequests::FiscalYearWindowEnd(book.conn(), QDate(2024, 1, 1)), QDate(2025, 1, 15));
+    EXPECT_EQ(ExpenseRequests::FiscalYearWindowEnd(book.conn(), QDate(2030, 1, 1)), QDate(2030, 12, 31));
+}
