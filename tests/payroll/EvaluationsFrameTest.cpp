@@ -311,3 +311,23 @@ TEST_F(RequestScreens, TheIncreasesApproverIsCheckedAndMailed)
     EXPECT_EQ(evaluations.DataSet().fieldByName(QStringLiteral("APPROVED_BY")).asInteger(), 2);
     script->verifyFinished();
 }
+
+// A claim typed with its amount and no granted amount is saved granting the
+// amount claimed.
+TEST_F(AssignmentsFrame, AClaimWithoutAGrantedAmountGrantsTheClaim)
+{
+    ScopedDialogScript none;
+    TfrEmpRembursments frame(nullptr);
+    frame.resize(940, 660);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    click(frame.btnNew);
+    QTest::keyClicks(frame.edtDescription, QStringLiteral("Taxi"));
+    QTest::keyClicks(frame.edtAmountClaimed, QStringLiteral("64.5"));
+    click(frame.btnUpdate);
+    none->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION || '/' || AMOUNT_CLAIMED || '/' || REMBURSEMENT || '/' || APPROVED"
+                                   " FROM PA_WORK_EXP_REQUESTS"))
+                  .toString(),
+              QStringLiteral("Taxi/64.5000/64.5000/0"));
+}
