@@ -313,3 +313,18 @@ TEST(RequestWindow, TheFiscalYearsWindowEndsWithItsLastPeriod)
     EXPECT_EQ(ExpenseRequests::FiscalYearWindowEnd(book.conn(), QDate(2024, 1, 1)), QDate(2025, 1, 15));
     EXPECT_EQ(ExpenseRequests::FiscalYearWindowEnd(book.conn(), QDate(2030, 1, 1)), QDate(2030, 12, 31));
 }
+
+// The policy amount read from the book: head 9's equation of band 1 pays
+// 100 a day for hourly rates up to 50; Sara's trip of the 1st to the 5th
+// of March counts the 3 days between, March being the branch's latest pay
+// period; without the head's band the trip is refused.
+TEST_F(ExpenseApproval, ThePolicyAmountOfATripFromTheBook)
+{
+    book.execute(QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = 45 WHERE EMPLOYEE_ID = 1"));
+    book.execute(QStringLiteral("INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, UPTO_AMOUNT,"
+                                " AMOUNT_VALUE, FLAT_AMOUNT, SOURCES_OPERATIONS) VALUES (31, 9, 0, 50, 100, 1, 'Duration ID=01')"));
+    EXPECT_EQ(ExpenseRequests::AssignmentPolicyAmount(book.conn(), 1, QDate(2019, 3, 1), QDate(2019, 3, 5), {}), money("300"));
+    EXPECT_THROW(ExpenseRequests::AssignmentPolicyAmount(book.conn(), 1, QDate(2019, 3, 1), QDate(2019, 3, 8), {}), AppError);
+    book.execute(QStringLiteral("UPDATE COMPANY SET EMPLOYEE_REIMBURSEMENT = NULL"));
+    EXPECT_THROW(ExpenseRequests::AssignmentPolicyAmount(book.conn(), 1, QDate(2019, 3, 1), QDate(2019, 3, 5), {}), AppError);
+}
