@@ -126,8 +126,10 @@ void TdmExtra::makeDefaults()
         KeyOnNewRecord(requests, "ENTRY_ID", "PA_LEAVE_REQUESTS", leaveRequestDefaults);
     KeyOnNewRecord(cdsEmpDocuments, "DOCUMENT_ID", "EMPLOYEE_DOCUMENTS",
                    [](ClientDataSet& ds) { set(ds, "EMPLOYEE_ID", employee("EMPLOYEE_ID")); });
-    KeyOnNewRecord(cdsExpDocuments, "DOCUMENT_ID", "EMP_EXP_DOCUMENTS",
-                   [](ClientDataSet& ds) { set(ds, "ENTRY_ID", ds.param(QStringLiteral("ENTRY_ID"))); });
+    KeyOnNewRecord(cdsExpDocuments, "DOCUMENT_ID", "EMP_EXP_DOCUMENTS", [](ClientDataSet& ds) {
+        set(ds, "ENTRY_ID", ds.param(QStringLiteral("ENTRY_ID")));
+        set(ds, "REQUEST_KIND", ds.param(QStringLiteral("REQUEST_KIND")));
+    });
     cdsEmpLeaves->onNewRecord = [](ClientDataSet& ds) { set(ds, "EMPLOYEE_ID", employee("EMPLOYEE_ID")); };
     cdsEmpSalaryHeads->onNewRecord = [](ClientDataSet& ds) {
         set(ds, "EMPLOYEE_ID", employee("EMPLOYEE_ID"));

@@ -208,7 +208,10 @@ void TdmExtra::makeCallerTables(DbConnection& connection)
     cdsAllAssignments = table("AllAssignments", "SELECT * FROM PA_ASSIGNMENTS WHERE ENTRY_DATE >= :BD AND ENTRY_DATE <= :ED"
                                                 " ORDER BY ENTRY_DATE");
     orderOnOpen(cdsAllAssignments, "START_DATE");
-    cdsExpDocuments = table("ExpDocuments", "SELECT * FROM EMP_EXP_DOCUMENTS WHERE ENTRY_ID = :ENTRY_ID");
+    // The documents of one request: its kind (222 assignment, 217
+    // reimbursement) and key.
+    cdsExpDocuments = table("ExpDocuments", "SELECT * FROM EMP_EXP_DOCUMENTS WHERE REQUEST_KIND = :REQUEST_KIND"
+                                            " AND ENTRY_ID = :ENTRY_ID ORDER BY DOCUMENT_ID");
     cdsWoItems = table("WoItems", "SELECT * FROM WO_SUMMARY_ITEMS WHERE WO_ID = :WO_ID");
     orderOnOpen(cdsWoItems, "WO_ID");
     cdsWoItems->addAggregate(QStringLiteral("LastItem"), QStringLiteral("Max(ITEM_NO)"));

@@ -134,10 +134,13 @@ Money HeadCalculator::computeDirectAmount(const SalaryHead& head, const Bases& b
         break;
     case 6: {
         Money sum;
+        SummedReimbursements.clear();
         if (head.ComputeOn == 1)
             for (const ExpenseReimbursement& request : m_in.Reimbursements)
-                if (request.Approved && !request.Paid)
+                if (request.Approved && !request.Paid) {
                     sum += request.Rembursement;
+                    SummedReimbursements.push_back(request.EntryId);
+                }
         return sum;
     }
     default:
@@ -338,10 +341,12 @@ Money HeadCalculator::computeOptionValue(const SalaryHead& head)
     }
     case 4: {
         GenAmountItems.clear();
+        SummedAssignments.clear();
         Money sum;
         for (const EmployeeAssignment& assignment : m_in.Assignments) {
             if (!assignment.Approved || assignment.Paid || assignment.LastDate <= m_in.Period.StartDate)
                 continue;
+            SummedAssignments.push_back(assignment.AssignmentId);
             const Money amount = assignment.TravelCost + assignment.OtherCosts;
             GenAmountItems.push_back({assignment.AssignmentId, int(GenAmountItems.size()) + 1,
                                       QStringLiteral("AssignmentId: %1; %2").arg(assignment.AssignmentId).arg(assignment.Description),

@@ -12,7 +12,8 @@
 // what the calculator leaves (operand amounts, assignment lines, employee
 // heads lowered to their band).
 
-// An assignment of the employee (PA_EMP_ASSIGNMENTS).
+// An assignment of the employee (PA_ASSIGNMENTS). Paid: paid directly, or
+// with the salary of another pay period (PAID_PERIOD_ID).
 struct EmployeeAssignment {
     qint64 AssignmentId = 0;
     QString Description;
@@ -23,11 +24,19 @@ struct EmployeeAssignment {
     int ApplicablePolicy = 0;
 };
 
+// The paid flag of an assignment or reimbursement row T read for the pay
+// period :PERIOD: paid directly (PAID 1), or by the salary run of another
+// period (PAID_PERIOD_ID); a row the period's own run paid is summed again
+// when the period is run again.
+inline const QString PaidColumn = QStringLiteral(
+    " IIF(T.PAID = 1 OR (T.PAID_PERIOD_ID IS NOT NULL AND T.PAID_PERIOD_ID <> :PERIOD), 1, 0)");
+
 // A work expense request of the employee (PA_WORK_EXP_REQUESTS).
 struct ExpenseReimbursement {
     bool Approved = false;
     bool Paid = false;
     Money Rembursement;
+    qint64 EntryId = 0;
 };
 
 // A line of an assignment-based amount (cdsGenAmountItems).
@@ -73,6 +82,8 @@ public:
     AttendanceAmounts Attendance;
     // The lines of the last assignment-based amount.
     std::vector<GenAmountItem> GenAmountItems;
+    // The assignments and reimbursements the last amount summed.
+    std::vector<qint64> SummedAssignments, SummedReimbursements;
     // Operand heads computed on the way (also put into PeriodAmounts).
     std::map<int, Money> ComputedOperandAmounts;
     // Employee heads lowered to their service band.

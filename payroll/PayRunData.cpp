@@ -194,17 +194,21 @@ void PayRunContext::ReadPayInputs(std::vector<PayRunEmployee>& employees) const
              if (query.value(4).toInt() == 1)
                  e.ValidHeads.insert(head);
          });
-    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.ASSIGNMENT_ID, T.DESCRIPTION, T.APPROVED, T.PAID, T.LAST_DATE, T.TRAVEL_COST,"
-                        " T.OTHER_COSTS, T.APPLICABLE_POLICY FROM PA_ASSIGNMENTS T")
+    // Paid: directly, or with the salary of another period.
+    const QVariantMap thisPeriod{{QStringLiteral("PERIOD"), Period.PeriodId}};
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.ASSIGNMENT_ID, T.DESCRIPTION, T.APPROVED,") + PaidColumn
+             + QStringLiteral(", T.LAST_DATE, T.TRAVEL_COST, T.OTHER_COSTS, T.APPLICABLE_POLICY FROM PA_ASSIGNMENTS T")
              + periodEmployees + QStringLiteral(" ORDER BY T.ASSIGNMENT_ID"),
-         {}, [&](PayRunEmployee& e) {
+         thisPeriod, [&](PayRunEmployee& e) {
              e.Assignments.push_back({query.value(1).toLongLong(), query.value(2).toString(), query.value(3).toInt() == 1,
                                       query.value(4).toInt() == 1, dayOf(query.value(5)).value_or(0), moneyOf(query.value(6)),
                                       moneyOf(query.value(7)), query.value(8).toInt()});
          });
-    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.APPROVED, T.PAID, T.REMBURSEMENT FROM PA_WORK_EXP_REQUESTS T") + periodEmployees,
-         {}, [&](PayRunEmployee& e) {
-             e.Reimbursements.push_back({query.value(1).toInt() == 1, query.value(2).toInt() == 1, moneyOf(query.value(3))});
+    each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.APPROVED,") + PaidColumn
+             + QStringLiteral(", T.REMBURSEMENT, T.ENTRY_ID FROM PA_WORK_EXP_REQUESTS T") + periodEmployees,
+         thisPeriod, [&](PayRunEmployee& e) {
+             e.Reimbursements.push_back({query.value(1).toInt() == 1, query.value(2).toInt() == 1, moneyOf(query.value(3)),
+                                         query.value(4).toLongLong()});
          });
     each(QStringLiteral("SELECT T.EMPLOYEE_ID, T.UNPAID_SICKNESS FROM PA_SALARY_DETAILS T") + periodEmployees
              + QStringLiteral(" AND T.PERIOD_ID = :PERIOD"),

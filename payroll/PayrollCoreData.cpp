@@ -216,18 +216,23 @@ void ReadEmployeeHeadInputs(DbConnection& connection, HeadRunInputs& Inputs)
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
     for (query.open(); !query.eof(); query.next())
         Inputs.PeriodAmounts[query.value(0).toInt()] = moneyOf(query.value(1));
-    query.setSql(QStringLiteral("SELECT ASSIGNMENT_ID, DESCRIPTION, APPROVED, PAID, LAST_DATE, TRAVEL_COST, OTHER_COSTS,"
-                                " APPLICABLE_POLICY FROM PA_ASSIGNMENTS WHERE EMPLOYEE_ID = :EMPLOYEE ORDER BY ASSIGNMENT_ID"));
+    query.setSql(QStringLiteral("SELECT T.ASSIGNMENT_ID, T.DESCRIPTION, T.APPROVED,") + PaidColumn
+                 + QStringLiteral(", T.LAST_DATE, T.TRAVEL_COST, T.OTHER_COSTS, T.APPLICABLE_POLICY FROM PA_ASSIGNMENTS T"
+                                  " WHERE T.EMPLOYEE_ID = :EMPLOYEE ORDER BY T.ASSIGNMENT_ID"));
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    query.setParam(QStringLiteral("PERIOD"), Inputs.Period.PeriodId);
     for (query.open(); !query.eof(); query.next())
         Inputs.Assignments.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt() == 1,
                                       query.value(3).toInt() == 1,
                                       query.value(4).isNull() ? 0 : toDayNumber(query.value(4).toDate()),
                                       moneyOf(query.value(5)), moneyOf(query.value(6)), query.value(7).toInt()});
-    query.setSql(QStringLiteral("SELECT APPROVED, PAID, REMBURSEMENT FROM PA_WORK_EXP_REQUESTS WHERE EMPLOYEE_ID = :EMPLOYEE"));
+    query.setSql(QStringLiteral("SELECT T.APPROVED,") + PaidColumn
+                 + QStringLiteral(", T.REMBURSEMENT, T.ENTRY_ID FROM PA_WORK_EXP_REQUESTS T WHERE T.EMPLOYEE_ID = :EMPLOYEE"));
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    query.setParam(QStringLiteral("PERIOD"), Inputs.Period.PeriodId);
     for (query.open(); !query.eof(); query.next())
-        Inputs.Reimbursements.push_back({query.value(0).toInt() == 1, query.value(1).toInt() == 1, moneyOf(query.value(2))});
+        Inputs.Reimbursements.push_back({query.value(0).toInt() == 1, query.value(1).toInt() == 1, moneyOf(query.value(2)),
+                                         query.value(3).toLongLong()});
 }
 
 void StoreSalaryDayCounts(ClientDataSet& summary, qint64 PeriodId, int EmployeeId, const SalaryDayCounts& c)

@@ -100,6 +100,7 @@ public:
         headsPass(true);
         headsPass(false);
         storeLoweredEmployeeHeads();
+        markPaidRequests();
         if (!m_gross.isZero())
             stageNetPay();
         return m_gross;
@@ -154,6 +155,8 @@ private:
                 continue;
             m_in.GrossPay = m_gross;
             m_in.EarnedBasicPay = m_currentBasic;
+            m_calc.SummedAssignments.clear();
+            m_calc.SummedReimbursements.clear();
             Money s = m_calc.ComputeHeadAmount(id, m_fixedBasic, m_currentBasic);
             const EmployeeHeadRow& own = m_in.EmployeeHeads.at(id);
             if (own.AmountSource == 1)
@@ -173,6 +176,8 @@ private:
             }
             book(h, s);
             storeAmount(h, s);
+            m_paidAssignments.insert(m_calc.SummedAssignments.begin(), m_calc.SummedAssignments.end());
+            m_paidReimbursements.insert(m_calc.SummedReimbursements.begin(), m_calc.SummedReimbursements.end());
             m_done.insert(id);
             m_in.PeriodAmounts[id] = s;
         }
@@ -251,6 +256,19 @@ private:
         m_calc.GenAmountItems.clear();
     }
 
+    // The assignments and reimbursements a stored amount summed are paid
+    // by this period: later periods sum them no more.
+    void markPaidRequests()
+    {
+        const auto mark = [this](const QString& sql, const std::set<qint64>& keys) {
+            for (const qint64 key : keys)
+                m_run.Execute(sql, {{QStringLiteral("PERIOD"), m_run.Period.PeriodId}, {QStringLiteral("KEY"), key}});
+        };
+        mark(QStringLiteral("UPDATE PA_ASSIGNMENTS SET PAID_PERIOD_ID = :PERIOD WHERE ASSIGNMENT_ID = :KEY"), m_paidAssignments);
+        mark(QStringLiteral("UPDATE PA_WORK_EXP_REQUESTS SET PAID_PERIOD_ID = :PERIOD WHERE ENTRY_ID = :KEY"),
+             m_paidReimbursements);
+    }
+
     // Employee heads the service bands lowered keep their new amount.
     void storeLoweredEmployeeHeads()
     {
@@ -302,6 +320,7 @@ private:
     Money m_fixedBasic, m_currentBasic, m_gross, m_deductions, m_statutory;
     std::map<int, Money> m_basicHeads;  // further basic heads and their amounts
     std::set<int> m_done;
+    std::set<qint64> m_paidAssignments, m_paidReimbursements;
 };
 
 // Pays one employee of the run; false when the eligibility rules refuse him.
@@ -367,6 +386,10 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
     PayRunContext run(connection, scope.id(), period);
     run.Bookings = readHeadBookings(connection, scope.id());
     checkHeadAccounts(connection, scope.id(), run.Heads, run.Bookings, PayRunToday());
+    // What an earlier run of the period paid is summed afresh.
+    for (const char* table : {"PA_ASSIGNMENTS", "PA_WORK_EXP_REQUESTS"})
+        run.Execute(QStringLiteral("UPDATE %1 SET PAID_PERIOD_ID = NULL WHERE PAID_PERIOD_ID = :PERIOD").arg(QLatin1String(table)),
+                    {{QStringLiteral("PERIOD"), PeriodId}});
     std::vector<PayRunEmployee> employees = run.ReadEmployees();
     if (employees.empty())
         throw AppError(tr("all employees of this pay period were processed"));

@@ -3884,3 +3884,18 @@ CREATE DESCENDING INDEX PA_BANK_WAGES_LISTS_LAST_KEY ON PA_BANK_WAGES_LISTS (TRA
 -- A leave request counts half days: the first or second half of one day
 -- charges 0.5 of the leave balance.
 ALTER TABLE PA_LEAVE_REQUESTS ALTER COLUMN ACTUAL_DAYS TYPE NUMERIC(9,2);
+
+12440:
+-- An increase keeps who entered it, so that he cannot approve it himself,
+-- and whether its new pay was written into the employee's record.
+ALTER TABLE PA_EMP_INCREASES
+    ADD ENTERED_BY INTEGER,
+    ADD PAY_APPLIED SMALLINT DEFAULT 0;
+-- Assignments and reimbursements paid with the salary keep the pay period
+-- whose salary run paid them: later runs sum them no more.
+ALTER TABLE PA_ASSIGNMENTS ADD PAID_PERIOD_ID BIGINT;
+ALTER TABLE PA_WORK_EXP_REQUESTS ADD PAID_PERIOD_ID BIGINT;
+-- A document picture belongs to one request: 222 an assignment, 217 a
+-- reimbursement, with its key in ENTRY_ID.
+ALTER TABLE EMP_EXP_DOCUMENTS ADD REQUEST_KIND SMALLINT;
+CREATE INDEX EMP_EXP_DOCUMENTS_REQUEST ON EMP_EXP_DOCUMENTS (REQUEST_KIND, ENTRY_ID);

@@ -1808,8 +1808,8 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
                                            " ON C.HEAD_ID = H.HEAD_ID WHERE H.DESCRIPTION = 'Road attendance'")),
               QList<QStringList>({{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("20"), text, QStringLiteral("0"),
                                    QStringLiteral("4200")}}));
-    // The seven sample heads listed, the equation on screen with its text.
-    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 7) << Road::joined(road.rows(QStringLiteral("heads")));
+    // The eight sample heads listed, the equation on screen with its text.
+    EXPECT_EQ(road.rows(QStringLiteral("heads")).size(), 8) << Road::joined(road.rows(QStringLiteral("heads")));
     const QList<QStringList> equations = road.rows(QStringLiteral("equations"));
     ASSERT_EQ(equations.size(), 1) << Road::joined(equations);
     EXPECT_TRUE(equations[0].contains(text)) << Road::joined(equations);
@@ -2615,3 +2615,60 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class AssignmentRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Temporary assignments: Omar picked, his trip of last week
+// listed; Edit, the manager named as its approver ticks "Approved" and
+// saves, answering the question: the trip is paid in cash by a voucher of
+// the payroll's assignments. Then Work-expense reimbursements: Sara's claim
+// listed with its receipt, whose picture the picture window shows.
+TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Temporary assignments"));
+    road.expect(QStringLiteral("Starting day"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("trips"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("cbApproved"));
+    road.shot(QStringLiteral("assignment"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Approved is set; Approved should only be set after assignment completion. Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Work-expense reimbursements"));
+    road.expect(QStringLiteral("AMOUNT"));
+    road.clickItem(QStringLiteral("سارة القحطاني"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("claims"));
+    road.click(QStringLiteral("Edit"));
+    road.see(QStringLiteral("grdDocuments"), QStringLiteral("documents"));
+    road.click(QStringLiteral("Show"));
+    road.waitWindow(QStringLiteral("fmDocuments"));
+    road.shot(QStringLiteral("receipt"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_NE(Road::joined(road.rows(QStringLiteral("trips"))).find(named("Customer visit in Jeddah", "زيارة عميل في جدة").toStdString()),
+              std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("trips")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.APPROVED, A.ENTERED_BY, IIF(A.RELEATED_REC_REF > 0, 'linked', '-'), V.LEDGER_ID, V.SUB_LEDGER,"
+                  " V.CLASS_ID, (SELECT CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS INTEGER) FROM JOURNAL_VOUCHER_ITEMS I"
+                  " WHERE I.VOUCHER_ID = V.VOUCHER_ID) FROM PA_ASSIGNMENTS A JOIN JOURNAL_VOUCHERS V ON V.SOURCE_KEY = A.ASSIGNMENT_ID"
+                  " AND V.CLASS_ID = 222 WHERE A.ASSIGNMENT_ID = 1"))),
+              "1 1 linked 8 808 222 750");
+    EXPECT_NE(Road::joined(road.rows(QStringLiteral("claims"))).find(named("Printer toner", "حبر الطابعة").toStdString()),
+              std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("claims")));
+    EXPECT_NE(Road::joined(road.rows(QStringLiteral("documents"))).find(named("Toner receipt", "إيصال الحبر").toStdString()),
+              std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("documents")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AssignmentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -1,0 +1,54 @@
+-- Merit bands of both grades: the increase percent of each evaluation code
+-- 1 (weak) to 5 (excellent) by the band of the employee's pay.
+INSERT INTO PA_MERITES (MERIT_ID, LOWER_LIMIT, UPPER_LIMIT, CASE1_RATE, CASE2_RATE, CASE3_RATE, CASE4_RATE, CASE5_RATE,
+                        UPDATED_ON, GRADE_ID)
+    VALUES (1, 4000, 8000, 0, 2, 4, 6, 8, CURRENT_DATE, 1);
+INSERT INTO PA_MERITES (MERIT_ID, LOWER_LIMIT, UPPER_LIMIT, CASE1_RATE, CASE2_RATE, CASE3_RATE, CASE4_RATE, CASE5_RATE,
+                        UPDATED_ON, GRADE_ID)
+    VALUES (2, 8000, 12000, 0, 1, 3, 5, 7, CURRENT_DATE, 1);
+INSERT INTO PA_MERITES (MERIT_ID, LOWER_LIMIT, UPPER_LIMIT, CASE1_RATE, CASE2_RATE, CASE3_RATE, CASE4_RATE, CASE5_RATE,
+                        UPDATED_ON, GRADE_ID)
+    VALUES (3, 12000, 30000, 0, 1, 2, 3, 5, CURRENT_DATE, 2);
+INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_MERITES', 4);
+
+-- Work expenses and trips are owed on salaries payable and charged to the
+-- salaries and wages; paid in cash from the cash on hand.
+UPDATE COMPANY SET EMPLOYEE_REIMBURSEMENT = 2200, EMPLOYEE_TRAVEL_EXPENSES = 4200,
+    CASHIER_ACC_CAT = COALESCE(CASHIER_ACC_CAT, 1010);
+
+-- The reimbursement head: the approved claims paid with the salary, moved
+-- from the reimbursement payable to the salaries payable. Its equations
+-- are the per-diem policy of a trip by its band of days (1 to 4, 5 to 9,
+-- 10 to 14 days), for any hourly rate.
+INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD, COMPUTE_ON, AMOUNT,
+                             RECURRING, BASIC_COMPONENT, GROSSPAY_COMPONENT, NETPAY_COMPONENT, REDUCE_TAXABLE_PAY,
+                             EXPENSE_FINAN_CATID)
+    VALUES (8, 'Expense reimbursement and per diem|تعويض المصاريف والبدل اليومي', 2, 2, 6, 1, 0, 1, 0, 0, 1, 0, 2200);
+INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, UPTO_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT,
+                                      SOURCES_OPERATIONS)
+    VALUES (2, 8, 0, NULL, 150, 1, 'Duration ID=01');
+INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, UPTO_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT,
+                                      SOURCES_OPERATIONS)
+    VALUES (3, 8, 0, NULL, 120, 1, 'Duration ID=02');
+INSERT INTO PA_EARNNING_CALCULATIONS (EARNING_CALC_ID, HEAD_ID, FROM_AMOUNT, UPTO_AMOUNT, AMOUNT_VALUE, FLAT_AMOUNT,
+                                      SOURCES_OPERATIONS)
+    VALUES (4, 8, 0, NULL, 100, 1, 'Duration ID=03');
+UPDATE KEYS SET NEW_KEY = 9 WHERE TABLE_NAME = 'PA_SALARY_HEADS';
+UPDATE KEYS SET NEW_KEY = 5 WHERE TABLE_NAME = 'PA_EARNNING_CALCULATIONS';
+
+-- Omar's trip of last week, entered for Khalid's approval, and Sara's claim
+-- of a work expense with the picture of its receipt.
+INSERT INTO PA_ASSIGNMENTS (ASSIGNMENT_ID, DESCRIPTION, EMPLOYEE_ID, ENTRY_DATE, START_DATE, LAST_DATE, APPLICABLE_POLICY,
+                            PER_DIME, TRAVEL_COST, OTHER_COSTS, APPROVED_BY, APPROVED, PAID, BRANCH_ID, EXPENSE_FINAN_CAT,
+                            REMARKS)
+    VALUES (1, 'Customer visit in Jeddah|زيارة عميل في جدة', 3, CURRENT_DATE - 9, CURRENT_DATE - 7, CURRENT_DATE - 4, 1, 1,
+            450, 300, 1, 0, 1, 0, 4200, 'Flight and two nights|طيران وليلتان');
+INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_ASSIGNMENTS', 2);
+INSERT INTO PA_WORK_EXP_REQUESTS (ENTRY_ID, EMPLOYEE_ID, AMOUNT_CLAIMED, REMBURSEMENT, REQUEST_DATE, APPROVED_BY, PAID_ON,
+                                  BRANCH_ID, DESCRIPTION, APPROVED, PAID, EXPENSE_FINAN_CAT, REMARKS)
+    VALUES (1, 2, 85, 85, CURRENT_DATE - 2, 1, CURRENT_DATE - 2, 0, 'Printer toner|حبر الطابعة', 0, 0, 4200,
+            'Bought for the accounts office|اشتري لمكتب الحسابات');
+INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_WORK_EXP_REQUESTS', 2);
+INSERT INTO EMP_EXP_DOCUMENTS (DOCUMENT_ID, ENTRY_ID, REQUEST_KIND, PHOTO_NAME, PHOTO_EXT, DOCUMENT)
+    VALUES (1, 1, 217, 'Toner receipt|إيصال الحبر', '.png', x'89504E470D0A1A0A0000000D4948445200000018000000100802000000834628C2000000234944415478DA63380106D3280010131820D47F0AC0203768348C46C368348C686C10008067EFFEAC9BD6A40000000049454E44AE426082');
+INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('EMP_EXP_DOCUMENTS', 2);
