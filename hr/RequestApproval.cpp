@@ -17,6 +17,16 @@ constexpr int PayrollApprovalBit = 8;
 {
     throw AppError(QString::fromLatin1(text));
 }
+
+bool managesBranch(DbConnection& connection, int transaction, qint64 userId, const QVariant& branchId)
+{
+    DbQuery branch(connection, QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"
+                                              " AND BRANCH_MANAGER = :EMPLOYEE_ID"));
+    branch.setTransaction(transaction);
+    branch.setParams({{QStringLiteral("EMPLOYEE_ID"), userId}, {QStringLiteral("BRANCH_ID"), branchId}});
+    branch.open();
+    return branch.value(0).toLongLong() > 0;
+}
 }
 
 bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, const QVariant& branchId)
@@ -46,9 +56,10 @@ void CheckApproval(DbConnection& connection, int transaction, const RequestKind&
     const QVariant approvedBy = request.value(0);
     if (request.value(3).toLongLong() == 1)
         refuse("The request is approved already");
-    if (approvedBy.isNull() || approvedBy.toLongLong() != userId)
+    const bool named = !approvedBy.isNull() && approvedBy.toLongLong() == userId;
+    if (!named && !(kind.branchManagerApproves && managesBranch(connection, transaction, userId, request.value(4))))
         refuse("Only the approver named in the request can approve it");
-    if (approvedBy.toLongLong() == request.value(1).toLongLong() || approvedBy == request.value(2))
+    if (userId == request.value(1).toLongLong() || (!request.value(2).isNull() && request.value(2).toLongLong() == userId))
         refuse("A request cannot be approved by its own employee or by who entered it");
     if (!MayApprove(connection, transaction, userId, request.value(4)))
         refuse("Branch manager or an employee with payroll approval authority is needed");

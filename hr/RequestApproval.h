@@ -9,10 +9,12 @@ class DbConnection;
 // approval's own transaction, never from what a window shows.
 namespace RequestApproval {
 
-// The request table and its key column.
+// The request table and its key column; whether the manager of the
+// requester's branch may approve it in the named approver's place.
 struct RequestKind {
     const char* table;
     const char* keyColumn;
+    bool branchManagerApproves = false;
 };
 inline constexpr RequestKind LeaveRequests{"PA_LEAVE_REQUESTS", "ENTRY_ID"};
 
@@ -21,9 +23,10 @@ inline constexpr RequestKind LeaveRequests{"PA_LEAVE_REQUESTS", "ENTRY_ID"};
 bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, const QVariant& branchId);
 
 // Reads the request again in the transaction and raises AppError unless the
-// user is its APPROVED_BY, who is neither its EMPLOYEE_ID nor its
-// ENTERED_BY and may approve for the requester's branch. An approved
-// request is refused too.
+// user is its APPROVED_BY (or, where the kind allows it, manages the
+// requester's branch), is neither its EMPLOYEE_ID nor its ENTERED_BY and
+// may approve for the requester's branch. An approved request is refused
+// too.
 void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId);
 
 // The plain-text body of the mail that asks the approver: the prefix, the

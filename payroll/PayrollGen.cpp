@@ -1,4 +1,5 @@
 #include "payroll/PayrollGen.h"
+#include "payroll/RequestVoucher.h"
 
 #include "foundation/Translate.h"
 #include "hr/DayTypes.h"
@@ -328,14 +329,5 @@ bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
 
 qint64 AskMissingAccount(int FinancialId, const QString& Caption)
 {
-    if (FinancialId < 1) {
-        if (Dialogs::instance().askYesNoCancel({}, Caption + QStringLiteral(" not found. Do you want to select one?")) != DialogAnswer::Yes)
-            throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
-        FinancialId = dmMain->SelectFinancialCategory(Caption);
-    }
-    const int requester = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger();
-    const qint64 account = FinancialId > 0 ? dmMain->ConvertFinancialToAnAccount(FinancialId, requester, -1, -1, -1, -1, -1, -1) : 0;
-    if (account <= 0)
-        throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
-    return account;
+    return EmployeeCategoryAccount(FinancialId, F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger(), Caption);
 }
