@@ -5,6 +5,7 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 
 #include <QVariant>
 
@@ -20,10 +21,9 @@ constexpr int PayrollApprovalBit = 8;
 
 bool managesBranch(DbConnection& connection, int transaction, qint64 userId, const QVariant& branchId)
 {
-    DbQuery branch(connection, QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID"
-                                              " AND BRANCH_MANAGER = :EMPLOYEE_ID"));
+    DbQuery branch(connection, QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID AND BRANCH_MANAGER = :ID"));
     branch.setTransaction(transaction);
-    branch.setParams({{QStringLiteral("EMPLOYEE_ID"), userId}, {QStringLiteral("BRANCH_ID"), branchId}});
+    branch.setParams({{QStringLiteral("BRANCH_ID"), branchId}, {QStringLiteral("ID"), userId}});
     branch.open();
     return branch.value(0).toLongLong() > 0;
 }
@@ -34,7 +34,8 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
     DbQuery approver(connection, QStringLiteral("SELECT E.SECURITY_PROFILE, (SELECT COUNT(*) FROM BRANCHES B"
                                                 " WHERE B.BRANCH_ID = :BRANCH_ID AND B.BRANCH_MANAGER = E.EMPLOYEE_ID)"
                                                 " FROM EMPLOYEES E WHERE E.EMPLOYEE_ID = :EMPLOYEE_ID"));
-    approver.setTransaction(transaction);
+    if (transaction != 0)
+        approver.setTransaction(transaction);
     approver.setParams({{QStringLiteral("EMPLOYEE_ID"), approverId}, {QStringLiteral("BRANCH_ID"), branchId}});
     approver.open();
     if (approver.eof())
@@ -54,15 +55,47 @@ void CheckApproval(DbConnection& connection, int transaction, const RequestKind&
     if (request.eof())
         refuse("Record was not found");
     const QVariant approvedBy = request.value(0);
+    const QVariant branch = request.value(4);
     if (request.value(3).toLongLong() == 1)
         refuse("The request is approved already");
     const bool named = !approvedBy.isNull() && approvedBy.toLongLong() == userId;
-    if (!named && !(kind.branchManagerApproves && managesBranch(connection, transaction, userId, request.value(4))))
+    if (!named && !(kind.branchManagerApproves && managesBranch(connection, transaction, userId, branch)))
         refuse("Only the approver named in the request can approve it");
-    if (userId == request.value(1).toLongLong() || (!request.value(2).isNull() && request.value(2).toLongLong() == userId))
+    if (userId == request.value(1).toLongLong() || (!request.value(2).isNull() && userId == request.value(2).toLongLong()))
         refuse("A request cannot be approved by its own employee or by who entered it");
-    if (!MayApprove(connection, transaction, userId, request.value(4)))
+    if (!MayApprove(connection, transaction, userId, branch))
         refuse("Branch manager or an employee with payroll approval authority is needed");
+}
+
+void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint64 userId, const QDate& approvalDate,
+             const FollowUp& followUp)
+{
+    DbTransactionScope scope(connection);
+    CheckApproval(connection, scope.id(), kind, key, userId);
+    const qint64 related = followUp ? followUp(scope.id()) : 0;
+    const QString dated = kind.approvalDateColumn
+                              ? QStringLiteral(", %1 = :APPROVAL_DATE").arg(QString::fromLatin1(kind.approvalDateColumn))
+                              : QString();
+    DbQuery approve(connection, QStringLiteral("UPDATE %1 SET APPROVED = 1%3, ENTERED_BY = :USER_ID, RELEATED_REC_REF = :REF"
+                                               " WHERE %2 = :ID")
+                                    .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn), dated));
+    approve.setTransaction(scope.id());
+    QVariantMap params{{QStringLiteral("USER_ID"), userId}, {QStringLiteral("REF"), related}, {QStringLiteral("ID"), key}};
+    if (kind.approvalDateColumn)
+        params.insert(QStringLiteral("APPROVAL_DATE"), approvalDate);
+    approve.setParams(params);
+    approve.execute();
+    if (approve.rowsAffected() == 0)
+        refuse("wpdates were not saved");
+    scope.commit();
+}
+
+QString ApproverMail(DbConnection& connection, qint64 approverId)
+{
+    DbQuery approver(connection, QStringLiteral("SELECT EMAIL FROM EMPLOYEES WHERE EMPLOYEE_ID = :ID"));
+    approver.setParam(QStringLiteral("ID"), approverId);
+    approver.open();
+    return approver.eof() ? QString() : approver.value(0).toString().trimmed();
 }
 
 QString ApprovalMailBody(const QString& prefix, qint64 requestNo, qint64 employeeId, const QString& fullName)

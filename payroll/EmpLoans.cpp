@@ -1,10 +1,10 @@
 #include "payroll/EmpLoans.h"
 
 #include "foundation/Translate.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/RequestVoucher.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 namespace EmpLoans {
@@ -121,63 +121,55 @@ qint64 Approve(DbConnection& connection, const LoanApproval& approval)
 {
     if (approval.Instalments < 1)
         throw AppError(tr("Go to payroll config and enter number of installments"));
-    DbTransactionScope scope(connection);
-    const int transaction = scope.id();
-    RequestApproval::CheckApproval(connection, transaction, Loans, approval.LoanId, approval.UserId);
+    const auto followUp = [&](int transaction) {
+        DbQuery loan(connection, QStringLiteral("SELECT EMPLOYEE_ID, TOTAL_AMOUNT, DEDUCTION, DEDUCTION_START_DATE, REQUEST_DATE,"
+                                                " LOAN_TYPE FROM PA_EMP_LOANS WHERE LOAN_ID = :ID"));
+        loan.setTransaction(transaction);
+        loan.setParam(QStringLiteral("ID"), approval.LoanId);
+        loan.open();
+        const int employee = int(loanValue(loan, "EMPLOYEE_ID").toLongLong());
+        const QDate start = loanValue(loan, "DEDUCTION_START_DATE").toDate();
+        if (!start.isValid())
+            throw AppError(tr("Deduction start date is needed"));
+        const Money total = moneyOf(loanValue(loan, "TOTAL_AMOUNT"));
+        const QVariant deduction = loanValue(loan, "DEDUCTION");
+        const QDate requested = loanValue(loan, "REQUEST_DATE").toDate();
+        const int type = int(loanValue(loan, "LOAN_TYPE").toLongLong());
+        loan.close();
 
-    DbQuery loan(connection, QStringLiteral("SELECT EMPLOYEE_ID, TOTAL_AMOUNT, DEDUCTION, DEDUCTION_START_DATE, REQUEST_DATE,"
-                                            " LOAN_TYPE FROM PA_EMP_LOANS WHERE LOAN_ID = :ID"));
-    loan.setTransaction(transaction);
-    loan.setParam(QStringLiteral("ID"), approval.LoanId);
-    loan.open();
-    const int employee = int(loanValue(loan, "EMPLOYEE_ID").toLongLong());
-    const QDate start = loanValue(loan, "DEDUCTION_START_DATE").toDate();
-    if (!start.isValid())
-        throw AppError(tr("Deduction start date is needed"));
-    const Money total = moneyOf(loanValue(loan, "TOTAL_AMOUNT"));
-    const QVariant deduction = loanValue(loan, "DEDUCTION");
-    const QDate requested = loanValue(loan, "REQUEST_DATE").toDate();
-    const int type = int(loanValue(loan, "LOAN_TYPE").toLongLong());
-    loan.close();
+        const int advances = CompanyInteger("EMPLOYEE_ADVANCES_ACC");
+        const int head = advanceHead(connection, transaction, advances, type, approval.PickHead);
+        connection.execute(QStringLiteral("UPDATE OR INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, END_BY,"
+                                          " AMOUNT_SOURCE, AMOUNT, LOAN_ID) VALUES (:EMPLOYEE, :HEAD, :STARTED, :ENDS, 1, :AMOUNT,"
+                                          " :LOAN) MATCHING (HEAD_ID, EMPLOYEE_ID)"),
+                           {{QStringLiteral("EMPLOYEE"), employee},
+                            {QStringLiteral("HEAD"), head},
+                            {QStringLiteral("STARTED"), start},
+                            {QStringLiteral("ENDS"), start.addMonths(approval.Instalments)},
+                            {QStringLiteral("AMOUNT"), deduction},
+                            {QStringLiteral("LOAN"), approval.LoanId}},
+                           transaction);
 
-    const int head = advanceHead(connection, transaction, CompanyInteger("EMPLOYEE_ADVANCES_ACC"), type, approval.PickHead);
-    connection.execute(QStringLiteral("UPDATE OR INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, END_BY,"
-                                      " AMOUNT_SOURCE, AMOUNT, LOAN_ID) VALUES (:EMPLOYEE, :HEAD, :STARTED, :ENDS, 1, :AMOUNT,"
-                                      " :LOAN) MATCHING (HEAD_ID, EMPLOYEE_ID)"),
-                       {{QStringLiteral("EMPLOYEE"), employee},
-                        {QStringLiteral("HEAD"), head},
-                        {QStringLiteral("STARTED"), start},
-                        {QStringLiteral("ENDS"), start.addMonths(approval.Instalments)},
-                        {QStringLiteral("AMOUNT"), deduction},
-                        {QStringLiteral("LOAN"), approval.LoanId}},
-                       transaction);
-
-    RequestVoucher voucher;
-    voucher.Debit = EmployeeCategoryAccount(CompanyInteger("EMPLOYEE_ADVANCES_ACC"), employee,
-                                            tr("Payroll salary and wages employee advance payment financial ID: "));
-    voucher.Credit = approval.PayingAccount != 0
-                         ? approval.PayingAccount
-                         : EmployeeCategoryAccount(CompanyInteger("CASHIER_ACC_CAT"), employee,
-                                                   tr("Payroll: Employee expenses rembursment. Cash account catagory: "));
-    voucher.Amount = total;
-    voucher.Description = tr("Employee advance payment; For employee Id: ");
-    voucher.Date = requested.isValid() ? requested : QDate::currentDate();
-    voucher.RequestKey = approval.LoanId;
-    voucher.EmployeeId = employee;
-    voucher.UserId = int(approval.UserId);
-    voucher.SubLedger = LoanSubLedger;
-    voucher.RecordKind = LoanRecords;
-    const qint64 group = WriteRequestVoucher(connection, transaction, voucher);
-
-    if (connection.execute(QStringLiteral("UPDATE PA_EMP_LOANS SET APPROVED = 1, ENTERED_BY = :USER_ID,"
-                                          " RELEATED_REC_REF = :GROUP_ID WHERE LOAN_ID = :ID AND COALESCE(APPROVED, 0) = 0"),
-                           {{QStringLiteral("USER_ID"), approval.UserId},
-                            {QStringLiteral("GROUP_ID"), group},
-                            {QStringLiteral("ID"), approval.LoanId}},
-                           transaction)
-        == 0)
-        throw AppError(tr("wpdates were not saved"));
-    scope.commit();
+        RequestVoucher::Voucher voucher;
+        voucher.DebitAccount =
+            AskMissingAccount(advances, tr("Payroll salary and wages employee advance payment financial ID: "), employee);
+        voucher.CreditAccount =
+            approval.PayingAccount != 0
+                ? approval.PayingAccount
+                : AskMissingAccount(CompanyInteger("CASHIER_ACC_CAT"),
+                                    tr("Payroll: Employee expenses rembursment. Cash account catagory: "), employee);
+        voucher.Amount = total;
+        voucher.Description = tr("Employee advance payment; For employee Id: ");
+        voucher.RequestDate = requested.isValid() ? requested : QDate::currentDate();
+        voucher.RequestKey = approval.LoanId;
+        voucher.EmployeeId = employee;
+        voucher.SubLedger = LoanSubLedger;
+        voucher.RecordKind = LoanRecords;
+        return RequestVoucher::Post(connection, transaction, voucher);
+    };
+    qint64 group = 0;
+    RequestApproval::Approve(connection, RequestApproval::LoanRequests, approval.LoanId, approval.UserId, {},
+                             [&](int transaction) { return group = followUp(transaction); });
     return group;
 }
 

@@ -17,7 +17,6 @@ class DbConnection;
 // the deduction head, the payment voucher and its link in one transaction.
 namespace EmpLoans {
 
-inline constexpr RequestApproval::RequestKind Loans{"PA_EMP_LOANS", "LOAN_ID", true};
 inline constexpr qint16 LoanRecords = 212;
 
 enum LoanType { IncidentalAdvance = 0, HousingAdvance = 1, PolicyLoan = 2, OutOfPolicyLoan = 3 };

@@ -1,5 +1,4 @@
 #include "payroll/PayrollGen.h"
-#include "payroll/RequestVoucher.h"
 
 #include "foundation/Translate.h"
 #include "hr/DayTypes.h"
@@ -329,5 +328,18 @@ bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
 
 qint64 AskMissingAccount(int FinancialId, const QString& Caption)
 {
-    return EmployeeCategoryAccount(FinancialId, F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger(), Caption);
+    return AskMissingAccount(FinancialId, Caption, F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger());
+}
+
+qint64 AskMissingAccount(int FinancialId, const QString& Caption, int Requester)
+{
+    if (FinancialId < 1) {
+        if (Dialogs::instance().askYesNoCancel({}, Caption + QStringLiteral(" not found. Do you want to select one?")) != DialogAnswer::Yes)
+            throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
+        FinancialId = dmMain->SelectFinancialCategory(Caption);
+    }
+    const qint64 account = FinancialId > 0 ? dmMain->ConvertFinancialToAnAccount(FinancialId, Requester, -1, -1, -1, -1, -1, -1) : 0;
+    if (account <= 0)
+        throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
+    return account;
 }

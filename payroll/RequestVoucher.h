@@ -7,33 +7,37 @@
 
 class DbConnection;
 
-// The journal voucher of an employee request (a loan's payment, a service
-// document's ticket): one line, debit against credit, written in the
-// caller's transaction on dmMis->sqlConn and linked with the request.
-struct RequestVoucher {
-    qint64 Debit = 0;
-    qint64 Credit = 0;
+// The journal voucher of an approved employee request and its link to the
+// request, written in the transaction of the approval.
+namespace RequestVoucher {
+
+struct Voucher {
+    // Debit and credit ledger accounts.
+    qint64 DebitAccount = 0;
+    qint64 CreditAccount = 0;
     Money Amount;
-    // The description's text; the employee's number follows it.
+    // The translated text; the employee's number is added.
     QString Description;
-    // The voucher's period is the period of this date in the current year.
-    QDate Date;
+    // The voucher's period is the one holding this day.
+    QDate RequestDate;
     qint64 RequestKey = 0;
     int EmployeeId = 0;
-    int UserId = 0;
     qint16 SubLedger = 0;
-    // The request's record kind: the voucher's CLASS_ID and the link's kind.
+    // The request's record kind: the voucher's CLASS_ID and the link's.
     qint16 RecordKind = 0;
-    // The request's link group; 0 starts a new one.
-    qint64 LinkGroup = 0;
+    // The request's link group (0: a new one).
+    qint64 RelatedRef = 0;
 };
 
-// Stages the line in dmMain->cdsJournalRows (emptied first), writes the
-// voucher (payroll ledger 8, the origin currency of the employee's branch,
-// "Branch was not found" without one) and links it with the request as a
-// journal voucher (kind 25). Returns the link group.
-qint64 WriteRequestVoucher(DbConnection& connection, int transaction, const RequestVoucher& voucher);
+// Stages the one line (debit against credit), writes the voucher in the
+// connection's scope transaction (payroll ledger 8, the origin currency and
+// branch of the employee's branch, "Branch was not found" without one) and
+// links it to the request. Returns the link group.
+qint64 Post(DbConnection& connection, int transaction, const Voucher& voucher);
 
-// The account of the financial category for the employee: a category not
-// set asks for one as AskMissingAccount does; raises when none results.
-qint64 EmployeeCategoryAccount(int category, int employeeId, const QString& caption);
+// The ledger account of a company financial category (COMPANY column
+// `category`) for the current employee, asked for with the caption when the
+// category is missing.
+qint64 CompanyCategoryAccount(const char* category, const QString& caption);
+
+}

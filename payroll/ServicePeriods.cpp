@@ -1,6 +1,8 @@
 #include "payroll/ServicePeriods.h"
 
 #include "foundation/Translate.h"
+#include "hr/RequestApproval.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/RequestVoucher.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
@@ -40,13 +42,13 @@ Document readDocument(DbConnection& connection, int transaction, qint64 periodId
 qint64 payingAccount(const ServicePosting& posting, int employee)
 {
     return posting.PayingAccount != 0 ? posting.PayingAccount
-                                      : EmployeeCategoryAccount(CompanyInteger("CASHIER_ACC_CAT"), employee,
-                                                                tr("Payroll: Employee expenses rembursment. Cash account catagory: "));
+                                      : AskMissingAccount(CompanyInteger("CASHIER_ACC_CAT"),
+                                                          tr("Payroll: Employee expenses rembursment. Cash account catagory: "), employee);
 }
 
 qint64 payableAccount(int employee, const char* caption)
 {
-    return EmployeeCategoryAccount(CompanyInteger("EMPLOYEE_REIMBURSEMENT"), employee, tr(caption));
+    return AskMissingAccount(CompanyInteger("EMPLOYEE_REIMBURSEMENT"), tr(caption), employee);
 }
 
 void update(DbConnection& connection, int transaction, const QString& sql, const QVariantMap& params)
@@ -72,13 +74,7 @@ ServiceLength ServicePeriodGrandTotals(const ServiceLength& before, const Servic
 
 void Approve(DbConnection& connection, qint64 periodId, qint64 userId, const QDate& approvalDate)
 {
-    DbTransactionScope scope(connection);
-    RequestApproval::CheckApproval(connection, scope.id(), Documents, periodId, userId);
-    update(connection, scope.id(),
-           QStringLiteral("UPDATE PA_SERVICE_PERIODS SET APPROVED = 1, APPROVAL_DATE = :APPROVAL_DATE, ENTERED_BY = :USER_ID"
-                          " WHERE PERIOD_ID = :ID"),
-           {{QStringLiteral("APPROVAL_DATE"), approvalDate}, {QStringLiteral("USER_ID"), userId}, {QStringLiteral("ID"), periodId}});
-    scope.commit();
+    RequestApproval::Approve(connection, RequestApproval::ServicePeriods, periodId, userId, approvalDate, {});
 }
 
 qint64 Post(DbConnection& connection, const ServicePosting& posting)
@@ -91,35 +87,35 @@ qint64 Post(DbConnection& connection, const ServicePosting& posting)
     if (document.Posted && document.Paid)
         throw AppError(tr("The service document is paid already"));
 
-    RequestVoucher voucher;
+    RequestVoucher::Voucher voucher;
     voucher.Amount = document.Amount;
     voucher.Description = tr("Employee travel expenses; For employee Id: ");
-    voucher.Date = document.EntryDate.isValid() ? document.EntryDate : QDate::currentDate();
+    voucher.RequestDate = document.EntryDate.isValid() ? document.EntryDate : QDate::currentDate();
     voucher.RequestKey = posting.PeriodId;
     voucher.EmployeeId = document.EmployeeId;
-    voucher.UserId = int(posting.UserId);
     voucher.SubLedger = ServiceSubLedger;
     voucher.RecordKind = ServicePeriodRecords;
-    voucher.LinkGroup = document.LinkGroup;
+    voucher.RelatedRef = document.LinkGroup;
     const QVariantMap keys{{QStringLiteral("ID"), posting.PeriodId}};
     if (document.Posted) {
         QVariantMap paid = keys;
         paid.insert(QStringLiteral("PAID_ON"), posting.Today);
         update(connection, transaction,
                QStringLiteral("UPDATE PA_SERVICE_PERIODS SET PAID = 1, PAID_ON = :PAID_ON WHERE PERIOD_ID = :ID"), paid);
-        voucher.Debit = payableAccount(document.EmployeeId,
-                                       "Payroll: Employee expenses rembursment. Employ work expenses account catagory: ");
-        voucher.Credit = payingAccount(posting, document.EmployeeId);
-        const qint64 group = WriteRequestVoucher(connection, transaction, voucher);
+        voucher.DebitAccount = payableAccount(document.EmployeeId,
+                                              "Payroll: Employee expenses rembursment. Employ work expenses account catagory: ");
+        voucher.CreditAccount = payingAccount(posting, document.EmployeeId);
+        const qint64 group = RequestVoucher::Post(connection, transaction, voucher);
         scope.commit();
         return group;
     }
-    voucher.Debit = EmployeeCategoryAccount(CompanyInteger("EMPLOYEE_TRAVEL_EXPENSES"), document.EmployeeId,
-                                            tr("Payroll: Employee expenses rembursment. Employ work expenses account catagory: "));
-    voucher.Credit = document.Paid ? payingAccount(posting, document.EmployeeId)
-                                   : payableAccount(document.EmployeeId,
-                                                    "Payroll: Employee expenses rembursment. Employ work expenses payable account catagory: ");
-    const qint64 group = WriteRequestVoucher(connection, transaction, voucher);
+    voucher.DebitAccount = AskMissingAccount(CompanyInteger("EMPLOYEE_TRAVEL_EXPENSES"),
+                                             tr("Payroll: Employee expenses rembursment. Employ work expenses account catagory: "),
+                                             document.EmployeeId);
+    voucher.CreditAccount = document.Paid ? payingAccount(posting, document.EmployeeId)
+                                          : payableAccount(document.EmployeeId, "Payroll: Employee expenses rembursment."
+                                                                                " Employ work expenses payable account catagory: ");
+    const qint64 group = RequestVoucher::Post(connection, transaction, voucher);
     QVariantMap posted = keys;
     posted.insert(QStringLiteral("USER_ID"), posting.UserId);
     posted.insert(QStringLiteral("GROUP_ID"), group);

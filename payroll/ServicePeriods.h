@@ -1,7 +1,5 @@
 #pragma once
 
-#include "hr/RequestApproval.h"
-
 #include <QDate>
 
 class DbConnection;
@@ -10,7 +8,6 @@ class DbConnection;
 // and the posting of their ticket, paid at once or payable and paid later.
 namespace ServicePeriods {
 
-inline constexpr RequestApproval::RequestKind Documents{"PA_SERVICE_PERIODS", "PERIOD_ID"};
 inline constexpr qint16 ServicePeriodRecords = 219;
 
 // A length of service in years, months and days.

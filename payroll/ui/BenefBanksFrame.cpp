@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "platform/core/AppError.h"

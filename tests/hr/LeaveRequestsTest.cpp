@@ -131,6 +131,45 @@ TEST_F(LeaveApproval, AMissingBalanceOrASecondApprovalIsRefused)
     EXPECT_DOUBLE_EQ(used(), 5.0);
 }
 
+// The approval shared by every request kind: where the kind allows it the
+// manager of the requester's branch approves in the named approver's stead
+// (never the requester or the enterer); the follow-up runs in the same
+// transaction, so its failure leaves the request unapproved and its own
+// writes undone; its result becomes the request's RELEATED_REC_REF.
+TEST_F(LeaveApproval, EveryKindApprovesInOneTransaction)
+{
+    DbConnection& db = book.conn();
+    const auto loan = [&](qint64 id, const QVariant& approver) {
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_LOANS (LOAN_ID, EMPLOYEE_ID, APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID,"
+                                  " LOAN_TYPE) VALUES (:ID, 1, :APPROVER, 2, 0, 1, 1)"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("APPROVER"), approver}});
+    };
+    const auto loanState = [&](qint64 id) {
+        return readValue(db, QStringLiteral("SELECT COALESCE(APPROVED, 0) || '/' || COALESCE(ENTERED_BY, 0) || '/' ||"
+                                            " COALESCE(RELEATED_REC_REF, 0) FROM PA_EMP_LOANS WHERE LOAN_ID = %1")
+                                 .arg(id))
+            .toString();
+    };
+    const RequestApproval::FollowUp link = [](int) { return qint64(77); };
+
+    loan(1, 3);
+    RequestApproval::Approve(db, RequestApproval::LoanRequests, 1, 4, QDate(2026, 3, 10), link);
+    EXPECT_EQ(loanState(1), QStringLiteral("1/4/77"));
+
+    request(40, 3, 2);
+    EXPECT_THROW(RequestApproval::Approve(db, RequestApproval::LeaveRequests, 40, 4, QDate(2026, 3, 10), link), AppError);
+    EXPECT_EQ(state(40), QStringLiteral("0/2/-"));
+
+    loan(2, 3);
+    const RequestApproval::FollowUp failing = [&](int transaction) -> qint64 {
+        db.execute(QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_USED = 99"), {}, transaction);
+        throw AppError(QStringLiteral("Voucher failed"));
+    };
+    EXPECT_THROW(RequestApproval::Approve(db, RequestApproval::LoanRequests, 2, 3, QDate(2026, 3, 10), failing), AppError);
+    EXPECT_EQ(loanState(2), QStringLiteral("0/2/0"));
+    EXPECT_DOUBLE_EQ(used(), 3.0);
+}
+
 // The approval mail is plain text: a name holding markup arrives as it was
 // typed.
 TEST(RequestApprovalMail, TheBodyIsPlainText)
