@@ -8,6 +8,8 @@
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
+#include "payroll/ui/EmpLoanRequestFrame.h"
+#include "payroll/ui/EmpServicePeriodsFrame.h"
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
@@ -31,6 +33,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrEmpLoanRequest>();
+    FrameRegistry::Register<TfrEmpServicePeriods>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);
