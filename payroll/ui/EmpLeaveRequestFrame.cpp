@@ -185,8 +185,8 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     buttons->insertWidget(0, btnCorrectLeaveDates);
     buttons->insertWidget(0, btnShowCalendar);
 
-    connect(dtpFirstDay, &TDBDateTimePicker::changed, this, [this] { runFormAction([this] { DatesChanged(false); }); });
-    connect(dtpLastDay, &TDBDateTimePicker::changed, this, [this] { runFormAction([this] { DatesChanged(true); }); });
+    connect(dtpFirstDay, &TDBDateTimePicker::changed, this, [this] { countDaysOnce(false); });
+    connect(dtpLastDay, &TDBDateTimePicker::changed, this, [this] { countDaysOnce(true); });
     connect(btnShowCalendar, &QPushButton::clicked, this, [this] { runFormAction([this] { btnShowCalendarClick(); }); });
     connect(btnCorrectLeaveDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCorrectLeaveDatesClick(); }); });
     connect(btnChangeDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnChangeDatesClick(); }); });
@@ -231,6 +231,24 @@ void TfrEmpLeaveRequest::RequestShown()
     btnCorrectLeaveDates->setVisible(RequestApproved() && EditingIsAllowed);
     if (!RequestApproved())
         pnlDates->hide();
+}
+
+// A pick from a calendar changes the picker more than once: the days are
+// counted once it has settled.
+void TfrEmpLeaveRequest::countDaysOnce(bool lastDayPicked)
+{
+    m_lastDayPicked = m_lastDayPicked || lastDayPicked;
+    if (m_countPending)
+        return;
+    m_countPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const bool last = m_lastDayPicked;
+            m_countPending = m_lastDayPicked = false;
+            runFormAction([this, last] { DatesChanged(last); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrEmpLeaveRequest::DatesChanged(bool lastDayPicked)

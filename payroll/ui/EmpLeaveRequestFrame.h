@@ -61,7 +61,10 @@ protected:
 
 private:
     void filterLeaveTypes();
+    void countDaysOnce(bool lastDayPicked);
 
     std::unique_ptr<DataSetSettingsGuard> m_leaveList;
     TfmYearCaland* m_calendar = nullptr;
+    bool m_countPending = false;
+    bool m_lastDayPicked = false;
 };
