@@ -5,6 +5,7 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/EmpLeaveRequestFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
@@ -33,6 +34,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrEmpLeaveRequest>();
     FrameRegistry::Register<TfrEmpLoanRequest>();
     FrameRegistry::Register<TfrEmpServicePeriods>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {

@@ -15,7 +15,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
-#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -95,8 +95,10 @@ TfrEmpLoanRequest::TfrEmpLoanRequest(QWidget* owner) : TfrEmpRequestFrame(LoanKi
     if (auto* paidLabel = findChild<QLabel*>(QStringLiteral("lblPaidUsing")))
         paidLabel->setText(QStringLiteral("Select method of payment to employee"));
 
-    for (QAbstractButton* button : rgAdvanceType->findChildren<QAbstractButton*>())
-        connect(button, &QAbstractButton::clicked, this, [this] { runFormAction([this] { rgAdvanceTypeClick(); }); });
+    // The group keeps its buttons' clicks when a language switch makes them
+    // again; the field is written before this runs.
+    connect(rgAdvanceType->findChild<QButtonGroup*>(), &QButtonGroup::idClicked, this,
+            [this] { runFormAction([this] { rgAdvanceTypeClick(); }); });
     FinishRequestFrame();
 }
 
@@ -191,7 +193,7 @@ void TfrEmpLoanRequest::ApproveRequest(qint64 key)
     tell("Employee deduction salary head was created");
 }
 
-void TfrEmpLoanRequest::RequestApproved(qint64 /*key*/)
+void TfrEmpLoanRequest::ReReadAfterApproval(qint64 /*key*/)
 {
     ClientDataSet& heads = *dmExtra->cdsEmpSalaryHeads;
     if (heads.active())

@@ -33,12 +33,11 @@ public:
     void rgAdvanceTypeClick();
 
 protected:
-    using TfrEmpRequestFrame::RequestApproved;
     bool ApprovalGateOpen() const override;
     QString ApprovalQuestion() const override;
     void ApplyChanges() override;
     void ApproveRequest(qint64 key) override;
-    void RequestApproved(qint64 key) override;
+    void ReReadAfterApproval(qint64 key) override;
     void RequestShown() override;
     void EmployeeChanged() override;
 

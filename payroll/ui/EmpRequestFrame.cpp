@@ -219,7 +219,7 @@ void TfrEmpRequestFrame::dbluFiscalYearClick()
         first = fromDayNumber(start - 20000);
         last = fromDayNumber(start + 1000);
     } else {
-        first = chosen.toDate();
+        first = fromDayNumber(int(chosen.toLongLong()));
         last = first.addYears(1).addDays(-1);
     }
     all.close();
@@ -282,6 +282,8 @@ void TfrEmpRequestFrame::RecordShown()
 
 void TfrEmpRequestFrame::SetBtns()
 {
+    if (FrameWasCreated)
+        cbApproved->setEnabled(ApprovalGateOpen());
     TfrPayrollListFrame::SetBtns();
 }
 
@@ -309,7 +311,7 @@ void TfrEmpRequestFrame::ApplyChanges()
     try {
         ApproveRequest(key);
     } catch (...) {
-        RequestApproved(key);
+        ReReadAfterApproval(key);
         throw;
     }
     {
@@ -320,7 +322,7 @@ void TfrEmpRequestFrame::ApplyChanges()
     ClientDataSet& records = DataSet();
     records.refresh();
     records.locate(QString::fromLatin1(m_kind.Request.keyColumn), key);
-    RequestApproved(key);
+    ReReadAfterApproval(key);
 }
 
 void TfrEmpRequestFrame::dbluApprovalExit()

@@ -93,7 +93,7 @@ protected:
     // The member's approval transaction of the saved request.
     virtual void ApproveRequest(qint64 key) = 0;
     // After the approval, or its failure: the member's datasets read again.
-    virtual void RequestApproved(qint64 /*key*/) {}
+    virtual void ReReadAfterApproval(qint64 /*key*/) {}
     // The record shown, after the scheme's handling.
     virtual void RequestShown() {}
     // The employee list moved to another employee.

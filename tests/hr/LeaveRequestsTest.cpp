@@ -170,6 +170,58 @@ TEST_F(LeaveApproval, EveryKindApprovesInOneTransaction)
     EXPECT_DOUBLE_EQ(used(), 3.0);
 }
 
+// With "Issue new service document" the approval closes the service
+// period: the first document runs from the hire date, a later one from the
+// previous document's REPORT_ACTUAL_DATE, to the day before the leave; the
+// totals carry 30 days a month and 12 months a year. A missing balance
+// refuses the approval and leaves no document.
+TEST_F(LeaveApproval, ANewServiceDocumentClosesTheServicePeriod)
+{
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET HIRE_DATE = '2025-01-01' WHERE EMPLOYEE_ID = 1"));
+    const auto document = [&](qint64 entry) {
+        return readValue(db, QStringLiteral("SELECT P.BEGIN_DATE || '/' || P.END_DATE || '/' || P.REPORT_ACTUAL_DATE || '/' ||"
+                                            " P.LEAVE_DAYS || '/' || P.LEAVE_ACTUAL_DAYS || '/' || P.PERIOD_YEARS || '.' ||"
+                                            " P.PERIOD_MONTHS || '.' || P.PERIOD_DAYS || '/' || P.TOTAL_YEARS || '.' ||"
+                                            " P.TOTAL_MONTHS || '.' || P.TOTAL_DAYS FROM PA_SERVICE_PERIODS P"
+                                            " JOIN PA_LEAVE_REQUESTS R ON R.RELEATED_REC_REF = P.PERIOD_ID WHERE R.ENTRY_ID = %1")
+                                 .arg(entry))
+            .toString();
+    };
+    request(50, 3, 4);
+    db.execute(QStringLiteral("UPDATE PA_LEAVE_REQUESTS SET ACTIVATE_NEW_SERVICE = 1 WHERE ENTRY_ID = 50"));
+    LeaveRequests::Approve(db, 50, 3, QDate(2026, 3, 1));
+    // 2025-01-01 to 2026-03-04: 428 days, and none of the leave's 4 days
+    // were left uncounted.
+    EXPECT_EQ(document(50), QStringLiteral("2025-01-01/2026-03-04/2026-03-09/4/4/1.2.1/0.0.0"));
+
+    db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                              " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"
+                              " VALUES (51, 1, 7, 3, '2026-05-07', '2026-05-11', 3, 2, 0, 1, 1)"));
+    LeaveRequests::Approve(db, 51, 3, QDate(2026, 5, 1));
+    EXPECT_EQ(document(51), QStringLiteral("2026-03-09/2026-05-06/2026-05-12/5/3/0.2.0/1.2.1"));
+
+    db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                              " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"
+                              " VALUES (52, 1, 9, 2, '2026-07-01', '2026-07-02', 3, 2, 0, 1, 1)"));
+    EXPECT_THROW(LeaveRequests::Approve(db, 52, 3, QDate(2026, 6, 1)), AppError);
+    EXPECT_EQ(readValue(db, QStringLiteral("SELECT COUNT(*) FROM PA_SERVICE_PERIODS")).toInt(), 2);
+    EXPECT_EQ(state(52), QStringLiteral("0/2/-"));
+}
+
+TEST(ServiceSpan, DaysSplitIntoYearsMonthsAndDaysAndSumsCarry)
+{
+    using LeaveRequests::ServiceSpan;
+    const struct {
+        int days;
+        ServiceSpan span;
+    } splits[] = {{400, {1, 1, 4}}, {365, {1, 0, 0}}, {30, {0, 1, 0}}, {31, {0, 1, 0}}, {61, {0, 2, 0}}, {0, {0, 0, 0}}};
+    for (const auto& c : splits)
+        EXPECT_EQ(LeaveRequests::SpanOfDays(c.days), c.span) << c.days;
+    EXPECT_EQ(LeaveRequests::Added({1, 11, 29}, {0, 1, 2}), (ServiceSpan{2, 1, 1}));
+    EXPECT_EQ(LeaveRequests::Added({0, 6, 15}, {0, 5, 14}), (ServiceSpan{0, 11, 29}));
+}
+
 // The approval mail is plain text: a name holding markup arrives as it was
 // typed.
 TEST(RequestApprovalMail, TheBodyIsPlainText)

@@ -85,11 +85,15 @@ TEST_F(RequestFrames, TheSeededHousingAdvanceIsApprovedWithItsHeadAndVoucher)
     EXPECT_EQ(loans->rgAdvanceType->title(), QStringLiteral("نوع السلفة"));
     pickEmployee(3);
     ASSERT_TRUE(loans->DataSet().locate(QStringLiteral("LOAN_ID"), 1));
+    loans->PageControl1->setCurrentWidget(loans->tsEdit);
     ASSERT_TRUE(loans->cbApproved->isEnabled());
     EXPECT_TRUE(loans->cmbPaidUsing->isVisible());
 
     ScopedDialogScript answers({DialogStep(DialogKind::YesNo, {}, DialogAnswer::Yes), DialogStep(DialogKind::Message, {})});
-    QTest::mouseClick(loans->cbApproved, Qt::LeftButton);
+    loans->cbApproved->setFocus();
+    QTest::keyClick(loans->cbApproved, Qt::Key_Space);
+    ASSERT_TRUE(loans->cbApproved->isChecked());
+    ASSERT_TRUE(loans->btnUpdate->isEnabled());
     QTest::mouseClick(loans->btnUpdate, Qt::LeftButton);
     EXPECT_EQ(value("SELECT APPROVED || '/' || ENTERED_BY || '/' || TOTAL_AMOUNT || '/' || DEDUCTION FROM PA_EMP_LOANS"
                     " WHERE LOAN_ID = 1").toString(),
@@ -119,19 +123,25 @@ TEST_F(RequestFrames, AnOutOfPolicyLoanAsksItsInstalments)
     for (const auto& c : cases) {
         QList<DialogStep> steps{DialogStep(DialogKind::Input, {}, DialogAnswer::Ok, QString::fromLatin1(c.answer))};
         if (!*c.answer)
-            steps << DialogStep(DialogKind::Message, QStringLiteral("عدد أقساط السلفة مطلوب"));
+            steps << DialogStep(DialogKind::Error, QStringLiteral("عدد أقساط السلفة مطلوب")) << DialogStep(DialogKind::Message, {});
         ScopedDialogScript answers(steps);
-        if (loans->DataSet().state() != DataSetState::Insert)
-            QTest::mouseClick(loans->btnNew, Qt::LeftButton);
+        loans->PageControl1->setCurrentWidget(loans->tsBrowse);
+        QTest::mouseClick(loans->btnNew, Qt::LeftButton);
         auto* outOfPolicy = loans->rgAdvanceType->findChildren<QRadioButton*>().value(3);
         ASSERT_NE(outOfPolicy, nullptr);
-        QTest::mouseClick(outOfPolicy, Qt::LeftButton);
+        ASSERT_EQ(loans->PageControl1->currentWidget(), loans->tsEdit);
+        ASSERT_TRUE(outOfPolicy->isVisible());
+        outOfPolicy->setFocus();
+        QTest::keyClick(outOfPolicy, Qt::Key_Space);
         EXPECT_TRUE(loans->pnlDetails->isVisible());
         type("edLoanAmount", "1000");
         type("edDeduction", "300");
         QTest::mouseClick(loans->btnUpdate, Qt::LeftButton);
         const QVariant stored = value("SELECT TOTAL_AMOUNT || '/' || DEDUCTION FROM PA_EMP_LOANS WHERE LOAN_TYPE = 3");
         EXPECT_EQ(stored.isNull() ? QStringLiteral("-") : stored.toString(), QString::fromLatin1(c.stored)) << c.answer;
+        // The refused loan is dropped before the next.
+        if (loans->btnCancel->isEnabled())
+            QTest::mouseClick(loans->btnCancel, Qt::LeftButton);
     }
 }
 
@@ -146,7 +156,7 @@ TEST_F(RequestFrames, TheSeededServiceDocumentIsPostedThenSetAsPaid)
     ASSERT_TRUE(periods->DataSet().locate(QStringLiteral("PERIOD_ID"), 1));
     periods->PageControl1->setCurrentWidget(periods->tsEdit);
     ASSERT_TRUE(periods->pnlApproved->isVisible());
-    EXPECT_EQ(periods->btnPost->text(), QStringLiteral("&ترحيل"));
+    EXPECT_EQ(periods->btnPost->text().remove(u'&'), QStringLiteral("ترحيل"));
     ScopedDialogScript none;
     QTest::mouseClick(periods->btnPost, Qt::LeftButton);
     EXPECT_EQ(value("SELECT POSTED || '/' || PAID FROM PA_SERVICE_PERIODS WHERE PERIOD_ID = 1").toString(), QStringLiteral("1/0"));
