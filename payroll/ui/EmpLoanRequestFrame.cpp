@@ -16,6 +16,7 @@
 #include "startup/MisDm.h"
 
 #include <QButtonGroup>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,6 +47,11 @@ TfrEmpLoanRequest::TfrEmpLoanRequest(QWidget* owner) : TfrEmpRequestFrame(LoanKi
 {
     setObjectName(QStringLiteral("frEmpLoanRequest"));
     setWindowTitle(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
+    auto* caption = named(new QLabel(QStringLiteral("EMPLOYEE ADVANCE REQUEST")), "lblCaption");
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    static_cast<QBoxLayout*>(pnlTop->layout())->insertWidget(0, caption);
     setProperty("FrameWi", 900);
     setProperty("FrameHi", 600);
     AddGridColumns(DBGrid1, {{"LOAN_ID", "ID"}, {"Employee", "EMPLOYEE"}, {"REQUEST_DATE", "Requested on"},

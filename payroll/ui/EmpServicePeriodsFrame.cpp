@@ -15,6 +15,7 @@
 #include "startup/MisDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -49,6 +50,11 @@ TfrEmpServicePeriods::TfrEmpServicePeriods(QWidget* owner) : TfrEmpRequestFrame(
 {
     setObjectName(QStringLiteral("frEmpServicePeriods"));
     setWindowTitle(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
+    auto* caption = named(new QLabel(QStringLiteral("EMPLOYEE SERVICE PERIODS")), "lblCaption");
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    static_cast<QBoxLayout*>(pnlTop->layout())->insertWidget(0, caption);
     setProperty("FrameWi", 980);
     setProperty("FrameHi", 640);
     btnNew->hide();

@@ -2536,3 +2536,101 @@ TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Loans and advances: Omar's housing advance, entered by
+// the chief accountant and named to Khalid, opened, "Approved" ticked and
+// saved, the question answered Yes. The book holds the loan approved by
+// Khalid with its link group, Omar's advance deduction head for the loan
+// (a fixed 562.5 from next month for 12 months) and one balanced payment
+// voucher of 6,750 in the loan's link group.
+TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Loans and advances"));
+    road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("loans"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Money advance type"));
+    road.click(QStringLiteral("Approved"));
+    road.shot(QStringLiteral("loan-request-approving"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Approved is set; if saved you will not be able to change it again. Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Employee deduction salary head was created"));
+    road.click(QStringLiteral("OK"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("loan-request-approved"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("loans")).size(), 1) << Road::joined(road.rows(QStringLiteral("loans")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT L.APPROVED, L.ENTERED_BY, IIF(COALESCE(L.RELEATED_REC_REF, 0) > 0, 'linked', 'unlinked'),"
+                  " H.AMOUNT_SOURCE, CAST(H.AMOUNT * 10 AS BIGINT), DATEDIFF(MONTH FROM H.STARTED_ON TO H.END_BY),"
+                  " IIF(H.STARTED_ON = L.DEDUCTION_START_DATE, 'from start', 'elsewhere')"
+                  " FROM PA_EMP_LOANS L JOIN PA_EMP_SALARY_HEADS H ON H.LOAN_ID = L.LOAN_ID AND H.EMPLOYEE_ID = 3"
+                  " AND H.HEAD_ID = 5 WHERE L.LOAN_ID = 1"))),
+              "1 1 linked 1 5625 12 from start");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
+                  " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                  " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = 806 AND V.SOURCE_KEY = 1"
+                  " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25"
+                  " JOIN PA_EMP_LOANS L ON L.RELEATED_REC_REF = R.ENTRY_ID WHERE L.LOAN_ID = 1"))),
+              "1 0 6750");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoanRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Service periods: Layla's approved service document
+// opened and posted with "Cash" while her ticket is unpaid, then "Set as
+// paid". The book holds the document posted and paid by Khalid and its two
+// balanced vouchers of 2,000 (the ticket and the other amount) in its link
+// group: the expense against the payable, the payable against cash.
+TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Service periods"));
+    road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
+    road.clickItem(QStringLiteral("ليلى الدوسري"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("documents"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Other amount"));
+    road.shot(QStringLiteral("service-period-approved"));
+    road.click(QStringLiteral("&Post"));
+    road.expect(QStringLiteral("Set as paid"));
+    road.click(QStringLiteral("Set as paid"));
+    road.expectNo(QStringLiteral("Set as paid"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("service-period-paid"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("documents")).size(), 1) << Road::joined(road.rows(QStringLiteral("documents")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT POSTED, PAID, ENTERED_BY, IIF(PAID_ON IS NULL, 'undated', 'dated') FROM PA_SERVICE_PERIODS"
+                  " WHERE PERIOD_ID = 1"))),
+              "1 1 1 dated");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
+                  " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                  " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = 809 AND V.SOURCE_KEY = 1"
+                  " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25 AND R.I_AM_TBL = 219"
+                  " JOIN PA_SERVICE_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID WHERE P.PERIOD_ID = 1"))),
+              "2 0 4000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
