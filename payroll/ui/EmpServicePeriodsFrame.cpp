@@ -112,6 +112,7 @@ TfrEmpServicePeriods::TfrEmpServicePeriods(QWidget* owner) : TfrEmpRequestFrame(
     paying->addWidget(cmbPaidUsing);
     payment->addRow(paying);
     right->addRow(pnlApproved);
+    pnlApproved->hide();
 
     BtnPrint = NamedButton("BtnPrint", "Print");
     static_cast<QHBoxLayout*>(pnlEdit->layout())->insertWidget(0, BtnPrint);
@@ -146,6 +147,13 @@ void TfrEmpServicePeriods::RequestShown()
         documents.setReadOnly(false);
     pnlApproved->setVisible(approved);
     dbluApproval->setEnabled(!approved);
+}
+
+void TfrEmpServicePeriods::EmployeeChanged()
+{
+    ClientDataSet& documents = DataSet();
+    if (documents.active())
+        documents.refresh();
 }
 
 void TfrEmpServicePeriods::SetBtns()

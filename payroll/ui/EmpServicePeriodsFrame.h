@@ -32,6 +32,7 @@ public:
 protected:
     void ApproveRequest(qint64 key) override;
     void RequestShown() override;
+    void EmployeeChanged() override;
 
 private:
     bool posted() const;

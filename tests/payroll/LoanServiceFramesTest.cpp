@@ -152,9 +152,12 @@ TEST_F(RequestFrames, TheSeededServiceDocumentIsPostedThenSetAsPaid)
 {
     auto* periods = open<TfrEmpServicePeriods>();
     EXPECT_EQ(periods->layoutDirection(), Qt::RightToLeft);
-    pickEmployee(4);
-    ASSERT_TRUE(periods->DataSet().locate(QStringLiteral("PERIOD_ID"), 1));
+    // Khalid, shown first, has no document: nothing to pay shows.
     periods->PageControl1->setCurrentWidget(periods->tsEdit);
+    EXPECT_FALSE(periods->pnlApproved->isVisible());
+    pickEmployee(4);
+    EXPECT_EQ(periods->DataSet().fieldByName(QStringLiteral("PERIOD_ID")).asLargeInt(), 1);
+    EXPECT_TRUE(periods->cbApproved->isChecked());
     ASSERT_TRUE(periods->pnlApproved->isVisible());
     EXPECT_EQ(periods->btnPost->text().remove(u'&'), QStringLiteral("ترحيل"));
     ScopedDialogScript none;
