@@ -2537,6 +2537,35 @@ TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+namespace {
+
+// The sample's manager in the Payroll Portal.
+void openPayrollPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+}
+
+// The vouchers of a request's link group: their number, the sum of their
+// items in cents (0: balanced) and their debits in whole money.
+std::string requestVouchers(const Road& road, const QString& table, const QString& key, int recordKind, int subLedger)
+{
+    return Road::joined(road.bookRows(
+        QStringLiteral("SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
+                       " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                       " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = %4 AND V.SOURCE_KEY = 1"
+                       " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25 AND R.I_AM_TBL = %3"
+                       " JOIN %1 Q ON Q.RELEATED_REC_REF = R.ENTRY_ID WHERE Q.%2 = 1")
+            .arg(table, key)
+            .arg(recordKind)
+            .arg(subLedger)));
+}
+
+} // namespace
+
 class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Portal, Loans and advances: Omar's housing advance, entered by
@@ -2548,11 +2577,7 @@ class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openPayrollPortal(road);
     road.click(QStringLiteral("Loans and advances"));
     road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
     road.clickItem(QStringLiteral("Omar Haddad"));
@@ -2578,13 +2603,7 @@ TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
                   " FROM PA_EMP_LOANS L JOIN PA_EMP_SALARY_HEADS H ON H.LOAN_ID = L.LOAN_ID AND H.EMPLOYEE_ID = 3"
                   " AND H.HEAD_ID = 5 WHERE L.LOAN_ID = 1"))),
               "1 1 linked 1 5625 12 from start");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
-                  " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
-                  " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = 806 AND V.SOURCE_KEY = 1"
-                  " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25"
-                  " JOIN PA_EMP_LOANS L ON L.RELEATED_REC_REF = R.ENTRY_ID WHERE L.LOAN_ID = 1"))),
-              "1 0 6750");
+    EXPECT_EQ(requestVouchers(road, QStringLiteral("PA_EMP_LOANS"), QStringLiteral("LOAN_ID"), 212, 806), "1 0 6750");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LoanRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -2599,11 +2618,7 @@ class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openPayrollPortal(road);
     road.click(QStringLiteral("Service periods"));
     road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
     road.clickItem(QStringLiteral("ليلى الدوسري"));
@@ -2624,13 +2639,7 @@ TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
                   "SELECT POSTED, PAID, ENTERED_BY, IIF(PAID_ON IS NULL, 'undated', 'dated') FROM PA_SERVICE_PERIODS"
                   " WHERE PERIOD_ID = 1"))),
               "1 1 1 dated");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
-                  " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
-                  " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = 809 AND V.SOURCE_KEY = 1"
-                  " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25 AND R.I_AM_TBL = 219"
-                  " JOIN PA_SERVICE_PERIODS P ON P.RELEATED_REC_REF = R.ENTRY_ID WHERE P.PERIOD_ID = 1"))),
-              "2 0 4000");
+    EXPECT_EQ(requestVouchers(road, QStringLiteral("PA_SERVICE_PERIODS"), QStringLiteral("PERIOD_ID"), 219, 809), "2 0 4000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

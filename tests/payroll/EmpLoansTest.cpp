@@ -34,10 +34,7 @@ public:
         execute(QStringLiteral("UPDATE BRANCHES SET HOUSING_LOAN_MONTHS = 12, HOUSING_LOAN_INSTALMENTS = 24,"
                                " GENERAL_LOAN_MONTHS = 2, GENERAL_LOAN_INSTALMENTS = 12, BRANCH_MANAGER = 4 WHERE BRANCH_ID = 1"));
         for (const auto& [id, name, profile] : {std::tuple{Huda, "Huda", 256}, std::tuple{Adel, "Adel", 0}})
-            execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
-                                   " STATUS, TERMINATED, SECURITY_PROFILE) VALUES (:ID, :NAME, 'X', :ID, 1, 1, 1, 0, :PROFILE)"),
-                    {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QString::fromLatin1(name)},
-                     {QStringLiteral("PROFILE"), profile}});
+            addEmployee(id, name, profile);
         execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE,"
                                " CALCULATION_METHOD, RECURRING, LIABILITY_FINAN_CATID) VALUES (40, 'Advances', 1, 1, 1, 0, 1300)"));
     }

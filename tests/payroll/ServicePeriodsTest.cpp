@@ -33,10 +33,7 @@ public:
                                " EMPLOYEE_REIMBURSEMENT = 2300"));
         mis().cdsCompany->refresh();
         for (const auto& [id, name, profile] : {std::tuple{Approver, "Huda", 256}, std::tuple{NoAuthority, "Nabil", 0}})
-            execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
-                                   " STATUS, TERMINATED, SECURITY_PROFILE) VALUES (:ID, :NAME, 'X', :ID, 1, 1, 1, 0, :PROFILE)"),
-                    {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QString::fromLatin1(name)},
-                     {QStringLiteral("PROFILE"), profile}});
+            addEmployee(id, name, profile);
     }
 
     void addDocument(qint64 id, int approved, int paid, QVariant approver = Approver, const char* ticket = "1200")
