@@ -119,6 +119,7 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     cbNewService->setText(QStringLiteral("Issue new service document"));
     cbNewService->setValueChecked(QStringLiteral("1"));
     cbNewService->setValueUnchecked(QStringLiteral("0"));
+    cbNewService->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
     auto* form = new QFormLayout;
     AddFormRow(form, "lblLeave", "LEAVE", dbluLeaves);

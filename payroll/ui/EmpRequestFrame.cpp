@@ -120,6 +120,8 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     dbluApproval->setDataField(QStringLiteral("APPROVED_BY"));
     cbApproved = named(new QCheckBox(QStringLiteral("Approved")), "cbApproved");
     cbApproved->setEnabled(false);
+    // As wide as its box and text: a click beside them does not tick it.
+    cbApproved->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     btnShowRelRecords = NamedButton("btnShowRelRecords", "Releated records");
     static_cast<QHBoxLayout*>(pnlEdit->layout())->insertWidget(0, btnShowRelRecords);
 
@@ -131,11 +133,21 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     connect(cbApproved, &QCheckBox::toggled, this, [this] { SetBtns(); });
     connect(btnShowRelRecords, &QPushButton::clicked, this, [this] { runFormAction([this] { btnShowRelRecordsClick(); }); });
     grdEmp->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
+    // Once the employee's requests have followed him.
     dmMis->cdsEmployees->afterScroll = [this](ClientDataSet&) {
-        runFormAction([this] {
-            EmployeeChanged();
-            RecordChanged();
-        });
+        if (m_employeePending)
+            return;
+        m_employeePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_employeePending = false;
+                runFormAction([this] {
+                    EmployeeChanged();
+                    RecordChanged();
+                });
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -219,7 +231,8 @@ void TfrEmpRequestFrame::dbluFiscalYearClick()
         first = fromDayNumber(start - 20000);
         last = fromDayNumber(start + 1000);
     } else {
-        first = chosen.toDate();
+        // The list keeps the year's first day as a date or as its number.
+        first = chosen.typeId() == QMetaType::QDate ? chosen.toDate() : fromDayNumber(chosen.toInt());
         last = first.addYears(1).addDays(-1);
     }
     all.close();

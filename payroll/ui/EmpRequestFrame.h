@@ -110,5 +110,6 @@ private:
     void placeHostMode();
 
     RequestFrameKind m_kind;
+    bool m_employeePending = false;
     std::unique_ptr<DataSetSettingsGuard> m_kept;
 };
