@@ -132,6 +132,15 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     connect(dbluApproval, &QComboBox::activated, this, [this] { runFormAction([this] { dbluApprovalExit(); }); });
     connect(cbApproved, &QCheckBox::toggled, this, [this] { SetBtns(); });
     connect(btnShowRelRecords, &QPushButton::clicked, this, [this] { runFormAction([this] { btnShowRelRecordsClick(); }); });
+    // Edit takes the request of either list.
+    disconnect(btnEdit, &QPushButton::clicked, this, nullptr);
+    connect(btnEdit, &QPushButton::clicked, this, [this] { runFormAction([this] { EditRequest(); }); });
+    DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { EditRequest(); }); };
+    // The employee list follows the request chosen among everybody's.
+    kind.AllRecords->afterScroll = [this](ClientDataSet& all) {
+        if (rbAllEmployees->isChecked() && !all.isEmpty())
+            dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), F(all, "EMPLOYEE_ID").value());
+    };
     grdEmp->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
     // Once the employee's requests have followed him.
     dmMis->cdsEmployees->afterScroll = [this](ClientDataSet&) {
@@ -207,6 +216,20 @@ bool TfrEmpRequestFrame::RequestApproved() const
     ClientDataSet& records = DataSet();
     return records.active() && !records.isEmpty() && records.state() != DataSetState::Insert
            && F(records, "APPROVED").asInteger() == 1;
+}
+
+void TfrEmpRequestFrame::EditRequest()
+{
+    if (rbAllEmployees->isChecked()) {
+        ClientDataSet& all = *m_kind.AllRecords;
+        const QString key = QString::fromLatin1(m_kind.Request.keyColumn);
+        if (all.isEmpty() || !dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), F(all, "EMPLOYEE_ID").value())
+            || !DataSet().locate(key, F(all, m_kind.Request.keyColumn).value())) {
+            ShowTranslatedMessage(QStringLiteral("Record was not found"));
+            return;
+        }
+    }
+    btnEditClick();
 }
 
 void TfrEmpRequestFrame::dbluBranchesClick()
