@@ -97,7 +97,7 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
                              {"BEGIN_DATE", "Begin On"},
                              {"END_DATE", "End On"},
                              {"ACTUAL_DAYS", "ACTUAL DAYS"},
-                             {"APPROVED", "Approved"}});
+                             {"ApprovedLeave", "Approved"}});
 
     dbluLeaves = named(new DBLookupComboBox, "dbluLeaves");
     dbluLeaves->setListSource(new DataSource(&dmReport->cdsEmpLeaveLu->opened(), this));

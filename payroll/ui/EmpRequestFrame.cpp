@@ -191,6 +191,7 @@ void TfrEmpRequestFrame::placeHostMode()
 {
     grdEmp->hide();
     dbluBranches->hide();
+    findChild<QLabel*>(QStringLiteral("lblBranch"))->hide();
     RadioGroup1->hide();
     ClientDataSet& employees = *dmMis->cdsEmployees;
     employees.setFiltered(false);

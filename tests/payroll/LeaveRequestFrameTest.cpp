@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -27,7 +28,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabBar>
+#include <QTimer>
 #include <QTabWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -385,4 +388,44 @@ TEST_F(LeaveRequestFrame, AllEmployeesRequestsOfAFiscalYear)
     EXPECT_TRUE(frame->grdEmp->isEnabled());
     pickRow(*frame->grdEmp, QStringLiteral("5"));
     EXPECT_EQ(listed(), QStringLiteral("81"));
+}
+
+// In the modal host window the frame serves the logged-in employee alone:
+// Sara's own request listed, the employee list and the branch choice
+// hidden, the approval shown in words.
+TEST_F(LeaveRequestFrame, TheHostShowsTheUsersOwnRequests)
+{
+    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (90, 1, 1, 2, '2026-03-05', '2026-03-06', 1, 1)",
+                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (91, 2, 1, 1, '2026-03-09', '2026-03-09', 0, 1)"})
+        book.conn().execute(QString::fromLatin1(sql));
+    ScopedDialogScript none;
+    fmHost = new TfmHost;
+    const auto freed = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    QStringList rows;
+    bool employeesShown = true, branchShown = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* frame = qobject_cast<TfrEmpLeaveRequest*>(fmHost->Frame())) {
+            for (int row = 0; row < frame->DBGrid1->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < frame->DBGrid1->model()->columnCount(); ++column)
+                    cells << frame->DBGrid1->model()->index(row, column).data().toString();
+                rows << cells.join(u'|');
+            }
+            employeesShown = frame->grdEmp->isVisible();
+            branchShown = frame->dbluBranches->isVisible() || frame->findChild<QLabel*>(QStringLiteral("lblBranch"))->isVisible();
+            QTest::keyClick(fmHost, Qt::Key_Escape);
+        }
+    });
+    fmHost->Enter(QStringLiteral("TfrEmpLeaveRequest"), -1, {});
+    ASSERT_EQ(rows.size(), 1) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("90|"))) << rows[0].toStdString();
+    ASSERT_TRUE(report->cdsYesNo->locate(QStringLiteral("CODE"), 1));
+    EXPECT_TRUE(rows[0].endsWith(u'|' + report->cdsYesNo->fieldByName(QStringLiteral("DESCRIPTION")).asString())) << rows[0].toStdString();
+    EXPECT_FALSE(employeesShown);
+    EXPECT_FALSE(branchShown);
 }
