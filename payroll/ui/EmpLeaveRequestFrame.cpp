@@ -97,7 +97,7 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
                              {"BEGIN_DATE", "Begin On"},
                              {"END_DATE", "End On"},
                              {"ACTUAL_DAYS", "ACTUAL DAYS"},
-                             {"APPROVED", "Approved"}});
+                             {"ApprovedLeave", "Approved"}});
 
     dbluLeaves = named(new DBLookupComboBox, "dbluLeaves");
     dbluLeaves->setListSource(new DataSource(&dmReport->cdsEmpLeaveLu->opened(), this));
@@ -119,6 +119,7 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     cbNewService->setText(QStringLiteral("Issue new service document"));
     cbNewService->setValueChecked(QStringLiteral("1"));
     cbNewService->setValueUnchecked(QStringLiteral("0"));
+    cbNewService->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 
     auto* form = new QFormLayout;
     AddFormRow(form, "lblLeave", "LEAVE", dbluLeaves);

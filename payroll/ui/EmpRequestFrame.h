@@ -64,6 +64,9 @@ public:
     // 20000 days before to 1000 days after the current year's start.
     void dbluFiscalYearClick();
     void dbluBranchesClick();
+    // Edit, also of a request chosen among everybody's (its employee and
+    // the request found first, else "Record was not found").
+    void EditRequest();
     // Leaving the approver combo: the approver checked and mailed.
     void dbluApprovalExit();
     void btnShowRelRecordsClick();
@@ -110,5 +113,6 @@ private:
     void placeHostMode();
 
     RequestFrameKind m_kind;
+    bool m_employeePending = false;
     std::unique_ptr<DataSetSettingsGuard> m_kept;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -26,6 +27,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTimer>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -119,11 +125,13 @@ void pickRow(DBGrid& grid, const QString& key)
 // Nabil (5, no approval authority) in branch 1, whose weekend is Friday
 // and Saturday; grade 1 has a vacation (VL) and a sick leave (SK); Omar
 // and Nabil have a vacation balance of 21 days. The payroll window in
-// Arabic shows the leave requests.
+// Arabic shows the leave requests. The fiscal years are 2025 and 2026.
 class LeaveRequestFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        book.addCalendarYear(2025);
+        book.addCalendarYear(2026);
         report = std::make_unique<TdmReport>();
         dmReport = report.get();
         report->LoadEngSetUpData();
@@ -336,4 +344,88 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
         EXPECT_EQ(frame->edActualDays->text().toDouble(), c.cut ? 3.0 : 4.0) << c.leave;
         click(frame->btnCancel);
     }
+}
+
+// "All Employees" lists every employee's requests that begin in the chosen
+// fiscal year, the employee list set aside: Omar's of March 2026 in 2026,
+// Nabil's of June 2025 when 2025 is picked, which Edit opens under him;
+// "One employee" lists Nabil's own again.
+TEST_F(LeaveRequestFrame, AllEmployeesRequestsOfAFiscalYear)
+{
+    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (80, 2, 1, 2, '2026-03-05', '2026-03-06', 0, 1)",
+                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (81, 5, 1, 1, '2025-06-01', '2025-06-01', 0, 1)"})
+        book.conn().execute(QString::fromLatin1(sql));
+    ScopedDialogScript quiet;
+    TfrEmpLeaveRequest* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    const auto listed = [&] {
+        QStringList keys;
+        for (int row = 0; row < frame->DBGrid1->model()->rowCount(); ++row)
+            keys << frame->DBGrid1->model()->index(row, 0).data().toString();
+        return keys.join(u' ');
+    };
+    QTest::mouseClick(frame->rbAllEmployees, Qt::LeftButton, {}, QPoint(frame->rbAllEmployees->isRightToLeft() ? frame->rbAllEmployees->width() - 6 : 6, frame->rbAllEmployees->height() / 2));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->rbAllEmployees->isChecked());
+    EXPECT_FALSE(frame->grdEmp->isEnabled());
+    ASSERT_TRUE(frame->dbluFiscalYear->isEnabled());
+    pick(frame->dbluFiscalYear, "YearNo", 2026);
+    EXPECT_EQ(listed(), QStringLiteral("80"));
+    pick(frame->dbluFiscalYear, "YearNo", 2025);
+    EXPECT_EQ(listed(), QStringLiteral("81"));
+    // Edit opens Nabil's request under Nabil.
+    click(frame->btnEdit);
+    EXPECT_EQ(F(frame->DataSet(), "ENTRY_ID").asLargeInt(), 81);
+    EXPECT_EQ(F(*frame->dsEmp->dataSet(), "EMPLOYEE_ID").asInteger(), 5);
+    QTabBar* pages = frame->PageControl1->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(0).center());
+    QApplication::processEvents();
+
+    QTest::mouseClick(frame->rbOneEmployee, Qt::LeftButton, {}, QPoint(frame->rbOneEmployee->isRightToLeft() ? frame->rbOneEmployee->width() - 6 : 6, frame->rbOneEmployee->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->grdEmp->isEnabled());
+    pickRow(*frame->grdEmp, QStringLiteral("5"));
+    EXPECT_EQ(listed(), QStringLiteral("81"));
+}
+
+// In the modal host window the frame serves the logged-in employee alone:
+// Sara's own request listed, the employee list and the branch choice
+// hidden, the approval shown in words.
+TEST_F(LeaveRequestFrame, TheHostShowsTheUsersOwnRequests)
+{
+    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (90, 1, 1, 2, '2026-03-05', '2026-03-06', 1, 1)",
+                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
+                            " BRANCH_ID) VALUES (91, 2, 1, 1, '2026-03-09', '2026-03-09', 0, 1)"})
+        book.conn().execute(QString::fromLatin1(sql));
+    ScopedDialogScript none;
+    fmHost = new TfmHost;
+    const auto freed = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    QStringList rows;
+    bool employeesShown = true, branchShown = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* frame = qobject_cast<TfrEmpLeaveRequest*>(fmHost->Frame())) {
+            for (int row = 0; row < frame->DBGrid1->model()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < frame->DBGrid1->model()->columnCount(); ++column)
+                    cells << frame->DBGrid1->model()->index(row, column).data().toString();
+                rows << cells.join(u'|');
+            }
+            employeesShown = frame->grdEmp->isVisible();
+            branchShown = frame->dbluBranches->isVisible() || frame->findChild<QLabel*>(QStringLiteral("lblBranch"))->isVisible();
+            QTest::keyClick(fmHost, Qt::Key_Escape);
+        }
+    });
+    fmHost->Enter(QStringLiteral("TfrEmpLeaveRequest"), -1, {});
+    ASSERT_EQ(rows.size(), 1) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("90|"))) << rows[0].toStdString();
+    ASSERT_TRUE(report->cdsYesNo->locate(QStringLiteral("CODE"), 1));
+    EXPECT_TRUE(rows[0].endsWith(u'|' + report->cdsYesNo->fieldByName(QStringLiteral("DESCRIPTION")).asString())) << rows[0].toStdString();
+    EXPECT_FALSE(employeesShown);
+    EXPECT_FALSE(branchShown);
 }
