@@ -56,8 +56,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(made));
         return made;
     }
-    // The employee's row in the frame's employee list, as a click picks it.
-    void pickEmployee(int employee) { ASSERT_TRUE(dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), employee)); }
+    // The employee's row in the frame's employee list, as a click picks it;
+    // the frame follows once the events have run.
+    void pickEmployee(int employee)
+    {
+        ASSERT_TRUE(dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), employee));
+        QApplication::processEvents();
+    }
     void type(const char* edit, const char* text)
     {
         auto* box = frame->findChild<QLineEdit*>(QString::fromLatin1(edit));
