@@ -5,11 +5,14 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/EmpLeaveRequestFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
 #include "payroll/ui/EvaluationsFrame.h"
 #include "payroll/ui/ExpenseRequestFrames.h"
+#include "payroll/ui/EmpLoanRequestFrame.h"
+#include "payroll/ui/EmpServicePeriodsFrame.h"
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
@@ -36,6 +39,9 @@ void WirePayroll()
     FrameRegistry::Register<TfrEvaluations>();
     FrameRegistry::Register<TfrEmpAssignments>();
     FrameRegistry::Register<TfrEmpRembursments>();
+    FrameRegistry::Register<TfrEmpLeaveRequest>();
+    FrameRegistry::Register<TfrEmpLoanRequest>();
+    FrameRegistry::Register<TfrEmpServicePeriods>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

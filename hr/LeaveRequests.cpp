@@ -57,39 +57,62 @@ ServiceSpan Added(const ServiceSpan& a, const ServiceSpan& b)
     return {a.Years + b.Years + months / 12, months % 12, days % 30};
 }
 
-qint64 CreateServiceDocument(DbConnection& connection, int transaction, qint64 entryId, qint64 userId)
+namespace {
+// What the approval reads of the request, its employee and his latest
+// service document.
+struct LeaveToApprove {
+    qint64 Employee = 0;
+    QDate Begin, End, Hired;
+    // Whole days for the service document; the days charged keep a half.
+    int ActualDays = 0;
+    Money Days;
+    QVariant Branch;
+    bool NewService = false;
+    QDate PreviousReturn;
+    ServiceSpan Before;
+};
+
+LeaveToApprove readLeave(DbConnection& connection, int transaction, qint64 entryId)
 {
     const auto leave = read(connection, transaction,
-                         QStringLiteral("SELECT R.EMPLOYEE_ID, R.BEGIN_DATE, R.END_DATE, COALESCE(R.ACTUAL_DAYS, 0), E.HIRE_DATE,"
-                                        " E.BRANCH_ID FROM PA_LEAVE_REQUESTS R JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
-                                        " WHERE R.ENTRY_ID = :ID"),
-                         entryId);
+                            QStringLiteral("SELECT R.EMPLOYEE_ID, R.BEGIN_DATE, R.END_DATE, COALESCE(R.ACTUAL_DAYS, 0), E.HIRE_DATE,"
+                                           " E.BRANCH_ID, COALESCE(R.ACTIVATE_NEW_SERVICE, 0), COALESCE(R.LEAVE_CODE, 0),"
+                                           " P.PERIOD_ID, P.REPORT_ACTUAL_DATE, COALESCE(P.TOTAL_YEARS, 0), COALESCE(P.TOTAL_MONTHS, 0),"
+                                           " COALESCE(P.TOTAL_DAYS, 0), COALESCE(P.PERIOD_YEARS, 0), COALESCE(P.PERIOD_MONTHS, 0),"
+                                           " COALESCE(P.PERIOD_DAYS, 0) FROM PA_LEAVE_REQUESTS R"
+                                           " JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                           " LEFT JOIN PA_SERVICE_PERIODS P ON P.PERIOD_ID = (SELECT MAX(S.PERIOD_ID)"
+                                           " FROM PA_SERVICE_PERIODS S WHERE S.EMPLOYEE_ID = R.EMPLOYEE_ID)"
+                                           " WHERE R.ENTRY_ID = :ID"),
+                            entryId);
+    LeaveToApprove result;
     if (leave->eof())
-        throw AppError(QStringLiteral("Employee action document was not created"));
-    const qint64 employee = leave->value(0).toLongLong();
-    const QDate leaveBegin = leave->value(1).toDate();
-    const QDate leaveEnd = leave->value(2).toDate();
-    const int actualDays = wholeDays(leave->value(3));
-    QDate start = leave->value(4).toDate();
-    const QVariant branch = leave->value(5);
-
-    ServiceSpan before;
-    const auto previous = read(connection, transaction,
-                            QStringLiteral("SELECT FIRST 1 REPORT_ACTUAL_DATE, COALESCE(TOTAL_YEARS, 0), COALESCE(TOTAL_MONTHS, 0),"
-                                           " COALESCE(TOTAL_DAYS, 0), COALESCE(PERIOD_YEARS, 0), COALESCE(PERIOD_MONTHS, 0),"
-                                           " COALESCE(PERIOD_DAYS, 0) FROM PA_SERVICE_PERIODS WHERE EMPLOYEE_ID = :ID"
-                                           " ORDER BY PERIOD_ID DESC"),
-                            employee);
-    if (!previous->eof()) {
-        start = previous->value(0).toDate();
-        before = Added({previous->value(1).toInt(), previous->value(2).toInt(), previous->value(3).toInt()},
-                       {previous->value(4).toInt(), previous->value(5).toInt(), previous->value(6).toInt()});
+        return result;
+    const auto number = [&](int column) { return leave->value(column).toInt(); };
+    result.Employee = leave->value(0).toLongLong();
+    result.Begin = leave->value(1).toDate();
+    result.End = leave->value(2).toDate();
+    result.Days = leave->value(3).value<Money>();
+    result.ActualDays = wholeDays(leave->value(3));
+    result.Hired = leave->value(4).toDate();
+    result.Branch = leave->value(5);
+    result.NewService = number(6) == 1 && number(7) == 0;
+    if (!leave->value(8).isNull()) {
+        result.PreviousReturn = leave->value(9).toDate();
+        result.Before = Added({number(10), number(11), number(12)}, {number(13), number(14), number(15)});
     }
-    if (!start.isValid() || !leaveBegin.isValid() || !leaveEnd.isValid())
+    return result;
+}
+
+// The service document that the approved leave closes; its PERIOD_ID.
+qint64 createServiceDocument(DbConnection& connection, int transaction, const LeaveToApprove& leave, qint64 userId)
+{
+    const QDate start = leave.PreviousReturn.isValid() ? leave.PreviousReturn : leave.Hired;
+    if (!start.isValid() || !leave.Begin.isValid() || !leave.End.isValid())
         throw AppError(QStringLiteral("Employee action document was not created"));
-    const QDate end = leaveBegin.addDays(-1);
-    const int leaveDays = int(leaveBegin.daysTo(leaveEnd)) + 1;
-    const ServiceSpan period = SpanOfDays((leaveDays - actualDays) + int(start.daysTo(end)) + 1);
+    const QDate end = leave.Begin.addDays(-1);
+    const int leaveDays = int(leave.Begin.daysTo(leave.End)) + 1;
+    const ServiceSpan period = SpanOfDays((leaveDays - leave.ActualDays) + int(start.daysTo(end)) + 1);
     const qint64 id = dmMis->GetNextTableKey(QStringLiteral("PA_SERVICE_PERIODS"));
     DbQuery insert(connection, QStringLiteral(
                                    "INSERT INTO PA_SERVICE_PERIODS (PERIOD_ID, EMPLOYEE_ID, ENTRY_DATE, BEGIN_DATE, END_DATE,"
@@ -99,39 +122,37 @@ qint64 CreateServiceDocument(DbConnection& connection, int transaction, qint64 e
                                    " :ACTUAL_DAYS, :PY, :PM, :PD, :TY, :TM, :TD, :BRANCH, :USER_ID, 0, 0, 0)"));
     insert.setTransaction(transaction);
     insert.setParams({{QStringLiteral("ID"), id},
-                      {QStringLiteral("EMPLOYEE"), employee},
+                      {QStringLiteral("EMPLOYEE"), leave.Employee},
                       {QStringLiteral("BEGIN_DATE"), start},
                       {QStringLiteral("END_DATE"), end},
-                      {QStringLiteral("BACK"), leaveEnd.addDays(1)},
+                      {QStringLiteral("BACK"), leave.End.addDays(1)},
                       {QStringLiteral("LEAVE_DAYS"), leaveDays},
-                      {QStringLiteral("ACTUAL_DAYS"), actualDays},
+                      {QStringLiteral("ACTUAL_DAYS"), leave.ActualDays},
                       {QStringLiteral("PY"), period.Years},
                       {QStringLiteral("PM"), period.Months},
                       {QStringLiteral("PD"), period.Days},
-                      {QStringLiteral("TY"), before.Years},
-                      {QStringLiteral("TM"), before.Months},
-                      {QStringLiteral("TD"), before.Days},
-                      {QStringLiteral("BRANCH"), branch},
+                      {QStringLiteral("TY"), leave.Before.Years},
+                      {QStringLiteral("TM"), leave.Before.Months},
+                      {QStringLiteral("TD"), leave.Before.Days},
+                      {QStringLiteral("BRANCH"), leave.Branch},
                       {QStringLiteral("USER_ID"), userId}});
     insert.execute();
     return id;
+}
 }
 
 void Approve(DbConnection& connection, qint64 entryId, qint64 userId, const QDate& approvalDate)
 {
     RequestApproval::Approve(connection, RequestApproval::LeaveRequests, entryId, userId, approvalDate, [&](int transaction) {
-        const auto request = read(connection, transaction,
-                               QStringLiteral("SELECT COALESCE(ACTIVATE_NEW_SERVICE, 0), COALESCE(LEAVE_CODE, 0)"
-                                              " FROM PA_LEAVE_REQUESTS WHERE ENTRY_ID = :ID"),
-                               entryId);
-        const bool newService = request->value(0).toInt() == 1 && request->value(1).toInt() == 0;
-        const qint64 document = newService ? CreateServiceDocument(connection, transaction, entryId, userId) : 0;
-        DbQuery charge(connection, QStringLiteral("UPDATE PA_EMP_LEAVES L SET L.YEARLY_USED = COALESCE(L.YEARLY_USED, 0) +"
-                                                  " (SELECT COALESCE(R.ACTUAL_DAYS, 0) FROM PA_LEAVE_REQUESTS R WHERE R.ENTRY_ID = :ID)"
-                                                  " WHERE EXISTS (SELECT 1 FROM PA_LEAVE_REQUESTS R WHERE R.ENTRY_ID = :ID"
-                                                  " AND R.LEAVE_ID = L.LEAVE_ID AND R.EMPLOYEE_ID = L.EMPLOYEE_ID)"));
+        const LeaveToApprove leave = readLeave(connection, transaction, entryId);
+        const qint64 document = leave.NewService ? createServiceDocument(connection, transaction, leave, userId) : 0;
+        DbQuery charge(connection, QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_USED = COALESCE(YEARLY_USED, 0) + :DAYS"
+                                                  " WHERE LEAVE_ID = (SELECT LEAVE_ID FROM PA_LEAVE_REQUESTS WHERE ENTRY_ID = :ID)"
+                                                  " AND EMPLOYEE_ID = :EMPLOYEE"));
         charge.setTransaction(transaction);
-        charge.setParam(QStringLiteral("ID"), entryId);
+        charge.setParams({{QStringLiteral("ID"), entryId},
+                          {QStringLiteral("EMPLOYEE"), leave.Employee},
+                          {QStringLiteral("DAYS"), QVariant::fromValue(leave.Days)}});
         charge.execute();
         if (charge.rowsAffected() == 0)
             throw AppError(QStringLiteral("Employee Leave was not found"));

@@ -30,10 +30,4 @@ ServiceSpan SpanOfDays(int days);
 // The sum of two spans carried over: 30 days a month, 12 months a year.
 ServiceSpan Added(const ServiceSpan& a, const ServiceSpan& b);
 
-// Writes in the transaction the service document that the approved leave
-// closes: from the previous document's REPORT_ACTUAL_DATE (the first from
-// the hire date) to the day before the leave, reported back the day after
-// it, its totals those before it. Returns its PERIOD_ID.
-qint64 CreateServiceDocument(DbConnection& connection, int transaction, qint64 entryId, qint64 userId);
-
 }

@@ -18,15 +18,6 @@ constexpr int PayrollApprovalBit = 8;
 {
     throw AppError(QString::fromLatin1(text));
 }
-
-bool managesBranch(DbConnection& connection, int transaction, qint64 userId, const QVariant& branchId)
-{
-    DbQuery branch(connection, QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = :BRANCH_ID AND BRANCH_MANAGER = :ID"));
-    branch.setTransaction(transaction);
-    branch.setParams({{QStringLiteral("BRANCH_ID"), branchId}, {QStringLiteral("ID"), userId}});
-    branch.open();
-    return branch.value(0).toLongLong() > 0;
-}
 }
 
 bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, const QVariant& branchId)
@@ -46,24 +37,29 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
 void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId)
 {
     DbQuery request(connection, QStringLiteral("SELECT R.APPROVED_BY, R.EMPLOYEE_ID, R.ENTERED_BY, COALESCE(R.APPROVED, 0),"
-                                               " E.BRANCH_ID FROM %1 R LEFT JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                               " (SELECT U.SECURITY_PROFILE FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT COUNT(*) FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT COUNT(*) FROM BRANCHES B WHERE B.BRANCH_ID = E.BRANCH_ID"
+                                               " AND B.BRANCH_MANAGER = :USER_ID)"
+                                               " FROM %1 R LEFT JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
                                                " WHERE R.%2 = :ID")
                                     .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn)));
     request.setTransaction(transaction);
-    request.setParam(QStringLiteral("ID"), key);
+    request.setParams({{QStringLiteral("ID"), key}, {QStringLiteral("USER_ID"), userId}});
     request.open();
     if (request.eof())
         refuse("Record was not found");
     const QVariant approvedBy = request.value(0);
-    const QVariant branch = request.value(4);
+    const bool manages = request.value(6).toLongLong() > 0;
     if (request.value(3).toLongLong() == 1)
         refuse("The request is approved already");
     const bool named = !approvedBy.isNull() && approvedBy.toLongLong() == userId;
-    if (!named && !(kind.branchManagerApproves && managesBranch(connection, transaction, userId, branch)))
+    if (!named && !(kind.branchManagerApproves && manages))
         refuse("Only the approver named in the request can approve it");
     if (userId == request.value(1).toLongLong() || (!request.value(2).isNull() && userId == request.value(2).toLongLong()))
         refuse("A request cannot be approved by its own employee or by who entered it");
-    if (!MayApprove(connection, transaction, userId, branch))
+    const bool known = request.value(5).toLongLong() > 0;
+    if (!known || !(Globals::IsBitSet(qint32(request.value(4).toLongLong()), PayrollApprovalBit) || manages))
         refuse("Branch manager or an employee with payroll approval authority is needed");
 }
 

@@ -148,4 +148,15 @@ Money CountForEmployee(DbConnection& connection, qint64 employeeId, const QDate&
     return countOnBranch(connection, branch.BranchId, branch, weekendNotCounted, Begin, End);
 }
 
+bool IsVacation(DbConnection& connection, int leaveId)
+{
+    DbQuery leave(connection, QStringLiteral("SELECT SHORT_KEY FROM PAYROLL_LEAVES WHERE LEAVE_ID = :ID"));
+    leave.setParam(QStringLiteral("ID"), leaveId);
+    leave.open();
+    const QString key = leave.eof() ? QString() : leave.value(0).toString().trimmed();
+    if (key.isEmpty())
+        throw AppError(QStringLiteral("Leave has no code"));
+    return key.at(0).toUpper() == u'V';
+}
+
 }

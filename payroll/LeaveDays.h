@@ -39,4 +39,8 @@ WorkCalendar CalendarOfEmployee(DbConnection& connection, qint64 employeeId, int
 // branch's calendar with the company's weekend setting.
 Money CountForEmployee(DbConnection& connection, qint64 employeeId, const QDate& Begin, const QDate& End);
 
+// Whether the leave type is a vacation: its SHORT_KEY begins with "V"
+// ("Leave has no code" when it has none).
+bool IsVacation(DbConnection& connection, int leaveId);
+
 }

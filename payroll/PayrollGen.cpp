@@ -328,13 +328,17 @@ bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)
 
 qint64 AskMissingAccount(int FinancialId, const QString& Caption)
 {
+    return AskMissingAccount(FinancialId, Caption, F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger());
+}
+
+qint64 AskMissingAccount(int FinancialId, const QString& Caption, int Requester)
+{
     if (FinancialId < 1) {
         if (Dialogs::instance().askYesNoCancel({}, Caption + QStringLiteral(" not found. Do you want to select one?")) != DialogAnswer::Yes)
             throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
         FinancialId = dmMain->SelectFinancialCategory(Caption);
     }
-    const int requester = F(*dmMis->cdsEmployees, "EMPLOYEE_ID").asInteger();
-    const qint64 account = FinancialId > 0 ? dmMain->ConvertFinancialToAnAccount(FinancialId, requester, -1, -1, -1, -1, -1, -1) : 0;
+    const qint64 account = FinancialId > 0 ? dmMain->ConvertFinancialToAnAccount(FinancialId, Requester, -1, -1, -1, -1, -1, -1) : 0;
     if (account <= 0)
         throw AppError(Caption + QStringLiteral(" account was not found, record can not be posted"));
     return account;

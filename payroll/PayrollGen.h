@@ -105,3 +105,5 @@ void SetPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last);
 // Do you want to select one?" and lets the user pick one; raises Caption +
 // " account was not found, record can not be posted" when none results.
 qint64 AskMissingAccount(int FinancialId, const QString& Caption);
+// The same for the employee Requester.
+qint64 AskMissingAccount(int FinancialId, const QString& Caption, int Requester);

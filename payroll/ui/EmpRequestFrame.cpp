@@ -121,6 +121,8 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     dbluApproval->setDataField(QStringLiteral("APPROVED_BY"));
     cbApproved = named(new QCheckBox(QStringLiteral("Approved")), "cbApproved");
     cbApproved->setEnabled(false);
+    // As wide as its box and text: a click beside them does not tick it.
+    cbApproved->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     btnShowRelRecords = NamedButton("btnShowRelRecords", "Releated records");
     static_cast<QHBoxLayout*>(pnlEdit->layout())->insertWidget(0, btnShowRelRecords);
 
@@ -131,12 +133,31 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     connect(dbluApproval, &QComboBox::activated, this, [this] { runFormAction([this] { dbluApprovalExit(); }); });
     connect(cbApproved, &QCheckBox::toggled, this, [this] { SetBtns(); });
     connect(btnShowRelRecords, &QPushButton::clicked, this, [this] { runFormAction([this] { btnShowRelRecordsClick(); }); });
+    // Edit takes the request of either list.
+    disconnect(btnEdit, &QPushButton::clicked, this, nullptr);
+    connect(btnEdit, &QPushButton::clicked, this, [this] { runFormAction([this] { EditRequest(); }); });
+    DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { EditRequest(); }); };
+    // The employee list follows the request chosen among everybody's.
+    kind.AllRecords->afterScroll = [this](ClientDataSet& all) {
+        if (rbAllEmployees->isChecked() && !all.isEmpty())
+            dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), F(all, "EMPLOYEE_ID").value());
+    };
     grdEmp->onDblClick = [this](DBGrid&) { runFormAction([this] { EmpFrameParts::OpenEmployeeEditor(this, DataSet()); }); };
+    // Once the employee's requests have followed him.
     dmMis->cdsEmployees->afterScroll = [this](ClientDataSet&) {
-        runFormAction([this] {
-            EmployeeChanged();
-            RecordChanged();
-        });
+        if (m_employeePending)
+            return;
+        m_employeePending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_employeePending = false;
+                runFormAction([this] {
+                    EmployeeChanged();
+                    RecordChanged();
+                });
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -171,6 +192,7 @@ void TfrEmpRequestFrame::placeHostMode()
 {
     grdEmp->hide();
     dbluBranches->hide();
+    findChild<QLabel*>(QStringLiteral("lblBranch"))->hide();
     RadioGroup1->hide();
     ClientDataSet& employees = *dmMis->cdsEmployees;
     employees.setFiltered(false);
@@ -196,6 +218,20 @@ bool TfrEmpRequestFrame::RequestApproved() const
     ClientDataSet& records = DataSet();
     return records.active() && !records.isEmpty() && records.state() != DataSetState::Insert
            && F(records, "APPROVED").asInteger() == 1;
+}
+
+void TfrEmpRequestFrame::EditRequest()
+{
+    if (rbAllEmployees->isChecked()) {
+        ClientDataSet& all = *m_kind.AllRecords;
+        const QString key = QString::fromLatin1(m_kind.Request.keyColumn);
+        if (all.isEmpty() || !dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), F(all, "EMPLOYEE_ID").value())
+            || !DataSet().locate(key, F(all, m_kind.Request.keyColumn).value())) {
+            ShowTranslatedMessage(QStringLiteral("Record was not found"));
+            return;
+        }
+    }
+    btnEditClick();
 }
 
 void TfrEmpRequestFrame::dbluBranchesClick()
@@ -284,6 +320,8 @@ void TfrEmpRequestFrame::RecordShown()
 
 void TfrEmpRequestFrame::SetBtns()
 {
+    if (FrameWasCreated)
+        cbApproved->setEnabled(ApprovalGateOpen());
     TfrPayrollListFrame::SetBtns();
 }
 
@@ -311,7 +349,7 @@ void TfrEmpRequestFrame::ApplyChanges()
     try {
         ApproveRequest(key);
     } catch (...) {
-        RequestApproved(key);
+        ReReadAfterApproval(key);
         throw;
     }
     {
@@ -322,7 +360,7 @@ void TfrEmpRequestFrame::ApplyChanges()
     ClientDataSet& records = DataSet();
     records.refresh();
     records.locate(QString::fromLatin1(m_kind.Request.keyColumn), key);
-    RequestApproved(key);
+    ReReadAfterApproval(key);
 }
 
 void TfrEmpRequestFrame::dbluApprovalExit()

@@ -64,6 +64,9 @@ public:
     // 20000 days before to 1000 days after the current year's start.
     void dbluFiscalYearClick();
     void dbluBranchesClick();
+    // Edit, also of a request chosen among everybody's (its employee and
+    // the request found first, else "Record was not found").
+    void EditRequest();
     // Leaving the approver combo: the approver checked and mailed.
     void dbluApprovalExit();
     void btnShowRelRecordsClick();
@@ -100,7 +103,7 @@ protected:
     // The member's approval transaction of the saved request.
     virtual void ApproveRequest(qint64 key) = 0;
     // After the approval, or its failure: the member's datasets read again.
-    virtual void RequestApproved(qint64 /*key*/) {}
+    virtual void ReReadAfterApproval(qint64 /*key*/) {}
     // The record shown, after the scheme's handling.
     virtual void RequestShown() {}
     // The employee list moved to another employee.
@@ -117,5 +120,6 @@ private:
     void placeHostMode();
 
     RequestFrameKind m_kind;
+    bool m_employeePending = false;
     std::unique_ptr<DataSetSettingsGuard> m_kept;
 };

@@ -186,7 +186,7 @@ void TfrExpenseRequestFrame::EmployeeChanged()
     records.open();
 }
 
-void TfrExpenseRequestFrame::RequestApproved(qint64)
+void TfrExpenseRequestFrame::ReReadAfterApproval(qint64)
 {
     if (dmExtra->cdsEmpSalaryHeads->active())
         dmExtra->cdsEmpSalaryHeads->refresh();

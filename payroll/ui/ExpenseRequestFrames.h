@@ -42,7 +42,7 @@ protected:
     qint64 PaymentAccount() const;
     static ExpenseRequests::HeadChooser ChooseHead();
     void RequestShown() override;
-    void RequestApproved(qint64 key) override;
+    void ReReadAfterApproval(qint64 key) override;
     // The employee's requests read at once, before the record is shown.
     void EmployeeChanged() override;
 

@@ -2672,3 +2672,166 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AssignmentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Leave requests: Omar picked; his vacation early
+// next month, entered by Sara and naming Khalid, opened and approved by
+// Khalid, who confirms and goes on without a service document; then a new
+// one-day request of a full day of vacation saved. The book holds the
+// approval by Khalid, Omar's vacation balance charged the three days, and
+// the new request of one day, not approved by its entry.
+TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.click(QStringLiteral("Leave requests"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("cbApproved"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Approved by is set; if saved you will not be able to change the record again. Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("If you want to create new service document, abort saving and set the check box before saving."
+                               " Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.read(QStringLiteral("edUsed"));
+    road.shot(QStringLiteral("leave-approved"));
+    road.click(QStringLiteral("Browse"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("LEAVE"), road.arabic() ? QStringLiteral("إجازة سنوية") : QStringLiteral("Vacation"));
+    road.click(QStringLiteral("Full day"));
+    road.fill(QStringLiteral("REASON"), QStringLiteral("Road"));
+    road.shot(QStringLiteral("leave-one-day"));
+    road.click(QStringLiteral("Update"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    ASSERT_FALSE(road.rows(QStringLiteral("requests")).isEmpty());
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT APPROVED, ENTERED_BY, CAST(ACTUAL_DAYS AS INTEGER) FROM"
+                                                        " PA_LEAVE_REQUESTS WHERE ENTRY_ID = 2"))),
+              "1 1 3");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(YEARLY_USED AS INTEGER) FROM PA_EMP_LEAVES"
+                                                        " WHERE EMPLOYEE_ID = 3 AND LEAVE_ID = 1"))),
+              "8");
+    EXPECT_EQ(road.value(QStringLiteral("edUsed")).toDouble(), 8.0) << road.value(QStringLiteral("edUsed")).toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT EMPLOYEE_ID, LEAVE_ID, LEAVE_CODE, '' || ACTUAL_DAYS, COALESCE(APPROVED, 0),"
+                                                        " IIF(END_DATE = BEGIN_DATE, 'one', 'more'), REASON FROM PA_LEAVE_REQUESTS"
+                                                        " WHERE ENTRY_ID > 2"))),
+              "3 1 1 1.00 0 one Road");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeaveRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+namespace {
+
+// The sample's manager in the Payroll Portal.
+void openPayrollPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+}
+
+// The vouchers of a request's link group: their number, the sum of their
+// items in cents (0: balanced) and their debits in whole money.
+std::string requestVouchers(const Road& road, const QString& table, const QString& key, int recordKind, int subLedger)
+{
+    return Road::joined(road.bookRows(
+        QStringLiteral("SELECT COUNT(DISTINCT I.VOUCHER_ID), CAST(SUM(I.AMOUNT) * 100 AS BIGINT),"
+                       " CAST(SUM(IIF(I.AMOUNT > 0, I.AMOUNT, 0)) AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                       " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID AND V.SUB_LEDGER = %4 AND V.SOURCE_KEY = 1"
+                       " JOIN RECORDS_RELEATED_TO_ME R ON R.RELEATED_REC = I.VOUCHER_ID AND R.RELEATED_TBL = 25 AND R.I_AM_TBL = %3"
+                       " JOIN %1 Q ON Q.RELEATED_REC_REF = R.ENTRY_ID WHERE Q.%2 = 1")
+            .arg(table, key)
+            .arg(recordKind)
+            .arg(subLedger)));
+}
+
+} // namespace
+
+class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Loans and advances: Omar's housing advance, entered by
+// the chief accountant and named to Khalid, opened, "Approved" ticked and
+// saved, the question answered Yes. The book holds the loan approved by
+// Khalid with its link group, Omar's advance deduction head for the loan
+// (a fixed 562.5 from next month for 12 months) and one balanced payment
+// voucher of 6,750 in the loan's link group.
+TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
+{
+    Road road(GetParam());
+    openPayrollPortal(road);
+    road.click(QStringLiteral("Loans and advances"));
+    road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("loans"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Money advance type"));
+    road.click(QStringLiteral("Approved"));
+    road.shot(QStringLiteral("loan-request-approving"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Approved is set; if saved you will not be able to change it again. Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Employee deduction salary head was created"));
+    road.click(QStringLiteral("OK"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("loan-request-approved"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("loans")).size(), 1) << Road::joined(road.rows(QStringLiteral("loans")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT L.APPROVED, L.ENTERED_BY, IIF(COALESCE(L.RELEATED_REC_REF, 0) > 0, 'linked', 'unlinked'),"
+                  " H.AMOUNT_SOURCE, CAST(H.AMOUNT * 10 AS BIGINT), DATEDIFF(MONTH FROM H.STARTED_ON TO H.END_BY),"
+                  " IIF(H.STARTED_ON = L.DEDUCTION_START_DATE, 'from start', 'elsewhere')"
+                  " FROM PA_EMP_LOANS L JOIN PA_EMP_SALARY_HEADS H ON H.LOAN_ID = L.LOAN_ID AND H.EMPLOYEE_ID = 3"
+                  " AND H.HEAD_ID = 5 WHERE L.LOAN_ID = 1"))),
+              "1 1 linked 1 5625 12 from start");
+    EXPECT_EQ(requestVouchers(road, QStringLiteral("PA_EMP_LOANS"), QStringLiteral("LOAN_ID"), 212, 806), "1 0 6750");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LoanRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, Service periods: Layla's approved service document
+// opened and posted with "Cash" while her ticket is unpaid, then "Set as
+// paid". The book holds the document posted and paid by Khalid and its two
+// balanced vouchers of 2,000 (the ticket and the other amount) in its link
+// group: the expense against the payable, the payable against cash.
+TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
+{
+    Road road(GetParam());
+    openPayrollPortal(road);
+    road.click(QStringLiteral("Service periods"));
+    road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
+    road.clickItem(QStringLiteral("ليلى الدوسري"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("documents"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Other amount"));
+    road.shot(QStringLiteral("service-period-approved"));
+    road.click(QStringLiteral("&Post"));
+    road.expect(QStringLiteral("Set as paid"));
+    road.click(QStringLiteral("Set as paid"));
+    road.expectNo(QStringLiteral("Set as paid"));
+    road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("service-period-paid"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("documents")).size(), 1) << Road::joined(road.rows(QStringLiteral("documents")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT POSTED, PAID, ENTERED_BY, IIF(PAID_ON IS NULL, 'undated', 'dated') FROM PA_SERVICE_PERIODS"
+                  " WHERE PERIOD_ID = 1"))),
+              "1 1 1 dated");
+    EXPECT_EQ(requestVouchers(road, QStringLiteral("PA_SERVICE_PERIODS"), QStringLiteral("PERIOD_ID"), 219, 809), "2 0 4000");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -37,6 +37,13 @@ void PayRunBook::execute(const QString& sql, const QVariantMap& params)
     conn().execute(sql, params);
 }
 
+void PayRunBook::addEmployee(int id, const char* name, int profile)
+{
+    execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS, TERMINATED,"
+                           " SECURITY_PROFILE) VALUES (:ID, :NAME, 'X', :ID, 1, 1, 1, 0, :PROFILE)"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QString::fromLatin1(name)}, {QStringLiteral("PROFILE"), profile}});
+}
+
 void PayRunBook::addFlatHead(int head, int type, const char* amount, bool gross, std::optional<const char*> limit)
 {
     const bool employer = type == 4 || type == 5;

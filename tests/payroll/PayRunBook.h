@@ -26,6 +26,9 @@ public:
     qint64 wages = 0, payable = 0, deductions = 0, employerExpense = 0, employerPayable = 0, overhead = 0, jobs = 0;
 
     void execute(const QString& sql, const QVariantMap& params = {});
+    // Another employee of branch 1 with the SECURITY_PROFILE given (256:
+    // the payroll approval bit).
+    void addEmployee(int id, const char* name, int profile);
     // A head of flat AMOUNT (source 2, method 1) of the type; gross pay for
     // a type-2 head unless told otherwise. Deductions book on the deductions
     // payable category, the employer's heads on its two.

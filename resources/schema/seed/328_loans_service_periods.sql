@@ -1,0 +1,53 @@
+-- Loans and service documents of the sample company. Advances to employees
+-- are an asset of their own category and travel tickets an expense of
+-- theirs, each with an account in every branch; a ticket not paid at once
+-- is owed on salaries payable. The branches lend three pays as a housing
+-- advance in 12 instalments and two as a policy loan in 10; the advance
+-- deduction head repays the advances. Omar's housing advance, entered by
+-- the chief accountant this month, waits for Khalid's approval; Layla's
+-- service document, closed by her vacation before this month and approved
+-- by Khalid, waits to be posted with her ticket unpaid.
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP") VALUES (1400, 'Employee advances|سلف الموظفين', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP")
+    VALUES (4250, 'Employee travel expenses|مصاريف سفر الموظفين', 4, 2, 1);
+
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE BRANCH SMALLINT;
+DECLARE VARIABLE KEY_ID BIGINT;
+DECLARE VARIABLE FIRST_DAY DATE;
+BEGIN
+    SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS' INTO :KEY_ID;
+    FOR SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID IN (1400, 4250) ORDER BY FINANCIAL_ID INTO :CATEGORY DO
+        FOR SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID INTO :BRANCH DO
+        BEGIN
+            INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)
+                VALUES (:KEY_ID, LPAD(:CATEGORY, 4, '0') || '-' || LPAD(:BRANCH, 2, '0'), :CATEGORY, :BRANCH, '00000', 0);
+            KEY_ID = KEY_ID + 1;
+        END
+    UPDATE KEYS SET NEW_KEY = :KEY_ID WHERE TABLE_NAME = 'ACCOUNTS';
+
+    FIRST_DAY = DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE);
+    INSERT INTO PA_EMP_LOANS (LOAN_ID, EMPLOYEE_ID, TOTAL_AMOUNT, TOTAL_PAID, DEDUCTION, REQUEST_DATE, APPROVED_BY,
+                              DEDUCTION_START_DATE, ENTERED_BY, BRANCH_ID, RELEATED_REC_REF, DESCRIPTION, APPROVED, LOAN_TYPE)
+        VALUES (1, 3, 6750, 0, 562.5, :FIRST_DAY, 1, DATEADD(1 MONTH TO :FIRST_DAY), 2, 0, 0,
+                'Housing advance|سلفة سكن', 0, 1);
+    INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_EMP_LOANS', 2);
+
+    INSERT INTO PA_SERVICE_PERIODS (PERIOD_ID, EMPLOYEE_ID, ENTRY_DATE, BEGIN_DATE, END_DATE, PERIOD_YEARS, PERIOD_MONTHS,
+                                    PERIOD_DAYS, TOTAL_YEARS, TOTAL_MONTHS, TOTAL_DAYS, APPROVAL_DATE, APPROVED_BY, REASON,
+                                    APPROVED, BRANCH_ID, ENTERED_BY, RELEATED_REC_REF, LEAVE_DAYS, LEAVE_ACTUAL_DAYS,
+                                    REPORT_DATE, REPORT_ACTUAL_DATE, TECKET_AMOUNT, OTHHER_AMOUNT, PAID, POSTED)
+        VALUES (1, 4, :FIRST_DAY, DATEADD(-2 YEAR TO :FIRST_DAY), DATEADD(-22 DAY TO :FIRST_DAY), 1, 11, 8, 1, 10, 25,
+                :FIRST_DAY, 1, 'Yearly vacation leave|إجازة سنوية', 1, 0, 2, 0, 21, 15,
+                DATEADD(-1 DAY TO :FIRST_DAY), DATEADD(-1 DAY TO :FIRST_DAY), 1800, 200, 0, 0);
+    INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('PA_SERVICE_PERIODS', 2);
+END^
+SET TERM ; ^
+
+UPDATE COMPANY SET CASHIER_ACC_CAT = 1010, EMPLOYEE_ADVANCES_ACC = 1400, EMPLOYEE_TRAVEL_EXPENSES = 4250,
+    EMPLOYEE_REIMBURSEMENT = 2200;
+UPDATE BRANCHES SET HOUSING_LOAN_MONTHS = 3, HOUSING_LOAN_INSTALMENTS = 12, GENERAL_LOAN_MONTHS = 2,
+    GENERAL_LOAN_INSTALMENTS = 10;
+UPDATE PA_SALARY_HEADS SET LIABILITY_FINAN_CATID = 1400 WHERE HEAD_ID = 5;
