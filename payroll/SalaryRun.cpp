@@ -334,6 +334,11 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
     run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNT_DETAILS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"),
                 keys);
     run.Execute(QStringLiteral("DELETE FROM PA_EARN_DEDUT_AMOUNTS WHERE PAY_PERIOD_ID = :PERIOD AND EMPLOYEE_ID = :EMPLOYEE"), keys);
+    // What the period's earlier run paid him is summed afresh.
+    for (const char* table : {"PA_ASSIGNMENTS", "PA_WORK_EXP_REQUESTS"})
+        run.Execute(QStringLiteral("UPDATE %1 SET PAID_PERIOD_ID = NULL WHERE EMPLOYEE_ID = :EMPLOYEE AND PAID_PERIOD_ID = :PERIOD")
+                        .arg(QLatin1String(table)),
+                    keys);
 
     HeadRunInputs inputs;
     inputs.Employee = employee.Pay;
@@ -386,10 +391,6 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
     PayRunContext run(connection, scope.id(), period);
     run.Bookings = readHeadBookings(connection, scope.id());
     checkHeadAccounts(connection, scope.id(), run.Heads, run.Bookings, PayRunToday());
-    // What an earlier run of the period paid is summed afresh.
-    for (const char* table : {"PA_ASSIGNMENTS", "PA_WORK_EXP_REQUESTS"})
-        run.Execute(QStringLiteral("UPDATE %1 SET PAID_PERIOD_ID = NULL WHERE PAID_PERIOD_ID = :PERIOD").arg(QLatin1String(table)),
-                    {{QStringLiteral("PERIOD"), PeriodId}});
     std::vector<PayRunEmployee> employees = run.ReadEmployees();
     if (employees.empty())
         throw AppError(tr("all employees of this pay period were processed"));
