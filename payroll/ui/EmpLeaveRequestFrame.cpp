@@ -192,6 +192,8 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     connect(btnCorrectLeaveDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCorrectLeaveDatesClick(); }); });
     connect(btnChangeDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnChangeDatesClick(); }); });
     connect(btnCancelDates, &QPushButton::clicked, pnlDates, &QWidget::hide);
+    // The balance below follows the leave type chosen.
+    connect(dbluLeaves, &QComboBox::activated, this, [this] { showBalance(); });
     FinishRequestFrame();
 }
 
@@ -216,6 +218,13 @@ void TfrEmpLeaveRequest::filterLeaveTypes()
     list.setFiltered(true);
 }
 
+void TfrEmpLeaveRequest::showBalance()
+{
+    ClientDataSet& records = DataSet();
+    if (records.active() && !records.isEmpty() && !F(records, "LEAVE_ID").isNull() && dmExtra->cdsEmpLeaves->active())
+        dmExtra->cdsEmpLeaves->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+}
+
 void TfrEmpLeaveRequest::NewRecordDefaults()
 {
     filterLeaveTypes();
@@ -226,9 +235,7 @@ void TfrEmpLeaveRequest::RequestShown()
 {
     ClientDataSet& records = DataSet();
     filterLeaveTypes();
-    const bool known = records.active() && !records.isEmpty();
-    if (known && !F(records, "LEAVE_ID").isNull() && dmExtra->cdsEmpLeaves->active())
-        dmExtra->cdsEmpLeaves->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+    showBalance();
     btnCorrectLeaveDates->setVisible(RequestApproved() && EditingIsAllowed);
     if (!RequestApproved())
         pnlDates->hide();

@@ -61,6 +61,7 @@ protected:
 
 private:
     void filterLeaveTypes();
+    void showBalance();
     void countDaysOnce(bool lastDayPicked);
 
     std::unique_ptr<DataSetSettingsGuard> m_leaveList;

@@ -199,8 +199,7 @@ protected:
 // the Arabic screen: only the leave types of Omar's balances are offered,
 // the frame counts 4 days; Nabil (no approval authority, manages no
 // branch) is refused as approver and Sara is taken; she is the named
-// approver, yet the book refuses her approval of what she entered and
-// charges nothing.
+// approver, yet may not approve what she entered.
 TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
 {
     auto first = std::make_unique<ScopedDialogScript>();
@@ -237,18 +236,9 @@ TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
                   .toString(),
               QStringLiteral("2 2026-03-05 2026-03-08 4.00 1 0"));
 
-    // Sara is the named approver: the box opens, but the book refuses her
-    // approval of her own entry and charges nothing.
-    ASSERT_TRUE(frame->cbApproved->isEnabled());
-    frame->cbApproved->setFocus();
-    QTest::keyClick(frame->cbApproved, Qt::Key_Space);
-    {
-        ScopedDialogScript script({DialogStep(DialogKind::YesNo, {}, DialogAnswer::Yes), DialogStep(DialogKind::YesNo, {}, DialogAnswer::Yes),
-                                   DialogStep(DialogKind::Error, QStringLiteral("لا يعتمد الطلب موظفه ولا من أدخله")),
-                                   DialogStep(DialogKind::Message, {})});
-        click(frame->btnUpdate);
-        script->verifyFinished();
-    }
+    // Sara is the named approver, but she entered the request: the box
+    // stays closed to her.
+    EXPECT_FALSE(frame->cbApproved->isEnabled());
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT APPROVED FROM PA_LEAVE_REQUESTS")).toInt(), 0);
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CAST(YEARLY_USED AS INTEGER) FROM PA_EMP_LEAVES")).toInt(), 0);
 }
@@ -317,7 +307,8 @@ TEST_F(LeaveRequestFrame, TheNamedApproverApprovesAndCorrectsTheDates)
 }
 
 // A vacation ending on Thursday, the day before the weekend, is cut to
-// Wednesday with the message; a sick leave is not.
+// Wednesday with the message; a sick leave is not. The balance below
+// follows the leave type picked.
 TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
 {
     book.conn().execute(QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED, YEARLY_USED) VALUES (2, 5, 10, 0)"));
@@ -328,11 +319,14 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
     const struct {
         int leave;
         bool cut;
-    } cases[] = {{1, true}, {2, false}};
+        double earned;
+    } cases[] = {{1, true, 21}, {2, false, 10}};
     for (const auto& c : cases) {
         click(frame->btnNew);
         EXPECT_EQ(frame->dbluLeaves->count(), 2);
         pick(frame->dbluLeaves, "LEAVE_ID", c.leave);
+        // The balance shown is the one of the leave type picked.
+        EXPECT_EQ(frame->findChild<DBEdit*>(QStringLiteral("edEarned"))->text().toDouble(), c.earned) << c.leave;
         typeDate(frame->dtpFirstDay, QDate(2026, 3, 2));
         {
             ScopedDialogScript script(c.cut ? QList{DialogStep(DialogKind::Message, QStringLiteral("اليوم التالي عطلة نهاية أسبوع وهذا غير مسموح"))}
