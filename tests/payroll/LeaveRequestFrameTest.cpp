@@ -283,6 +283,9 @@ TEST_F(LeaveRequestFrame, TheNamedApproverApprovesAndCorrectsTheDates)
     ASSERT_TRUE(frame->btnCorrectLeaveDates->isVisible());
     click(frame->btnCorrectLeaveDates);
     ASSERT_TRUE(frame->pnlDates->isVisible());
+    // The dates read left to right on the Arabic screen too.
+    EXPECT_EQ(frame->dtpFirst->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(frame->dtpLast->layoutDirection(), Qt::LeftToRight);
     typeDate(frame->dtpLast, QDate(2026, 2, 27));
     {
         ScopedDialogScript refused({DialogStep(DialogKind::Error, {})});
