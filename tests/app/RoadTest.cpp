@@ -2300,6 +2300,19 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto&
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
+namespace {
+// The sample manager logged in, the Payroll Portal opened from the main
+// window's menu.
+void startInPayrollPortal(Road& road)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+}
+}
+
 // On Pay periods: the sample's open period's leaves, salaries and its
 // posting and closing, each confirmed where asked, to "Salary processing
 // posted".
@@ -2328,11 +2341,7 @@ void processSamplePayPeriod(Road& road)
 TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("Pay periods"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
@@ -2389,11 +2398,7 @@ class PayPaymentsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("Pay periods"));
     processSamplePayPeriod(road);
     road.click(QStringLiteral("Payments"));
@@ -2442,11 +2447,7 @@ class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("New pay period"));
     road.waitWindow(QStringLiteral("fmPayPeriod"));
     road.expectWholeButtons(QStringLiteral("fmPayPeriod"));
@@ -2476,11 +2477,7 @@ class TimeImportRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("Monthly time import"));
     road.fill(QStringLiteral("File path"), TestEnvironment::buildPath(ORBLEK_SAMPLE_TIME_FILE));
     road.click(QStringLiteral("Import data"));
@@ -2510,11 +2507,7 @@ class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("Pay details"));
     road.see(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     road.expect(QStringLiteral("Print salary list"));
@@ -2548,11 +2541,7 @@ class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    startInPayrollPortal(road);
     road.click(QStringLiteral("Leave requests"));
     road.clickItem(QStringLiteral("Omar Haddad"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
