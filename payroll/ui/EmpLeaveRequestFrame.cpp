@@ -123,12 +123,12 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
 
     auto* form = new QFormLayout;
     AddFormRow(form, "lblLeave", "LEAVE", dbluLeaves);
-    AddFormRow(form, "lblFirstDay", "First leave day", dtpFirstDay);
-    AddFormRow(form, "lblLastDay", "Last leave day", dtpLastDay);
+    AddFormRow(form, "lblFirstDay", "First leave day", withClearButton(dtpFirstDay, "BitBtn3"));
+    AddFormRow(form, "lblLastDay", "Last leave day", withClearButton(dtpLastDay, "BitBtn1"));
     AddFormRow(form, "lblActualDays", "ACTUAL DAYS", edActualDays);
-    AddFormRow(form, "lblRequestDate", "REQUEST DATE", dtpRequestDate);
+    AddFormRow(form, "lblRequestDate", "REQUEST DATE", withClearButton(dtpRequestDate, "BitBtn2"));
     AddFormRow(form, "lblApproval", "APPROVED BY", dbluApproval);
-    AddFormRow(form, "lblApprovalDate", "APPROVAL DATE", dtpApprovalDate);
+    AddFormRow(form, "lblApprovalDate", "APPROVAL DATE", withClearButton(dtpApprovalDate, "BitBtn4"));
     AddFormRow(form, "lblReason", "REASON", edReason);
     form->addRow(cbApproved);
     form->addRow(cbNewService);
@@ -178,6 +178,11 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     auto* page = new QVBoxLayout(EditPage());
     page->addLayout(columns);
     page->addWidget(balance);
+    for (auto [label, picker] : {std::pair{"lblFirstDay", dtpFirstDay},
+                                 {"lblLastDay", dtpLastDay},
+                                 {"lblRequestDate", dtpRequestDate},
+                                 {"lblApprovalDate", dtpApprovalDate}})
+        findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(picker);
 
     btnShowCalendar = NamedButton("btnShowCalendar", "Show Holiday calandar");
     btnCorrectLeaveDates = NamedButton("btnCorrectLeaveDates", "Correct approved dates");
@@ -198,6 +203,32 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
 }
 
 TfrEmpLeaveRequest::~TfrEmpLeaveRequest() = default;
+
+// The picker with a small "Clear" button beside it that empties its date
+// (a leave day cleared counts the days again, so that none are left).
+QWidget* TfrEmpLeaveRequest::withClearButton(TDBDateTimePicker* picker, const char* name)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picker, 1);
+    QPushButton* clear = NamedButton(name, "Clear");
+    clear->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(clear);
+    connect(clear, &QPushButton::clicked, this, [this, picker] {
+        runFormAction([this, picker] {
+            ClientDataSet& records = DataSet();
+            if (records.isEmpty() || records.readOnly())
+                return;
+            if (!records.editing())
+                records.edit();
+            F(records, picker->dataField().toLatin1().constData()).clear();
+            if (picker == dtpFirstDay || picker == dtpLastDay)
+                DatesChanged(false);
+        });
+    });
+    return row;
+}
 
 void TfrEmpLeaveRequest::EmployeeChanged()
 {

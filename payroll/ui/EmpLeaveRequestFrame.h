@@ -60,6 +60,7 @@ protected:
     void EmployeeChanged() override;
 
 private:
+    QWidget* withClearButton(TDBDateTimePicker* picker, const char* name);
     void filterLeaveTypes();
     void showBalance();
     void countDaysOnce(bool lastDayPicked);

@@ -197,7 +197,7 @@ protected:
 // Sara (the user, manager of branch 1) enters a vacation for Omar from
 // Thursday 5 to Sunday 8 March 2026, Friday and Saturday the weekend, on
 // the Arabic screen: only the leave types of Omar's balances are offered,
-// the frame counts 4 days; Nabil (no approval authority, manages no
+// the frame counts 4 days (none while the last day is cleared); Nabil (no approval authority, manages no
 // branch) is refused as approver and Sara is taken; she is the named
 // approver, yet may not approve what she entered.
 TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
@@ -215,6 +215,12 @@ TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
     typeDate(frame->dtpFirstDay, QDate(2026, 3, 5));
     pickFromCalendar(frame->dtpLastDay, QDate(2026, 3, 8));
     EXPECT_EQ(frame->dtpLastDay->date(), QDate(2026, 3, 8));
+    EXPECT_EQ(frame->edActualDays->text().toDouble(), 4.0);
+    // The last day cleared leaves no days counted; picked again, four.
+    click(frame->findChild<QPushButton*>(QStringLiteral("BitBtn1")));
+    EXPECT_TRUE(F(frame->DataSet(), "END_DATE").isNull());
+    EXPECT_TRUE(frame->edActualDays->text().isEmpty()) << frame->edActualDays->text().toStdString();
+    pickFromCalendar(frame->dtpLastDay, QDate(2026, 3, 8));
     EXPECT_EQ(frame->edActualDays->text().toDouble(), 4.0);
     {
         ScopedDialogScript refused({DialogStep(DialogKind::Message, QStringLiteral("يلزم مدير الفرع أو موظف له صلاحية اعتماد الرواتب"))});
