@@ -1,5 +1,7 @@
 // The leave requests of the payroll window, offscreen, in Arabic.
 
+#include "foundation/InetUtl.h"
+#include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "payroll/ui/EmpLeaveRequestFrame.h"
@@ -16,6 +18,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/sales/TestMailPeer.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
@@ -431,4 +436,47 @@ TEST_F(LeaveRequestFrame, TheHostShowsTheUsersOwnRequests)
     EXPECT_TRUE(rows[0].endsWith(u'|' + report->cdsYesNo->fieldByName(QStringLiteral("DESCRIPTION")).asString())) << rows[0].toStdString();
     EXPECT_FALSE(employeesShown);
     EXPECT_FALSE(branchShown);
+}
+
+// Naming an approver with the payroll approval bit mails him through the
+// test mail server from the company's mailbox (the branch's mail mode 0):
+// the plain-text body names the request and the employee, whose name
+// holding "<b>" arrives as typed.
+TEST_F(LeaveRequestFrame, TheNamedApproverIsMailedInPlainText)
+{
+    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
+    if (server.isEmpty())
+        GTEST_SKIP() << "the test network peers are not running";
+    const TMailServer saved = CurMailServer;
+    const auto restored = qScopeGuard([&] { CurMailServer = saved; });
+    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("UPDATE COMPANY SET EMAIL_USER = :USER"), {{QStringLiteral("USER"), qEnvironmentVariable("ORBLEK_TEST_SMTP_USER")}});
+    db.execute(QStringLiteral("UPDATE BRANCHES SET EMAIL_PORT = 0"));
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET NAME = 'Omar <b>' WHERE EMPLOYEE_ID = 2"));
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_PROFILE = 256, EMAIL = 'nabil@example.com' WHERE EMPLOYEE_ID = 5"));
+    book.mis().SetMailSenderPasWrd(u'C', 0, qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD"));
+    for (ClientDataSet* refreshed : {book.mis().cdsCompany, book.mis().cdsBranches, book.mis().cdsEmployees})
+        refreshed->refresh();
+    ScopedDialogScript quiet;
+    TfrEmpLeaveRequest* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    pickRow(*frame->grdEmp, QStringLiteral("2"));
+    click(frame->btnNew);
+    const qint64 request = F(frame->DataSet(), "ENTRY_ID").asLargeInt();
+    pick(frame->dbluLeaves, "LEAVE_ID", 1);
+    pick(frame->dbluApproval, "EMPLOYEE_ID", 5);
+    EXPECT_EQ(F(frame->DataSet(), "APPROVED_BY").asInteger(), 5);
+
+    const QJsonObject mail = TestMailPeer::Received(QStringLiteral("PAYROLL: Leave request approval"));
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("rcpt_tos")].toArray().first().toString(), QStringLiteral("nabil@example.com"));
+    EXPECT_EQ(mail[QStringLiteral("mail_from")].toString(), qEnvironmentVariable("ORBLEK_TEST_SMTP_USER"));
+    const QJsonObject part = mail[QStringLiteral("parts")].toArray().first().toObject();
+    EXPECT_EQ(part[QStringLiteral("content_type")].toString(), QStringLiteral("text/plain"));
+    const QString body = QString::fromUtf8(QByteArray::fromBase64(part[QStringLiteral("data")].toString().toLatin1()));
+    EXPECT_TRUE(body.contains(QString::number(request))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Omar <b>"))) << body.toStdString();
 }
