@@ -104,8 +104,9 @@ LeaveToApprove readLeave(DbConnection& connection, int transaction, qint64 entry
     return result;
 }
 
-// The service document that the approved leave closes; its PERIOD_ID.
-qint64 createServiceDocument(DbConnection& connection, int transaction, const LeaveToApprove& leave, qint64 userId)
+// The service document that the approved leave closes, linked to the
+// request as its related record; its PERIOD_ID.
+qint64 createServiceDocument(DbConnection& connection, int transaction, qint64 entryId, const LeaveToApprove& leave, qint64 userId)
 {
     const QDate start = leave.PreviousReturn.isValid() ? leave.PreviousReturn : leave.Hired;
     if (!start.isValid() || !leave.Begin.isValid() || !leave.End.isValid())
@@ -137,6 +138,13 @@ qint64 createServiceDocument(DbConnection& connection, int transaction, const Le
                       {QStringLiteral("BRANCH"), leave.Branch},
                       {QStringLiteral("USER_ID"), userId}});
     insert.execute();
+    // Its link, under the number the request keeps, for the request's
+    // related records.
+    DbQuery link(connection, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, I_AM_TBL, MY_REC_ID, RELEATED_TBL,"
+                                            " RELEATED_REC) VALUES (:ID, 220, :ENTRY, 219, :ID)"));
+    link.setTransaction(transaction);
+    link.setParams({{QStringLiteral("ID"), id}, {QStringLiteral("ENTRY"), entryId}});
+    link.execute();
     return id;
 }
 }
@@ -145,7 +153,7 @@ void Approve(DbConnection& connection, qint64 entryId, qint64 userId, const QDat
 {
     RequestApproval::Approve(connection, RequestApproval::LeaveRequests, entryId, userId, approvalDate, [&](int transaction) {
         const LeaveToApprove leave = readLeave(connection, transaction, entryId);
-        const qint64 document = leave.NewService ? createServiceDocument(connection, transaction, leave, userId) : 0;
+        const qint64 document = leave.NewService ? createServiceDocument(connection, transaction, entryId, leave, userId) : 0;
         DbQuery charge(connection, QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_USED = COALESCE(YEARLY_USED, 0) + :DAYS"
                                                   " WHERE LEAVE_ID = (SELECT LEAVE_ID FROM PA_LEAVE_REQUESTS WHERE ENTRY_ID = :ID)"
                                                   " AND EMPLOYEE_ID = :EMPLOYEE"));

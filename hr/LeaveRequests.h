@@ -11,7 +11,8 @@ class DbConnection;
 // "Issue new service document" (ACTIVATE_NEW_SERVICE 1, not for a one-day
 // request) the approval also closes the employee's service period with a
 // new service document, whose PERIOD_ID becomes the request's
-// RELEATED_REC_REF.
+// RELEATED_REC_REF and the number of the link that shows the document
+// among the request's related records.
 namespace LeaveRequests {
 
 void Approve(DbConnection& connection, qint64 entryId, qint64 userId, const QDate& approvalDate);

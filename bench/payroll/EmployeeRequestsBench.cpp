@@ -1,7 +1,7 @@
 // The approval of 1,000 leave requests, each in a transaction of its own:
 // the request and the approver read again and checked, a new service
 // document closing the employee's service period (its key taken from
-// KEYS), the days charged to the leave balance and the request marked
+// KEYS) with its link to the request, the days charged to the leave balance and the request marked
 // approved; against the raw Firebird client API writing the same rows (the
 // service document, the balance, the request), one transaction a request.
 // The paths take turns over the same requests, set back untimed between
@@ -71,6 +71,7 @@ void makeBook(const QString& file)
 void setBack(DbConnection& connection)
 {
     connection.execute(QStringLiteral("DELETE FROM PA_SERVICE_PERIODS"));
+    connection.execute(QStringLiteral("DELETE FROM RECORDS_RELEATED_TO_ME"));
     connection.execute(QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_USED = 0"));
     connection.execute(QStringLiteral("UPDATE PA_LEAVE_REQUESTS SET APPROVED = 0, ENTERED_BY = 2, RELEATED_REC_REF = NULL,"
                                       " APPROVAL_DATE = NULL"));
@@ -97,8 +98,8 @@ qint64 runOurs(DbConnection& connection)
 }
 
 // The rows ours writes, through the raw client API: the service document
-// from the hire date to the day before the leave, the balance charged, the
-// request marked.
+// from the hire date to the day before the leave and its link, the balance
+// charged, the request marked.
 qint64 runRaw(const QString& file, qint64 firstKey)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
@@ -106,6 +107,8 @@ qint64 runRaw(const QString& file, qint64 firstKey)
                            " REPORT_ACTUAL_DATE, LEAVE_DAYS, LEAVE_ACTUAL_DAYS, PERIOD_YEARS, PERIOD_MONTHS, PERIOD_DAYS,"
                            " TOTAL_YEARS, TOTAL_MONTHS, TOTAL_DAYS, BRANCH_ID, ENTERED_BY, APPROVED, PAID, POSTED)"
                            " VALUES (?, ?, CURRENT_DATE, ?, ?, ?, ?, 3, 3, 6, 2, 6, 0, 0, 0, 1, 1, 0, 0, 0)");
+    RawInsert link(fb, "INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, I_AM_TBL, MY_REC_ID, RELEATED_TBL, RELEATED_REC)"
+                       " VALUES (?, 220, ?, 219, ?)");
     RawInsert charge(fb, "UPDATE PA_EMP_LEAVES SET YEARLY_USED = COALESCE(YEARLY_USED, 0) + 3 WHERE LEAVE_ID = 1 AND EMPLOYEE_ID = ?");
     RawInsert approve(fb, "UPDATE PA_LEAVE_REQUESTS SET APPROVED = 1, APPROVAL_DATE = ?, ENTERED_BY = 1, RELEATED_REC_REF = ?"
                           " WHERE ENTRY_ID = ?");
@@ -121,6 +124,7 @@ qint64 runRaw(const QString& file, qint64 firstKey)
             .set(4, toDayNumber(QDate(2026, 3, 13)))
             .set(5, toDayNumber(QDate(2026, 3, 13)))
             .execute(transaction);
+        link.set(0, key).set(1, entry).set(2, key).execute(transaction);
         charge.set(0, entry).execute(transaction);
         approve.set(0, toDayNumber(Today)).set(1, key).set(2, entry).execute(transaction);
         transaction->commit(fb.status());

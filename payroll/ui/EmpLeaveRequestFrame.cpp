@@ -123,12 +123,12 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
 
     auto* form = new QFormLayout;
     AddFormRow(form, "lblLeave", "LEAVE", dbluLeaves);
-    AddFormRow(form, "lblFirstDay", "First leave day", dtpFirstDay);
-    AddFormRow(form, "lblLastDay", "Last leave day", dtpLastDay);
+    AddFormRow(form, "lblFirstDay", "First leave day", withClearButton(dtpFirstDay, "BitBtn3"));
+    AddFormRow(form, "lblLastDay", "Last leave day", withClearButton(dtpLastDay, "BitBtn1"));
     AddFormRow(form, "lblActualDays", "ACTUAL DAYS", edActualDays);
-    AddFormRow(form, "lblRequestDate", "REQUEST DATE", dtpRequestDate);
+    AddFormRow(form, "lblRequestDate", "REQUEST DATE", withClearButton(dtpRequestDate, "BitBtn2"));
     AddFormRow(form, "lblApproval", "APPROVED BY", dbluApproval);
-    AddFormRow(form, "lblApprovalDate", "APPROVAL DATE", dtpApprovalDate);
+    AddFormRow(form, "lblApprovalDate", "APPROVAL DATE", withClearButton(dtpApprovalDate, "BitBtn4"));
     AddFormRow(form, "lblReason", "REASON", edReason);
     form->addRow(cbApproved);
     form->addRow(cbNewService);
@@ -178,6 +178,11 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     auto* page = new QVBoxLayout(EditPage());
     page->addLayout(columns);
     page->addWidget(balance);
+    for (auto [label, picker] : {std::pair{"lblFirstDay", dtpFirstDay},
+                                 {"lblLastDay", dtpLastDay},
+                                 {"lblRequestDate", dtpRequestDate},
+                                 {"lblApprovalDate", dtpApprovalDate}})
+        findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(picker);
 
     btnShowCalendar = NamedButton("btnShowCalendar", "Show Holiday calandar");
     btnCorrectLeaveDates = NamedButton("btnCorrectLeaveDates", "Correct approved dates");
@@ -192,10 +197,38 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
     connect(btnCorrectLeaveDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCorrectLeaveDatesClick(); }); });
     connect(btnChangeDates, &QPushButton::clicked, this, [this] { runFormAction([this] { btnChangeDatesClick(); }); });
     connect(btnCancelDates, &QPushButton::clicked, pnlDates, &QWidget::hide);
+    // The balance below follows the leave type chosen.
+    connect(dbluLeaves, &QComboBox::activated, this, [this] { showBalance(); });
     FinishRequestFrame();
 }
 
 TfrEmpLeaveRequest::~TfrEmpLeaveRequest() = default;
+
+// The picker with a small "Clear" button beside it that empties its date
+// (a leave day cleared counts the days again, so that none are left).
+QWidget* TfrEmpLeaveRequest::withClearButton(TDBDateTimePicker* picker, const char* name)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picker, 1);
+    QPushButton* clear = NamedButton(name, "Clear");
+    clear->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(clear);
+    connect(clear, &QPushButton::clicked, this, [this, picker] {
+        runFormAction([this, picker] {
+            ClientDataSet& records = DataSet();
+            if (records.isEmpty() || records.readOnly())
+                return;
+            if (!records.editing())
+                records.edit();
+            F(records, picker->dataField().toLatin1().constData()).clear();
+            if (picker == dtpFirstDay || picker == dtpLastDay)
+                DatesChanged(false);
+        });
+    });
+    return row;
+}
 
 void TfrEmpLeaveRequest::EmployeeChanged()
 {
@@ -216,6 +249,13 @@ void TfrEmpLeaveRequest::filterLeaveTypes()
     list.setFiltered(true);
 }
 
+void TfrEmpLeaveRequest::showBalance()
+{
+    ClientDataSet& records = DataSet();
+    if (records.active() && !records.isEmpty() && !F(records, "LEAVE_ID").isNull() && dmExtra->cdsEmpLeaves->active())
+        dmExtra->cdsEmpLeaves->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+}
+
 void TfrEmpLeaveRequest::NewRecordDefaults()
 {
     filterLeaveTypes();
@@ -226,9 +266,7 @@ void TfrEmpLeaveRequest::RequestShown()
 {
     ClientDataSet& records = DataSet();
     filterLeaveTypes();
-    const bool known = records.active() && !records.isEmpty();
-    if (known && !F(records, "LEAVE_ID").isNull() && dmExtra->cdsEmpLeaves->active())
-        dmExtra->cdsEmpLeaves->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+    showBalance();
     btnCorrectLeaveDates->setVisible(RequestApproved() && EditingIsAllowed);
     if (!RequestApproved())
         pnlDates->hide();

@@ -60,7 +60,9 @@ protected:
     void EmployeeChanged() override;
 
 private:
+    QWidget* withClearButton(TDBDateTimePicker* picker, const char* name);
     void filterLeaveTypes();
+    void showBalance();
     void countDaysOnce(bool lastDayPicked);
 
     std::unique_ptr<DataSetSettingsGuard> m_leaveList;

@@ -298,8 +298,11 @@ bool TfrEmpRequestFrame::ApprovalGateOpen() const
     ClientDataSet& records = DataSet();
     if (!records.active() || records.isEmpty() || records.state() == DataSetState::Insert || RequestApproved())
         return false;
+    // Never the requester's own or the enterer's approval.
+    const qint64 user = CurrentUser();
     const Field& approver = F(records, "APPROVED_BY");
-    return !approver.isNull() && approver.asLargeInt() == CurrentUser() && CurrentUser() != 0;
+    return user != 0 && !approver.isNull() && approver.asLargeInt() == user && F(records, "EMPLOYEE_ID").asLargeInt() != user
+           && F(records, "ENTERED_BY").asLargeInt() != user;
 }
 
 void TfrEmpRequestFrame::RecordShown()

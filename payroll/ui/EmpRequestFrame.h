@@ -94,7 +94,7 @@ protected:
     bool RequestApproved() const;
 
     // Who may tick "Approved": the named approver who is logged in, on a
-    // saved request not yet approved.
+    // saved request not yet approved, neither his own nor entered by him.
     virtual bool ApprovalGateOpen() const;
     // The member's confirmation before the approval (only Yes goes on).
     virtual QString ApprovalQuestion() const;

@@ -2684,11 +2684,7 @@ class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Leave requests"));
     road.clickItem(QStringLiteral("Omar Haddad"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));

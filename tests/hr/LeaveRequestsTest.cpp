@@ -200,6 +200,12 @@ TEST_F(LeaveApproval, ANewServiceDocumentClosesTheServicePeriod)
                               " VALUES (51, 1, 7, 3, '2026-05-07', '2026-05-11', 3, 2, 0, 1, 1)"));
     LeaveRequests::Approve(db, 51, 3, QDate(2026, 5, 1));
     EXPECT_EQ(document(51), QStringLiteral("2026-03-09/2026-05-06/2026-05-12/5/3/0.2.0/1.2.1"));
+    // Each request's related records show its document.
+    EXPECT_EQ(readValue(db, QStringLiteral("SELECT LIST(L.MY_REC_ID || ':' || L.RELEATED_TBL, ' ') FROM RECORDS_RELEATED_TO_ME L"
+                                           " JOIN PA_LEAVE_REQUESTS R ON R.RELEATED_REC_REF = L.ENTRY_ID AND L.I_AM_TBL = 220"
+                                           " AND L.MY_REC_ID = R.ENTRY_ID AND L.RELEATED_REC = L.ENTRY_ID"))
+                  .toString(),
+              QStringLiteral("50:219 51:219"));
 
     db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
                               " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"

@@ -1,5 +1,7 @@
 // The leave requests of the payroll window, offscreen, in Arabic.
 
+#include "foundation/InetUtl.h"
+#include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "payroll/ui/EmpLeaveRequestFrame.h"
@@ -16,6 +18,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/sales/TestMailPeer.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,6 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
@@ -197,10 +202,9 @@ protected:
 // Sara (the user, manager of branch 1) enters a vacation for Omar from
 // Thursday 5 to Sunday 8 March 2026, Friday and Saturday the weekend, on
 // the Arabic screen: only the leave types of Omar's balances are offered,
-// the frame counts 4 days; Nabil (no approval authority, manages no
+// the frame counts 4 days (none while the last day is cleared); Nabil (no approval authority, manages no
 // branch) is refused as approver and Sara is taken; she is the named
-// approver, yet the book refuses her approval of what she entered and
-// charges nothing.
+// approver, yet may not approve what she entered.
 TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
 {
     auto first = std::make_unique<ScopedDialogScript>();
@@ -216,6 +220,12 @@ TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
     typeDate(frame->dtpFirstDay, QDate(2026, 3, 5));
     pickFromCalendar(frame->dtpLastDay, QDate(2026, 3, 8));
     EXPECT_EQ(frame->dtpLastDay->date(), QDate(2026, 3, 8));
+    EXPECT_EQ(frame->edActualDays->text().toDouble(), 4.0);
+    // The last day cleared leaves no days counted; picked again, four.
+    click(frame->findChild<QPushButton*>(QStringLiteral("BitBtn1")));
+    EXPECT_TRUE(F(frame->DataSet(), "END_DATE").isNull());
+    EXPECT_TRUE(frame->edActualDays->text().isEmpty()) << frame->edActualDays->text().toStdString();
+    pickFromCalendar(frame->dtpLastDay, QDate(2026, 3, 8));
     EXPECT_EQ(frame->edActualDays->text().toDouble(), 4.0);
     {
         ScopedDialogScript refused({DialogStep(DialogKind::Message, QStringLiteral("يلزم مدير الفرع أو موظف له صلاحية اعتماد الرواتب"))});
@@ -237,18 +247,9 @@ TEST_F(LeaveRequestFrame, ANewRequestCountsItsDaysInArabic)
                   .toString(),
               QStringLiteral("2 2026-03-05 2026-03-08 4.00 1 0"));
 
-    // Sara is the named approver: the box opens, but the book refuses her
-    // approval of her own entry and charges nothing.
-    ASSERT_TRUE(frame->cbApproved->isEnabled());
-    frame->cbApproved->setFocus();
-    QTest::keyClick(frame->cbApproved, Qt::Key_Space);
-    {
-        ScopedDialogScript script({DialogStep(DialogKind::YesNo, {}, DialogAnswer::Yes), DialogStep(DialogKind::YesNo, {}, DialogAnswer::Yes),
-                                   DialogStep(DialogKind::Error, QStringLiteral("لا يعتمد الطلب موظفه ولا من أدخله")),
-                                   DialogStep(DialogKind::Message, {})});
-        click(frame->btnUpdate);
-        script->verifyFinished();
-    }
+    // Sara is the named approver, but she entered the request: the box
+    // stays closed to her.
+    EXPECT_FALSE(frame->cbApproved->isEnabled());
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT APPROVED FROM PA_LEAVE_REQUESTS")).toInt(), 0);
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CAST(YEARLY_USED AS INTEGER) FROM PA_EMP_LEAVES")).toInt(), 0);
 }
@@ -293,6 +294,9 @@ TEST_F(LeaveRequestFrame, TheNamedApproverApprovesAndCorrectsTheDates)
     ASSERT_TRUE(frame->btnCorrectLeaveDates->isVisible());
     click(frame->btnCorrectLeaveDates);
     ASSERT_TRUE(frame->pnlDates->isVisible());
+    // The dates read left to right on the Arabic screen too.
+    EXPECT_EQ(frame->dtpFirst->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(frame->dtpLast->layoutDirection(), Qt::LeftToRight);
     typeDate(frame->dtpLast, QDate(2026, 2, 27));
     {
         ScopedDialogScript refused({DialogStep(DialogKind::Error, {})});
@@ -317,7 +321,8 @@ TEST_F(LeaveRequestFrame, TheNamedApproverApprovesAndCorrectsTheDates)
 }
 
 // A vacation ending on Thursday, the day before the weekend, is cut to
-// Wednesday with the message; a sick leave is not.
+// Wednesday with the message; a sick leave is not. The balance below
+// follows the leave type picked.
 TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
 {
     book.conn().execute(QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID, YEARLY_EARNED, YEARLY_USED) VALUES (2, 5, 10, 0)"));
@@ -328,11 +333,14 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
     const struct {
         int leave;
         bool cut;
-    } cases[] = {{1, true}, {2, false}};
+        double earned;
+    } cases[] = {{1, true, 21}, {2, false, 10}};
     for (const auto& c : cases) {
         click(frame->btnNew);
         EXPECT_EQ(frame->dbluLeaves->count(), 2);
         pick(frame->dbluLeaves, "LEAVE_ID", c.leave);
+        // The balance shown is the one of the leave type picked.
+        EXPECT_EQ(frame->findChild<DBEdit*>(QStringLiteral("edEarned"))->text().toDouble(), c.earned) << c.leave;
         typeDate(frame->dtpFirstDay, QDate(2026, 3, 2));
         {
             ScopedDialogScript script(c.cut ? QList{DialogStep(DialogKind::Message, QStringLiteral("اليوم التالي عطلة نهاية أسبوع وهذا غير مسموح"))}
@@ -428,4 +436,47 @@ TEST_F(LeaveRequestFrame, TheHostShowsTheUsersOwnRequests)
     EXPECT_TRUE(rows[0].endsWith(u'|' + report->cdsYesNo->fieldByName(QStringLiteral("DESCRIPTION")).asString())) << rows[0].toStdString();
     EXPECT_FALSE(employeesShown);
     EXPECT_FALSE(branchShown);
+}
+
+// Naming an approver with the payroll approval bit mails him through the
+// test mail server from the company's mailbox (the branch's mail mode 0):
+// the plain-text body names the request and the employee, whose name
+// holding "<b>" arrives as typed.
+TEST_F(LeaveRequestFrame, TheNamedApproverIsMailedInPlainText)
+{
+    const QString server = qEnvironmentVariable("ORBLEK_TEST_SMTP_STARTTLS");
+    if (server.isEmpty())
+        GTEST_SKIP() << "the test network peers are not running";
+    const TMailServer saved = CurMailServer;
+    const auto restored = qScopeGuard([&] { CurMailServer = saved; });
+    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
+    CurMailServer.OutgoingServer = server.section(u':', 0, 0);
+    CurMailServer.SMTPPort = server.section(u':', 1).toInt();
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("UPDATE COMPANY SET EMAIL_USER = :USER"), {{QStringLiteral("USER"), qEnvironmentVariable("ORBLEK_TEST_SMTP_USER")}});
+    db.execute(QStringLiteral("UPDATE BRANCHES SET EMAIL_PORT = 0"));
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET NAME = 'Omar <b>' WHERE EMPLOYEE_ID = 2"));
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_PROFILE = 256, EMAIL = 'nabil@example.com' WHERE EMPLOYEE_ID = 5"));
+    book.mis().SetMailSenderPasWrd(u'C', 0, qEnvironmentVariable("ORBLEK_TEST_SMTP_PASSWORD"));
+    for (ClientDataSet* refreshed : {book.mis().cdsCompany, book.mis().cdsBranches, book.mis().cdsEmployees})
+        refreshed->refresh();
+    ScopedDialogScript quiet;
+    TfrEmpLeaveRequest* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    pickRow(*frame->grdEmp, QStringLiteral("2"));
+    click(frame->btnNew);
+    const qint64 request = F(frame->DataSet(), "ENTRY_ID").asLargeInt();
+    pick(frame->dbluLeaves, "LEAVE_ID", 1);
+    pick(frame->dbluApproval, "EMPLOYEE_ID", 5);
+    EXPECT_EQ(F(frame->DataSet(), "APPROVED_BY").asInteger(), 5);
+
+    const QJsonObject mail = TestMailPeer::Received(QStringLiteral("PAYROLL: Leave request approval"));
+    ASSERT_FALSE(mail.isEmpty());
+    EXPECT_EQ(mail[QStringLiteral("rcpt_tos")].toArray().first().toString(), QStringLiteral("nabil@example.com"));
+    EXPECT_EQ(mail[QStringLiteral("mail_from")].toString(), qEnvironmentVariable("ORBLEK_TEST_SMTP_USER"));
+    const QJsonObject part = mail[QStringLiteral("parts")].toArray().first().toObject();
+    EXPECT_EQ(part[QStringLiteral("content_type")].toString(), QStringLiteral("text/plain"));
+    const QString body = QString::fromUtf8(QByteArray::fromBase64(part[QStringLiteral("data")].toString().toLatin1()));
+    EXPECT_TRUE(body.contains(QString::number(request))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Omar <b>"))) << body.toStdString();
 }

@@ -1,5 +1,5 @@
--- The branches' holidays: two days of the holiday of the month after next
--- and the national day, in both branches, so that the holiday calendar and
+-- The branches' holidays: two days of the holiday of the month after next,
+-- the national day and a day two months back, in both branches, so that the holiday calendar and
 -- the counting of leave days have days to show. And Omar's vacation of
 -- three days early next month, entered by Sara and waiting for Khalid's
 -- approval.
@@ -9,11 +9,13 @@ DECLARE VARIABLE FIRST_DAY DATE;
 DECLARE VARIABLE NEXT_MONTH DATE;
 DECLARE VARIABLE HOLIDAY DATE;
 DECLARE VARIABLE NATIONAL_DAY DATE;
+DECLARE VARIABLE PAST_HOLIDAY DATE;
 DECLARE VARIABLE BRANCH SMALLINT;
 BEGIN
     FIRST_DAY = DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE);
     NEXT_MONTH = DATEADD(1 MONTH TO FIRST_DAY);
     HOLIDAY = DATEADD(14 DAY TO DATEADD(2 MONTH TO FIRST_DAY));
+    PAST_HOLIDAY = DATEADD(14 DAY TO DATEADD(-2 MONTH TO FIRST_DAY));
     NATIONAL_DAY = CAST(EXTRACT(YEAR FROM CURRENT_DATE) || '-09-23' AS DATE);
     IF (NATIONAL_DAY < DATEADD(2 MONTH TO FIRST_DAY)) THEN
         NATIONAL_DAY = DATEADD(1 YEAR TO NATIONAL_DAY);
@@ -21,6 +23,8 @@ BEGIN
     BEGIN
         INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, DESCRIPTION, ADDITIONAL)
             VALUES (:HOLIDAY, :BRANCH, 'Eid holiday|عطلة العيد', 1);
+        INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, DESCRIPTION, ADDITIONAL)
+            VALUES (:PAST_HOLIDAY, :BRANCH, 'Founding day|يوم التأسيس', 0);
         IF (NATIONAL_DAY <> HOLIDAY AND NATIONAL_DAY <> DATEADD(1 DAY TO HOLIDAY)) THEN
             INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, DESCRIPTION, ADDITIONAL)
                 VALUES (:NATIONAL_DAY, :BRANCH, 'National day|اليوم الوطني', 0);
