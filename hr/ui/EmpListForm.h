@@ -37,9 +37,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
     void done(int result) override;
 
 private:
     void showEditor();
+    void titleColumns();
     bool m_byNumber = false;
 };

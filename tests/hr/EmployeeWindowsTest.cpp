@@ -10,6 +10,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -164,6 +165,54 @@ TEST_F(EmployeeWindows, ANewEmployeeInArabicIsHeldAtTheGradesMinimum)
               QStringLiteral("51"));
     EXPECT_TRUE(employees().locate(QStringLiteral("NAME"), QStringLiteral("Yusuf")));
     EXPECT_EQ(employees().fieldByName(QStringLiteral("FullName")).asString(), QStringLiteral("Yusuf Nabil"));
+}
+
+namespace {
+QStringList columnTitles(TfmEmpList& window)
+{
+    QStringList titles;
+    const QAbstractItemModel* model = window.DBGrid1->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles << model->headerData(column, Qt::Horizontal).toString();
+    return titles;
+}
+}
+
+// The list shows the employee's number, names, job, nationality, wage type
+// and salary, each column titled in the interface language.
+TEST_F(EmployeeWindows, TheListsColumnTitlesAreArabicOnTheArabicScreen)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const QStringList titles = columnTitles(openList());
+    EXPECT_EQ(titles.size(), 7);
+    for (const QString& title : titles)
+        EXPECT_TRUE(writesArabic(title)) << title.toStdString();
+}
+
+// The list lives between its showings: shown after a switch of the
+// interface language it is titled in the new one, both ways.
+TEST_F(EmployeeWindows, TheListIsRetitledAfterALanguageSwitch)
+{
+    const QStringList inEnglish = {"Employee No", "First name", "Last name", "Job Title", "Nationality", "Wage type", "Salary"};
+    TfmEmpList& window = openList();
+    EXPECT_EQ(columnTitles(window), inEnglish);
+    window.hide();
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    auto english = qScopeGuard([&] { home.endTranslation(); });
+    window.show();
+    const QStringList inArabic = columnTitles(window);
+    EXPECT_EQ(inArabic.first(), QStringLiteral("رقم الموظف"));
+    EXPECT_EQ(inArabic.last(), QStringLiteral("الراتب"));
+    window.hide();
+    english.dismiss();
+    home.endTranslation();
+    sendFrameMessage(&window, RESET_FORM_LANGUAGE, 1, 0);
+    EXPECT_EQ(columnTitles(window), inEnglish);
+    window.show();
+    EXPECT_EQ(columnTitles(window), inEnglish);
 }
 
 namespace {
