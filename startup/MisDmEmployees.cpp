@@ -264,7 +264,15 @@ void TdmMis::SetUpEmployees()
         cdsEmployees->addField(QString::fromLatin1(name), FieldType::Money, 0, FieldKind::InternalCalc);
     cdsEmployees->onNewRecord = [this](ClientDataSet& ds) { cdsEmployeesNewRecord(ds); };
     cdsEmployees->onCalcFields = [this](ClientDataSet& ds) { cdsEmployeesCalcFields(ds); };
-    cdsEmployees->afterOpen = [this](ClientDataSet&) { OpenEmpAccess(); };
+    cdsEmployees->afterOpen = [this](ClientDataSet& ds) {
+        // ORIGIN_COUNTRY keeps only a name an older book held that the
+        // country list lacks: a country chosen by its code replaces it.
+        field(ds, "ORIGIN_COUNTRY_CODE").onChange = [](Field& code) {
+            if (!code.isNull())
+                field(code.dataSet(), "ORIGIN_COUNTRY").clear();
+        };
+        OpenEmpAccess();
+    };
     cdsEmployees->beforeClose = [this](ClientDataSet&) { cdsEmpAccess->close(); };
     cdsEmployees->beforeApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesBeforeApplyUpdates(ds); };
     cdsEmployees->afterApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesAfterApplyUpdates(ds); };
@@ -311,7 +319,7 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
     // Wage type, gender and birth date are his own: the editor asks them
     // with nothing chosen in advance.
     field(DataSet, "NATIONALITY").setAsString(QStringLiteral("Saudi"));
-    field(DataSet, "ORIGIN_COUNTRY").setAsString(QStringLiteral("Saudi"));
+    field(DataSet, "ORIGIN_COUNTRY_CODE").setAsInteger(682);
 }
 
 void TdmMis::cdsEmployeesCalcFields(ClientDataSet& DataSet)

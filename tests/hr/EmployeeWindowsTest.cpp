@@ -288,7 +288,7 @@ TEST_F(EmployeeEditor, TheHijriButtonsWriteTheirDatesAndRefuseADayTheCalendarLac
 TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
 {
     book.conn().execute(QStringLiteral("INSERT INTO BENEFICIARY_BANKS (BANK_ID, NAME) VALUES (7, 'City bank')"));
-    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BANK_ID = 7, COUNTRY_CODE = 1, ORIGIN_COUNTRY = 'Jordan',"
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BANK_ID = 7, COUNTRY_CODE = 1, ORIGIN_COUNTRY_CODE = 400,"
                                        " BIRTH_DATE = '1990-05-01', PASSPORT_EXP_DATE = '2030-01-01', IDENTITY_EXP_DATE = '2031-01-01',"
                                        " DRIVING_LIC_NO_EXP_DATE = '2032-01-01', HIRE_DATE = '2020-02-01',"
                                        " TERMINATION_DATE = '2025-03-01' WHERE EMPLOYEE_ID = 1"));
@@ -298,7 +298,7 @@ TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
     const struct {
         const char* button;
         const char* field;
-    } clears[] = {{"BitBtn1", "COUNTRY_CODE"},      {"BitBtn2", "ORIGIN_COUNTRY"},     {"BitBtn3", "BANK_ID"},
+    } clears[] = {{"BitBtn1", "COUNTRY_CODE"},      {"BitBtn2", "ORIGIN_COUNTRY_CODE"}, {"BitBtn3", "BANK_ID"},
                   {"BitBtn4", "BIRTH_DATE"},        {"BitBtn7", "PASSPORT_EXP_DATE"},  {"BitBtn8", "IDENTITY_EXP_DATE"},
                   {"BitBtn9", "DRIVING_LIC_NO_EXP_DATE"}, {"BitBtn5", "HIRE_DATE"}, {"BitBtn6", "TERMINATION_DATE"}};
     for (const auto& c : clears) {
@@ -312,6 +312,40 @@ TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
     QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
     for (const auto& c : clears)
         EXPECT_TRUE(stored(c.field).isNull()) << c.field;
+}
+
+// The origin country is kept as its code and shown by its name in the
+// interface language: chosen in Arabic, it reads in English too. An older
+// row's name the country list lacks shows as it was typed until a country
+// is chosen, which replaces it.
+TEST_F(EmployeeEditor, TheOriginCountryIsKeptAsItsCodeAndNamedInTheInterfaceLanguage)
+{
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET ORIGIN_COUNTRY = 'Atlantis' WHERE EMPLOYEE_ID = 1"));
+    employees().refresh();
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    auto english = qScopeGuard([&] { home.endTranslation(); });
+    book.mis().SetCountryNames(true);
+    {
+        TfmEmpEd& editor = editSara();
+        EXPECT_EQ(editor.dbluCountry->currentText(), QString());
+        EXPECT_EQ(editor.dbluCountry->placeholderText(), QStringLiteral("Atlantis"));
+        pick(editor.dbluCountry, QStringLiteral("الأردن"));
+        EXPECT_EQ(editor.dbluCountry->placeholderText(), QString());
+        ScopedDialogScript saving({{DialogKind::Message, {}}, {DialogKind::Message, {}}, {DialogKind::Message, {}}});
+        QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+        EXPECT_EQ(stored("ORIGIN_COUNTRY_CODE").toInt(), 400);
+        EXPECT_TRUE(stored("ORIGIN_COUNTRY").isNull());
+        ScopedDialogScript none;
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        delete fmEmpEd;
+        fmEmpEd = nullptr;
+    }
+    english.dismiss();
+    home.endTranslation();
+    book.mis().SetCountryNames(false);
+    TfmEmpEd& editor = editSara();
+    EXPECT_EQ(editor.dbluCountry->currentText(), QStringLiteral("Jordan"));
 }
 
 // A full stop typed in a list empties its field.
