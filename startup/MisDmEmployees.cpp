@@ -306,11 +306,14 @@ void TdmMis::SetUpEmployees()
     cdsEmployees->onCalcFields = [this](ClientDataSet& ds) { cdsEmployeesCalcFields(ds); };
     cdsEmployees->afterOpen = [this](ClientDataSet& ds) {
         // ORIGIN_COUNTRY keeps only a name an older book held that the
-        // country list lacks: a country chosen by its code replaces it.
-        field(ds, "ORIGIN_COUNTRY_CODE").onChange = [](Field& code) {
-            if (!code.isNull())
-                field(code.dataSet(), "ORIGIN_COUNTRY").clear();
-        };
+        // country list lacks: a country chosen by its code replaces it. (A
+        // book opened before its update has no code yet.)
+        if (Field* code = ds.findField(QStringLiteral("ORIGIN_COUNTRY_CODE"))) {
+            code->onChange = [](Field& chosen) {
+                if (!chosen.isNull())
+                    field(chosen.dataSet(), "ORIGIN_COUNTRY").clear();
+            };
+        }
         OpenEmpAccess();
     };
     cdsEmployees->beforeClose = [this](ClientDataSet&) { cdsEmpAccess->close(); };

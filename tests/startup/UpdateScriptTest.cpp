@@ -537,7 +537,8 @@ TEST(UpdateScriptOfOlderBooks, TheCostCentreCounterIsRaisedTo1001)
 
 // An older book's origin countries held as names, chosen in either
 // language: each known name becomes its country's code, the old default
-// "Saudi" that of Saudi Arabia; a name the list lacks stays as it was.
+// "Saudi" that of Saudi Arabia; a name the list lacks stays as it was. The
+// employee list opened before the update has the code afterwards.
 TEST(UpdateScriptOfOlderBooks, OriginCountryNamesBecomeTheirCodes)
 {
     const struct {
@@ -561,8 +562,12 @@ TEST(UpdateScriptOfOlderBooks, OriginCountryNamesBecomeTheirCodes)
     });
     QFile::remove(DatabaseUpdateScriptFile());
     ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    // The employees read at the start, before the update, are read again
+    // with the new column.
+    book.dm().cdsEmployees->open();
     ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
     ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    EXPECT_TRUE(book.dm().cdsEmployees->findField(QStringLiteral("ORIGIN_COUNTRY_CODE")));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.employee);
         const QString where = QStringLiteral(" FROM EMPLOYEES WHERE EMPLOYEE_ID = %1").arg(row.employee);
