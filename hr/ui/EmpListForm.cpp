@@ -19,8 +19,8 @@
 #include <QVBoxLayout>
 
 namespace {
-// The list's columns and their English titles; the salary is the one the
-// pay run uses (monthly, or the hourly rate for the hourly paid).
+// The list's columns and their English titles; the salary is the monthly
+// pay (for the hourly paid, made from his rate).
 constexpr std::pair<const char*, const char*> ListColumns[] = {
     {"EMPLOYEE_ID", "Employee No"}, {"NAME", "First name"}, {"LAST_NAME", "Last name"}, {"JOB_TITLE", "Job Title"},
     {"NATIONALITY", "Nationality"}, {"PayrollType", "Wage type"}, {"SalaryAmount", "Salary"},
