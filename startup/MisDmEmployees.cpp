@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <array>
 
 using StartupMessages::dialogs;
 using StartupMessages::showMessage;
@@ -51,6 +52,45 @@ Field& field(ClientDataSet& dataSet, const char* name)
 {
     return dataSet.fieldByName(QString::fromLatin1(name));
 }
+
+// Fields of a dataset named once, found by name for a layout of its fields
+// and then by their places: a calculation run for every row of a long list
+// reads them without searching the names each time. A dataset whose fields
+// are not where they were (another dataset, or the same opened on another
+// layout) has them found again.
+template <size_t Count>
+class FieldPlaces {
+public:
+    explicit FieldPlaces(const std::array<const char*, Count>& names)
+    {
+        for (size_t i = 0; i < Count; ++i)
+            m_names[i] = QString::fromLatin1(names[i]);
+    }
+    // The fields of dataSet, in the order of the names.
+    std::array<Field*, Count>& of(ClientDataSet& dataSet)
+    {
+        if (!placed(dataSet)) {
+            for (size_t i = 0; i < Count; ++i)
+                m_fields[i] = &dataSet.fieldByName(m_names[i]);
+        }
+        return m_fields;
+    }
+
+private:
+    bool placed(ClientDataSet& dataSet) const
+    {
+        for (size_t i = 0; i < Count; ++i) {
+            const int index = m_fields[i] ? m_fields[i]->index() : -1;
+            if (index < 0 || index >= dataSet.fieldCount() || &dataSet.field(index) != m_fields[i]
+                || m_fields[i]->fieldName() != m_names[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::array<QString, Count> m_names;
+    std::array<Field*, Count> m_fields{};
+};
 
 bool isPasWrdHash(const QString& text)
 {
@@ -264,7 +304,18 @@ void TdmMis::SetUpEmployees()
         cdsEmployees->addField(QString::fromLatin1(name), FieldType::Money, 0, FieldKind::InternalCalc);
     cdsEmployees->onNewRecord = [this](ClientDataSet& ds) { cdsEmployeesNewRecord(ds); };
     cdsEmployees->onCalcFields = [this](ClientDataSet& ds) { cdsEmployeesCalcFields(ds); };
-    cdsEmployees->afterOpen = [this](ClientDataSet&) { OpenEmpAccess(); };
+    cdsEmployees->afterOpen = [this](ClientDataSet& ds) {
+        // ORIGIN_COUNTRY keeps only a name an older book held that the
+        // country list lacks: a country chosen by its code replaces it. (A
+        // book opened before its update has no code yet.)
+        if (Field* code = ds.findField(QStringLiteral("ORIGIN_COUNTRY_CODE"))) {
+            code->onChange = [](Field& chosen) {
+                if (!chosen.isNull())
+                    field(chosen.dataSet(), "ORIGIN_COUNTRY").clear();
+            };
+        }
+        OpenEmpAccess();
+    };
     cdsEmployees->beforeClose = [this](ClientDataSet&) { cdsEmpAccess->close(); };
     cdsEmployees->beforeApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesBeforeApplyUpdates(ds); };
     cdsEmployees->afterApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesAfterApplyUpdates(ds); };
@@ -311,7 +362,7 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
     // Wage type, gender and birth date are his own: the editor asks them
     // with nothing chosen in advance.
     field(DataSet, "NATIONALITY").setAsString(QStringLiteral("Saudi"));
-    field(DataSet, "ORIGIN_COUNTRY").setAsString(QStringLiteral("Saudi"));
+    field(DataSet, "ORIGIN_COUNTRY_CODE").setAsInteger(682);
 }
 
 void TdmMis::cdsEmployeesCalcFields(ClientDataSet& DataSet)
@@ -319,49 +370,54 @@ void TdmMis::cdsEmployeesCalcFields(ClientDataSet& DataSet)
     // The stored figures only: a read for the lookup fields changes nothing.
     if (DataSet.state() != DataSetState::InternalCalc)
         return;
+    enum { Name, LastName, FullName, WageType, BranchId, Salary, HourlyRate, Status, CountryCode, BalanceEoy,
+           LeaveAllocatedHours, SalaryAmount, EmpGosi, CompGosi, EmpUnImp, CompUnImp, IncedentContrib };
+    static FieldPlaces<17> places({"NAME", "LAST_NAME", "FullName", "PAYROLL_WAGE_TYPE", "BRANCH_ID", "SALARY",
+                                   "HOURLY_RATE", "STATUS", "COUNTRY_CODE", "BALANCE_EOY", "LeaveAllocatedHours",
+                                   "SalaryAmount", "EmpGosi", "CompGosi", "EmpUnImp", "CompUnImp", "IncedentContrib"});
+    const std::array<Field*, 17> f = places.of(DataSet);
     // The figures are stored with the row: a figure whose condition no
     // longer holds must not keep its earlier value.
-    for (const char* name : {"LeaveAllocatedHours", "SalaryAmount", "EmpGosi", "CompGosi", "EmpUnImp", "CompUnImp",
-                             "IncedentContrib"})
-        field(DataSet, name).clear();
-    field(DataSet, "FullName").setAsString(field(DataSet, "NAME").asString() + u' ' + field(DataSet, "LAST_NAME").asString());
+    for (int figure = LeaveAllocatedHours; figure <= IncedentContrib; ++figure)
+        f[figure]->clear();
+    f[FullName]->setAsString(f[Name]->asString() + u' ' + f[LastName]->asString());
     const bool company = cdsCompany->active() && !cdsCompany->isEmpty();
-    const int wageType = field(DataSet, "PAYROLL_WAGE_TYPE").asInteger();
+    const int wageType = f[WageType]->asInteger();
     const char* leaveColumn = wageType == 1 ? "HOURLY_LEAVE_ALLOWED_TO_CARRY"
                             : wageType == 2 ? "SALARIED_LEAVE_ALLOWED_TO_CARRY"
                             : wageType == 4 ? "MNGMNT_LEAVE_ALLOWED_TO_CARRY"
                                             : nullptr;
     if (wageType == 3)
-        field(DataSet, "LeaveAllocatedHours").setAsMoney(Money());
+        f[LeaveAllocatedHours]->setAsMoney(Money());
     else if (leaveColumn && company)
-        field(DataSet, "LeaveAllocatedHours").setValue(field(*cdsCompany, leaveColumn).value());
+        f[LeaveAllocatedHours]->setValue(field(*cdsCompany, leaveColumn).value());
 
     // An employee whose branch is missing gets no pay figures: the list of
     // employees still opens.
-    const QVariant branch = field(DataSet, "BRANCH_ID").value();
+    const QVariant branch = f[BranchId]->value();
     std::optional<Money> salaryAmount;
     if (wageType == 1 || wageType == 3)
-        salaryAmount = field(DataSet, "SALARY").asMoney();
+        salaryAmount = f[Salary]->asMoney();
     else if (cdsBranches->active())
-        salaryAmount = monthlyPayInBranch(*cdsBranches, branch, field(DataSet, "HOURLY_RATE").asMoney());
+        salaryAmount = monthlyPayInBranch(*cdsBranches, branch, f[HourlyRate]->asMoney());
     if (!salaryAmount)
         return;
-    field(DataSet, "SalaryAmount").setAsMoney(*salaryAmount);
+    f[SalaryAmount]->setAsMoney(*salaryAmount);
     const QVariant branchCountry =
         cdsBranches->active() ? cdsBranches->lookup(QStringLiteral("BRANCH_ID"), branch, QStringLiteral("COUNTRY_CODE"))
                               : QVariant();
     const int homeCountry =
         HomeCountryCode(branchCountry.toInt(), company ? field(*cdsCompany, "COUNTRY_CODE").asInteger() : 0);
-    const SocialInsuranceShares shares =
-        ComputeSocialInsurance(*salaryAmount, field(DataSet, "STATUS").asInteger(), field(DataSet, "COUNTRY_CODE").asInteger(),
-                               homeCountry, field(DataSet, "BALANCE_EOY").asInteger());
-    const std::pair<const char*, const std::optional<Money>&> results[] = {
-        {"EmpGosi", shares.EmpGosi}, {"CompGosi", shares.CompGosi}, {"EmpUnImp", shares.EmpUnImp},
-        {"CompUnImp", shares.CompUnImp}, {"IncedentContrib", shares.IncedentContrib},
+    const SocialInsuranceShares shares = ComputeSocialInsurance(*salaryAmount, f[Status]->asInteger(),
+                                                                f[CountryCode]->asInteger(), homeCountry,
+                                                                f[BalanceEoy]->asInteger());
+    const std::pair<int, const std::optional<Money>&> results[] = {
+        {EmpGosi, shares.EmpGosi}, {CompGosi, shares.CompGosi}, {EmpUnImp, shares.EmpUnImp},
+        {CompUnImp, shares.CompUnImp}, {IncedentContrib, shares.IncedentContrib},
     };
-    for (const auto& [name, share] : results) {
+    for (const auto& [figure, share] : results) {
         if (share)
-            field(DataSet, name).setAsMoney(*share);
+            f[figure]->setAsMoney(*share);
     }
 }
 

@@ -106,6 +106,21 @@ QList<UpdateScriptSection> GetPendingScriptStatements(const QList<UpdateScriptSe
     return pending;
 }
 
+namespace {
+// The book's datasets opened before an update read it as it was: each is
+// read again, with the columns the update added (lists kept in memory have
+// no provider and stay as they are).
+void rereadOpenedDataSets(TdmMis& dm)
+{
+    for (ClientDataSet* dataSet : dm.findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly)) {
+        if (dataSet->active() && dataSet->provider()) {
+            dataSet->close();
+            dataSet->open();
+        }
+    }
+}
+}
+
 bool RunDatabaseUpdateScript(TdmMis& dm)
 {
     const QString file = DatabaseUpdateScriptFile();
@@ -117,19 +132,20 @@ bool RunDatabaseUpdateScript(TdmMis& dm)
     if (!applied) {
         dm.sqlConn.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', :SECTION)"),
                            {{Section, last}});
-    } else {
-        const QList<UpdateScriptSection> pending = GetPendingScriptStatements(script, *applied);
-        if (pending.isEmpty())
-            return true;
-        if (!runUpdatesNow(dm))
-            return false;
-        for (const UpdateScriptSection& section : pending)
-            ExecuteScriptStatements(dm, section);
+        if (dm.cdsPrimKeys->active()) {
+            dm.cdsPrimKeys->close();
+            dm.cdsPrimKeys->open();
+        }
+        return true;
     }
-    if (dm.cdsPrimKeys->active()) {
-        dm.cdsPrimKeys->close();
-        dm.cdsPrimKeys->open();
-    }
+    const QList<UpdateScriptSection> pending = GetPendingScriptStatements(script, *applied);
+    if (pending.isEmpty())
+        return true;
+    if (!runUpdatesNow(dm))
+        return false;
+    for (const UpdateScriptSection& section : pending)
+        ExecuteScriptStatements(dm, section);
+    rereadOpenedDataSets(dm);
     return true;
 }
 

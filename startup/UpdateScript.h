@@ -20,7 +20,9 @@ QString DatabaseUpdateScriptFile();
 // first?"); Yes (back up, then start again) and Cancel end start-up and
 // return false; No runs them, each with ExecuteScriptStatements. A failing
 // section raises its error (the sections before it stay applied and
-// recorded, so the next start resumes at the failed one).
+// recorded, so the next start resumes at the failed one). After the
+// sections, the module's datasets that were open are read again, so that
+// they hold the columns the sections added.
 bool RunDatabaseUpdateScript(TdmMis& dm);
 
 // The sections of script above section `applied`.

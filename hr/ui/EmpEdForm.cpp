@@ -221,6 +221,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     DataSource1->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QLatin1String("PAYROLL_WAGE_TYPE"))
             showWageType();
+        if (!changed || changed->fieldName().startsWith(QLatin1String("ORIGIN_COUNTRY")))
+            showOriginCountry();
         if (!changed) {
             loadRightsBoxes();
             updateButtons();
@@ -341,9 +343,8 @@ QWidget* TfmEmpEd::generalPage()
                    withButtons(listed(new DBLookupComboBox, "DBLookupComboBox3", DataSource1, "COUNTRY_CODE", countries,
                                       "CONT_ID", "NAME"),
                                {clearButton("BitBtn1", "COUNTRY_CODE")}));
-    papers->addRow(QStringLiteral("Origin country"),
-                   withButtons(listed(new DBLookupComboBox, "dbluCountry", DataSource1, "ORIGIN_COUNTRY", countries, "NAME", "NAME"),
-                               {clearButton("BitBtn2", "ORIGIN_COUNTRY")}));
+    dbluCountry = listed(new DBLookupComboBox, "dbluCountry", DataSource1, "ORIGIN_COUNTRY_CODE", countries, "CONT_ID", "NAME");
+    papers->addRow(QStringLiteral("Origin country"), withButtons(dbluCountry, {clearButton("BitBtn2", "ORIGIN_COUNTRY_CODE")}));
     papers->addRow(QStringLiteral("Nationality"), bound(new DBEdit, "DBEdit28", DataSource1, "NATIONALITY"));
     const auto expiring = [&](const char* caption, const char* number, const char* expiryCaption, const char* expiry,
                               const char* pickerName, const char* clearName, const char* hijriName) {
@@ -422,6 +423,15 @@ void TfmEmpEd::clearField(const char* fieldName)
         return;
     editing(m_employees);
     field(m_employees, fieldName).clear();
+    if (QLatin1String(fieldName) == QLatin1String("ORIGIN_COUNTRY_CODE"))
+        field(m_employees, "ORIGIN_COUNTRY").clear();
+}
+
+// A country chosen shows its name in the interface language; an older row's
+// name that the country list lacks shows as it was typed, greyed.
+void TfmEmpEd::showOriginCountry()
+{
+    dbluCountry->setPlaceholderText(field(m_employees, "ORIGIN_COUNTRY").asString());
 }
 
 void TfmEmpEd::hijriToDate(const char* dateField)
@@ -528,6 +538,7 @@ void TfmEmpEd::showEvent(QShowEvent* event)
     limitUnitsToBranch(true);
     m_oldGrade = m_employees.state() == DataSetState::Insert ? 0 : field(m_employees, "GRADE_ID").asInteger();
     showWageType();
+    showOriginCountry();
     loadRightsBoxes();
     updateButtons();
 }

@@ -50,6 +50,7 @@ public:
 
     QTabWidget* PageControl1;
     DBEdit* edYearlySalary;
+    DBLookupComboBox* dbluCountry;
     DBEdit* edHourlyRate;
     QLabel* lblSalary;
     QLabel* lblHourlyRate;
@@ -109,6 +110,7 @@ private:
     // while the editor is open.
     void limitUnitsToBranch(bool limit);
     void showWageType();
+    void showOriginCountry();
     // The pages the current user may see: all for the database
     // administrator and from security level 2; in a company with the
     // payroll application, a payroll user the general, admin, pay and

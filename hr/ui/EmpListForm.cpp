@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/DataSource.h"
 #include "reports/EmpSalaryListPrint.h"
 #include "startup/MisDm.h"
@@ -16,6 +17,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// The list's columns and their English titles; the salary is the monthly
+// pay (for the hourly paid, made from his rate).
+constexpr std::pair<const char*, const char*> ListColumns[] = {
+    {"EMPLOYEE_ID", "Employee No"}, {"NAME", "First name"}, {"LAST_NAME", "Last name"}, {"JOB_TITLE", "Job Title"},
+    {"NATIONALITY", "Nationality"}, {"PayrollType", "Wage type"}, {"SalaryAmount", "Salary"},
+};
+}
 
 TfmEmpList::TfmEmpList(QWidget* parent)
     : LanguageDialog(parent),
@@ -33,6 +43,8 @@ TfmEmpList::TfmEmpList(QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(new DataSource(dmMis->cdsEmployees, this));
     DBGrid1->setReadOnly(true);
+    for (const auto& [fieldName, title] : ListColumns)
+        DBGrid1->columns().add(QString::fromLatin1(fieldName)).setTitle(QString::fromLatin1(title));
     edTitle->setObjectName(QStringLiteral("edTitle"));
     lblDigitsOnly->setObjectName(QStringLiteral("lblDigitsOnly"));
     lblDigitsOnly->hide();
@@ -64,9 +76,26 @@ TfmEmpList::TfmEmpList(QWidget* parent)
     resize(900, 560);
 }
 
+// The titles in the interface language, after the form's own switch (which
+// translates them too, and back to English restores them).
+void TfmEmpList::titleColumns()
+{
+    GridColumns& columns = DBGrid1->columns();
+    for (int i = 0; i < int(std::size(ListColumns)); ++i)
+        columns[i].setTitle(captionText(QString::fromLatin1(ListColumns[i].second)));
+}
+
+void TfmEmpList::customEvent(QEvent* event)
+{
+    LanguageDialog::customEvent(event);
+    if (const FrameMessageEvent* message = asFrameMessage(event); message && message->message() == RESET_FORM_LANGUAGE)
+        titleColumns();
+}
+
 void TfmEmpList::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    titleColumns();
     m_byNumber = false;
     lblDigitsOnly->hide();
     dmMis->cdsEmployees->setIndexFieldNames(QStringLiteral("NAME"));

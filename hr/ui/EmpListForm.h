@@ -15,7 +15,10 @@ class QPushButton;
 // first whose first name begins with the text in any letter case; a text
 // that matches nobody leaves the current employee. New and Edit open the
 // employee editor; closing puts the employees back in LAST_NAME order.
-// "Print salary list" prints the salary list with its totals.
+// "Print salary list" prints the salary list with its totals. The grid shows
+// the number, first and last name, job title, nationality, wage type and
+// monthly salary, titled in the interface language at each show and at
+// the language message.
 class TfmEmpList : public LanguageDialog {
     Q_OBJECT
 
@@ -37,9 +40,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
     void done(int result) override;
 
 private:
     void showEditor();
+    void titleColumns();
     bool m_byNumber = false;
 };

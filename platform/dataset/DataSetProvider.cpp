@@ -616,6 +616,7 @@ public:
 
     mutable std::unique_ptr<DbQuery> fetchQuery;
     mutable QPointer<SqlDataSet> fetchQueryOf;
+    mutable quint64 fetchQueryGeneration = 0;
     QPointer<ClientDataSet> fetchTarget;
     QList<FieldDef> fetchFields;
     std::unordered_map<const ClientDataSet*, int> fetchedRows; // rows each target has had
@@ -925,9 +926,13 @@ void DataSetProvider::endFetch(ClientDataSet& target)
 DbQuery& DataSetProvider::Private::query() const
 {
     SqlDataSet& ds = dataSet();
-    if (!fetchQuery || fetchQueryOf != &ds || fetchQuery->sql() != ds.sql()) {
+    // A statement prepared before the catalogue may have changed (a table
+    // given new columns) would read the rows as they were: it is prepared anew.
+    const quint64 generation = connection().generation();
+    if (!fetchQuery || fetchQueryOf != &ds || fetchQuery->sql() != ds.sql() || fetchQueryGeneration != generation) {
         fetchQuery = std::make_unique<DbQuery>(connection(), ds.sql());
         fetchQueryOf = &ds;
+        fetchQueryGeneration = generation;
     }
     return *fetchQuery;
 }

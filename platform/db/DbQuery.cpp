@@ -63,6 +63,9 @@ public:
     IStatement* statement = nullptr;
     bool hasCursor = false;
     bool cacheable = false; // a read, write or procedure call
+    // The connection's generation the statement was prepared under: one
+    // prepared before the catalogue may have changed is not kept idle.
+    quint64 preparedGeneration = 0;
     IMessageMetadata* inMetadata = nullptr;
     IMessageMetadata* outMetadata = nullptr;
     std::vector<FbField> inFields;
@@ -170,6 +173,7 @@ void DbQuery::Private::prepare(ITransaction* transaction)
     if (statement)
         return;
     IAttachment* att = attachment();
+    preparedGeneration = connection->generation;
     DbPreparedStatement idle = connection->statements.take(parsed.text);
     if (idle.statement) {
         statement = idle.statement;
@@ -344,7 +348,8 @@ void DbQuery::Private::dropStatement()
 
 void DbQuery::Private::releaseStatement()
 {
-    if (!statement || !cacheable || !connection || !connection->attachment) {
+    if (!statement || !cacheable || !connection || !connection->attachment
+        || preparedGeneration != connection->generation) {
         dropStatement();
         return;
     }

@@ -90,7 +90,7 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     general->addRow(QStringLiteral("Last name"), edit("LAST_NAME"));
     if (QWidget* nationality = lookup("NATIONALITY", lists.countries, "CONT_ID", "NAME"))
         general->addRow(QStringLiteral("Nationality"), nationality);
-    if (QWidget* origin = lookup("ORIGIN_COUNTRY", lists.countries, "CONT_ID", "NAME"))
+    if (QWidget* origin = lookup("ORIGIN_COUNTRY_CODE", lists.countries, "CONT_ID", "NAME"))
         general->addRow(QStringLiteral("Country of origin"), origin);
     general->addRow(QStringLiteral("Address 1"), edit("ADDRESS1"));
     general->addRow(QStringLiteral("City"), edit("CITY"));

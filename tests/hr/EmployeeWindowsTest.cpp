@@ -10,6 +10,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -167,6 +168,54 @@ TEST_F(EmployeeWindows, ANewEmployeeInArabicIsHeldAtTheGradesMinimum)
 }
 
 namespace {
+QStringList columnTitles(TfmEmpList& window)
+{
+    QStringList titles;
+    const QAbstractItemModel* model = window.DBGrid1->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles << model->headerData(column, Qt::Horizontal).toString();
+    return titles;
+}
+}
+
+// The list shows the employee's number, names, job, nationality, wage type
+// and salary, each column titled in the interface language.
+TEST_F(EmployeeWindows, TheListsColumnTitlesAreArabicOnTheArabicScreen)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const QStringList titles = columnTitles(openList());
+    EXPECT_EQ(titles.size(), 7);
+    for (const QString& title : titles)
+        EXPECT_TRUE(writesArabic(title)) << title.toStdString();
+}
+
+// The list lives between its showings: shown after a switch of the
+// interface language it is titled in the new one, both ways.
+TEST_F(EmployeeWindows, TheListIsRetitledAfterALanguageSwitch)
+{
+    const QStringList inEnglish = {"Employee No", "First name", "Last name", "Job Title", "Nationality", "Wage type", "Salary"};
+    TfmEmpList& window = openList();
+    EXPECT_EQ(columnTitles(window), inEnglish);
+    window.hide();
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    auto english = qScopeGuard([&] { home.endTranslation(); });
+    window.show();
+    const QStringList inArabic = columnTitles(window);
+    EXPECT_EQ(inArabic.first(), QStringLiteral("رقم الموظف"));
+    EXPECT_EQ(inArabic.last(), QStringLiteral("الراتب"));
+    window.hide();
+    english.dismiss();
+    home.endTranslation();
+    sendFrameMessage(&window, RESET_FORM_LANGUAGE, 1, 0);
+    EXPECT_EQ(columnTitles(window), inEnglish);
+    window.show();
+    EXPECT_EQ(columnTitles(window), inEnglish);
+}
+
+namespace {
 // The editor on Sara (employee 1) in edit state, as the list's Edit leaves
 // it, shown on its first page.
 class EmployeeEditor : public EmployeeWindows {
@@ -239,7 +288,7 @@ TEST_F(EmployeeEditor, TheHijriButtonsWriteTheirDatesAndRefuseADayTheCalendarLac
 TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
 {
     book.conn().execute(QStringLiteral("INSERT INTO BENEFICIARY_BANKS (BANK_ID, NAME) VALUES (7, 'City bank')"));
-    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BANK_ID = 7, COUNTRY_CODE = 1, ORIGIN_COUNTRY = 'Jordan',"
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BANK_ID = 7, COUNTRY_CODE = 1, ORIGIN_COUNTRY_CODE = 400,"
                                        " BIRTH_DATE = '1990-05-01', PASSPORT_EXP_DATE = '2030-01-01', IDENTITY_EXP_DATE = '2031-01-01',"
                                        " DRIVING_LIC_NO_EXP_DATE = '2032-01-01', HIRE_DATE = '2020-02-01',"
                                        " TERMINATION_DATE = '2025-03-01' WHERE EMPLOYEE_ID = 1"));
@@ -249,7 +298,7 @@ TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
     const struct {
         const char* button;
         const char* field;
-    } clears[] = {{"BitBtn1", "COUNTRY_CODE"},      {"BitBtn2", "ORIGIN_COUNTRY"},     {"BitBtn3", "BANK_ID"},
+    } clears[] = {{"BitBtn1", "COUNTRY_CODE"},      {"BitBtn2", "ORIGIN_COUNTRY_CODE"}, {"BitBtn3", "BANK_ID"},
                   {"BitBtn4", "BIRTH_DATE"},        {"BitBtn7", "PASSPORT_EXP_DATE"},  {"BitBtn8", "IDENTITY_EXP_DATE"},
                   {"BitBtn9", "DRIVING_LIC_NO_EXP_DATE"}, {"BitBtn5", "HIRE_DATE"}, {"BitBtn6", "TERMINATION_DATE"}};
     for (const auto& c : clears) {
@@ -263,6 +312,40 @@ TEST_F(EmployeeEditor, TheClearButtonsEmptyTheirFieldsAndTheBookKeepsThemEmpty)
     QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
     for (const auto& c : clears)
         EXPECT_TRUE(stored(c.field).isNull()) << c.field;
+}
+
+// The origin country is kept as its code and shown by its name in the
+// interface language: chosen in Arabic, it reads in English too. An older
+// row's name the country list lacks shows as it was typed until a country
+// is chosen, which replaces it.
+TEST_F(EmployeeEditor, TheOriginCountryIsKeptAsItsCodeAndNamedInTheInterfaceLanguage)
+{
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET ORIGIN_COUNTRY = 'Atlantis' WHERE EMPLOYEE_ID = 1"));
+    employees().refresh();
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    auto english = qScopeGuard([&] { home.endTranslation(); });
+    book.mis().SetCountryNames(true);
+    {
+        TfmEmpEd& editor = editSara();
+        EXPECT_EQ(editor.dbluCountry->currentText(), QString());
+        EXPECT_EQ(editor.dbluCountry->placeholderText(), QStringLiteral("Atlantis"));
+        pick(editor.dbluCountry, QStringLiteral("الأردن"));
+        EXPECT_EQ(editor.dbluCountry->placeholderText(), QString());
+        ScopedDialogScript saving({{DialogKind::Message, {}}, {DialogKind::Message, {}}, {DialogKind::Message, {}}});
+        QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+        EXPECT_EQ(stored("ORIGIN_COUNTRY_CODE").toInt(), 400);
+        EXPECT_TRUE(stored("ORIGIN_COUNTRY").isNull());
+        ScopedDialogScript none;
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        delete fmEmpEd;
+        fmEmpEd = nullptr;
+    }
+    english.dismiss();
+    home.endTranslation();
+    book.mis().SetCountryNames(false);
+    TfmEmpEd& editor = editSara();
+    EXPECT_EQ(editor.dbluCountry->currentText(), QStringLiteral("Jordan"));
 }
 
 // A full stop typed in a list empties its field.

@@ -56,7 +56,7 @@ TEST_F(EmployeesTest, ANewEmployeeHasNoLoginAndTheDefaultsOfANewHire)
     for (const char* own : {"PAYROLL_WAGE_TYPE", "FEMALE", "BIRTH_DATE"})
         EXPECT_TRUE(employees()->fieldByName(QString::fromLatin1(own)).isNull()) << own;
     EXPECT_EQ(value(employees(), "NATIONALITY"), QVariant(QStringLiteral("Saudi")));
-    EXPECT_EQ(value(employees(), "ORIGIN_COUNTRY"), QVariant(QStringLiteral("Saudi")));
+    EXPECT_EQ(value(employees(), "ORIGIN_COUNTRY_CODE").toInt(), 682);
     employees()->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Sara"));
     employees()->post();
     EXPECT_EQ(value(employees(), "FullName"), QVariant(QStringLiteral("Sara ")));

@@ -534,3 +534,45 @@ TEST(UpdateScriptOfOlderBooks, TheCostCentreCounterIsRaisedTo1001)
         EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'COSTS'")).toInt(), after);
     }
 }
+
+// An older book's origin countries held as names, chosen in either
+// language: each known name becomes its country's code, the old default
+// "Saudi" that of Saudi Arabia; a name the list lacks stays as it was. The
+// employee list opened before the update has the code afterwards.
+TEST(UpdateScriptOfOlderBooks, OriginCountryNamesBecomeTheirCodes)
+{
+    const struct {
+        int employee;
+        const char* name;
+        QVariant code;
+        QVariant kept;
+    } rows[] = {
+        {1, "Jordan", 400, {}},           {2, "الأردن", 400, {}},
+        {3, " saudi ", 682, {}},          {4, "Côte d'Ivoire", 384, {}},
+        {5, "Atlantis", {}, QStringLiteral("Atlantis")}, {6, nullptr, {}, {}},
+    };
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 160, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 10900)"));
+        for (const auto& row : rows)
+            connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, STATUS, TERMINATED,"
+                                              " ORIGIN_COUNTRY) VALUES (:ID, 'Worker', :ID, 1, 1, 0, :ORIGIN)"),
+                               {{QStringLiteral("ID"), row.employee},
+                                {QStringLiteral("ORIGIN"), row.name ? QVariant(QString::fromUtf8(row.name)) : QVariant()}});
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    // The employees read at the start, before the update, are read again
+    // with the new column.
+    book.dm().cdsEmployees->open();
+    ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+    ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    EXPECT_TRUE(book.dm().cdsEmployees->findField(QStringLiteral("ORIGIN_COUNTRY_CODE")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.employee);
+        const QString where = QStringLiteral(" FROM EMPLOYEES WHERE EMPLOYEE_ID = %1").arg(row.employee);
+        const QVariant code = readValue(book.dm().sqlConn, QStringLiteral("SELECT ORIGIN_COUNTRY_CODE") + where);
+        EXPECT_EQ(code.isNull() ? QVariant() : QVariant(code.toInt()), row.code);
+        EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT ORIGIN_COUNTRY") + where), row.kept);
+    }
+}
