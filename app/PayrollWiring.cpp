@@ -1,5 +1,6 @@
 #include "app/PayrollWiring.h"
 
+#include "hr/ui/EmpGradeFrame.h"
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/EmpListForm.h"
@@ -25,6 +26,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrSalaryHeads>();
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
+    FrameRegistry::Register<TfrEmpGrade>();
     FrameRegistry::Register<TfrPayChecks>();
     FrameRegistry::Register<TfrEmpPayDetails>();
     FrameRegistry::Register<TfrPayPayments>();

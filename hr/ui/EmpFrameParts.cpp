@@ -48,6 +48,15 @@ QComboBox* BranchCombo(const char* name)
     return comboOf(name, dmMis->cdsBranches->opened(), "BRANCH_ID", "NAME", UserBranch());
 }
 
+QComboBox* CodeFilterCombo(const char* name, ClientDataSet& codes)
+{
+    QComboBox* combo = comboOf(name, codes.opened(), "CODE", "DESCRIPTION", QVariant());
+    QSignalBlocker quiet(combo);
+    combo->insertItem(0, QString(), QVariant());
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
 DBGrid* EmployeeGrid(const char* name, DataSource* employees)
 {
     DBGrid* grid = NamedGrid(name, employees);

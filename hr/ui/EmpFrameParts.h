@@ -17,6 +17,9 @@ namespace EmpFrameParts {
 QComboBox* GradeCombo(const char* name);
 // A combo of the branches (cdsBranches of dmMis), on the user's branch.
 QComboBox* BranchCombo(const char* name);
+// A combo of a payroll code list (CODE, DESCRIPTION) for a filter: an
+// empty first entry (no condition), then the codes.
+QComboBox* CodeFilterCombo(const char* name, ClientDataSet& codes);
 // The employee grid: number and name; a title click orders the employees
 // by that column.
 DBGrid* EmployeeGrid(const char* name, DataSource* employees);
