@@ -2,6 +2,7 @@
 
 #include "hr/ui/EmpGradeFrame.h"
 #include "hr/ui/EmpLeavesFrame.h"
+#include "hr/ui/EmpPayDataFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
@@ -27,6 +28,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrEmpGrade>();
+    FrameRegistry::Register<TfrEmpPayData>();
     FrameRegistry::Register<TfrPayChecks>();
     FrameRegistry::Register<TfrEmpPayDetails>();
     FrameRegistry::Register<TfrPayPayments>();

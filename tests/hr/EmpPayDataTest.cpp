@@ -6,6 +6,7 @@
 #include "hr/EmployeeRecord.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpGradeFrame.h"
+#include "hr/ui/EmpPayDataFrame.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,29 +87,53 @@ protected:
         dmExtra = extra.get();
         extra->DataModuleCreate();
         FrameRegistry::Register<TfrEmpGrade>();
+        FrameRegistry::Register<TfrEmpPayData>();
     }
     void TearDown() override
     {
         window.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrameRegistry::Unregister(QStringLiteral("TfrEmpGrade"));
+        FrameRegistry::Unregister(QStringLiteral("TfrEmpPayData"));
         dmExtra = nullptr;
         extra.reset();
         dmReport = nullptr;
     }
 
-    TfrEmpGrade& openGrades()
+    // The configuration window shown with the frame of the action.
+    template <class Frame>
+    Frame& open(int action)
     {
-        window = std::make_unique<TfmPayrollMasters>();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (!window) {
+            window = std::make_unique<TfmPayrollMasters>();
+            window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        }
         QToolBar* bar = window->findChild<QToolBar*>();
-        QTest::mouseClick(bar->widgetForAction(window->ActionOf(TfmPayrollMasters::EmpGrade)), Qt::LeftButton);
+        QTest::mouseClick(bar->widgetForAction(window->ActionOf(action)), Qt::LeftButton);
         QApplication::processEvents();
-        auto* frame = qobject_cast<TfrEmpGrade*>(window->CurFrame());
+        auto* frame = qobject_cast<Frame*>(window->CurFrame());
         EXPECT_NE(frame, nullptr) << window->CurFrameClass().toStdString();
         return *frame;
     }
+    TfrEmpGrade& openGrades() { return open<TfrEmpGrade>(TfmPayrollMasters::EmpGrade); }
+    // Salary heads 31 "Housing", 32 "Transport", 33 "Phone", 34 "Food";
+    // Omar has Transport already. The pay data frame opened.
+    TfrEmpPayData& openPayData()
+    {
+        for (const auto& [head, name] : {std::pair{31, "Housing"}, {32, "Transport"}, {33, "Phone"}, {34, "Food"}})
+            book.conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION) VALUES (:H, :D)"),
+                                {{QStringLiteral("H"), head}, {QStringLiteral("D"), QString::fromLatin1(name)}});
+        execute("INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (2, 32, 0)");
+        report->AdminLoadLookUpData(-1);
+        return open<TfrEmpPayData>(TfmPayrollMasters::EmpPayData);
+    }
+    static void choose(QGroupBox* group, int position)
+    {
+        QRadioButton* button = group->findChildren<QRadioButton*>().at(position);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+    int count(const char* sql) { return readValue(book.conn(), QString::fromLatin1(sql)).toInt(); }
     // A click on the grid's row whose column `column` shows the text; with
     // Ctrl the row joins the selection.
     static void clickRow(DBGrid& grid, int column, const QString& text, Qt::KeyboardModifiers keys = {})
@@ -259,5 +285,92 @@ TEST_F(EmpPayData, ThePayPageShowsTheVacationFiguresOrSaysTheLeavesAreMissing)
     EXPECT_EQ(frame->edBalance->text(), QStringLiteral("16"));
     for (QLineEdit* box : {frame->edLeaveDays, frame->edLeaveTaken, frame->edBalance})
         EXPECT_TRUE(box->isReadOnly());
+}
+
+TEST_F(EmpPayData, ThreeHeadsToTwoEmployeesOneOfWhomHasOneAddFiveRows)
+{
+    TfrEmpPayData& frame = openPayData();
+    frame.PageControl1->setCurrentWidget(frame.tsBrowse);
+    clickRow(*frame.dbgRolls, 0, QStringLiteral("Housing"));
+    clickRow(*frame.dbgRolls, 0, QStringLiteral("Transport"), Qt::ControlModifier);
+    clickRow(*frame.dbgRolls, 0, QStringLiteral("Phone"), Qt::ControlModifier);
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Omar"));
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Lina"), Qt::ControlModifier);
+    ScopedDialogScript none;
+    QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS"), 6);
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT LIST(EMPLOYEE_ID || '/' || HEAD_ID || '/' || AMOUNT_SOURCE, ' ') FROM"
+                                                    " (SELECT * FROM PA_EMP_SALARY_HEADS ORDER BY EMPLOYEE_ID, HEAD_ID)"))
+                  .toString(),
+              QStringLiteral("2/31/0 2/32/0 2/33/0 3/31/0 3/32/0 3/33/0"));
+}
+
+TEST_F(EmpPayData, AllFeaturesOnLeaveGiveEveryEmployeeOfBranchAndGradeEveryLeaveType)
+{
+    execute("DELETE FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID IN (3, 9) OR LEAVE_ID = 12");
+    execute("UPDATE EMPLOYEES SET GRADE_ID = 2 WHERE EMPLOYEE_ID = 4");
+    book.mis().cdsEmployees->refresh();
+    TfrEmpPayData& frame = openPayData();
+    choose(frame.rgFeature, 1);
+    frame.PageControl1->setCurrentWidget(frame.tsBrowse);
+    choose(frame.rgEmp, 1);
+    choose(frame.rgActOn, 1);
+    ScopedDialogScript none;
+    QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
+    none->verifyFinished();
+    // Branch 1, grade 1: 1 to 8 but Hadi; Jad of branch 2 and Hadi of grade
+    // 2 untouched; the earned days of the rows there kept.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_LEAVES WHERE LEAVE_ID IN (11, 12) AND EMPLOYEE_ID IN (1, 2, 3, 5, 6, 7, 8)"), 14);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID IN (4, 9) AND LEAVE_ID = 12"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 9"), 0);
+    EXPECT_EQ(count("SELECT CAST(YEARLY_EARNED AS INTEGER) FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 1 AND LEAVE_ID = 11"), 21);
+}
+
+TEST_F(EmpPayData, AFailureAtTheSecondEmployeeLeavesNoNewRowAndClosingUnfiltersTheLeaveTypes)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_NO_3 FOR PA_EMP_SALARY_HEADS BEFORE INSERT AS BEGIN"
+                                             " IF (NEW.EMPLOYEE_ID = 3) THEN EXCEPTION TEST_REFUSED; END"));
+    TfrEmpPayData& frame = openPayData();
+    frame.PageControl1->setCurrentWidget(frame.tsBrowse);
+    choose(frame.rgActOn, 1);
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Omar"));
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Lina"), Qt::ControlModifier);
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Hadi"), Qt::ControlModifier);
+    ScopedDialogScript script({{DialogKind::Error, QString()}});
+    QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS"), 1);
+
+    choose(frame.rgFeature, 1);
+    EXPECT_TRUE(dmExtra->cdsPayrollLeaves->filtered());
+    ASSERT_TRUE(window->CloseCurrentFrame());
+    EXPECT_FALSE(dmExtra->cdsPayrollLeaves->filtered());
+    EXPECT_TRUE(dmExtra->cdsPayrollLeaves->filter().isEmpty());
+}
+
+// Omar, a clerk of level 1: with another application's bit only he is
+// refused; with the payroll application (bit 8) he assigns.
+TEST_F(EmpPayData, AClerkAssignsOnlyWithThePayrollApplication)
+{
+    for (const auto& [access, written] : {std::pair{qint64(1) << 1, 0}, {(qint64(1) << 1) | (qint64(1) << 8), 1}}) {
+        SCOPED_TRACE(access);
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = :A WHERE EMPLOYEE_ID = 2"),
+                            {{QStringLiteral("A"), access}});
+        book.conn().execute(QStringLiteral("DELETE FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"));
+        book.mis().cdsEmployees->refresh();
+        book.logIn(2);
+        if (!window)
+            openPayData();
+        auto& frame = *qobject_cast<TfrEmpPayData*>(window->CurFrame());
+        frame.PageControl1->setCurrentWidget(frame.tsBrowse);
+        clickRow(*frame.dbgRolls, 0, QStringLiteral("Housing"));
+        clickRow(*frame.dbgEmp, 1, QStringLiteral("Lina"));
+        ScopedDialogScript script(written ? QList<DialogStep>{} : QList<DialogStep>{{DialogKind::Message, QStringLiteral("You are not allowed")}});
+        QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"), written);
+    }
 }
 }
