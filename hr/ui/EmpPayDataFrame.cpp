@@ -198,7 +198,7 @@ void TfrEmpPayData::rgFeatureClick()
     dbgRolls->columns().clear();
     dbgRolls->columns().add(QStringLiteral("DESCRIPTION")).setTitle(title(leaves() ? "Select leave/leaves" : "Select salary head/heads"));
     DBGrid1->columns().clear();
-    DBGrid1->columns().add(leaves() ? QStringLiteral("LEAVE_ID") : QStringLiteral("HEAD_ID")).setTitle(title("No"));
+    DBGrid1->columns().add(leaves() ? QStringLiteral("LEAVE_ID") : QStringLiteral("HEAD_ID")).setTitle(title("CODE"));
     DBGrid1->columns().add(QStringLiteral("Description")).setTitle(title(leaves() ? "Leave" : "Salary head"));
     SetBtns();
 }
