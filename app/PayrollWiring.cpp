@@ -1,7 +1,9 @@
 #include "app/PayrollWiring.h"
 
 #include "hr/ui/EmpGradeFrame.h"
+#include "hr/ui/CompPayrollFrame.h"
 #include "hr/ui/EmpLeavesFrame.h"
+#include "hr/ui/EmpPayrollFrame.h"
 #include "hr/ui/EmpPayDataFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/EmpListForm.h"
@@ -29,6 +31,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpLeaves>();
     FrameRegistry::Register<TfrEmpGrade>();
     FrameRegistry::Register<TfrEmpPayData>();
+    FrameRegistry::Register<TfrEmpPayroll>();
+    FrameRegistry::Register<TfrCompPayroll>();
     FrameRegistry::Register<TfrPayChecks>();
     FrameRegistry::Register<TfrEmpPayDetails>();
     FrameRegistry::Register<TfrPayPayments>();

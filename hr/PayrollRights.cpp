@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 PayrollApplicationBit = qint64(1) << 8;
 }
 
-bool MayChangePayrollRecords()
+bool MayChangePayrollRecords(bool payrollApplicationCounts)
 {
     const ClientDataSet* user = dmMis ? dmMis->cdsCurEmp : nullptr;
     const bool known = user && user->active() && !user->isEmpty();
@@ -19,7 +19,7 @@ bool MayChangePayrollRecords()
     const qint64 access = known ? user->fieldByName(QStringLiteral("APPLIC_ACCESS")).asLargeInt() : 0;
     if (level < 2 && access == 0)
         return false;
-    return CurUserIsDepHead || CurUserIsBranchManager || level >= 2 || (access & PayrollApplicationBit) != 0;
+    return CurUserIsDepHead || CurUserIsBranchManager || level >= 2 || (payrollApplicationCounts && (access & PayrollApplicationBit) != 0);
 }
 
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QCheckBox>
@@ -104,7 +105,7 @@ TfrEmpGrade::TfrEmpGrade(QWidget* owner) : TfrPayrollListFrame(*dmMis->cdsEmploy
 
     // The current employee's pay data.
     DBText1 = PayrollFrameUtil::Bound(new DBText, dsMaster, "DBText1", "FullName");
-    dbluGrade = codeBox("dbluGrade", dsMaster, "GRADE_ID", dmExtra->cdsPayGrades, "GRADE_ID", "DESCRIPTION", this);
+    dbluGrade = codeBox("dbluGrade", dsMaster, "GRADE_ID", dmReport->cdsPayGradeLu, "GRADE_ID", "DESCRIPTION", this);
     auto* lastPay = BoundEdit(dsMaster, "edLastPayDate", "LAST_PAY_DATE");
     lastPay->setReadOnly(true);
     edLeaveDays = figureBox("edLeaveDays");

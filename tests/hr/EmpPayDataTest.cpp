@@ -6,7 +6,15 @@
 #include "hr/EmployeeRecord.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/EmpGradeFrame.h"
+#include "hr/ui/CompPayrollFrame.h"
 #include "hr/ui/EmpPayDataFrame.h"
+#include "hr/ui/EmpPayrollFrame.h"
+#include "payroll/ui/MainPayrollForm.h"
+#include "platform/ui/DbControls.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/hr/LookupPicking.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -26,6 +34,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -82,12 +94,15 @@ protected:
         report->LoadEngSetUpData();
         report->AdminLoadLookUpData(-1);
         book.mis().OpenApplicationLists();
+        book.mis().SetCountryNames(false);
         book.mis().cdsEmployees->refresh();
         extra = std::make_unique<TdmExtra>();
         dmExtra = extra.get();
         extra->DataModuleCreate();
         FrameRegistry::Register<TfrEmpGrade>();
         FrameRegistry::Register<TfrEmpPayData>();
+        FrameRegistry::Register<TfrEmpPayroll>();
+        FrameRegistry::Register<TfrCompPayroll>();
     }
     void TearDown() override
     {
@@ -95,6 +110,10 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrameRegistry::Unregister(QStringLiteral("TfrEmpGrade"));
         FrameRegistry::Unregister(QStringLiteral("TfrEmpPayData"));
+        FrameRegistry::Unregister(QStringLiteral("TfrEmpPayroll"));
+        FrameRegistry::Unregister(QStringLiteral("TfrCompPayroll"));
+        mainWindow.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dmExtra = nullptr;
         extra.reset();
         dmReport = nullptr;
@@ -134,6 +153,65 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
     int count(const char* sql) { return readValue(book.conn(), QString::fromLatin1(sql)).toInt(); }
+    // The payroll window (its warnings of masters still missing answered)
+    // with the company data.
+    TfrCompPayroll& openCompanyData()
+    {
+        {
+            ScopedDialogScript warnings({{DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}});
+            mainWindow = std::make_unique<TfmMainPayroll>();
+            mainWindow->resize(1000, 700);
+            mainWindow->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow.get()));
+        }
+        QToolBar* bar = mainWindow->findChild<QToolBar*>();
+        QTest::mouseClick(bar->widgetForAction(mainWindow->ActionOf(TfmMainPayroll::CompanyPayroll)), Qt::LeftButton);
+        QApplication::processEvents();
+        auto* frame = qobject_cast<TfrCompPayroll*>(mainWindow->CurFrame());
+        EXPECT_NE(frame, nullptr) << mainWindow->CurFrameClass().toStdString();
+        return *frame;
+    }
+    // Jobs 41 "Accountant" (held by Sara and Omar) and 42 "Driver" (held by
+    // Yusuf).
+    void jobsWithHistory()
+    {
+        execute("INSERT INTO PA_EMPLOYMENT_JOBS (EMP_JOB_ID, JOB_TITLE) VALUES (41, 'Accountant')");
+        execute("INSERT INTO PA_EMPLOYMENT_JOBS (EMP_JOB_ID, JOB_TITLE) VALUES (42, 'Driver')");
+        execute("INSERT INTO PA_EMP_JOB_HISTORY (EMPLOYEE_ID, JOB_ID, START_DATE) VALUES (1, 41, '2020-01-01')");
+        execute("INSERT INTO PA_EMP_JOB_HISTORY (EMPLOYEE_ID, JOB_ID, START_DATE) VALUES (2, 41, '2021-01-01')");
+        execute("INSERT INTO PA_EMP_JOB_HISTORY (EMPLOYEE_ID, JOB_ID, START_DATE) VALUES (6, 42, '2022-01-01')");
+        extra->cdsEmpJobs->refresh();
+        report->UpdateEmploymentJobs();
+    }
+    void click(QPushButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // A click on the box's square, on either side of its text.
+    static void tick(QCheckBox* box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, square.center());
+    }
+    // The family page on Omar: New, a name and a relation typed, the boxes
+    // ticked, Update.
+    void addMember(TfrEmpPayroll& frame, const QString& name, std::initializer_list<QCheckBox*> ticked)
+    {
+        clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edName, name);
+        pickCode(frame.dbluRelation, 3);
+        for (QCheckBox* box : ticked)
+            tick(box);
+        click(frame.btnUpdate);
+    }
+    QVariant memberValue(const QString& name, const char* column)
+    {
+        return readValue(book.conn(), QStringLiteral("SELECT %1 FROM PA_EMP_FAMILIES WHERE NAME = '%2'").arg(QString::fromLatin1(column), name));
+    }
     // A click on the grid's row whose column `column` shows the text; with
     // Ctrl the row joins the selection.
     static void clickRow(DBGrid& grid, int column, const QString& text, Qt::KeyboardModifiers keys = {})
@@ -190,6 +268,7 @@ protected:
     std::unique_ptr<TdmReport> report;
     std::unique_ptr<TdmExtra> extra;
     std::unique_ptr<TfmPayrollMasters> window;
+    std::unique_ptr<TfmMainPayroll> mainWindow;
 };
 
 TEST_F(EmpPayData, AllEmployeesOfOneEmploymentTypeGetTheGradeOnlyInTheUsersBranch)
@@ -372,5 +451,181 @@ TEST_F(EmpPayData, AClerkAssignsOnlyWithThePayrollApplication)
         script->verifyFinished();
         EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"), written);
     }
+}
+
+// Omar, a clerk of level 1: with another application's bit only, New on
+// the family page is refused; with the payroll application he adds a
+// member.
+TEST_F(EmpPayData, AClerkAddsAFamilyMemberOnlyWithThePayrollApplication)
+{
+    for (const auto& [access, allowed] : {std::pair{qint64(1) << 1, false}, {(qint64(1) << 1) | (qint64(1) << 8), true}}) {
+        SCOPED_TRACE(access);
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = :A WHERE EMPLOYEE_ID = 2"),
+                            {{QStringLiteral("A"), access}});
+        book.mis().cdsEmployees->refresh();
+        book.logIn(2);
+        TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+        if (!allowed) {
+            clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
+            ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
+            click(frame.btnNew);
+            script->verifyFinished();
+            EXPECT_EQ(extra->cdsEmpFamily->state(), DataSetState::Browse);
+            continue;
+        }
+        ScopedDialogScript none;
+        addMember(frame, QStringLiteral("Sami"), {});
+        none->verifyFinished();
+        EXPECT_EQ(memberValue(QStringLiteral("Sami"), "EMPLOYEE_ID").toInt(), 2);
+    }
+}
+
+// The benefit boxes are the bits of ELIGIBLE_FOR, stored and shown again.
+TEST_F(EmpPayData, TheBenefitBoxesAreStoredAsBitsAndShownAgain)
+{
+    TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+    ScopedDialogScript none;
+    const struct {
+        const char* name;
+        std::initializer_list<QCheckBox*> ticked;
+        int bits;
+    } cases[] = {{"Medic", {frame.cbMedical}, 1}, {"Nobody", {}, 0}, {"School", {frame.cbSchoolAllow, frame.cbLivingAllow}, 6}};
+    for (const auto& member : cases) {
+        SCOPED_TRACE(member.name);
+        addMember(frame, QString::fromLatin1(member.name), member.ticked);
+        EXPECT_EQ(memberValue(QString::fromLatin1(member.name), "ELIGIBLE_FOR").toInt(), member.bits);
+    }
+    none->verifyFinished();
+    // Another employee and back: each member's boxes from the book.
+    clickRow(*frame.DBGrid3, 1, QStringLiteral("Lina"));
+    clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
+    for (const auto& member : cases) {
+        SCOPED_TRACE(member.name);
+        clickRow(*frame.DBGrid4, 0, QString::fromLatin1(member.name));
+        EXPECT_EQ(frame.cbMedical->isChecked(), (member.bits & 1) != 0);
+        EXPECT_EQ(frame.cbSchoolAllow->isChecked(), (member.bits & 2) != 0);
+        EXPECT_EQ(frame.cbLivingAllow->isChecked(), (member.bits & 4) != 0);
+    }
+}
+
+TEST_F(EmpPayData, CancelOnAPageChangeKeepsThePageAndItsChanges)
+{
+    TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+    clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edName, QStringLiteral("Hala"));
+        pickCode(frame.dbluRelation, 4);
+    }
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::Cancel}});
+    QTest::mouseClick(frame.PageControl1->tabBar(), Qt::LeftButton, {},
+                      frame.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    script->verifyFinished();
+    EXPECT_EQ(frame.PageControl1->currentWidget(), frame.tsFamily);
+    EXPECT_TRUE(extra->cdsEmpFamily->hasPendingChanges());
+    EXPECT_EQ(frame.edName->text(), QStringLiteral("Hala"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_FAMILIES"), 0);
+}
+
+TEST_F(EmpPayData, DeleteOnTheHistoryPageRemovesTheCurrentRowOnlyAfterTheQuestion)
+{
+    jobsWithHistory();
+    TfrCompPayroll& frame = openCompanyData();
+    QTest::mouseClick(frame.PageControl1->tabBar(), Qt::LeftButton, {}, frame.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(frame.PageControl1->currentWidget(), frame.tsHistory);
+    clickRow(*frame.dbgJobs, 1, QStringLiteral("Accountant"));
+    clickRow(*frame.dbgHistory, 0, QStringLiteral("2"));
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), answer}});
+        click(frame.btnDelete);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT LIST(EMPLOYEE_ID || '/' || JOB_ID, ' ') FROM"
+                                                    " (SELECT * FROM PA_EMP_JOB_HISTORY ORDER BY JOB_ID, EMPLOYEE_ID)"))
+                  .toString(),
+              QStringLiteral("1/41 6/42"));
+}
+
+// A job's education and experience are kept as positions in their list
+// and read back as the texts chosen.
+TEST_F(EmpPayData, AJobSavedWithUniversityReadsBackUniversity)
+{
+    TfrCompPayroll& frame = openCompanyData();
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edJobTitle, QStringLiteral("Auditor"));
+        pickCode(frame.dbluEducation, 4);
+        pickCode(frame.dbluExperience, 6);
+        click(frame.btnUpdate);
+        none->verifyFinished();
+    }
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT EDUCATION_LEVEL || '/' || REQUIRED_EXPERIENCE FROM PA_EMPLOYMENT_JOBS"
+                                                    " WHERE JOB_TITLE = 'Auditor'"))
+                  .toString(),
+              QStringLiteral("4/6"));
+    ASSERT_TRUE(mainWindow->CloseCurrentFrame());
+    TfrCompPayroll& again = openCompanyData();
+    clickRow(*again.DBGrid4, 1, QStringLiteral("Auditor"));
+    EXPECT_EQ(again.dbluEducation->currentText(), QStringLiteral("university"));
+    EXPECT_EQ(again.dbluExperience->currentText(), QStringLiteral("more"));
+    // A new job-history row takes the current job.
+    QTest::mouseClick(again.PageControl1->tabBar(), Qt::LeftButton, {}, again.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    ScopedDialogScript none;
+    click(again.btnNew);
+    EXPECT_EQ(extra->cdsJobHistory->fieldByName(QStringLiteral("JOB_ID")).asInteger(),
+              readValue(book.conn(), QStringLiteral("SELECT EMP_JOB_ID FROM PA_EMPLOYMENT_JOBS WHERE JOB_TITLE = 'Auditor'")).toInt());
+    click(again.btnCancel);
+}
+
+// In Arabic: the family frame, an employee picked, a member added with two
+// benefits ticked, Update; the job history page laid out right to left.
+TEST_F(EmpPayData, TheFamilyFrameInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ScopedDialogScript none;
+    TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+    EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    for (const QString& text : {frame.PageControl1->tabText(0), frame.PageControl1->tabText(1), frame.cbMedical->text(),
+                                frame.cbSchoolAllow->text(), frame.cbLivingAllow->text(), frame.btnNew->text()})
+        EXPECT_TRUE(writesArabic(text)) << text.toStdString();
+    addMember(frame, QStringLiteral("Amal"), {frame.cbMedical, frame.cbLivingAllow});
+    EXPECT_EQ(memberValue(QStringLiteral("Amal"), "ELIGIBLE_FOR").toInt(), 5);
+    QTest::mouseClick(frame.PageControl1->tabBar(), Qt::LeftButton, {}, frame.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(frame.PageControl1->currentWidget(), frame.tsHistory);
+    EXPECT_EQ(frame.tsHistory->layoutDirection(), Qt::RightToLeft);
+    none->verifyFinished();
+}
+
+// Closing the company data with a history row that cannot be posted (its
+// employee cleared) asks whether to cancel it: No keeps the frame and the
+// row, Yes drops the row and closes.
+TEST_F(EmpPayData, AHistoryRowThatCannotBePostedIsAskedAboutOnClose)
+{
+    jobsWithHistory();
+    TfrCompPayroll& frame = openCompanyData();
+    QTest::mouseClick(frame.PageControl1->tabBar(), Qt::LeftButton, {}, frame.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        frame.dbluHistEmp->setFocus();
+        QTest::keyClick(frame.dbluHistEmp, Qt::Key_Delete);
+        none->verifyFinished();
+    }
+    const QString question = QStringLiteral("You can reedit the record. Do you want to cancel modifications and exit?");
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        ScopedDialogScript script({{DialogKind::Error, QString()}, {DialogKind::YesNoCancel, question, answer}});
+        EXPECT_EQ(mainWindow->CloseCurrentFrame(), answer == DialogAnswer::Yes);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_JOB_HISTORY"), 3);
 }
 }
