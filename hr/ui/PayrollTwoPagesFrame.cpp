@@ -67,14 +67,14 @@ TfrPayrollTwoPages::TfrPayrollTwoPages(ClientDataSet& firstPage, QWidget* owner,
     dbgHistory->setReadOnly(true);
     PayrollFrameUtil::AddGridColumns(dbgHistory,
                                      {{"EMPLOYEE_ID", "Employee No"}, {"START_DATE", "Start date"}, {"END_DATE", "End date"}});
-    dbluHistEmp = lookupBox("dbluHistEmp", dsJobHist, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "NAME", this);
+    dbluHistEmp = lookupBox("dbluHistEmp", dsJobHist, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast", this);
     dbluHistJob = lookupBox("dbluHistJob", dsJobHist, "JOB_ID", dmReport->cdsEmpJobLu, "EMP_JOB_ID", "JOB_TITLE", this);
     dtpStartDate = PayrollFrameUtil::BlankDatePicker(dsJobHist, "dtpStartDate", "START_DATE");
     dtpEndDate = PayrollFrameUtil::BlankDatePicker(dsJobHist, "dtpEndDate", "END_DATE");
     dbluHistDep = lookupBox("dbluHistDep", dsJobHist, "DEPARTMENT_ID", dmReport->cdsDepLu, "DEPARTMENT_ID", "DESCRIPTION", this);
     auto* boxes = new QFormLayout;
     PayrollFrameUtil::AddFormRow(boxes, "lblHistEmp", "Employee", dbluHistEmp);
-    PayrollFrameUtil::AddFormRow(boxes, "lblHistJob", "Job", dbluHistJob);
+    PayrollFrameUtil::AddFormRow(boxes, "lblHistJob", "Job held", dbluHistJob);
     PayrollFrameUtil::AddFormRow(boxes, "lblStartDate", "Start date", dtpStartDate);
     PayrollFrameUtil::AddFormRow(boxes, "lblEndDate", "End date", dtpEndDate);
     PayrollFrameUtil::AddFormRow(boxes, "lblHistDep", "Department", dbluHistDep);

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -538,6 +539,8 @@ TEST_F(EmpPayData, DeleteOnTheHistoryPageRemovesTheCurrentRowOnlyAfterTheQuestio
     ASSERT_EQ(frame.PageControl1->currentWidget(), frame.tsHistory);
     clickRow(*frame.dbgJobs, 1, QStringLiteral("Accountant"));
     clickRow(*frame.dbgHistory, 0, QStringLiteral("2"));
+    // The holder by his whole name.
+    EXPECT_EQ(frame.dbluHistEmp->currentText(), QStringLiteral("Omar Saleh"));
     for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), answer}});
         click(frame.btnDelete);
@@ -601,6 +604,8 @@ TEST_F(EmpPayData, TheFamilyFrameInArabic)
     QApplication::processEvents();
     EXPECT_EQ(frame.PageControl1->currentWidget(), frame.tsHistory);
     EXPECT_EQ(frame.tsHistory->layoutDirection(), Qt::RightToLeft);
+    // The job held, not a job-costing task.
+    EXPECT_EQ(frame.findChild<QLabel*>(QStringLiteral("lblHistJob"))->text(), QStringLiteral("الوظيفة"));
     none->verifyFinished();
 }
 
