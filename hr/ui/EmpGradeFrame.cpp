@@ -16,7 +16,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
@@ -184,6 +186,28 @@ void TfrEmpGrade::Button2Click()
     employees.refresh();
     if (dmExtra->cdsEmpLeaves->active())
         dmExtra->cdsEmpLeaves->refresh();
+}
+
+void TfrEmpGrade::ApplyChanges()
+{
+    ClientDataSet& employees = DataSet();
+    const QVariant grade = employees.fieldByName(QStringLiteral("GRADE_ID")).value();
+    const QVariant employee = employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
+    const bool moved = employees.updateStatus() == UpdateStatus::Modified && !grade.isNull()
+                       && SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT GRADE_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = :E"),
+                                            {{QStringLiteral("E"), employee}})
+                              != grade;
+    if (!moved) {
+        TfrPayrollListFrame::ApplyChanges();
+        return;
+    }
+    const QString limited = EmployeeRecord::ChangeEmployeeGrade(dmMis->sqlConn, employee.toLongLong(), grade.toLongLong(),
+                                                                [this] { TfrPayrollListFrame::ApplyChanges(); });
+    refreshRecord(employees);
+    if (dmExtra->cdsEmpLeaves->active())
+        dmExtra->cdsEmpLeaves->refresh();
+    if (!limited.isEmpty())
+        ShowTranslatedMessage(limited);
 }
 
 void TfrEmpGrade::RecordShown()

@@ -50,6 +50,9 @@ public:
 
 protected:
     void RecordShown() override;
+    // A grade changed on the pay page moves the employee by the grade rules
+    // in the transaction that saves his row.
+    void ApplyChanges() override;
 
 private:
     bool showVacation();

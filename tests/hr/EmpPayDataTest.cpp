@@ -26,6 +26,7 @@
 #include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -632,5 +633,34 @@ TEST_F(EmpPayData, AHistoryRowThatCannotBePostedIsAskedAboutOnClose)
         script->verifyFinished();
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_JOB_HISTORY"), 3);
+}
+
+// A grade changed on the pay page is saved by the same rules as the bulk
+// grade: the salary raised to the new grade's minimum with the editor's
+// message, the new grade's leave types in place of the old.
+TEST_F(EmpPayData, AGradeChangedOnThePayPageFollowsTheGradeRules)
+{
+    TfrEmpGrade& frame = openGrades();
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Karim"));
+    {
+        ScopedDialogScript none;
+        click(frame.btnEdit);
+        none->verifyFinished();
+    }
+    ASSERT_EQ(frame.PageControl1->currentWidget(), frame.tsEdit);
+    frame.dbluGrade->showPopup();
+    QAbstractItemView* list = frame.dbluGrade->view();
+    list->setCurrentIndex(list->model()->index(frame.dbluGrade->findText(QStringLiteral("Seniors")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    ScopedDialogScript script(
+        {{DialogKind::Message, QStringLiteral("Salary is less than the employee grade minimum, salary will be set to the grade minimum.")}});
+    click(frame.btnUpdate);
+    script->verifyFinished();
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT GRADE_ID || '/' || CAST(SALARY AS INTEGER) FROM EMPLOYEES WHERE EMPLOYEE_ID = 8"))
+                  .toString(),
+              QStringLiteral("2/3000"));
+    EXPECT_EQ(leavesOf(8), QStringLiteral("21 22 23"));
+    EXPECT_EQ(book.mis().cdsEmployees->fieldByName(QStringLiteral("SALARY")).asMoney(), Money::fromInt(3000));
 }
 }
