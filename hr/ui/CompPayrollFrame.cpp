@@ -33,18 +33,6 @@ ClientDataSet* levelList(QObject& owner)
         list->appendRecord({position++, ArabicMode ? tr(level) : QString::fromLatin1(level)});
     return list;
 }
-
-DBLookupComboBox* listBox(const char* name, DataSource* source, const char* field, ClientDataSet* list, const char* key,
-                          const char* text, QObject* owner)
-{
-    auto* box = named(new DBLookupComboBox, name);
-    box->setListSource(new DataSource(&list->opened(), owner));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(text));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
 }
 
 TfrCompPayroll::TfrCompPayroll(QWidget* owner)
@@ -60,10 +48,10 @@ TfrCompPayroll::TfrCompPayroll(QWidget* owner)
     DBGrid4->setReadOnly(true);
     PayrollFrameUtil::AddGridColumns(DBGrid4, {{"EMP_JOB_ID", "Job No"}, {"JOB_TITLE", "Name"}});
     edJobTitle = PayrollFrameUtil::BoundEdit(dsCompJobs, "edJobTitle", "JOB_TITLE");
-    dbluCategory = listBox("dbluCategory", dsCompJobs, "CATEGORY", dmExtra->cdsJobCatagories, "CATEGORY", "DESCRIPTION", this);
-    dbluGrade = listBox("dbluGrade", dsCompJobs, "GRADE_ID", dmReport->cdsPayGradeLu, "GRADE_ID", "DESCRIPTION", this);
-    dbluEducation = listBox("dbluEducation", dsCompJobs, "EDUCATION_LEVEL", m_levels, "CODE", "DESCRIPTION", this);
-    dbluExperience = listBox("dbluExperience", dsCompJobs, "REQUIRED_EXPERIENCE", m_levels, "CODE", "DESCRIPTION", this);
+    dbluCategory = PayrollFrameUtil::BoundLookup("dbluCategory", dsCompJobs, "CATEGORY", dmExtra->cdsJobCatagories, "CATEGORY", "DESCRIPTION", this);
+    dbluGrade = PayrollFrameUtil::BoundLookup("dbluGrade", dsCompJobs, "GRADE_ID", dmReport->cdsPayGradeLu, "GRADE_ID", "DESCRIPTION", this);
+    dbluEducation = PayrollFrameUtil::BoundLookup("dbluEducation", dsCompJobs, "EDUCATION_LEVEL", m_levels, "CODE", "DESCRIPTION", this);
+    dbluExperience = PayrollFrameUtil::BoundLookup("dbluExperience", dsCompJobs, "REQUIRED_EXPERIENCE", m_levels, "CODE", "DESCRIPTION", this);
     cbCommisioned = PayrollFrameUtil::Bound(new DBCheckBox, dsCompJobs, "cbCommisioned", "COMMISIONED");
     cbCommisioned->setText(QStringLiteral("Commisioned"));
     edMinSalary = PayrollFrameUtil::BoundEdit(dsCompJobs, "edMinSalary", "MIN_SALARY");

@@ -37,18 +37,6 @@ using PayrollFrameUtil::AddFormRow;
 using PayrollFrameUtil::BoundEdit;
 
 namespace {
-DBLookupComboBox* codeBox(const char* name, DataSource* source, const char* field, ClientDataSet* codes, const char* key,
-                          const char* text, QObject* owner)
-{
-    auto* box = named(new DBLookupComboBox, name);
-    box->setListSource(new DataSource(&codes->opened(), owner));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(text));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
 QLineEdit* figureBox(const char* name)
 {
     QLineEdit* box = namedEdit(name);
@@ -107,7 +95,7 @@ TfrEmpGrade::TfrEmpGrade(QWidget* owner) : TfrPayrollListFrame(*dmMis->cdsEmploy
 
     // The current employee's pay data.
     DBText1 = PayrollFrameUtil::Bound(new DBText, dsMaster, "DBText1", "FullName");
-    dbluGrade = codeBox("dbluGrade", dsMaster, "GRADE_ID", dmReport->cdsPayGradeLu, "GRADE_ID", "DESCRIPTION", this);
+    dbluGrade = PayrollFrameUtil::BoundLookup("dbluGrade", dsMaster, "GRADE_ID", dmReport->cdsPayGradeLu, "GRADE_ID", "DESCRIPTION", this);
     auto* lastPay = BoundEdit(dsMaster, "edLastPayDate", "LAST_PAY_DATE");
     lastPay->setReadOnly(true);
     edLeaveDays = figureBox("edLeaveDays");
@@ -116,14 +104,14 @@ TfrEmpGrade::TfrEmpGrade(QWidget* owner) : TfrPayrollListFrame(*dmMis->cdsEmploy
     auto* form = new QFormLayout(EditPage());
     AddFormRow(form, "lblEmpName", "Employee name: ", DBText1);
     AddFormRow(form, "lblEmploymentType", "Employment type",
-               codeBox("dbluEmploymentType", dsMaster, "EMPLOYMENT_TYPE", dmExtra->cdsEmployMentTypes, "CODE", "DESCRIPTION", this));
+               PayrollFrameUtil::BoundLookup("dbluEmploymentType", dsMaster, "EMPLOYMENT_TYPE", dmExtra->cdsEmployMentTypes, "CODE", "DESCRIPTION", this));
     AddFormRow(form, "lblPayPeriod", "Pay period",
-               codeBox("dbluPayPeriod", dsMaster, "PAY_PERIOD", dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION", this));
+               PayrollFrameUtil::BoundLookup("dbluPayPeriod", dsMaster, "PAY_PERIOD", dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION", this));
     AddFormRow(form, "lblHourlyRate", "Hourly rate", BoundEdit(dsMaster, "edHourlyRate", "HOURLY_RATE"));
     AddFormRow(form, "lblSalary", "Salary", BoundEdit(dsMaster, "edSalary", "SALARY"));
     AddFormRow(form, "lblCommission", "Commission", BoundEdit(dsMaster, "edCommission", "COMMISSION"));
     AddFormRow(form, "lblPaymentMethod", "Payment method",
-               codeBox("dbluPaymentMethod", dsMaster, "PAYMENT_METHOD", dmExtra->cdsEmpPayMethods, "CODE", "DESCRIPTION", this));
+               PayrollFrameUtil::BoundLookup("dbluPaymentMethod", dsMaster, "PAYMENT_METHOD", dmExtra->cdsEmpPayMethods, "CODE", "DESCRIPTION", this));
     AddFormRow(form, "lblGrade", "Grade", dbluGrade);
     AddFormRow(form, "lblBranch", "Bank branch", BoundEdit(dsMaster, "edBranch", "BRANCH"));
     AddFormRow(form, "lblAccountNo", "Account no", BoundEdit(dsMaster, "edAccountNo", "ACCOUNT_NO"));

@@ -41,12 +41,8 @@ TfrEmpPayroll::TfrEmpPayroll(QWidget* owner)
     PayrollFrameUtil::AddGridColumns(DBGrid4, {{"NAME", "Name"}, {"LAST_NAME", "Last name"}, {"ReleationToEmp", "Relation"}});
     edName = PayrollFrameUtil::BoundEdit(dsEmpFamily, "edName", "NAME");
     edLastName = PayrollFrameUtil::BoundEdit(dsEmpFamily, "edLastName", "LAST_NAME");
-    dbluRelation = named(new DBLookupComboBox, "dbluRelation");
-    dbluRelation->setListSource(new DataSource(dmMis->cdsFamilyMembers, this));
-    dbluRelation->setKeyField(QStringLiteral("CODE"));
-    dbluRelation->setListField(QStringLiteral("DESCRIPTION"));
-    dbluRelation->setDataSource(dsEmpFamily);
-    dbluRelation->setDataField(QStringLiteral("RELEATION"));
+    dbluRelation = PayrollFrameUtil::BoundLookup("dbluRelation", dsEmpFamily, "RELEATION", dmMis->cdsFamilyMembers, "CODE",
+                                                 "DESCRIPTION", this);
     dtpBirthDate = PayrollFrameUtil::BlankDatePicker(dsEmpFamily, "dtpBirthDate", "BIRTH_DATE");
     cbGender = PayrollFrameUtil::Bound(new DBCheckBox, dsEmpFamily, "cbGender", "GENDER");
     cbGender->setText(QStringLiteral("Female"));

@@ -26,20 +26,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-DBLookupComboBox* lookupBox(const char* name, DataSource* source, const char* field, ClientDataSet* list, const char* key,
-                            const char* text, QObject* owner)
-{
-    auto* box = named(new DBLookupComboBox, name);
-    box->setListSource(new DataSource(&list->opened(), owner));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(text));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-}
-
 TfrPayrollTwoPages::TfrPayrollTwoPages(ClientDataSet& firstPage, QWidget* owner, const char* firstCaption,
                                        const char* historyCaption)
     : TfrPayrollListFrame(firstPage, owner, CloseQuestion::B), m_first(&firstPage)
@@ -67,11 +53,11 @@ TfrPayrollTwoPages::TfrPayrollTwoPages(ClientDataSet& firstPage, QWidget* owner,
     dbgHistory->setReadOnly(true);
     PayrollFrameUtil::AddGridColumns(dbgHistory,
                                      {{"EMPLOYEE_ID", "Employee No"}, {"START_DATE", "Start date"}, {"END_DATE", "End date"}});
-    dbluHistEmp = lookupBox("dbluHistEmp", dsJobHist, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast", this);
-    dbluHistJob = lookupBox("dbluHistJob", dsJobHist, "JOB_ID", dmReport->cdsEmpJobLu, "EMP_JOB_ID", "JOB_TITLE", this);
+    dbluHistEmp = PayrollFrameUtil::BoundLookup("dbluHistEmp", dsJobHist, "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast", this);
+    dbluHistJob = PayrollFrameUtil::BoundLookup("dbluHistJob", dsJobHist, "JOB_ID", dmReport->cdsEmpJobLu, "EMP_JOB_ID", "JOB_TITLE", this);
     dtpStartDate = PayrollFrameUtil::BlankDatePicker(dsJobHist, "dtpStartDate", "START_DATE");
     dtpEndDate = PayrollFrameUtil::BlankDatePicker(dsJobHist, "dtpEndDate", "END_DATE");
-    dbluHistDep = lookupBox("dbluHistDep", dsJobHist, "DEPARTMENT_ID", dmReport->cdsDepLu, "DEPARTMENT_ID", "DESCRIPTION", this);
+    dbluHistDep = PayrollFrameUtil::BoundLookup("dbluHistDep", dsJobHist, "DEPARTMENT_ID", dmReport->cdsDepLu, "DEPARTMENT_ID", "DESCRIPTION", this);
     auto* boxes = new QFormLayout;
     PayrollFrameUtil::AddFormRow(boxes, "lblHistEmp", "Employee", dbluHistEmp);
     PayrollFrameUtil::AddFormRow(boxes, "lblHistJob", "Job held", dbluHistJob);
