@@ -1,5 +1,8 @@
 #include "hr/EmployeeRecord.h"
 
+#include "foundation/Translate.h"
+#include "hr/PayrollRights.h"
+#include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -174,6 +177,8 @@ QString ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 
 
 void ChangeEmployeesGrade(DbConnection& connection, const QList<qint64>& employeeIds, qint64 gradeId)
 {
+    if (!PayrollRights::MayChangePayrollRecords(false))
+        throw AppError(TranslateMessageText(QStringLiteral("You are not allowed")));
     DbTransactionScope scope(connection);
     DbQuery current(connection, QStringLiteral("SELECT GRADE_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = :E"));
     current.setTransaction(scope.id());

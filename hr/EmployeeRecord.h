@@ -65,7 +65,9 @@ QString ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 
 
 // The same change for every employee of the list, in its order, all in one
 // transaction: a failure at any of them leaves every grade, pay and leave
-// row as it was. An employee already in the grade keeps his rows.
+// row as it was. An employee already in the grade keeps his rows. Refused
+// with "You are not allowed" to a user who may not change payroll records
+// (PayrollRights, the payroll application not counting).
 void ChangeEmployeesGrade(DbConnection& connection, const QList<qint64>& employeeIds, qint64 gradeId);
 
 }

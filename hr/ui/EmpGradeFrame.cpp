@@ -168,6 +168,10 @@ void TfrEmpGrade::Button2Click()
         chosen << employees.valueAt(employees.recNoOf(row), id).toLongLong();
     if (chosen.isEmpty())
         return;
+    if (!DecideEditingIsAllowed()) {
+        ShowTranslatedMessage(QStringLiteral("You are not allowed"));
+        return;
+    }
     if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Sure to keep changes?"))) != DialogAnswer::Yes)
         return;
     EmployeeRecord::ChangeEmployeesGrade(dmMis->sqlConn, chosen, grades.fieldByName(QStringLiteral("GRADE_ID")).asLargeInt());

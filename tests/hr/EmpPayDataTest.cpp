@@ -663,4 +663,19 @@ TEST_F(EmpPayData, AGradeChangedOnThePayPageFollowsTheGradeRules)
     EXPECT_EQ(leavesOf(8), QStringLiteral("21 22 23"));
     EXPECT_EQ(book.mis().cdsEmployees->fieldByName(QStringLiteral("SALARY")).asMoney(), Money::fromInt(3000));
 }
+
+// Omar, a clerk of level 1, may not give grades: refused before the
+// question, every grade as it was.
+TEST_F(EmpPayData, AClerkIsRefusedTheBulkGrade)
+{
+    book.logIn(2);
+    const QString before = grades();
+    TfrEmpGrade& frame = openGrades();
+    QTest::mouseClick(frame.rbAll, Qt::LeftButton, {}, QPoint(8, frame.rbAll->height() / 2));
+    clickRow(*frame.dbgGrade, 0, QStringLiteral("Seniors"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
+    click(frame.Button2);
+    script->verifyFinished();
+    EXPECT_EQ(grades(), before);
+}
 }
