@@ -156,18 +156,11 @@ void TfrPayrollTwoPages::PageControl1Change()
         keepPage();
         return;
     }
-    if (left.hasPendingChanges()) {
-        switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
-        case DialogAnswer::Yes:
-            btnUpdateClick();
-            break;
-        case DialogAnswer::No:
-            btnCancelClick();
-            break;
-        default:
-            keepPage();
-            return;
-        }
+    // A save that fails keeps the page, its message shown, the changes there
+    // to mend.
+    if (left.hasPendingChanges() && !SaveOrDropChanges([this] { return btnUpdateClick(); }, [this] { btnCancelClick(); })) {
+        keepPage();
+        return;
     }
     showPage(page);
 }

@@ -10,7 +10,8 @@ class TDBDateTimePicker;
 // job history page: the company jobs to choose from, the history of the
 // chosen job and its five boxes. The record bar and the buttons act on the
 // page shown. A page is left only with its changes settled ("Data was
-// modified, Do you want to save": Cancel keeps the page and its changes);
+// modified, Do you want to save": Cancel, or a save that fails, keeps the
+// page and its changes);
 // closing settles the history first, then the first page, a failed post
 // asking "You can reedit the record. Do you want to cancel modifications
 // and exit?". Delete asks "Sure you want to delete?". The employees are

@@ -678,4 +678,28 @@ TEST_F(EmpPayData, AClerkIsRefusedTheBulkGrade)
     script->verifyFinished();
     EXPECT_EQ(grades(), before);
 }
+
+// Yes to "Data was modified" with a member the book refuses: the page stays
+// with the member still to mend.
+TEST_F(EmpPayData, AFailedSaveOnAPageChangeKeepsThePage)
+{
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'refused'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_NO_MEMBER FOR PA_EMP_FAMILIES BEFORE INSERT AS BEGIN"
+                                             " EXCEPTION TEST_REFUSED; END"));
+    TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+    clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edName, QStringLiteral("Hala"));
+    }
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::Yes},
+                               {DialogKind::Error, QString()},
+                               {DialogKind::Message, QStringLiteral("The changes you made was not saved")}});
+    QTest::mouseClick(frame.PageControl1->tabBar(), Qt::LeftButton, {}, frame.PageControl1->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    script->verifyFinished();
+    EXPECT_EQ(frame.PageControl1->currentWidget(), frame.tsFamily);
+    EXPECT_TRUE(extra->cdsEmpFamily->hasPendingChanges());
+}
 }
