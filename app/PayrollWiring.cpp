@@ -1,6 +1,10 @@
 #include "app/PayrollWiring.h"
 
+#include "hr/ui/EmpGradeFrame.h"
+#include "hr/ui/CompPayrollFrame.h"
 #include "hr/ui/EmpLeavesFrame.h"
+#include "hr/ui/EmpPayrollFrame.h"
+#include "hr/ui/EmpPayDataFrame.h"
 #include "hr/ui/EmpSalHeadsFrame.h"
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
@@ -30,6 +34,10 @@ void WirePayroll()
     FrameRegistry::Register<TfrSalaryHeads>();
     FrameRegistry::Register<TfrEmpSalHeads>();
     FrameRegistry::Register<TfrEmpLeaves>();
+    FrameRegistry::Register<TfrEmpGrade>();
+    FrameRegistry::Register<TfrEmpPayData>();
+    FrameRegistry::Register<TfrEmpPayroll>();
+    FrameRegistry::Register<TfrCompPayroll>();
     FrameRegistry::Register<TfrPayChecks>();
     FrameRegistry::Register<TfrEmpPayDetails>();
     FrameRegistry::Register<TfrPayPayments>();

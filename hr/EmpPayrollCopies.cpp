@@ -1,5 +1,9 @@
 #include "hr/EmpPayrollCopies.h"
 
+#include "foundation/Translate.h"
+#include "hr/PayrollRights.h"
+#include "platform/core/AppError.h"
+
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -103,6 +107,32 @@ int CopyEmpHeads(DbConnection& connection, qint64 employee, const QList<qint64>&
     for (qint64 target : employees)
         runs << values(employee, "TARGET", target, branch);
     return run(connection, sql, runs);
+}
+
+int AssignToEmployees(DbConnection& connection, Feature feature, const QList<qint64>& employees, const QList<qint64>& features)
+{
+    if (!PayrollRights::MayChangePayrollRecords())
+        throw AppError(TranslateMessageText(QStringLiteral("You are not allowed")));
+    DbTransactionScope scope(connection);
+    DbQuery insert(connection, feature == Feature::SalaryHead
+                                   ? QStringLiteral("MERGE INTO PA_EMP_SALARY_HEADS T USING (SELECT CAST(:E AS INTEGER) E,"
+                                                    " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
+                                                    " ON T.EMPLOYEE_ID = S.E AND T.HEAD_ID = S.F"
+                                                    " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (S.E, S.F, 0)")
+                                   : QStringLiteral("MERGE INTO PA_EMP_LEAVES T USING (SELECT CAST(:E AS INTEGER) E,"
+                                                    " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
+                                                    " ON T.EMPLOYEE_ID = S.E AND T.LEAVE_ID = S.F"
+                                                    " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, LEAVE_ID) VALUES (S.E, S.F)"));
+    insert.setTransaction(scope.id());
+    qint64 written = 0;
+    for (const qint64 employee : employees)
+        for (const qint64 item : features) {
+            insert.setParams({{QStringLiteral("E"), employee}, {QStringLiteral("F"), item}});
+            insert.execute();
+            written += insert.rowsAffected();
+        }
+    scope.commit();
+    return int(written);
 }
 
 }

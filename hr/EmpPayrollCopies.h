@@ -33,4 +33,16 @@ int DuplicateEmpLeave(DbConnection& connection, qint64 employee, int leave, std:
 // chosen employees out of reach are passed over.
 int CopyEmpHeads(DbConnection& connection, qint64 employee, const QList<qint64>& employees, std::optional<int> branch);
 
+// What a bulk assignment gives: salary heads (PA_EMP_SALARY_HEADS, a new
+// row with AMOUNT_SOURCE 0 and nothing else) or leave types (PA_EMP_LEAVES,
+// a new row with no figures).
+enum class Feature { SalaryHead, Leave };
+
+// Gives each employee each of the features he lacks, employees and
+// features in their order, all in one transaction: a failure at any of them
+// writes nothing. Rows that exist are left as they are. Refused with "You
+// are not allowed" to a user who may not change payroll records
+// (PayrollRights). Returns the rows written.
+int AssignToEmployees(DbConnection& connection, Feature feature, const QList<qint64>& employees, const QList<qint64>& features);
+
 }

@@ -1,8 +1,13 @@
 #include "hr/EmployeeRecord.h"
 
+#include "foundation/Translate.h"
+#include "hr/PayrollRights.h"
+#include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "platform/dataset/FieldValue.h"
+#include "startup/EmployeeRules.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -103,33 +108,87 @@ QList<qint64> ids(DbConnection& connection, const QString& sql, const QVariantMa
 }
 }
 
-void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId, const std::function<void()>& first)
+namespace {
+// Holds the employee's pay within the grade's limits, in the transaction.
+QString holdPayInGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId, int transaction)
 {
-    DbTransactionScope scope(connection);
-    if (first)
-        first();
+    DbQuery row(connection, QStringLiteral("SELECT E.PAYROLL_WAGE_TYPE, E.SALARY, E.HOURLY_RATE, G.SALARY_MIN, G.SALARY_MAX,"
+                                           " B.WEEKLY_HOURS, B.WEEKLY_WORK_DAYS_COUNT,"
+                                           " (SELECT FIRST 1 C.HOURLY_GRADE_LIMITS FROM COMPANY C)"
+                                           " FROM EMPLOYEES E JOIN PAYROL_GRADES G ON G.GRADE_ID = :G"
+                                           " LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID WHERE E.EMPLOYEE_ID = :E"));
+    row.setTransaction(transaction);
+    row.setParams({{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}});
+    row.open();
+    if (row.eof())
+        return {};
+    const int wageType = row.value(0).toInt();
+    const bool bySalary = PaidBySalary(wageType);
+    const auto money = [&](int column) { return row.value(column).isNull() ? Money() : FieldValue::toMoney(row.value(column), {}); };
+    const GradeLimitOutcome out = ApplyGradeLimits(wageType, money(bySalary ? 1 : 2), money(3), money(4), row.value(7).toInt() == 1,
+                                                   DailyWorkHourCount(row.value(5).toInt(), row.value(6).toInt()));
+    if (!out.value)
+        return {};
+    connection.execute(bySalary ? QStringLiteral("UPDATE EMPLOYEES SET SALARY = :P WHERE EMPLOYEE_ID = :E")
+                                : QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = :P WHERE EMPLOYEE_ID = :E"),
+                       {{QStringLiteral("P"), QVariant::fromValue(*out.value)}, {QStringLiteral("E"), employeeId}}, transaction);
+    return out.message;
+}
+
+QString changeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId, int transaction)
+{
     const QVariantMap employee{{QStringLiteral("E"), employeeId}};
     connection.execute(QStringLiteral("UPDATE EMPLOYEES SET GRADE_ID = :G WHERE EMPLOYEE_ID = :E"),
-                       {{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}}, scope.id());
-    connection.execute(QStringLiteral("DELETE FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :E"), employee, scope.id());
+                       {{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}}, transaction);
+    const QString limited = holdPayInGrade(connection, employeeId, gradeId, transaction);
+    connection.execute(QStringLiteral("DELETE FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :E"), employee, transaction);
     QList<qint64> leaves;
     const QList<qint64> colleagues =
         ids(connection, QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE GRADE_ID = :G AND EMPLOYEE_ID <> :E ORDER BY EMPLOYEE_ID"),
-            {{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}}, scope.id());
+            {{QStringLiteral("G"), gradeId}, {QStringLiteral("E"), employeeId}}, transaction);
     for (const qint64 model : colleagues) {
         leaves = ids(connection, QStringLiteral("SELECT LEAVE_ID FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = :E ORDER BY LEAVE_ID"),
-                     {{QStringLiteral("E"), model}}, scope.id());
+                     {{QStringLiteral("E"), model}}, transaction);
         if (!leaves.isEmpty())
             break;
     }
     if (leaves.isEmpty())
         leaves = ids(connection, QStringLiteral("SELECT LEAVE_ID FROM PAYROLL_LEAVES WHERE GRADE_ID = :G ORDER BY LEAVE_ID"),
-                     {{QStringLiteral("G"), gradeId}}, scope.id());
+                     {{QStringLiteral("G"), gradeId}}, transaction);
     DbQuery insert(connection, QStringLiteral("INSERT INTO PA_EMP_LEAVES (LEAVE_ID, EMPLOYEE_ID) VALUES (:L, :E)"));
-    insert.setTransaction(scope.id());
+    insert.setTransaction(transaction);
     for (const qint64 leave : leaves) {
         insert.setParams({{QStringLiteral("L"), leave}, {QStringLiteral("E"), employeeId}});
         insert.execute();
+    }
+    return limited;
+}
+}
+
+QString ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId, const std::function<void()>& first)
+{
+    DbTransactionScope scope(connection);
+    if (first)
+        first();
+    const QString limited = changeGrade(connection, employeeId, gradeId, scope.id());
+    scope.commit();
+    return limited;
+}
+
+void ChangeEmployeesGrade(DbConnection& connection, const QList<qint64>& employeeIds, qint64 gradeId)
+{
+    if (!PayrollRights::MayChangePayrollRecords(false))
+        throw AppError(TranslateMessageText(QStringLiteral("You are not allowed")));
+    DbTransactionScope scope(connection);
+    DbQuery current(connection, QStringLiteral("SELECT GRADE_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = :E"));
+    current.setTransaction(scope.id());
+    for (const qint64 employee : employeeIds) {
+        current.setParams({{QStringLiteral("E"), employee}});
+        current.open();
+        const bool stays = !current.eof() && !current.value(0).isNull() && current.value(0).toLongLong() == gradeId;
+        current.close();
+        if (!stays)
+            changeGrade(connection, employee, gradeId, scope.id());
     }
     scope.commit();
 }

@@ -51,13 +51,23 @@ QString TemporaryPassword(int length = 12);
 std::optional<qint64> MakeMainGradeWhenNone(DbConnection& connection, const QString& description,
                                             const std::function<qint64()>& nextGradeId);
 
-// Puts the employee in the grade and gives him its leave types, all in one
-// transaction: his leave rows are replaced by one row per leave type of the
+// Puts the employee in the grade, all in one transaction: his pay is held
+// within the grade's limits (ApplyGradeLimits, by the company's
+// HOURLY_GRADE_LIMITS and his branch's working day) and he gets the grade's
+// leave types: his leave rows are replaced by one row per leave type of the
 // first other employee of the grade who has any (the model), else one per
 // leave type of the grade; the new rows start with no figures. first, when
 // given, runs at the start of that transaction (the editor's apply of the
-// employee row, which joins it). A failure writes nothing.
-void ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId,
-                         const std::function<void()>& first = {});
+// employee row, which joins it). A failure writes nothing. Returns the
+// English message of the limit crossed, empty when the pay stayed.
+QString ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId,
+                            const std::function<void()>& first = {});
+
+// The same change for every employee of the list, in its order, all in one
+// transaction: a failure at any of them leaves every grade, pay and leave
+// row as it was. An employee already in the grade keeps his rows. Refused
+// with "You are not allowed" to a user who may not change payroll records
+// (PayrollRights, the payroll application not counting).
+void ChangeEmployeesGrade(DbConnection& connection, const QList<qint64>& employeeIds, qint64 gradeId);
 
 }

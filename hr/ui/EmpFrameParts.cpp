@@ -6,6 +6,7 @@
 #include "hr/ui/EmpEdForm.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
@@ -14,6 +15,9 @@
 #include "startup/ui/AdminFormUtil.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 
 namespace EmpFrameParts {
@@ -46,6 +50,48 @@ QComboBox* GradeCombo(const char* name)
 QComboBox* BranchCombo(const char* name)
 {
     return comboOf(name, dmMis->cdsBranches->opened(), "BRANCH_ID", "NAME", UserBranch());
+}
+
+QComboBox* CodeFilterCombo(const char* name, ClientDataSet& codes)
+{
+    QComboBox* combo = comboOf(name, codes.opened(), "CODE", "DESCRIPTION", QVariant());
+    QSignalBlocker quiet(combo);
+    combo->insertItem(0, QString(), QVariant());
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+QGroupBox* RadioChoice(const char* name, const char* title, std::initializer_list<const char*> items)
+{
+    auto* group = named(new QGroupBox(QString::fromLatin1(title)), name);
+    auto* layout = new QVBoxLayout(group);
+    int position = 0;
+    for (const char* item : items) {
+        auto* button = new QRadioButton(QString::fromLatin1(item));
+        button->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(position));
+        button->setChecked(position++ == 0);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+int ChoiceIndex(const QGroupBox* group)
+{
+    const QList<QRadioButton*> buttons = group->findChildren<QRadioButton*>();
+    for (int position = 0; position < buttons.size(); ++position)
+        if (buttons[position]->isChecked())
+            return position;
+    return -1;
+}
+
+QList<qint64> SelectedKeys(const DBGrid& grid, const char* keyField)
+{
+    ClientDataSet& rows = *grid.dataSource()->dataSet();
+    const Field& key = rows.fieldByName(QString::fromLatin1(keyField));
+    QList<qint64> keys;
+    for (const Bookmark& row : grid.selectedRows())
+        keys << rows.valueAt(rows.recNoOf(row), key).toLongLong();
+    return keys;
 }
 
 DBGrid* EmployeeGrid(const char* name, DataSource* employees)
@@ -83,9 +129,9 @@ void FilterEmployees(const QVariant& branch, const QVariant& grade)
 {
     ClientDataSet& employees = *dmMis->cdsEmployees;
     employees.setFiltered(false);
-    employees.setFilter(QStringLiteral("BRANCH_ID = %1 AND GRADE_ID = %2")
-                            .arg(branch.isNull() ? -1 : branch.toLongLong())
-                            .arg(grade.isNull() ? -1 : grade.toLongLong()));
+    employees.setFilter((FilterBuilder::equals(QStringLiteral("BRANCH_ID"), branch.isNull() ? -1 : branch.toLongLong())
+                         && FilterBuilder::equals(QStringLiteral("GRADE_ID"), grade.isNull() ? -1 : grade.toLongLong()))
+                            .text());
     employees.setFiltered(true);
 }
 

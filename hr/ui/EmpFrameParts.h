@@ -2,11 +2,13 @@
 
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 
 class ClientDataSet;
 class DataSource;
 class DBGrid;
 class QComboBox;
+class QGroupBox;
 class QWidget;
 
 // What the employee heads and leaves frames share: the grade and branch
@@ -17,6 +19,16 @@ namespace EmpFrameParts {
 QComboBox* GradeCombo(const char* name);
 // A combo of the branches (cdsBranches of dmMis), on the user's branch.
 QComboBox* BranchCombo(const char* name);
+// A combo of a payroll code list (CODE, DESCRIPTION) for a filter: an
+// empty first entry (no condition), then the codes.
+QComboBox* CodeFilterCombo(const char* name, ClientDataSet& codes);
+// A group of exclusive choices (each a radio button named after the group
+// and its position, the first checked), given its title.
+QGroupBox* RadioChoice(const char* name, const char* title, std::initializer_list<const char*> items);
+// The position of the checked choice of the group.
+int ChoiceIndex(const QGroupBox* group);
+// The keys of the rows the grid has selected, in selection order.
+QList<qint64> SelectedKeys(const DBGrid& grid, const char* keyField);
 // The employee grid: number and name; a title click orders the employees
 // by that column.
 DBGrid* EmployeeGrid(const char* name, DataSource* employees);

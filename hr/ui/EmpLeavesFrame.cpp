@@ -5,6 +5,7 @@
 #include "foundation/ui/FormControls.h"
 #include "hr/EmpPayrollCopies.h"
 #include "hr/ExtraDm.h"
+#include "hr/PayrollRights.h"
 #include "hr/ui/EmpFrameParts.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "platform/core/AppError.h"
@@ -46,8 +47,6 @@ DBEdit* shownEdit(DataSource* source, const char* name, const char* field)
     return edit;
 }
 
-// Bit 8 of APPLIC_ACCESS: the payroll application.
-constexpr int PayrollApplicationBit = 1 << 8;
 }
 
 TfrEmpLeaves::TfrEmpLeaves(QWidget* owner)
@@ -136,13 +135,7 @@ TfrEmpLeaves::~TfrEmpLeaves()
 
 bool TfrEmpLeaves::DecideEditingIsAllowed() const
 {
-    const ClientDataSet* user = dmMis->cdsCurEmp;
-    const bool known = user && user->active() && !user->isEmpty();
-    const int level = known ? F(*user, "SECURITY_LEVEL").asInteger() : -1;
-    const int access = known ? F(*user, "APPLIC_ACCESS").asInteger() : 0;
-    if (level < 2 && access == 0)
-        return false;
-    return PayrollFrameUtil::MayChangeRecords() || (access & PayrollApplicationBit) != 0;
+    return PayrollRights::MayChangePayrollRecords();
 }
 
 void TfrEmpLeaves::dbluGradesClick()

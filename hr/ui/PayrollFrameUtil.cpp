@@ -8,6 +8,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBDateTimePicker.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -75,6 +76,18 @@ bool MayChangeRecords()
         return true;
     const ClientDataSet* user = dmMis->cdsCurEmp;
     return user && user->active() && !user->isEmpty() && user->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() >= 2;
+}
+
+DBLookupComboBox* BoundLookup(const char* name, DataSource* source, const char* field, ClientDataSet* list, const char* key,
+                              const char* text, QObject* owner)
+{
+    auto* box = named(new DBLookupComboBox, name);
+    box->setListSource(new DataSource(&list->opened(), owner));
+    box->setKeyField(QString::fromLatin1(key));
+    box->setListField(QString::fromLatin1(text));
+    box->setDataSource(source);
+    box->setDataField(QString::fromLatin1(field));
+    return box;
 }
 
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)

@@ -8,6 +8,8 @@ class ClientDataSet;
 class DataSource;
 class DBGrid;
 class DBEdit;
+class DBLookupComboBox;
+class QObject;
 class QDateEdit;
 class QFormLayout;
 class QWidget;
@@ -43,6 +45,11 @@ Control* Bound(Control* control, DataSource* source, const char* name, const cha
 // The employee's first and last name from the employee list; his number
 // when the list does not hold him.
 QString EmployeeName(int employeeId);
+// A combo named `name` on the field of the source that picks a row of the
+// list (a list of its own: moving in it moves nothing else) by its key,
+// showing its text.
+DBLookupComboBox* BoundLookup(const char* name, DataSource* source, const char* field, ClientDataSet* list, const char* key,
+                              const char* text, QObject* owner);
 // An edit box named `name` on the field of the source.
 DBEdit* BoundEdit(DataSource* source, const char* name, const char* field);
 // A date picker named `name` on the field of the source, with a calendar

@@ -246,8 +246,7 @@ void TfrPayrollListFrame::openEditPage(const std::function<void()>& prepare)
 {
     try {
         prepare();
-        PageControl1->setCurrentWidget(tsEdit);
-        PageControl1Change();
+        ShowEditPage();
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel the updates?"))))
@@ -333,6 +332,12 @@ void TfrPayrollListFrame::btnBackClick()
     SetBtns();
     if (QWidget* host = window())
         sendFrameMessage(host, HANDLE_FRAME_COMMAND, 1);
+}
+
+void TfrPayrollListFrame::ShowEditPage()
+{
+    PageControl1->setCurrentWidget(tsEdit);
+    PageControl1Change();
 }
 
 void TfrPayrollListFrame::PageControl1Change()

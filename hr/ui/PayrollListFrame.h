@@ -69,7 +69,7 @@ public:
     void btnCancelClick();
     void btnDeleteClick();
     void btnBackClick();
-    void PageControl1Change();
+    virtual void PageControl1Change();
     // The after-scroll handling of the edited dataset.
     void RecordChanged();
 
@@ -104,6 +104,8 @@ protected:
     virtual void DeleteNotApplied();
     // The record change handling has shown the current record.
     virtual void RecordShown() {}
+    // Where New and Edit take the user: the edit page.
+    virtual void ShowEditPage();
 
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;

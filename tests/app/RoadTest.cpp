@@ -1866,6 +1866,43 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class FamilyMembersRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup, Employee payroll: Omar of the sample picked, his
+// mother listed; New, a son's name, medical treatment and living allowance
+// ticked, Update; the job history page. The book holds the son with the
+// benefit bits 1 + 4.
+TEST_P(FamilyMembersRoad, AMemberIsAddedWithTheBenefitsTicked)
+{
+    Road road(GetParam());
+    startInPayrollMasterSetup(road);
+    road.click(QStringLiteral("Employee payroll"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid4"), QStringLiteral("family before"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("edName"), QStringLiteral("Road son"));
+    road.pickFromList(QStringLiteral("dbluRelation"), QStringLiteral("son|إبن"));
+    road.click(QStringLiteral("Medical treatment"));
+    road.click(QStringLiteral("Living allowance"));
+    road.shot(QStringLiteral("family-member"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid4"), QStringLiteral("family"));
+    road.click(QStringLiteral("Employee job history"));
+    road.shot(QStringLiteral("family-job-history"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT EMPLOYEE_ID, RELEATION, ELIGIBLE_FOR FROM PA_EMP_FAMILIES"
+                                                        " WHERE NAME = 'Road son'"))),
+              "3 3 5");
+    const std::string before = Road::joined(road.rows(QStringLiteral("family before")));
+    EXPECT_NE(before.find(road.arabic() ? "هدى" : "Huda"), std::string::npos) << before;
+    const std::string after = Road::joined(road.rows(QStringLiteral("family")));
+    EXPECT_NE(after.find("Road son"), std::string::npos) << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FamilyMembersRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class TimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 
 // Time recording in the job-cost portal: the manager's own hours of this

@@ -3,6 +3,7 @@
 // over a row an employee has already, leave copies starting at zero.
 
 #include "hr/EmpPayrollCopies.h"
+#include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "tests/ledger/LedgerBook.h"
@@ -156,4 +157,21 @@ TEST_F(EmpCopies, TheBookKeepsForwardedDaysOnceEntered)
     EXPECT_EQ(rows(QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || FORWARDED || ':' || COALESCE(YEARLY_USED, '-'), ' ') FROM"
                                   " (SELECT * FROM PA_EMP_LEAVES WHERE LEAVE_ID = 3 ORDER BY EMPLOYEE_ID)")),
               QStringLiteral("1:5.0000:6.0000 5:2.0000:-"));
+}
+
+// The bulk assignment refuses a clerk of level 1 without the payroll
+// application whatever screen calls it; Sara (level 4) gives Omar and Noor
+// the head, Noor's row staying as it was.
+TEST_F(EmpCopies, TheBulkAssignmentIsRefusedToAClerkWithoutThePayrollApplication)
+{
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = 2 WHERE EMPLOYEE_ID = 2"));
+    book.mis().cdsEmployees->refresh();
+    book.logIn(2);
+    EXPECT_THROW(EmpPayrollCopies::AssignToEmployees(book.conn(), EmpPayrollCopies::Feature::SalaryHead, {2, 5}, {7}), AppError);
+    book.logIn(1);
+    EXPECT_EQ(EmpPayrollCopies::AssignToEmployees(book.conn(), EmpPayrollCopies::Feature::SalaryHead, {2, 5}, {7}), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(EMPLOYEE_ID || '/' || AMOUNT_SOURCE, ' ') FROM"
+                                        " (SELECT * FROM PA_EMP_SALARY_HEADS ORDER BY EMPLOYEE_ID)"))
+                  .toString(),
+              QStringLiteral("1/1 2/0 5/2"));
 }
