@@ -14,7 +14,7 @@ constexpr qsizetype KeptTexts = 4000;
 bool plainText(const QStyleOptionViewItem& option)
 {
     using F = QStyleOptionViewItem::ViewItemFeature;
-    if (option.features & (F::HasCheckIndicator | F::HasDecoration | F::WrapText))
+    if (option.features & (F::HasCheckIndicator | F::HasDecoration))
         return false;
     // The focus frame is drawn over the text.
     if (option.state & (QStyle::State_Editing | QStyle::State_HasFocus))
@@ -39,9 +39,10 @@ const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& o
     if (m_texts.size() >= KeptTexts)
         m_texts.clear();
     const QFontMetrics metrics(option.font);
-    QString shown = option.text;
-    if (option.textElideMode != Qt::ElideNone && metrics.horizontalAdvance(shown) > width)
-        shown = metrics.elidedText(shown, option.textElideMode, width);
+    const bool elided = QFontMetricsF(option.font).horizontalAdvance(option.text) > width;
+    const QString shown = elided && option.textElideMode != Qt::ElideNone
+                              ? metrics.elidedText(option.text, option.textElideMode, width)
+                              : option.text;
     QStaticText text(shown);
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
@@ -52,7 +53,7 @@ const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& o
     text.setPerformanceHint(QStaticText::AggressiveCaching);
     text.prepare({}, option.font);
     const qreal advance = QFontMetricsF(option.font).horizontalAdvance(shown);
-    return *m_texts.insert(std::move(key), Shaped{std::move(text), advance});
+    return *m_texts.insert(std::move(key), Shaped{std::move(text), advance, elided});
 }
 
 void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
@@ -62,19 +63,26 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
+    // The text where the style puts it: inside the focus frame's margins,
+    // aligned, in the text colour of the cell's state.
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+    if (room.width() <= 0) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    const Shaped& text = shaped(option, room.width());
+    // A text wider than its cell, where the cell wraps words, goes onto
+    // lines of the style's making.
+    if (text.elided && option.features & QStyleOptionViewItem::WrapText) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
     // The panel and the selection as the style draws them.
     QStyleOptionViewItem panel = option;
     panel.text.clear();
     panel.features &= ~QStyleOptionViewItem::HasDisplay;
     style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, widget);
-
-    // The text where the style puts it: inside the focus frame's margins,
-    // aligned, in the text colour of the cell's state.
-    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
-    if (room.width() <= 0)
-        return;
-    const Shaped& text = shaped(option, room.width());
     QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
         group = QPalette::Inactive;

@@ -12,9 +12,9 @@ class QStyleOptionViewItem;
 // Draws a grid cell as the style draws an item view's cell, keeping the
 // shaped text of each cell: the style lays out and elides every cell's text
 // again at every paint, where a list repainted after a change shows the
-// same texts at the same widths. Cells with a check box, an icon, wrapped
-// or several lines, under an editor or with the focus frame are left to
-// the style as they are.
+// same texts at the same widths. Cells with a check box, an icon, several
+// lines or a text to wrap, under an editor or with the focus frame are
+// left to the style as they are.
 class KeptCellTexts {
 public:
     void draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style);
@@ -35,10 +35,12 @@ private:
         }
     };
 
-    // A cell's text as shown (elided to its room), laid out, and its width.
+    // A cell's text as shown (elided to its room), laid out, its width, and
+    // whether the whole text was wider than the room.
     struct Shaped {
         QStaticText text;
         qreal width = 0;
+        bool elided = false;
     };
 
     const Shaped& shaped(const QStyleOptionViewItem& option, int width);

@@ -38,8 +38,9 @@ QImage cellImage(const QSize& size, Draw draw)
 }
 
 // The kept texts draw every one-line cell as the style draws it, text,
-// elision, alignment, direction and state alike; drawn a second time from
-// the kept text, the same again.
+// elision, alignment, direction and state alike, also in a cell that wraps
+// words (as a table's do); drawn a second time from the kept text, the
+// same again.
 TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
 {
     QTableView view; // the cells' widget, for the style's metrics
@@ -65,14 +66,18 @@ TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
         {"low row", QStringLiteral("Safe"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 8}},
     };
     KeptCellTexts kept;
+    for (const bool wraps : {false, true})
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(wraps ? "words wrap" : "one line");
         QStyleOptionViewItem option;
         option.initFrom(&view);
         option.widget = &view;
         option.rect = QRect(QPoint(0, 0), c.size);
         option.text = c.text;
         option.features = QStyleOptionViewItem::HasDisplay;
+        if (wraps)
+            option.features |= QStyleOptionViewItem::WrapText;
         option.displayAlignment = c.alignment;
         option.direction = c.direction;
         option.state = c.state;
