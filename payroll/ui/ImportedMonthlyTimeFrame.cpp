@@ -125,7 +125,10 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
     btnImport = button("Import data", this);
     btnUpdate = button("Update", this);
     btnCancel = button("Cancel", this);
-    Button5 = new QPushButton(QStringLiteral("H"), this);
+    // The format help: "?" rather than a letter, which the Arabic screen
+    // would take for the Hijri mark.
+    Button5 = new QPushButton(QStringLiteral("?"), this);
+    Button5->setToolTip(caption("Data format"));
     btnPrint = button("Print", this);
     for (QPushButton* each : {btnImport, btnUpdate, btnCancel, Button5, btnPrint})
         actions->addWidget(each);

@@ -121,6 +121,9 @@ TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
     TfrImportedMonthlyTime& frame = open();
     EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(frame.btnImport->text()));
+    // The format help is no Hijri mark on the Arabic screen.
+    EXPECT_EQ(frame.Button5->text(), QStringLiteral("?"));
+    EXPECT_TRUE(writesArabic(frame.Button5->toolTip()));
     EXPECT_FALSE(frame.btnUpdate->isEnabled());
 
     const QString path = fileOf("11;19.5;;;;;0.5\n12;x\n13;20\n");
