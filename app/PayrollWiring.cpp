@@ -11,7 +11,9 @@
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
+#include "payroll/ui/PayDbConfigFrame.h"
 #include "payroll/ui/PayPeriodsFrame.h"
+#include "payroll/ui/PayPrefrenceFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
@@ -31,6 +33,9 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrPayDbConfig>(
+        [](QWidget* frame) { return static_cast<TfrPayDbConfig*>(frame)->OkToClose(false) != 2; });
+    FrameRegistry::Register<TfrPayPrefrence>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);
