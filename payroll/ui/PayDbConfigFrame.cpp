@@ -114,6 +114,8 @@ void ensureOptionRows()
     ClientDataSet& data = options();
     if (!data.active())
         data.open();
+    else if (!HasPendingChanges(data))
+        data.refresh();
     for (const char* key : OptionKeys)
         locateOption(QString::fromLatin1(key));
     ApplyUpdatesOrRaise(data, ReconcileAction::Cancel);
@@ -287,12 +289,12 @@ QWidget* TfrPayDbConfig::makeGeneralPage()
     choices->addWidget(flag("cbEFFECTIVE_WEEKEND_HOLIDAY", "Holidy on weekends extends paid holiday days", m_branch,
                             "EFFECTIVE_WEEKEND_HOLIDAY"),
                        2, 1);
-    auto* note = new QLabel(QStringLiteral("Normally reporting to and off work is used when timing machine  is used ") + u'\n'
-                            + QStringLiteral("but if manual timing entry is done. To help entering the time The above values ")
-                            + u'\n' + QStringLiteral("will be used as defaults where none conforming only need to be changed"));
     auto* body = new QVBoxLayout;
     body->addWidget(settings);
-    body->addWidget(note);
+    for (const char* line : {"Normally reporting to and off work is used when timing machine  is used ",
+                             "but if manual timing entry is done. To help entering the time The above values ",
+                             "will be used as defaults where none conforming only need to be changed"})
+        body->addWidget(new QLabel(QString::fromLatin1(line)));
     body->addLayout(choices);
     body->addStretch();
     auto* inner = new QWidget;
@@ -318,14 +320,11 @@ QWidget* TfrPayDbConfig::makeCategoriesPage()
     for (const Category& category : Categories) {
         const QString column = QString::fromLatin1(category.column);
         if (QString::fromLatin1(category.column) == QLatin1String("VACATION_EXPENSE_CAT")) {
-            auto* explanation = new QLabel(
-                QStringLiteral("Basic employee leave processing is days counting. Additional financial processing will be don for any of the")
-                + u'\n'
-                + QStringLiteral("following leaves if the expense account catagory is provided. (no account catagory, only days counting is done)")
-                + u'\n'
-                + QStringLiteral("(If desirable one account catagory can be used for all of the expense account catagory-All fields have the same account)"));
-            explanation->setWordWrap(true);
-            form->addRow(explanation);
+            for (const char* line :
+                 {"Basic employee leave processing is days counting. Additional financial processing will be don for any of the",
+                  "following leaves if the expense account catagory is provided. (no account catagory, only days counting is done)",
+                  "(If desirable one account catagory can be used for all of the expense account catagory-All fields have the same account)"})
+                form->addRow(new QLabel(QString::fromLatin1(line)));
         }
         auto* byName = new DBLookupComboBox;
         byName->setObjectName(QStringLiteral("dblu") + column);
@@ -547,9 +546,8 @@ void TfrPayDbConfig::PageChange(int index)
     QPushButton* save = left == 0 ? btnUpdate : left == 2 ? btnConfigUpdate : nullptr;
     if (!save || !save->isEnabled())
         return;
-    // Shown as written, as the other questions of this frame.
     const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, QStringLiteral("Changes were made. Do you want to save?"));
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made. Do you want to save?")));
     bool stay = answer == DialogAnswer::Cancel;
     if (answer == DialogAnswer::Yes)
         stay = !(left == 0 ? btnUpdateClick() : btnConfigUpdateClick());
@@ -569,7 +567,7 @@ int TfrPayDbConfig::OkToClose(bool Save)
         return -1;
     if (!Save) {
         const DialogAnswer answer =
-            Dialogs::instance().askYesNoCancel({}, QStringLiteral("Changes are not saved, Save changes?"));
+            Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes are not saved, Save changes?")));
         if (answer == DialogAnswer::Cancel)
             return 2;
         if (answer == DialogAnswer::No) {

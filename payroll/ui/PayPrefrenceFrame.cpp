@@ -49,13 +49,6 @@ ClientDataSet* codeTable(int item)
     return item == 1 ? dmExtra->cdsEmpDesignations : dmExtra->cdsEvaluations;
 }
 
-
-void addColumn(DBGrid* grid, const char* field, const char* title = nullptr)
-{
-    GridColumn& made = grid->columns().add(QString::fromLatin1(field));
-    if (title)
-        made.setTitle(QString::fromLatin1(title));
-}
 }
 
 TfrPayPrefrence::TfrPayPrefrence(QWidget* AOwner, WId AParentWnd) : TBaseFrame(AOwner, AParentWnd)
@@ -101,9 +94,7 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     DBGrid1 = new DBGrid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(m_holidays);
-    addColumn(DBGrid1, "THE_DATE");
-    addColumn(DBGrid1, "BRANCH_ID");
-    addColumn(DBGrid1, "DESCRIPTION");
+    AddGridColumns(DBGrid1, {{"THE_DATE", nullptr}, {"BRANCH_ID", nullptr}, {"DESCRIPTION", nullptr}});
     DBNavigator1 = new DBNavigator;
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(m_holidays);
@@ -145,20 +136,16 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     form->addRow(new QLabel(QStringLiteral("Year")), year);
     form->addRow(new QLabel(QStringLiteral("Additional days")), edit("edADDITIONAL", "ADDITIONAL"));
     form->addRow(new QLabel(QStringLiteral("Overtime rate %")), edit("edPAY_RATE", "PAY_RATE"));
-    auto* note = new QLabel(QStringLiteral("If actual holdays dates ") + u'\n' + QStringLiteral("is in a weekend, record") + u'\n'
-                            + QStringLiteral("the holiday replacement") + u'\n' + QStringLiteral("day not the actual ") + u'\n'
-                            + QStringLiteral("holiday date"));
-    form->addRow(note);
+    for (const char* line :
+         {"If actual holdays dates ", "is in a weekend, record", "the holiday replacement", "day not the actual ", "holiday date"})
+        form->addRow(new QLabel(QString::fromLatin1(line)));
     form->addRow(type);
 
     DBGrid2 = new DBGrid;
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(m_yearDays);
     DBGrid2->setReadOnly(true);
-    addColumn(DBGrid2, "TheDate");
-    addColumn(DBGrid2, "DayName");
-    addColumn(DBGrid2, "WeEndDay", "W");
-    addColumn(DBGrid2, "HolDay", "H");
+    AddGridColumns(DBGrid2, {{"TheDate", nullptr}, {"DayName", nullptr}, {"WeEndDay", "W"}, {"HolDay", "H"}});
     auto* summary = new QVBoxLayout;
     summary->addWidget(new QLabel(QStringLiteral("Summary table")));
     summary->addWidget(DBGrid2);
@@ -233,7 +220,7 @@ void TfrPayPrefrence::ListBox1Click()
     table->opened();
     m_table->setDataSet(table);
     dbgDbTbls->columns().clear();
-    addColumn(dbgDbTbls, "DESCRIPTION", "DESCRIPTION");
+    AddGridColumns(dbgDbTbls, {{"DESCRIPTION", "DESCRIPTION"}});
     setTableButtons();
 }
 
@@ -304,7 +291,7 @@ void TfrPayPrefrence::PageChange(int index)
     if (left != 0 || !btnUpdate->isEnabled())
         return;
     const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, QStringLiteral("Changes were made. Do you want to save?"));
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made. Do you want to save?")));
     bool stay = answer == DialogAnswer::Cancel;
     if (answer == DialogAnswer::Yes)
         stay = !btnUpdateClick();
