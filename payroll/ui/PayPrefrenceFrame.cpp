@@ -94,6 +94,9 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     DBGrid1 = new DBGrid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(m_holidays);
+    // A new holiday is filled in the editors beside the grid: leaving the
+    // grid keeps it.
+    DBGrid1->setOptions(DBGrid::Options(DBGrid::Option::Editing) | DBGrid::Option::Titles | DBGrid::Option::ConfirmDelete);
     AddGridColumns(DBGrid1, {{"THE_DATE", nullptr}, {"BRANCH_ID", nullptr}, {"DESCRIPTION", nullptr}});
     DBNavigator1 = new DBNavigator;
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));

@@ -2,6 +2,7 @@
 // set-up window, offscreen, on fresh company books; questions answered
 // through the dialog seam.
 
+#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
 #include "hr/ExtraDm.h"
@@ -51,6 +52,8 @@ protected:
         dmReport = report.get();
         report->LoadEngSetUpData();
         report->AdminLoadLookUpData(-1);
+        // The program's own short date, which the sample book keeps.
+        Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
         book.addCalendarYear(Year);
         book.createLedger();
         book.mis().OpenApplicationLists();
@@ -72,7 +75,9 @@ protected:
         dmExtra = nullptr;
         extra.reset();
         dmReport = nullptr;
+        Globals::ShortDateFormat = m_shortDate;
     }
+    const QString m_shortDate = Globals::ShortDateFormat;
 
     template <class Frame>
     Frame& open(int action)
@@ -104,6 +109,18 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // Types a date into the holiday's date picker: the day's digits
+    // selected, then day, month and year.
+    void typeDate(QWidget& frame, const QDate& date)
+    {
+        auto* picker = frame.findChild<TDBDateTimePicker*>(QStringLiteral("dtpTHE_DATE"));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() / 2, picker->height() / 2));
+        QTest::keyClick(picker, Qt::Key_Home);
+        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(picker, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(picker, date.toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(picker, Qt::Key_Tab);
     }
     QString shown(QWidget& frame, const QString& editor) { return frame.findChild<DBEdit*>(editor)->text(); }
     QVariant value(const QString& sql) { return book.value(sql); }
@@ -235,7 +252,7 @@ TEST_F(PayrollConfig, APostedHolidayShowsInTheSummaryAtOnce)
     const auto addHoliday = [&](const QDate& date, const char* days) {
         click(frame.DBNavigator1->button(DBNavigator::Button::Insert));
         type(frame, QStringLiteral("edDESCRIPTION"), QStringLiteral("Feast"));
-        frame.findChild<TDBDateTimePicker*>(QStringLiteral("dtpTHE_DATE"))->setDate(date);
+        typeDate(frame, date);
         type(frame, QStringLiteral("edADDITIONAL"), QString::fromLatin1(days));
         click(frame.DBNavigator1->button(DBNavigator::Button::Post));
     };
@@ -266,7 +283,7 @@ TEST_F(PayrollConfig, ClosingWithAnUnsavedHoliday)
     TfrPayPrefrence& frame = preferences();
     click(frame.DBNavigator1->button(DBNavigator::Button::Insert));
     type(frame, QStringLiteral("edDESCRIPTION"), QStringLiteral("Feast"));
-    frame.findChild<TDBDateTimePicker*>(QStringLiteral("dtpTHE_DATE"))->setDate(QDate(Year, 6, 1));
+    typeDate(frame, QDate(Year, 6, 1));
     {
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Cancel}});
         EXPECT_FALSE(frame.OkToClose());
