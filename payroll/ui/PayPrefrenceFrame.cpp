@@ -21,6 +21,7 @@
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -179,6 +180,7 @@ QWidget* TfrPayPrefrence::makeTablesPage()
     ListBox1->addItems({QStringLiteral("Evaluation codes"), QStringLiteral("Job designations")});
     ListBox1->setMaximumWidth(200);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { runFormAction([this] { ListBox1Click(); }); });
+    ListBox1->installEventFilter(this);
     dbgDbTbls = new DBGrid;
     dbgDbTbls->setObjectName(QStringLiteral("dbgDbTbls"));
     dbgDbTbls->setDataSource(m_table);
@@ -214,6 +216,14 @@ void TfrPayPrefrence::FrameShown()
 }
 
 void TfrPayPrefrence::FrameHidden() {}
+
+// A host that fixes the table (the list locked) shows its page.
+bool TfrPayPrefrence::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::EnabledChange && !ListBox1->isEnabled())
+        PageControl1->setCurrentWidget(tsConfigData);
+    return TBaseFrame::eventFilter(watched, event);
+}
 
 // The grid shows DESCRIPTION of the chosen table (the evaluation codes when
 // none is chosen).

@@ -50,6 +50,9 @@ public:
     bool btnTblUpdateClick();
     void btnTblCancelClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeHolidaysPage();
     QWidget* makeTablesPage();

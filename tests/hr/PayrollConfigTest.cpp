@@ -310,7 +310,9 @@ TEST_F(PayrollConfig, TheHostShowsTheJobDesignationsWithTheListLocked)
         seen = true;
         EXPECT_FALSE(frame->ListBox1->isEnabled());
         EXPECT_EQ(frame->ListBox1->currentRow(), 1);
+        EXPECT_EQ(frame->PageControl1->currentWidget(), frame->tsConfigData);
         EXPECT_EQ(frame->dbgDbTbls->dataSource()->dataSet(), dmExtra->cdsEmpDesignations);
+        EXPECT_EQ(frame->dbgDbTbls->model()->rowCount(), dmExtra->cdsEmpDesignations->recordCount());
         host->done(0);
     });
     TfmHost host;
