@@ -98,7 +98,7 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     // A new holiday is filled in the editors beside the grid: leaving the
     // grid keeps it.
     DBGrid1->setOptions(DBGrid::Options(DBGrid::Option::Editing) | DBGrid::Option::Titles | DBGrid::Option::ConfirmDelete);
-    AddGridColumns(DBGrid1, {{"THE_DATE", nullptr}, {"BRANCH_ID", nullptr}, {"DESCRIPTION", nullptr}});
+    AddGridColumns(DBGrid1, {{"THE_DATE", "Date"}, {"BRANCH_ID", "Branch"}, {"DESCRIPTION", "Description"}});
     DBNavigator1 = new DBNavigator;
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(m_holidays);
@@ -149,7 +149,7 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(m_yearDays);
     DBGrid2->setReadOnly(true);
-    AddGridColumns(DBGrid2, {{"TheDate", nullptr}, {"DayName", nullptr}, {"WeEndDay", "W"}, {"HolDay", "H"}});
+    AddGridColumns(DBGrid2, {{"TheDate", "Date"}, {"DayName", "Day"}, {"WeEndDay", "W"}, {"HolDay", "H"}});
     auto* summary = new QVBoxLayout;
     summary->addWidget(new QLabel(QStringLiteral("Summary table")));
     summary->addWidget(DBGrid2);

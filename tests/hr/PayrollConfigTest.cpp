@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -356,6 +357,10 @@ TEST_F(PayrollConfig, ArabicGeneralConfigurationAndHolidays)
     for (int page = 0; page < frame.PageControl1->count(); ++page)
         EXPECT_TRUE(writesArabic(frame.PageControl1->tabText(page))) << frame.PageControl1->tabText(page).toStdString();
     EXPECT_TRUE(writesArabic(frame.btnUpdate->text()));
+    // Every caption of the general page reads Arabic.
+    for (QLabel* label : frame.tsMasterConfig->findChildren<QLabel*>())
+        if (!label->text().trimmed().isEmpty())
+            EXPECT_TRUE(writesArabic(label->text())) << label->text().toStdString();
     type(frame, QStringLiteral("edWEEKLY_HOURS"), QStringLiteral("45"));
     click(frame.btnUpdate);
     EXPECT_EQ(branchValue("WEEKLY_HOURS").toInt(), 45);
@@ -364,5 +369,11 @@ TEST_F(PayrollConfig, ArabicGeneralConfigurationAndHolidays)
     EXPECT_EQ(holidays.PageControl1->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(holidays.PageControl1->tabText(0)));
     EXPECT_TRUE(writesArabic(holidays.btnUpdate->text()));
+    // The holidays and the summary are headed in Arabic.
+    for (DBGrid* grid : {holidays.DBGrid1, holidays.DBGrid2})
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_TRUE(writesArabic(title)) << title.toStdString();
+        }
 }
 }
