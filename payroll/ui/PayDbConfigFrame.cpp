@@ -242,28 +242,24 @@ QWidget* TfrPayDbConfig::makeGeneralPage()
         grid->addWidget(editor, row, col + 1);
         ++index;
     }
-    auto* monthOf30 = new DBRadioGroup;
-    monthOf30->setObjectName(QStringLiteral("rgMONTH_OF_30_DAYS"));
-    monthOf30->setTitle(QStringLiteral("one of the following"));
-    monthOf30->setItems({QStringLiteral("30 working days less weekend days"), QStringLiteral("30 working days including weekends")});
-    monthOf30->setValues({QStringLiteral("0"), QStringLiteral("1")});
-    monthOf30->setDataSource(m_branch);
-    monthOf30->setDataField(QStringLiteral("MONTH_OF_30_DAYS"));
-    auto* hoursEntry = new DBRadioGroup;
-    hoursEntry->setObjectName(QStringLiteral("rgUSE_MINIMUM_PRESENT_TIME"));
-    hoursEntry->setTitle(QStringLiteral("Worked hours entry (not implemented)"));
-    hoursEntry->setItems({QStringLiteral("Two segments of 4 hours each"), QStringLiteral("Exact number of worked hours")});
-    hoursEntry->setValues({QStringLiteral("0"), QStringLiteral("1")});
-    hoursEntry->setDataSource(m_branch);
-    hoursEntry->setDataField(QStringLiteral("USE_MINIMUM_PRESENT_TIME"));
-    auto* gradeLimits = new DBRadioGroup;
-    gradeLimits->setObjectName(QStringLiteral("rgHOURLY_GRADE_LIMITS"));
-    gradeLimits->setTitle(QStringLiteral("Grade limits based on"));
-    gradeLimits->setItems({QStringLiteral("Monthly rate"), QStringLiteral("Hourly rate")});
-    gradeLimits->setValues({QStringLiteral("0"), QStringLiteral("1")});
+    const auto choice = [](const char* column, const char* title, QStringList items, DataSource* source) {
+        auto* group = new DBRadioGroup;
+        group->setObjectName(QStringLiteral("rg") + QString::fromLatin1(column));
+        group->setTitle(QString::fromLatin1(title));
+        group->setItems(items);
+        group->setValues({QStringLiteral("0"), QStringLiteral("1")});
+        group->setDataSource(source);
+        group->setDataField(QString::fromLatin1(column));
+        return group;
+    };
+    auto* monthOf30 = choice("MONTH_OF_30_DAYS", "one of the following",
+                             {QStringLiteral("30 working days less weekend days"), QStringLiteral("30 working days including weekends")},
+                             m_branch);
+    auto* hoursEntry = choice("USE_MINIMUM_PRESENT_TIME", "Worked hours entry (not implemented)",
+                              {QStringLiteral("Two segments of 4 hours each"), QStringLiteral("Exact number of worked hours")}, m_branch);
+    auto* gradeLimits =
+        choice("HOURLY_GRADE_LIMITS", "Grade limits based on", {QStringLiteral("Monthly rate"), QStringLiteral("Hourly rate")}, m_company);
     gradeLimits->setColumns(2);
-    gradeLimits->setDataSource(m_company);
-    gradeLimits->setDataField(QStringLiteral("HOURLY_GRADE_LIMITS"));
     const auto flag = [](const char* name, const char* caption, DataSource* source, const char* column) {
         auto* box = new DBCheckBox;
         box->setObjectName(QString::fromLatin1(name));
