@@ -421,10 +421,12 @@ void TfrPayDbConfig::loadOptions()
     skipAction = false;
 }
 
+// Option changes the user made stay for the close question, which saves
+// or drops them; any other unsaved option row is dropped.
 void TfrPayDbConfig::FrameHidden()
 {
     ClientDataSet& data = options();
-    if (!data.active())
+    if (!data.active() || btnConfigUpdate->isEnabled())
         return;
     data.checkBrowseMode();
     data.cancelUpdates();

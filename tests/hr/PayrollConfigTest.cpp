@@ -172,6 +172,22 @@ TEST_F(PayrollConfig, OptionsShowAnyStatusTickedAndStoreOneOrZero)
     EXPECT_FALSE(frame.btnConfigUpdate->isEnabled());
 }
 
+// An option ticked and left for the preferences is saved by Yes to the close
+// question: hiding the frame does not drop it first.
+TEST_F(PayrollConfig, AnOptionLeftUnsavedIsSavedByTheCloseQuestion)
+{
+    TfrPayDbConfig& frame = config();
+    frame.PageControl1->setCurrentWidget(frame.tsEmpConfig);
+    ASSERT_FALSE(frame.cbEmpLeaveReqEdit->isChecked());
+    tick(frame.cbEmpLeaveReqEdit);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::Yes}});
+        preferences();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(option("PersonalLeavRequest"), 1);
+}
+
 // "Over time factor" and "Over time rate" are one value; "Double time
 // limit" sets the double-time allowance, and a branch with one counts only
 // weekend and holiday double time as DBL_TIME.
