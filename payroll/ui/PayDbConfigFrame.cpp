@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -334,6 +335,8 @@ QWidget* TfrPayDbConfig::makeCategoriesPage()
         byNumber->setDataSource(m_company);
         byNumber->setDataField(column);
         byNumber->setMaximumWidth(90);
+        byNumber->setProperty("categoryColumn", column);
+        byNumber->installEventFilter(this);
         auto* pick = new QPushButton(QStringLiteral("..."));
         pick->setObjectName(QStringLiteral("btnPick") + column);
         auto* clear = new QPushButton(QStringLiteral("Clear"));
@@ -394,6 +397,28 @@ QWidget* TfrPayDbConfig::makeOptionsPage()
     layout->addLayout(rate);
     layout->addStretch();
     return page;
+}
+
+// In a category's number "." empties the column and the space key picks
+// the category in the account search.
+bool TfrPayDbConfig::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString column = watched->property("categoryColumn").toString();
+    if (event->type() != QEvent::KeyPress || column.isEmpty())
+        return TBaseFrame::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Period && key != Qt::Key_Space)
+        return TBaseFrame::eventFilter(watched, event);
+    runFormAction([key, column] {
+        Field& field = dmMis->cdsCompany->fieldByName(column);
+        if (key == Qt::Key_Space) {
+            SelectFinancialCategoryIntoField(field);
+            return;
+        }
+        dmMis->cdsCompany->edit();
+        field.clear();
+    });
+    return true;
 }
 
 void TfrPayDbConfig::FrameShown()

@@ -50,6 +50,9 @@ public:
     bool btnConfigUpdateClick();
     void btnConfigCancelClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* makeGeneralPage();
     QWidget* makeCategoriesPage();

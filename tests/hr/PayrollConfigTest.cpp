@@ -223,6 +223,23 @@ TEST_F(PayrollConfig, BranchValuesAndTheDoubleTimeLimit)
     EXPECT_EQ(counts.Overtime, Money());
 }
 
+// A category's number emptied by "." is saved by Post.
+TEST_F(PayrollConfig, APeriodEmptiesACategory)
+{
+    TfrPayDbConfig& frame = config();
+    frame.PageControl1->setCurrentWidget(frame.TabSheet1);
+    type(frame, QStringLiteral("edVACATION_EXPENSE_CAT"), QStringLiteral("4200"));
+    click(frame.btnPost2);
+    EXPECT_EQ(value(QStringLiteral("SELECT VACATION_EXPENSE_CAT FROM COMPANY")).toInt(), 4200);
+    auto* edit = frame.findChild<DBEdit*>(QStringLiteral("edVACATION_EXPENSE_CAT"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Period);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_TRUE(frame.btnPost2->isEnabled());
+    click(frame.btnPost2);
+    EXPECT_TRUE(value(QStringLiteral("SELECT VACATION_EXPENSE_CAT FROM COMPANY")).isNull());
+}
+
 // OkToClose: nothing pending answers -1 without a question; Save true saves
 // the branch and company settings and answers 1.
 TEST_F(PayrollConfig, OkToCloseSavesPendingSettings)
