@@ -20,7 +20,9 @@
 #include "payroll/ui/PayChecksFrame.h"
 #include "payroll/ui/PayDetailsFrame.h"
 #include "payroll/ui/PayPaymentsFrame.h"
+#include "payroll/ui/PayDbConfigFrame.h"
 #include "payroll/ui/PayPeriodsFrame.h"
+#include "payroll/ui/PayPrefrenceFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
@@ -50,6 +52,9 @@ void WirePayroll()
     FrameRegistry::Register<TfrEmpLeaveRequest>();
     FrameRegistry::Register<TfrEmpLoanRequest>();
     FrameRegistry::Register<TfrEmpServicePeriods>();
+    FrameRegistry::Register<TfrPayDbConfig>(
+        [](QWidget* frame) { return static_cast<TfrPayDbConfig*>(frame)->OkToClose(false) != 2; });
+    FrameRegistry::Register<TfrPayPrefrence>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

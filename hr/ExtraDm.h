@@ -52,6 +52,8 @@ public:
     // (the program wires it): run when the user's tables open, for the
     // current fiscal year, and after a holiday is posted.
     std::function<void(int DayNo)> FillYearDays;
+    // FillYearDays for the current fiscal year's start.
+    void fillCalendar();
 
     // Table-backed datasets, each on the first data module's connection.
     ClientDataSet* cdsPayrolMaster;
@@ -179,7 +181,6 @@ private:
     void makePayPeriods();
     void openApplicationTables(int code);
     void seedEvaluations();
-    void fillCalendar();
     struct Followers;
     std::unique_ptr<Followers> m_followers;
     bool m_labelsMade = false;

@@ -73,55 +73,35 @@ WorkCalendar employeeBranchCalendar(int FromDay, int ToDay)
     return BuildWorkCalendar(branch, ReadBranchHolidays(dmMis->sqlConn, branch.BranchId, FromDay, ToDay), FromDay, ToDay);
 }
 
-// The branch's weekend days as ISO week days: 7 - WEEKLY_WORK_DAYS_COUNT
-// days ending the day before FIRST_DAY_OF_THE_WEEK.
-QSet<int> weekendDays(const ClientDataSet& branch)
+// The holidays of the branch's list as it stands, pending rows included:
+// THE_DATE and its ADDITIONAL days.
+std::vector<BranchHoliday> listedHolidays(ClientDataSet* list)
 {
-    const int workDays = F(branch, "WEEKLY_WORK_DAYS_COUNT").asInteger();
-    const int firstDay = F(branch, "FIRST_DAY_OF_THE_WEEK").asInteger();
-    QSet<int> days;
-    if (workDays <= 0 || workDays >= 7 || firstDay < 1)
-        return days;
-    const int count = 7 - workDays;
-    int day = firstDay - count;
-    if (day < 1)
-        day += 7;
-    for (int i = 0; i < count; ++i, day = day % 7 + 1)
-        days.insert(day);
-    return days;
-}
-
-// The holidays of the branch's list: THE_DATE and the ADDITIONAL days after it.
-QSet<int> holidays(ClientDataSet* list)
-{
-    QSet<int> days;
+    std::vector<BranchHoliday> holidays;
     if (!list || !list->active())
-        return days;
+        return holidays;
     const Field& date = list->fieldByName(QStringLiteral("THE_DATE"));
     const Field& additional = list->fieldByName(QStringLiteral("ADDITIONAL"));
     for (int recNo = 1; recNo <= list->recordCount(); ++recNo) {
-        const int first = toDayNumber(list->valueAt(recNo, date).toDate());
-        for (int day = first; day <= first + list->valueAt(recNo, additional).toInt(); ++day)
-            days.insert(day);
+        const QVariant day = list->valueAt(recNo, date);
+        if (!day.isNull())
+            holidays.push_back({toDayNumber(day.toDate()), list->valueAt(recNo, additional).toInt()});
     }
-    return days;
+    return holidays;
 }
 }
 
+// The year's special days as the branch's working calendar makes them.
 void FillYearDays(int DayNo)
 {
     ClientDataSet& yearDays = *dmExtra->cdsYearDays;
     yearDays.emptyDataSet();
     const int year = fromDayNumber(DayNo).year();
-    const QSet<int> weekend = weekendDays(*dmMis->cdsBranches);
-    const QSet<int> offDays = holidays(dmExtra->cdsBranchHolidays);
-    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
-        const int number = toDayNumber(day);
-        const bool holiday = offDays.contains(number);
-        const bool weekendDay = weekend.contains(day.dayOfWeek());
-        if (holiday || weekendDay)
-            yearDays.appendRecord({number, holiday, weekendDay});
-    }
+    const WorkCalendar calendar =
+        BuildWorkCalendar(BranchWorkTimeOf(*dmMis->cdsBranches), listedHolidays(dmExtra->cdsBranchHolidays),
+                          toDayNumber(QDate(year, 1, 1)), toDayNumber(QDate(year, 12, 31)));
+    for (const auto& [number, day] : calendar)
+        yearDays.appendRecord({number, day.Holiday, day.Weekend});
 }
 
 QString GetDayTypeName(int Code)

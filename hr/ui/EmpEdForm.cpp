@@ -21,6 +21,7 @@
 #include "hr/ui/PayrollFrameUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "shell/ui/HostForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -454,24 +455,18 @@ void TfmEmpEd::todayOnEmptyClick(TDBDateTimePicker* picker)
         box->installEventFilter(this);
 }
 
+// The job designations are kept in the payroll preferences: they open on
+// that table with the list of tables locked; what is saved there is listed
+// in the job title at once.
 void TfmEmpEd::Button8Click()
 {
-    const QString description = askText("Add/Edit job designations", "New job designation: ", {});
-    if (description.isEmpty())
+    dmExtra->cdsEmpDesignations->opened();
+    if (fmHost) {
+        fmHost->ConfigPayrollDataBase(1);
         return;
-    ClientDataSet& designations = dmExtra->cdsEmpDesignations->opened();
-    designations.append();
-    field(designations, "DESCRIPTION").setValue(description);
-    designations.post();
-    const QVariant made = field(designations, "JOB_ID").value();
-    if (designations.applyUpdates(0) > 0) {
-        designations.cancelUpdates();
-        throw AppError(::tr("The job designation was not saved"));
     }
-    if (!mayWriteRecord())
-        return;
-    editing(m_employees);
-    field(m_employees, "DESIGNATION").setValue(made);
+    TfmHost host(this);
+    host.ConfigPayrollDataBase(1);
 }
 
 bool TfmEmpEd::NewCompanyEmployee()

@@ -10,6 +10,7 @@
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -68,6 +69,16 @@ QString EmployeeName(int employeeId)
         return QString::number(employeeId);
     const QVariant name = list->lookup(QStringLiteral("EMPLOYEE_ID"), employeeId, QStringLiteral("FirstLast"));
     return name.isNull() ? QString::number(employeeId) : name.toString();
+}
+
+bool HasPendingChanges(const ClientDataSet& dataSet)
+{
+    return dataSet.active() && (dataSet.editing() || dataSet.changeCount() > 0);
+}
+
+void ShowSaveFailure(const QString& message)
+{
+    Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(message));
 }
 
 bool MayChangeRecords()

@@ -33,6 +33,10 @@ private:
 // The current user may change payroll records: the head of his department,
 // the manager of his branch, or a security level of 2 and up.
 bool MayChangeRecords();
+// The dataset is being edited or holds changes not yet saved.
+bool HasPendingChanges(const ClientDataSet& dataSet);
+// Shows why a save failed, in the user's language.
+void ShowSaveFailure(const QString& message);
 // A data-aware control named `name` on the field of the source.
 template <class Control>
 Control* Bound(Control* control, DataSource* source, const char* name, const char* field)

@@ -1,5 +1,7 @@
 #include "payroll/ui/PayChecksFrame.h"
 
+#include "platform/dataset/ClientDataSet.h"
+
 #include "foundation/GenUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"

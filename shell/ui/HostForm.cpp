@@ -186,6 +186,8 @@ void TfmHost::configTable(const QString& frameClass, int index)
     }
     m_hostedClass = frameClass;
     m_fixedItem = index;
+    // Every page stays: the frame shows the page of its fixed table.
+    ShowOneTabPageOnly = -1;
     createFrame();
     pnlMain->setEnabled(true);
     showTitle({});

@@ -1756,6 +1756,49 @@ TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
     EXPECT_TRUE(shown[7].contains(QStringLiteral("IA"))) << Road::joined(shown);
 }
 
+// Payroll Master Setup: in the payroll configuration the weekly hours
+// changed, Update; in the payroll preferences a holiday of 10 April of this
+// year with two more days typed into the holidays, Update: the summary
+// lists 10, 11 and 12 April as holidays. The book holds both.
+TEST_P(PayrollSetupRoad, TheWeeklyHoursAndABranchHolidayAreKept)
+{
+    Road road(GetParam());
+    startInPayrollMasterSetup(road);
+    road.click(QStringLiteral("Payroll configuration"));
+    road.fill(QStringLiteral("Weekly hours"), QStringLiteral("42"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Payroll preferences"));
+    road.clickInto(QStringLiteral("DBGrid1"));
+    road.press(QStringLiteral("Insert"));
+    road.fill(QStringLiteral("Holiday Description"), QStringLiteral("Road holiday"));
+    const int year = QDate::currentDate().year();
+    road.clickInto(QStringLiteral("dtpTHE_DATE"));
+    road.press(QStringLiteral("Home"));
+    road.press(QStringLiteral("Shift+Right"));
+    road.press(QStringLiteral("Shift+Right"));
+    road.type(QStringLiteral("1004%1").arg(year));
+    road.fill(QStringLiteral("Additional days"), QStringLiteral("2"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid2"), QStringLiteral("summary"));
+    road.shot(QStringLiteral("payroll-holidays"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE WEEKLY_HOURS = 42"))), "1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT ADDITIONAL FROM BRANCH_HOLIDAYS WHERE THE_DATE = '%1-04-10'"
+                                                        " AND DESCRIPTION = 'Road holiday'")
+                                             .arg(year))),
+              "2");
+    int holidays = 0;
+    for (const QStringList& row : road.rows(QStringLiteral("summary"))) {
+        for (int day = 10; day <= 12; ++day)
+            for (const char* format : {"dd-MM-yyyy", "dd/MM/yyyy"})
+                if (row.join(u' ').contains(QDate(year, 4, day).toString(QString::fromLatin1(format))))
+                    ++holidays;
+    }
+    EXPECT_EQ(holidays, 3) << Road::joined(road.rows(QStringLiteral("summary")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollSetupRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class SalaryHeadsRoad : public ::testing::TestWithParam<Language> {};

@@ -16,6 +16,11 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/job_costing/GridTyping.h"
+#include "platform/ui/DBNavigator.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/FrameRegistry.h"
+#include "payroll/ui/PayPrefrenceFrame.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -31,6 +36,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -415,24 +421,34 @@ TEST_F(EmployeeEditor, ANewEmployeeShowsNoWageTypeGenderOrBirthDate)
     EXPECT_TRUE(seen);
 }
 
-// "Add new job designation" keeps the new designation and gives it to the
-// employee; a blank answer adds nothing.
-TEST_F(EmployeeEditor, ANewJobDesignationIsAddedAndGivenToTheEmployee)
+// "Add new job designation" opens the payroll preferences on the job
+// designations, the list of tables locked; a designation added and saved
+// there is offered in the job title at once and kept with the employee.
+TEST_F(EmployeeEditor, ANewJobDesignationIsAddedInThePreferencesAndGivenToTheEmployee)
 {
+    FrameRegistry::Register<TfrPayPrefrence>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrPayPrefrence")); });
     TfmEmpEd& editor = editSara();
     editor.PageControl1->setCurrentIndex(1);
-    {
-        ScopedDialogScript blank({{DialogKind::Input, QStringLiteral("New job designation"), DialogAnswer::Ok, QString()}});
-        QTest::mouseClick(editor.Button8, Qt::LeftButton);
-        blank->verifyFinished();
-    }
-    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT COUNT(*) FROM PA_EMP_DESIGNATIONS")).toInt(), 0);
-    ScopedDialogScript script({{DialogKind::Input, QStringLiteral("New job designation"), DialogAnswer::Ok, QStringLiteral("Accountant")},
-                               {DialogKind::Message, {}},
-                               {DialogKind::Message, {}},
-                               {DialogKind::Message, {}}});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* host = qobject_cast<TfmHost*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        auto* frame = qobject_cast<TfrPayPrefrence*>(host->Frame());
+        ASSERT_NE(frame, nullptr);
+        seen = true;
+        EXPECT_FALSE(frame->ListBox1->isEnabled());
+        EXPECT_EQ(frame->PageControl1->currentWidget(), frame->tsConfigData);
+        QTest::mouseClick(frame->DBNavigator2->button(DBNavigator::Button::Insert), Qt::LeftButton);
+        typeIntoCell(*frame->dbgDbTbls, "DESCRIPTION", QStringLiteral("Accountant"));
+        QTest::mouseClick(frame->btnTblUpdate, Qt::LeftButton);
+        host->done(0);
+    });
     QTest::mouseClick(editor.Button8, Qt::LeftButton);
-    EXPECT_EQ(editor.DBLookupComboBox10->currentText(), QStringLiteral("Accountant"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT COUNT(*) FROM PA_EMP_DESIGNATIONS WHERE DESCRIPTION = 'Accountant'")).toInt(), 1);
+    ScopedDialogScript script({{DialogKind::Message, {}}, {DialogKind::Message, {}}, {DialogKind::Message, {}}});
+    pick(editor.DBLookupComboBox10, QStringLiteral("Accountant"));
     QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT D.DESCRIPTION FROM EMPLOYEES E JOIN PA_EMP_DESIGNATIONS D"
                                                     " ON D.JOB_ID = E.DESIGNATION WHERE E.EMPLOYEE_ID = 1"))
