@@ -143,7 +143,6 @@ struct StoredItem {
 // of the employee's branch is told before an item's account.
 void lockOpenPeriods(const QDate& period, const QList<StoredItem>& before)
 {
-    const QString accountRefusal = itemAccountRefusal();
     QSet<qint64> accounts;
     for (const StoredItem& stored : before)
         accounts.insert(stored.account);
@@ -151,6 +150,8 @@ void lockOpenPeriods(const QDate& period, const QList<StoredItem>& before)
     if (delta.active())
         for (delta.first(); !delta.eof(); delta.next())
             accounts.insert(delta.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt());
+    dmMain->ReadAccounts(accounts.values());
+    const QString accountRefusal = itemAccountRefusal();
     QSet<int> branchSet{CurBranchId};
     for (qint64 account : accounts)
         // An account that does not exist is the database's to refuse.

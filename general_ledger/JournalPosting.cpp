@@ -125,6 +125,10 @@ struct TPostingPlan {
 // The branch of each account of the items, from the account rows.
 QHash<qint64, int> accountBranches(const TStoredVoucher& voucher)
 {
+    QList<qint64> accounts;
+    for (const TStoredVoucher::Item& item : voucher.items)
+        accounts << item.account;
+    dmMain->ReadAccounts(accounts);
     QHash<qint64, int> branches;
     for (const TStoredVoucher::Item& item : voucher.items)
         if (!branches.contains(item.account))

@@ -207,6 +207,9 @@ public:
     QString GetAccName(qint64 AccId);
     int GetAccFinanComp(qint64 AccId);
     int GetAccBranchId(qint64 AccId);
+    // The rows of these accounts read in the caller's transaction, a block
+    // of them a statement, where the Get... of each account finds them.
+    void ReadAccounts(const QList<qint64>& accounts);
     int GetAccDepComp(qint64 AccId);
     int GetAccDivComp(qint64 AccId);
     qint64 GetAccFundComp(qint64 AccId);
@@ -691,6 +694,7 @@ private:
     std::unique_ptr<TJournalWriter> m_journal;
     std::unique_ptr<DbQuery> m_balanceSum;
     std::unique_ptr<DbQuery> m_accInfo;
+    std::unique_ptr<DbQuery> m_accRows;
 
     // Store quantities (MainDmStoreParts.cpp).
     struct TStoreCounters;

@@ -146,6 +146,23 @@ ReadAccountRows* readAccountRows(std::optional<int> transaction)
 }
 }
 
+// The parts of an account row the ledger asks for.
+static const QStringList& accountColumns()
+{
+    static const QStringList columns{QStringLiteral("ACCOUNT_NAME"), QStringLiteral("FINANCIAL_ID"), QStringLiteral("BRANCH_ID"),
+                                     QStringLiteral("DEPARTMENT_ID"), QStringLiteral("DIVISION_ID"), QStringLiteral("FUND_ID"),
+                                     QStringLiteral("JOB_ID"), QStringLiteral("COST_ID"), QStringLiteral("ACCOUNT_SIGNATURE")};
+    return columns;
+}
+
+static QVariantMap accountValues(const DbQuery& query)
+{
+    QVariantMap row;
+    for (const QString& column : accountColumns())
+        row.insert(column, query.value(column));
+    return row;
+}
+
 // The account's row as the caller's transaction sees it (read once in it),
 // or none when no account has that key.
 static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
@@ -161,17 +178,42 @@ static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
     query.setParam(QStringLiteral("ACCOUNT_ID"), AccId);
     query.open();
     std::optional<QVariantMap> row;
-    if (!query.eof()) {
-        row.emplace();
-        for (const QString& column : {QStringLiteral("ACCOUNT_NAME"), QStringLiteral("FINANCIAL_ID"), QStringLiteral("BRANCH_ID"),
-                                      QStringLiteral("DEPARTMENT_ID"), QStringLiteral("DIVISION_ID"), QStringLiteral("FUND_ID"),
-                                      QStringLiteral("JOB_ID"), QStringLiteral("COST_ID"), QStringLiteral("ACCOUNT_SIGNATURE")})
-            row->insert(column, query.value(column));
-    }
+    if (!query.eof())
+        row = accountValues(query);
     query.close();
     if (read && row)
         read->rows.insert(AccId, *row);
     return row;
+}
+
+void TdmMain::ReadAccounts(const QList<qint64>& accounts)
+{
+    ReadAccountRows* read = readAccountRows(CallerTransaction());
+    if (!read)
+        return;
+    QList<qint64> missing;
+    for (qint64 account : accounts)
+        if (!read->rows.contains(account) && !missing.contains(account))
+            missing << account;
+    // A block of keys a statement, the last key repeated to fill it: one
+    // statement text, prepared once, for documents of any length.
+    constexpr qsizetype Block = 16;
+    if (!m_accRows) {
+        QStringList keys;
+        for (qsizetype k = 1; k <= Block; ++k)
+            keys << QStringLiteral(":A%1").arg(k);
+        m_accRows = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, %1 FROM ACCOUNTS WHERE ACCOUNT_ID IN (%2)")
+                                                                  .arg(accountColumns().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
+    }
+    DbQuery& query = *m_accRows;
+    for (qsizetype from = 0; from < missing.size(); from += Block) {
+        query.setTransaction(CallerTransaction());
+        for (qsizetype k = 0; k < Block; ++k)
+            query.setParam(QStringLiteral("A%1").arg(k + 1), missing[std::min(from + k, missing.size() - 1)]);
+        for (query.open(); !query.eof(); query.next())
+            read->rows.insert(query.value(QStringLiteral("ACCOUNT_ID")).toLongLong(), accountValues(query));
+        query.close();
+    }
 }
 
 QString TdmMain::GetAccName(qint64 AccId)

@@ -6,6 +6,8 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/UserAction.h"
 
 #include <QApplication>
@@ -351,7 +353,8 @@ private:
     DBGrid* grid;
 };
 
-DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableModel(this))
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), m_model(new DataSetTableModel(this)), m_cellTexts(std::make_unique<KeptCellTexts>())
 {
     setModel(m_model);
     setSelectionModel(m_model->selectionModel());
@@ -360,6 +363,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
     setItemDelegate(new Delegate(this));
     setHorizontalHeader(new TitleRow(this));
     setVerticalHeader(new HeaderRow(Qt::Vertical, this));
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, this));
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_titleWidths.clear(); });
     // No order until a title is clicked: the dataset keeps its own.
     horizontalHeader()->setSectionsClickable(true);
@@ -377,6 +382,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetTableMo
         m_anchor = {};
         m_shownWidth.clear();
         m_titleWidths.clear();
+        m_cellTexts->clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
@@ -755,6 +761,7 @@ void DBGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_shownWidth.clear();
         m_titleWidths.clear();
+        m_cellTexts->clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     }
 }
@@ -771,8 +778,7 @@ bool DBGrid::viewportEvent(QEvent* event)
 void DBGrid::defaultDrawColumnCell(DrawCell& cell)
 {
     const QWidget* widget = cell.option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell.option, &cell.painter, widget);
+    m_cellTexts->draw(cell.painter, cell.option, widget ? *widget->style() : *QApplication::style());
 }
 
 void DBGrid::commitOpenEditor()

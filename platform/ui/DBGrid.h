@@ -7,12 +7,14 @@
 #include <QTableView>
 #include <functional>
 #include <limits>
+#include <memory>
 
 class DataSetTableModel;
 class DataSource;
 class Field;
 class GridColumn;
 class GridColumns;
+class KeptCellTexts;
 class QPainter;
 class QStyleOptionViewItem;
 
@@ -198,6 +200,7 @@ private:
     QList<Bookmark> m_selected;
     QSet<RowId> m_selectedSet;
     Bookmark m_anchor;
+    std::unique_ptr<KeptCellTexts> m_cellTexts;
 };
 
 // The window of the part widens, up to its screen's width, until the grids

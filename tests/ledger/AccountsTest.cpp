@@ -6,6 +6,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
@@ -145,6 +146,35 @@ TEST_F(Accounts, ComponentsOfAnAccountAndTheirTexts)
     EXPECT_EQ(dm.AccountsAlikeComponents, (std::array<bool, 6>{true, false, true, true, true, true}));
     dm.CompareTwoAccounts(424242, 434343);
     EXPECT_EQ(dm.AccountsAlikeComponents, (std::array<bool, 6>{true, true, true, true, true, true}));
+}
+
+// The accounts of a document's lines read at once, a block of them a
+// statement, answer each line's questions as a read of each alone would;
+// an account the book lacks is still told apart, by its own key.
+TEST_F(Accounts, AccountsReadAtOnceAnswerAsEachReadAlone)
+{
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    QList<qint64> lines{cashDep3, receivables, cashDep3}; // an account on two lines
+    QHash<qint64, int> departments{{cashDep3, 3}, {receivables, 3}};
+    for (int n = 0; n < 20; ++n) {
+        const qint64 account = book.addAccount(4210, 1, 1 + n % 6);
+        lines << account;
+        departments.insert(account, 1 + n % 6);
+    }
+    constexpr qint64 Missing = 424242;
+    lines << Missing;
+    DbTransactionScope scope(book.conn());
+    const quint64 before = book.conn().activity().statements;
+    dm.ReadAccounts(lines);
+    EXPECT_EQ(book.conn().activity().statements - before, 2u) << "22 accounts, 16 a statement";
+    for (auto found = departments.cbegin(); found != departments.cend(); ++found) {
+        EXPECT_EQ(dm.GetAccDepComp(found.key()), found.value()) << found.key();
+        EXPECT_EQ(dm.GetAccBranchId(found.key()), 1) << found.key();
+    }
+    EXPECT_EQ(book.conn().activity().statements - before, 2u) << "each line's account at hand";
+    EXPECT_EQ(dm.GetAccBranchId(Missing), -1);
+    scope.commit();
 }
 
 TEST_F(Accounts, AStructureWithBlanksIsRepairedAndSaved)

@@ -1,0 +1,105 @@
+#include "platform/ui/KeptCellTexts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextOption>
+
+namespace {
+// Enough for the cells of a few screens of rows; then the kept texts start
+// anew rather than grow with every row scrolled past.
+constexpr qsizetype KeptTexts = 4000;
+
+bool plainText(const QStyleOptionViewItem& option)
+{
+    using F = QStyleOptionViewItem::ViewItemFeature;
+    if (option.features & (F::HasCheckIndicator | F::HasDecoration))
+        return false;
+    // The focus frame is drawn over the text.
+    if (option.state & (QStyle::State_Editing | QStyle::State_HasFocus))
+        return false;
+    // Without the whole cell selected the style marks the text's own width.
+    if (option.state & QStyle::State_Selected && !option.showDecorationSelected)
+        return false;
+    for (QChar c : option.text)
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
+}
+}
+
+const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& option, int width)
+{
+    const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    Key key{option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+    const auto found = m_texts.constFind(key);
+    if (found != m_texts.cend())
+        return *found;
+    if (m_texts.size() >= KeptTexts)
+        m_texts.clear();
+    const QFontMetrics metrics(option.font);
+    const bool elided = QFontMetricsF(option.font).horizontalAdvance(option.text) > width;
+    const QString shown = elided && option.textElideMode != Qt::ElideNone
+                              ? metrics.elidedText(option.text, option.textElideMode, width)
+                              : option.text;
+    QStaticText text(shown);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(alignment);
+    text.setTextOption(textOption);
+    text.setTextFormat(Qt::PlainText);
+    text.setPerformanceHint(QStaticText::AggressiveCaching);
+    text.prepare({}, option.font);
+    const qreal advance = QFontMetricsF(option.font).horizontalAdvance(shown);
+    return *m_texts.insert(std::move(key), Shaped{std::move(text), advance, elided});
+}
+
+void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
+{
+    const QWidget* widget = option.widget;
+    if (!plainText(option) || option.text.isEmpty()) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    // The text where the style puts it: inside the focus frame's margins,
+    // aligned, in the text colour of the cell's state.
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+    if (room.width() <= 0) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    const Shaped& text = shaped(option, room.width());
+    // A text wider than its cell, where the cell wraps words, goes onto
+    // lines of the style's making.
+    if (text.elided && option.features & QStyleOptionViewItem::WrapText) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    // The panel and the selection as the style draws them.
+    QStyleOptionViewItem panel = option;
+    panel.text.clear();
+    panel.features &= ~QStyleOptionViewItem::HasDisplay;
+    style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, widget);
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QSizeF size(text.width, text.text.size().height());
+    const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment & Qt::AlignVertical_Mask,
+                                           QSize(room.width(), qCeil(size.height())), room);
+    const Qt::Alignment across = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    qreal x = line.left();
+    if (across & Qt::AlignRight)
+        x += room.width() - size.width();
+    else if (across & Qt::AlignHCenter)
+        x += (room.width() - size.width()) / 2;
+    painter.save();
+    painter.setClipRect(option.rect);
+    painter.setFont(option.font);
+    painter.setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+    painter.drawStaticText(QPointF(x, line.top()), text.text);
+    painter.restore();
+}

@@ -1,0 +1,137 @@
+#include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptScrollBar.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+struct CellCase {
+    const char* name;
+    QString text;
+    Qt::Alignment alignment;
+    Qt::LayoutDirection direction;
+    QStyle::State state;
+    QSize size;
+    bool wholeCellSelected = true; // as a table view marks its selected cells
+};
+
+QStyle::State shown(QStyle::State more = {})
+{
+    return QStyle::State_Enabled | QStyle::State_Active | more;
+}
+
+// A cell drawn into an image of its own size, white first.
+template <typename Draw>
+QImage cellImage(const QSize& size, Draw draw)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter);
+    return image;
+}
+
+// The kept texts draw every one-line cell as the style draws it, text,
+// elision, alignment, direction and state alike, also in a cell that wraps
+// words (as a table's do); drawn a second time from the kept text, the
+// same again.
+TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
+{
+    QTableView view; // the cells' widget, for the style's metrics
+    const QString arabic = QString::fromUtf8("نقدية في الصندوق");
+    const QString longText = QStringLiteral("A description much longer than the column gives it room for");
+    const CellCase cases[] = {
+        {"left", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}},
+        {"figures", QStringLiteral("1,234.50"), Qt::AlignRight | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}},
+        {"centred", QStringLiteral("Yes"), Qt::AlignCenter, Qt::LeftToRight, shown(), {90, 22}},
+        {"elided", longText, Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {150, 22}},
+        {"arabic", arabic, Qt::AlignLeading | Qt::AlignVCenter, Qt::RightToLeft, shown(), {160, 22}},
+        {"arabic elided", arabic + arabic + arabic, Qt::AlignLeading | Qt::AlignVCenter, Qt::RightToLeft, shown(), {120, 22}},
+        {"selected", QStringLiteral("Bank"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(QStyle::State_Selected), {120, 22}},
+        {"inactive selected", QStringLiteral("Bank"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         QStyle::State_Enabled | QStyle::State_Selected, {120, 22}},
+        {"selected text only", QStringLiteral("Bank"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(QStyle::State_Selected), {120, 22}, false},
+        {"centred, right to left", arabic, Qt::AlignCenter, Qt::RightToLeft, shown(), {160, 22}},
+        {"disabled", QStringLiteral("Loans"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, QStyle::State_None, {120, 22}},
+        {"current cell", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(QStyle::State_Selected | QStyle::State_HasFocus), {120, 22}},
+        {"low row", QStringLiteral("Safe"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 8}},
+    };
+    KeptCellTexts kept;
+    for (const bool wraps : {false, true})
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(wraps ? "words wrap" : "one line");
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = QRect(QPoint(0, 0), c.size);
+        option.text = c.text;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        if (wraps)
+            option.features |= QStyleOptionViewItem::WrapText;
+        option.displayAlignment = c.alignment;
+        option.direction = c.direction;
+        option.state = c.state;
+        option.textElideMode = Qt::ElideRight;
+        option.backgroundBrush = QColor(255, 251, 240);
+        option.showDecorationSelected = c.wholeCellSelected;
+        const QImage byStyle = cellImage(c.size, [&](QPainter& painter) {
+            view.style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, &view);
+        });
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(cellImage(c.size, [&](QPainter& painter) { kept.draw(painter, option, *view.style()); }), byStyle);
+    }
+}
+
+struct BarCase {
+    const char* name;
+    Qt::Orientation orientation;
+    int maximum;
+    int value;
+    Qt::LayoutDirection direction;
+};
+
+// A kept scroll bar shows what a plain one shows, also after its value or
+// range moved since it was last painted.
+TEST(KeptScrollBar, ShowsWhatThePlainBarShows)
+{
+    const BarCase cases[] = {
+        {"at the top", Qt::Vertical, 100000, 0, Qt::LeftToRight},
+        {"in the middle", Qt::Vertical, 100000, 50000, Qt::LeftToRight},
+        {"at the end", Qt::Vertical, 100000, 100000, Qt::LeftToRight},
+        {"nothing to scroll", Qt::Vertical, 0, 0, Qt::LeftToRight},
+        {"across", Qt::Horizontal, 300, 120, Qt::LeftToRight},
+        {"across, right to left", Qt::Horizontal, 300, 120, Qt::RightToLeft},
+    };
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QScrollBar plain(c.orientation);
+        KeptScrollBar kept(c.orientation);
+        for (QScrollBar* bar : {&plain, static_cast<QScrollBar*>(&kept)}) {
+            bar->setLayoutDirection(c.direction);
+            bar->resize(c.orientation == Qt::Vertical ? QSize(16, 400) : QSize(400, 16));
+            bar->setRange(0, c.maximum);
+            bar->setPageStep(20);
+            bar->setValue(c.value);
+        }
+        EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        // Moved to the other end: the kept picture follows.
+        const int moved = c.value == 0 ? c.maximum : 0;
+        plain.setValue(moved);
+        kept.setValue(moved);
+        EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        plain.setEnabled(false);
+        kept.setEnabled(false);
+        EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+    }
+}
+}
