@@ -671,12 +671,20 @@ void DBGrid::fitColumns()
     const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int spare = std::max(0, viewport()->width() - total - scrollBar);
     const QList<int> cuts = shares(sections, natural, missing, room);
+    QList<int> widths;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         // Room the view has to spare shows the rest of a long text.
         const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
         spare -= grow;
-        horizontalHeader()->resizeSection(sections[i], natural[i] - cuts[i] + grow);
+        widths.append(natural[i] - cuts[i] + grow);
     }
+    // The last column takes the room left, so that the columns fill the
+    // view to its far edge (a window widened for another frame leaves the
+    // list no empty strip).
+    if (!widths.isEmpty())
+        widths.last() += spare;
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        horizontalHeader()->resizeSection(sections[i], widths[i]);
     m_layingOut = false;
 }
 
