@@ -462,6 +462,9 @@ void TfmMainAcc::placePanels(bool besideEachOther)
 void TfmMainAcc::showPanel(QWidget* panel)
 {
     placePanels(false);
+    // The panel going hides first: the focus leaves it as a hidden widget's
+    // does, and the panel coming takes none it did not ask for.
+    (panel == pnlMain ? pnlDetail : pnlMain)->hide();
     m_work->setCurrentWidget(panel);
 }
 
@@ -509,6 +512,10 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
         control->hide();
     dbTxtIsShown = dbcb1IsShown = dbcb2IsShown = dbcb3IsShown = false;
     MainFrame = makeFrame(frameClass, pnlMain);
+    // A list's columns fill the place, also when a detail frame widened
+    // the window: no empty strip at the list's far edge.
+    for (DBGrid* grid : MainFrame->findChildren<DBGrid*>())
+        grid->setFillsView(true);
     setListMenus(true);
     showPanel(pnlMain);
     if (CurFilterFrame)
