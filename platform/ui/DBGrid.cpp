@@ -668,15 +668,20 @@ void DBGrid::fitColumns()
     const int missing = std::max(0, total - viewport()->width());
     // The spare room keeps a place for the vertical scroll bar that more
     // rows bring, so that its coming pushes no column out of the view.
-    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int scrollBar = verticalScrollBar()->isVisibleTo(this) ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int spare = std::max(0, viewport()->width() - total - scrollBar);
     const QList<int> cuts = shares(sections, natural, missing, room);
+    QList<int> widths;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         // Room the view has to spare shows the rest of a long text.
         const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
         spare -= grow;
-        horizontalHeader()->resizeSection(sections[i], natural[i] - cuts[i] + grow);
+        widths.append(natural[i] - cuts[i] + grow);
     }
+    if (m_fillsView && !widths.isEmpty())
+        widths.last() += spare;
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        horizontalHeader()->resizeSection(sections[i], widths[i]);
     m_layingOut = false;
 }
 
@@ -720,6 +725,12 @@ int DBGrid::missingWidth() const
     for (int section : shownSections())
         total += naturalWidth(section);
     return std::max(0, total - viewport()->width());
+}
+
+void DBGrid::setFillsView(bool fills)
+{
+    if (std::exchange(m_fillsView, fills) != fills)
+        fitColumns();
 }
 
 void widenWindowForGrids(QWidget& part)

@@ -100,6 +100,9 @@ public:
     // natural width (as wide as its title and what it shows); 0 when it is
     // wide enough. A window that can grow asks its grids.
     int missingWidth() const;
+    // The last column takes the room the others leave, so that the columns
+    // fill the view (a list in a window widened for another frame).
+    void setFillsView(bool fills);
 
     // The current column (an index into columns()) and its field.
     int selectedIndex() const;
@@ -173,6 +176,7 @@ private:
     bool m_readOnly = false;
     int m_tag = 0;
     bool m_layingOut = false;
+    bool m_fillsView = false;
     // The focus is in the grid as far as its window goes: entered and not
     // yet left for another control of that window.
     bool m_entered = false;

@@ -233,8 +233,7 @@ void TfmMainAcc::runChooserAction(const TWorkBookAction& entry, QAction* sender)
             return;
         takeLastAction(sender);
         MainFrame = makeFrame(frameClass, pnlMain);
-        pnlMain->show();
-        pnlDetail->hide();
+        showPanel(pnlMain);
         recordFrameSize(MainFrame);
     }
     SetFrameTitle(TranslateMessageText(QString::fromLatin1(entry.title)));

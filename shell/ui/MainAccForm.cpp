@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -96,23 +97,26 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     buildActions();
     buildPanels();
 
+    // The list and the detail frame share one place, one raised over the
+    // other: going from one to the other lays nothing out again and leaves
+    // the window as large as it is. A report chooser shows both side by
+    // side in the splitter.
     pnlBase = new QWidget(this);
     pnlBase->setObjectName(QStringLiteral("pnlBase"));
+    m_work = new QStackedLayout(pnlBase);
     spltWorkArea = new QSplitter(Qt::Horizontal, pnlBase);
     spltWorkArea->setObjectName(QStringLiteral("spltWorkArea"));
     spltWorkArea->setChildrenCollapsible(false);
-    pnlMain = new QWidget(spltWorkArea);
+    pnlMain = new QWidget(pnlBase);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlDetail = new QWidget(spltWorkArea);
+    pnlDetail = new QWidget(pnlBase);
     pnlDetail->setObjectName(QStringLiteral("pnlDetail"));
     for (QWidget* panel : {pnlMain, pnlDetail}) {
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        spltWorkArea->addWidget(panel);
+        m_work->addWidget(panel);
     }
-    pnlDetail->hide();
-    (new QVBoxLayout(pnlBase))->addWidget(spltWorkArea);
-    pnlBase->layout()->setContentsMargins(0, 0, 0, 0);
+    m_work->addWidget(spltWorkArea);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -288,6 +292,15 @@ QWidget* TfmMainAcc::buildToolBarRow()
         row->addWidget(box);
     }
     row->addStretch();
+    // The locate box leaves its place empty behind a detail frame and takes
+    // no room the boxes beside it leave: nothing in the row moves when the
+    // list and a detail frame change places.
+    edDescrip->setSizePolicy(QSizePolicy::Preferred, edDescrip->sizePolicy().verticalPolicy());
+    for (QWidget* widget : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(edDescrip)}) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     for (QWidget* widget : {static_cast<QWidget*>(dbTxt1), static_cast<QWidget*>(dbcb1), static_cast<QWidget*>(dbcb2),
                             static_cast<QWidget*>(dbcb3)})
         widget->hide();
@@ -431,6 +444,30 @@ void TfmMainAcc::setListMenus(bool list)
     Label1->setVisible(list);
 }
 
+void TfmMainAcc::placePanels(bool besideEachOther)
+{
+    if ((pnlMain->parentWidget() == spltWorkArea) == besideEachOther)
+        return;
+    if (besideEachOther) {
+        spltWorkArea->addWidget(pnlMain);
+        spltWorkArea->addWidget(pnlDetail);
+        m_work->setCurrentWidget(spltWorkArea);
+        setSplitView(m_splitShown);
+        return;
+    }
+    m_work->insertWidget(0, pnlMain);
+    m_work->insertWidget(1, pnlDetail);
+}
+
+void TfmMainAcc::showPanel(QWidget* panel)
+{
+    placePanels(false);
+    // The panel going hides first: the focus leaves it as a hidden widget's
+    // does, and the panel coming takes none it did not ask for.
+    (panel == pnlMain ? pnlDetail : pnlMain)->hide();
+    m_work->setCurrentWidget(panel);
+}
+
 void TfmMainAcc::setSplitView(bool on)
 {
     m_splitShown = on;
@@ -447,13 +484,12 @@ bool TfmMainAcc::CloseFrames()
     if ((DetailFrame && !FrameRegistry::OkToClose(DetailFrame)) || !FrameRegistry::OkToClose(MainFrame))
         return false;
     releaseFrame(DetailFrame);
-    pnlDetail->hide();
     releaseFrame(MainFrame);
     if (m_splitShown) {
         setSplitView(false);
         spltWorkArea->setSizes({700, 700});
-        pnlDetail->hide();
     }
+    showPanel(pnlMain);
     return true;
 }
 
@@ -461,8 +497,7 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
 {
     setListMenus(true);
     if (MainFrame && FrameRegistry::ClassOf(MainFrame) == frameClass) {
-        pnlDetail->hide();
-        pnlMain->show();
+        showPanel(pnlMain);
         dbcb1->setVisible(dbcb1IsShown);
         dbcb2->setVisible(dbcb2IsShown);
         dbcb3->setVisible(dbcb3IsShown);
@@ -477,8 +512,12 @@ bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
         control->hide();
     dbTxtIsShown = dbcb1IsShown = dbcb2IsShown = dbcb3IsShown = false;
     MainFrame = makeFrame(frameClass, pnlMain);
+    // A list's columns fill the place, also when a detail frame widened
+    // the window: no empty strip at the list's far edge.
+    for (DBGrid* grid : MainFrame->findChildren<DBGrid*>())
+        grid->setFillsView(true);
     setListMenus(true);
-    pnlMain->show();
+    showPanel(pnlMain);
     if (CurFilterFrame)
         pnlSearchFilter->show();
     widenWindowForGrids(*MainFrame);
@@ -502,8 +541,7 @@ bool TfmMainAcc::ShowDetailFrame(const QString& frameClass)
     setListMenus(false);
     if (CurFilterFrame)
         pnlSearchFilter->hide();
-    pnlMain->hide();
-    pnlDetail->show();
+    showPanel(pnlDetail);
     widenWindowForGrids(*DetailFrame);
     for (DBCheckBox* box : {dbcb1, dbcb2, dbcb3})
         box->hide();
@@ -519,6 +557,7 @@ bool TfmMainAcc::ShowReportSplitView(QAction* action, const QString& frameClass,
         return false;
     takeLastAction(action);
     MainFrame = makeFrame(frameClass, pnlMain);
+    placePanels(true);
     pnlMain->show();
     pnlDetail->hide();
     setSplitView(true);
@@ -528,6 +567,7 @@ bool TfmMainAcc::ShowReportSplitView(QAction* action, const QString& frameClass,
 
 void TfmMainAcc::ShowReportDetailFrame(const QString& frameClass, char layout)
 {
+    placePanels(true);
     if (DetailFrame) {
         releaseFrame(DetailFrame);
     } else if (layout == 'D') {
@@ -565,8 +605,8 @@ void TfmMainAcc::SetFrameTitle(const QString& title)
 void TfmMainAcc::ShowBackgroundFrame()
 {
     if (!MainFrame) {
-        pnlDetail->hide();
         setSplitView(false);
+        showPanel(pnlMain);
     } else if (!CloseFrames()) {
         return;
     }

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QSplitter;
+class QStackedLayout;
 class QStatusBar;
 class QToolBar;
 class QPushButton;
@@ -178,11 +179,17 @@ private:
     void takeLastAction(QAction* action);
     void recordFrameSize(QWidget* frame);
     void setListMenus(bool list);
+    // The list and the detail panels in the one place (one shown) or side
+    // by side in the splitter.
+    void placePanels(bool besideEachOther);
+    // The list's or the detail's panel shown in the one place.
+    void showPanel(QWidget* panel);
     void setSplitView(bool on);
     void swapNavigationIcons();
 
     QList<QWidget*> m_panels;
     QList<QAction*> m_moduleActions;
+    QStackedLayout* m_work = nullptr;
     QPointer<QAction> LastAction;
     int m_helpContext = 0;
     bool m_splitShown = false;

@@ -30,13 +30,19 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -511,4 +517,70 @@ TEST_F(JournalFrames, TheNotPostedViewJoinsTheDateFilter)
     workbook->actView1->trigger();
     EXPECT_EQ(journals().filter(), dateFilter);
     EXPECT_TRUE(journals().filtered());
+}
+
+
+namespace {
+// What the widgets of the program go through while it lives: paints, moves
+// and resizes, counted per widget.
+class WidgetEvents : public QObject {
+public:
+    WidgetEvents() { qApp->installEventFilter(this); }
+    ~WidgetEvents() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        else if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            ++layouts[watched];
+        return false;
+    }
+    QHash<QObject*, int> paints, layouts;
+};
+}
+
+// The list and the entry frame share one place: after the first voucher
+// (whose frame may widen the window once), Update and Post go back to the
+// list without laying out the window, the list or anything in the rows
+// above and beside it; the navigator, whose look stays, is not painted
+// again; and the list's columns fill its grid to the far edge, in Arabic
+// its left one.
+TEST_F(JournalFrames, TheListAndTheEntryFrameChangePlacesWithoutALayout)
+{
+    const auto back = arabic();
+    book.report().LoadArbSetUpData();
+    openWorkbook();
+    const auto enterAndSave = [this](int amount) {
+        TfrJornaleDetail& frame = newVoucherLine();
+        typeItem(frame.itemsGrid, cash, 2, QString::number(amount));
+        QTest::keyClick(frame.itemsGrid, Qt::Key_Down);
+        typeItem(frame.itemsGrid, revenue, 3, QString::number(amount));
+        QCoreApplication::processEvents();
+        return &frame;
+    };
+    click(enterAndSave(10)->btnUpdate);
+    const QSize window = workbook->size();
+    TfrJornaleDetail* frame = enterAndSave(20);
+    DBGrid* grid = list()->DBGrid1;
+    const QList<QWidget*> unmoved = {workbook->pnlMain, list(), grid, grid->viewport(), workbook->pnlMenu,
+                                     workbook->ActionMainMenuBar1, workbook->pnlTitle, workbook->StatusBar1,
+                                     workbook->databaseActionToolBar, workbook->dbcb1};
+    for (const char* step : {"Update", "Post"}) {
+        SCOPED_TRACE(step);
+        WidgetEvents events;
+        click(qstrcmp(step, "Update") == 0 ? frame->btnUpdate : frame->btnPost);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible()) << asked();
+        EXPECT_EQ(workbook->size(), window);
+        for (QWidget* widget : unmoved)
+            EXPECT_EQ(events.layouts.value(widget), 0) << widget->objectName().toStdString();
+        EXPECT_EQ(events.paints.value(workbook->databaseActionToolBar), 0) << "the navigator keeps its look";
+        // The room a vertical scroll bar would take is kept; the rest is
+        // the columns'.
+        const int bar = grid->verticalScrollBar()->isVisible() ? 0 : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        EXPECT_EQ(grid->horizontalHeader()->length(), grid->viewport()->width() - bar);
+        ASSERT_TRUE(journals().locate(QStringLiteral("DESCRIPTION"), journals().fieldByName(QStringLiteral("DESCRIPTION")).value()));
+        click(list()->btnEdit);
+        ASSERT_EQ(detail(), frame);
+    }
 }
