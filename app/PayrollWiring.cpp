@@ -5,6 +5,7 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/EmpLeaveRequestFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
@@ -31,6 +32,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrEmpLeaveRequest>();
     ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [](QWidget* parent) {
         if (!fmMainPayroll)
             fmMainPayroll = new TfmMainPayroll(parent);

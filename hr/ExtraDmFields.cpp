@@ -46,8 +46,10 @@ void TdmExtra::makeLookups()
 {
     for (ClientDataSet* dataSet : {cdsEmpLeaves})
         lookup(dataSet, "Description", "LEAVE_ID", report(&TdmReport::cdsLeaveLu), "LEAVE_ID", "DESCRIPTION");
-    for (ClientDataSet* dataSet : {cdsEmpLeaveRequests, cdsLeaveRequests})
+    for (ClientDataSet* dataSet : {cdsEmpLeaveRequests, cdsLeaveRequests}) {
         lookup(dataSet, "Leave", "LEAVE_ID", report(&TdmReport::cdsLeaveLu), "LEAVE_ID", "DESCRIPTION");
+        lookup(dataSet, "ApprovedLeave", "APPROVED", report(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    }
     for (ClientDataSet* dataSet : {cdsEmpSalaryHeads, cdsEarnCalcByHead})
         lookup(dataSet, "Description", "HEAD_ID", report(&TdmReport::cdsSalaryHeadLu), "HEAD_ID", "DESCRIPTION");
     for (ClientDataSet* dataSet : {cdsEmpEarnAmountByPeriod, cdsEmpEarnAmountDetails})

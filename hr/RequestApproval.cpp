@@ -5,6 +5,7 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 
 #include <QVariant>
 
@@ -24,7 +25,8 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
     DbQuery approver(connection, QStringLiteral("SELECT E.SECURITY_PROFILE, (SELECT COUNT(*) FROM BRANCHES B"
                                                 " WHERE B.BRANCH_ID = :BRANCH_ID AND B.BRANCH_MANAGER = E.EMPLOYEE_ID)"
                                                 " FROM EMPLOYEES E WHERE E.EMPLOYEE_ID = :EMPLOYEE_ID"));
-    approver.setTransaction(transaction);
+    if (transaction != 0)
+        approver.setTransaction(transaction);
     approver.setParams({{QStringLiteral("EMPLOYEE_ID"), approverId}, {QStringLiteral("BRANCH_ID"), branchId}});
     approver.open();
     if (approver.eof())
@@ -35,23 +37,61 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
 void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId)
 {
     DbQuery request(connection, QStringLiteral("SELECT R.APPROVED_BY, R.EMPLOYEE_ID, R.ENTERED_BY, COALESCE(R.APPROVED, 0),"
-                                               " E.BRANCH_ID FROM %1 R LEFT JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                               " (SELECT U.SECURITY_PROFILE FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT COUNT(*) FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT COUNT(*) FROM BRANCHES B WHERE B.BRANCH_ID = E.BRANCH_ID"
+                                               " AND B.BRANCH_MANAGER = :USER_ID)"
+                                               " FROM %1 R LEFT JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
                                                " WHERE R.%2 = :ID")
                                     .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn)));
     request.setTransaction(transaction);
-    request.setParam(QStringLiteral("ID"), key);
+    request.setParams({{QStringLiteral("ID"), key}, {QStringLiteral("USER_ID"), userId}});
     request.open();
     if (request.eof())
         refuse("Record was not found");
     const QVariant approvedBy = request.value(0);
+    const bool manages = request.value(6).toLongLong() > 0;
     if (request.value(3).toLongLong() == 1)
         refuse("The request is approved already");
-    if (approvedBy.isNull() || approvedBy.toLongLong() != userId)
+    const bool named = !approvedBy.isNull() && approvedBy.toLongLong() == userId;
+    if (!named && !(kind.branchManagerApproves && manages))
         refuse("Only the approver named in the request can approve it");
-    if (approvedBy.toLongLong() == request.value(1).toLongLong() || approvedBy == request.value(2))
+    if (userId == request.value(1).toLongLong() || (!request.value(2).isNull() && userId == request.value(2).toLongLong()))
         refuse("A request cannot be approved by its own employee or by who entered it");
-    if (!MayApprove(connection, transaction, userId, request.value(4)))
+    const bool known = request.value(5).toLongLong() > 0;
+    if (!known || !(Globals::IsBitSet(qint32(request.value(4).toLongLong()), PayrollApprovalBit) || manages))
         refuse("Branch manager or an employee with payroll approval authority is needed");
+}
+
+void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint64 userId, const QDate& approvalDate,
+             const FollowUp& followUp)
+{
+    DbTransactionScope scope(connection);
+    CheckApproval(connection, scope.id(), kind, key, userId);
+    const qint64 related = followUp ? followUp(scope.id()) : 0;
+    const QString dated = kind.approvalDateColumn
+                              ? QStringLiteral(", %1 = :APPROVAL_DATE").arg(QString::fromLatin1(kind.approvalDateColumn))
+                              : QString();
+    DbQuery approve(connection, QStringLiteral("UPDATE %1 SET APPROVED = 1%3, ENTERED_BY = :USER_ID, RELEATED_REC_REF = :REF"
+                                               " WHERE %2 = :ID")
+                                    .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn), dated));
+    approve.setTransaction(scope.id());
+    QVariantMap params{{QStringLiteral("USER_ID"), userId}, {QStringLiteral("REF"), related}, {QStringLiteral("ID"), key}};
+    if (kind.approvalDateColumn)
+        params.insert(QStringLiteral("APPROVAL_DATE"), approvalDate);
+    approve.setParams(params);
+    approve.execute();
+    if (approve.rowsAffected() == 0)
+        refuse("wpdates were not saved");
+    scope.commit();
+}
+
+QString ApproverMail(DbConnection& connection, qint64 approverId)
+{
+    DbQuery approver(connection, QStringLiteral("SELECT EMAIL FROM EMPLOYEES WHERE EMPLOYEE_ID = :ID"));
+    approver.setParam(QStringLiteral("ID"), approverId);
+    approver.open();
+    return approver.eof() ? QString() : approver.value(0).toString().trimmed();
 }
 
 QString ApprovalMailBody(const QString& prefix, qint64 requestNo, qint64 employeeId, const QString& fullName)

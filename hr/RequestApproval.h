@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <functional>
 
 class DbConnection;
 
@@ -9,22 +11,44 @@ class DbConnection;
 // approval's own transaction, never from what a window shows.
 namespace RequestApproval {
 
-// The request table and its key column.
+// The request table, its key column, its approval date column (null: the
+// table keeps none) and whether the manager of the requester's branch may
+// approve in the named approver's stead.
 struct RequestKind {
     const char* table;
     const char* keyColumn;
+    const char* approvalDateColumn = nullptr;
+    bool branchManagerApproves = false;
 };
-inline constexpr RequestKind LeaveRequests{"PA_LEAVE_REQUESTS", "ENTRY_ID"};
+inline constexpr RequestKind LeaveRequests{"PA_LEAVE_REQUESTS", "ENTRY_ID", "APPROVAL_DATE"};
+inline constexpr RequestKind LoanRequests{"PA_EMP_LOANS", "LOAN_ID", nullptr, true};
+inline constexpr RequestKind ServicePeriods{"PA_SERVICE_PERIODS", "PERIOD_ID", "APPROVAL_DATE"};
+inline constexpr RequestKind Assignments{"PA_ASSIGNMENTS", "ASSIGNMENT_ID"};
+inline constexpr RequestKind Reimbursements{"PA_WORK_EXP_REQUESTS", "ENTRY_ID"};
 
-// Whether the employee may approve requests of the branch: bit 8 of his
+// Whether the employee may approve requests of the branch (in the
+// transaction, 0: outside any): bit 8 of his
 // SECURITY_PROFILE, or he manages the branch.
 bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, const QVariant& branchId);
 
 // Reads the request again in the transaction and raises AppError unless the
-// user is its APPROVED_BY, who is neither its EMPLOYEE_ID nor its
-// ENTERED_BY and may approve for the requester's branch. An approved
-// request is refused too.
+// user is its APPROVED_BY (or, where the kind allows it, manages the
+// requester's branch), is neither its EMPLOYEE_ID nor its ENTERED_BY and
+// may approve for the requester's branch. An approved request is refused
+// too.
 void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId);
+
+// The approval of a request in one transaction: CheckApproval, then the
+// kind's follow-up (its service document, head or voucher; it returns the
+// request's RELEATED_REC_REF), then the request marked: APPROVED 1, the
+// approval date (where kept), ENTERED_BY the approving user and the reference ("wpdates
+// were not saved" when the row is gone). Any failure writes nothing.
+using FollowUp = std::function<qint64(int transaction)>;
+void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint64 userId, const QDate& approvalDate,
+             const FollowUp& followUp);
+
+// The approver's mail address (EMAIL), trimmed; empty without one.
+QString ApproverMail(DbConnection& connection, qint64 approverId);
 
 // The plain-text body of the mail that asks the approver: the prefix, the
 // request number, the employee's number and name.

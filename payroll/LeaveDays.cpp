@@ -72,6 +72,15 @@ ApprovedLeave readApprovedLeave(DbConnection& connection, int transaction, qint6
     return result;
 }
 
+Money countOnBranch(DbConnection& connection, int branchId, const BranchWorkTime& branch, bool weekendNotCounted,
+                    const QDate& Begin, const QDate& End)
+{
+    const int first = toDayNumber(Begin);
+    const int last = toDayNumber(End);
+    const WorkCalendar calendar = BuildWorkCalendar(branch, ReadBranchHolidays(connection, branchId, first, last), first, last);
+    return Count(calendar, first, last, weekendNotCounted);
+}
+
 void execute(DbConnection& connection, int transaction, const QString& sql, const QVariantMap& params)
 {
     DbQuery statement(connection, sql);
@@ -91,11 +100,7 @@ void ChangeDates(DbConnection& connection, qint64 entryId, const QDate& Begin, c
     const ApprovedLeave leave = readApprovedLeave(connection, scope.id(), entryId);
     if (leave.periodState >= 2)
         throw AppError(QStringLiteral("The salaries of the leave's pay period are processed; its dates cannot change"));
-    const int first = toDayNumber(Begin);
-    const int last = toDayNumber(End);
-    const WorkCalendar calendar = BuildWorkCalendar(leave.branch, ReadBranchHolidays(connection, leave.branchId, first, last),
-                                                    first, last);
-    const Money days = Count(calendar, first, last, leave.weekendNotCounted);
+    const Money days = countOnBranch(connection, leave.branchId, leave.branch, leave.weekendNotCounted, Begin, End);
     execute(connection, scope.id(),
             QStringLiteral("UPDATE PA_EMP_LEAVES L SET L.YEARLY_USED = COALESCE(L.YEARLY_USED, 0) + :CHANGE WHERE EXISTS"
                            " (SELECT 1 FROM PA_LEAVE_REQUESTS R WHERE R.ENTRY_ID = :ID AND R.LEAVE_ID = L.LEAVE_ID"
@@ -109,6 +114,49 @@ void ChangeDates(DbConnection& connection, qint64 entryId, const QDate& Begin, c
              {QStringLiteral("DAYS"), QVariant::fromValue(days)},
              {QStringLiteral("ID"), entryId}});
     scope.commit();
+}
+
+BranchWorkTime BranchOfEmployee(DbConnection& connection, qint64 employeeId)
+{
+    DbQuery employee(connection, QStringLiteral("SELECT E.BRANCH_ID, B.WEEKLY_WORK_DAYS_COUNT, COALESCE(B.FIRST_DAY_OF_THE_WEEK, 0)"
+                                                " FROM EMPLOYEES E LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID"
+                                                " WHERE E.EMPLOYEE_ID = :ID"));
+    employee.setParam(QStringLiteral("ID"), employeeId);
+    employee.open();
+    if (employee.eof())
+        throw AppError(QStringLiteral("Employee was not found"));
+    BranchWorkTime branch;
+    branch.BranchId = employee.value(0).toInt();
+    if (!employee.value(1).isNull())
+        branch.WeeklyWorkDaysCount = employee.value(1).toInt();
+    branch.FirstDayOfTheWeek = employee.value(2).toInt();
+    return branch;
+}
+
+WorkCalendar CalendarOfEmployee(DbConnection& connection, qint64 employeeId, int FirstDay, int LastDay)
+{
+    const BranchWorkTime branch = BranchOfEmployee(connection, employeeId);
+    return BuildWorkCalendar(branch, ReadBranchHolidays(connection, branch.BranchId, FirstDay, LastDay), FirstDay, LastDay);
+}
+
+Money CountForEmployee(DbConnection& connection, qint64 employeeId, const QDate& Begin, const QDate& End)
+{
+    const BranchWorkTime branch = BranchOfEmployee(connection, employeeId);
+    DbQuery company(connection, QStringLiteral("SELECT MAX(COALESCE(VACATION_WEEKEND_REQ_1_WORK_DAY, 0)) FROM COMPANY"));
+    company.open();
+    const bool weekendNotCounted = !company.eof() && company.value(0).toLongLong() == 1;
+    return countOnBranch(connection, branch.BranchId, branch, weekendNotCounted, Begin, End);
+}
+
+bool IsVacation(DbConnection& connection, int leaveId)
+{
+    DbQuery leave(connection, QStringLiteral("SELECT SHORT_KEY FROM PAYROLL_LEAVES WHERE LEAVE_ID = :ID"));
+    leave.setParam(QStringLiteral("ID"), leaveId);
+    leave.open();
+    const QString key = leave.eof() ? QString() : leave.value(0).toString().trimmed();
+    if (key.isEmpty())
+        throw AppError(QStringLiteral("Leave has no code"));
+    return key.at(0).toUpper() == u'V';
 }
 
 }

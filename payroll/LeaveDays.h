@@ -30,4 +30,17 @@ namespace LeaveRequestDays {
 // processed (POSTED 2 or more).
 void ChangeDates(DbConnection& connection, qint64 entryId, const QDate& Begin, const QDate& End);
 
+// The week of the employee's branch (BranchId, work days, first day).
+BranchWorkTime BranchOfEmployee(DbConnection& connection, qint64 employeeId);
+// The calendar of the employee's branch from FirstDay to LastDay.
+WorkCalendar CalendarOfEmployee(DbConnection& connection, qint64 employeeId, int FirstDay, int LastDay);
+
+// The days of a leave of the employee from Begin to End, counted on his
+// branch's calendar with the company's weekend setting.
+Money CountForEmployee(DbConnection& connection, qint64 employeeId, const QDate& Begin, const QDate& End);
+
+// Whether the leave type is a vacation: its SHORT_KEY begins with "V"
+// ("Leave has no code" when it has none).
+bool IsVacation(DbConnection& connection, int leaveId);
+
 }

@@ -42,6 +42,20 @@ public:
 private:
     TDBDateTimePicker* m_picker;
 };
+
+// Keeps a date's text left to right when its form turns right to left.
+class LeftToRightText : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::LayoutDirectionChange && widget->layoutDirection() != Qt::LeftToRight)
+            widget->setLayoutDirection(Qt::LeftToRight);
+        return false;
+    }
+};
 }
 
 namespace PayrollFrameUtil {
@@ -89,6 +103,7 @@ QDateEdit* PlainDatePicker(const char* name)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     picker->setLayoutDirection(Qt::LeftToRight);
+    picker->installEventFilter(new LeftToRightText(picker));
     return picker;
 }
 

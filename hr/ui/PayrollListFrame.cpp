@@ -269,6 +269,8 @@ bool TfrPayrollListFrame::btnUpdateClick()
             RecordAdded();
             dmMis->Inserting = false;
         }
+    } catch (const AbortError&) {
+        // Declined by the user: the changes stay as they are, unsaid.
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         if (PendingWork())

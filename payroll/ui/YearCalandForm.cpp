@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",       "June",
@@ -48,8 +49,17 @@ TfmYearCaland::TfmYearCaland(QWidget* parent) : QDialog(parent)
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(24);
+    // A day column as wide as two digits with their margins; the whole
+    // year in sight, without scrolling.
+    const int day = std::max(24, StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(day);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(day);
     StringGrid1->setColumnWidth(0, 100);
+    const int frame = 2 * StringGrid1->frameWidth();
+    StringGrid1->setMinimumSize(100 + day * (YearCalendar::Columns - 1) + frame,
+                                StringGrid1->verticalHeader()->defaultSectionSize() * YearCalendar::Rows + frame);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Button1 = new QPushButton(QStringLiteral("Print"), page);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -58,7 +68,7 @@ TfmYearCaland::TfmYearCaland(QWidget* parent) : QDialog(parent)
     pageLayout->addWidget(Button1, 0, Qt::AlignLeading);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PC);
-    resize(24 * 37 + 140, 13 * 30 + 120);
+    adjustSize();
     connect(Button1, &QPushButton::clicked, this, &TfmYearCaland::Button1Click);
 }
 

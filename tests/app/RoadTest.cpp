@@ -2308,8 +2308,8 @@ void openSamplePayrollPortal(Road& road)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
 }
-
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
+
 
 // On Pay periods: the sample's open period's leaves, salaries and its
 // posting and closing, each confirmed where asked, to "Salary processing
@@ -2615,3 +2615,55 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Leave requests: Omar picked; his vacation early
+// next month, entered by Sara and naming Khalid, opened and approved by
+// Khalid, who confirms and goes on without a service document; then a new
+// one-day request of a full day of vacation saved. The book holds the
+// approval by Khalid, Omar's vacation balance charged the three days, and
+// the new request of one day, not approved by its entry.
+TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Leave requests"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("cbApproved"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Approved by is set; if saved you will not be able to change the record again. Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("If you want to create new service document, abort saving and set the check box before saving."
+                               " Continue saving?"));
+    road.click(QStringLiteral("Yes"));
+    road.read(QStringLiteral("edUsed"));
+    road.shot(QStringLiteral("leave-approved"));
+    road.click(QStringLiteral("Browse"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("LEAVE"), road.arabic() ? QStringLiteral("إجازة سنوية") : QStringLiteral("Vacation"));
+    road.click(QStringLiteral("Full day"));
+    road.fill(QStringLiteral("REASON"), QStringLiteral("Road"));
+    road.shot(QStringLiteral("leave-one-day"));
+    road.click(QStringLiteral("Update"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    ASSERT_FALSE(road.rows(QStringLiteral("requests")).isEmpty());
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT APPROVED, ENTERED_BY, CAST(ACTUAL_DAYS AS INTEGER) FROM"
+                                                        " PA_LEAVE_REQUESTS WHERE ENTRY_ID = 2"))),
+              "1 1 3");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(YEARLY_USED AS INTEGER) FROM PA_EMP_LEAVES"
+                                                        " WHERE EMPLOYEE_ID = 3 AND LEAVE_ID = 1"))),
+              "8");
+    EXPECT_EQ(road.value(QStringLiteral("edUsed")).toDouble(), 8.0) << road.value(QStringLiteral("edUsed")).toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT EMPLOYEE_ID, LEAVE_ID, LEAVE_CODE, '' || ACTUAL_DAYS, COALESCE(APPROVED, 0),"
+                                                        " IIF(END_DATE = BEGIN_DATE, 'one', 'more'), REASON FROM PA_LEAVE_REQUESTS"
+                                                        " WHERE ENTRY_ID > 2"))),
+              "3 1 1 1.00 0 one Road");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeaveRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -131,6 +131,103 @@ TEST_F(LeaveApproval, AMissingBalanceOrASecondApprovalIsRefused)
     EXPECT_DOUBLE_EQ(used(), 5.0);
 }
 
+// The approval shared by every request kind: where the kind allows it the
+// manager of the requester's branch approves in the named approver's stead
+// (never the requester or the enterer); the follow-up runs in the same
+// transaction, so its failure leaves the request unapproved and its own
+// writes undone; its result becomes the request's RELEATED_REC_REF.
+TEST_F(LeaveApproval, EveryKindApprovesInOneTransaction)
+{
+    DbConnection& db = book.conn();
+    const auto loan = [&](qint64 id, const QVariant& approver) {
+        db.execute(QStringLiteral("INSERT INTO PA_EMP_LOANS (LOAN_ID, EMPLOYEE_ID, APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID,"
+                                  " LOAN_TYPE) VALUES (:ID, 1, :APPROVER, 2, 0, 1, 1)"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("APPROVER"), approver}});
+    };
+    const auto loanState = [&](qint64 id) {
+        return readValue(db, QStringLiteral("SELECT COALESCE(APPROVED, 0) || '/' || COALESCE(ENTERED_BY, 0) || '/' ||"
+                                            " COALESCE(RELEATED_REC_REF, 0) FROM PA_EMP_LOANS WHERE LOAN_ID = %1")
+                                 .arg(id))
+            .toString();
+    };
+    const RequestApproval::FollowUp link = [](int) { return qint64(77); };
+
+    loan(1, 3);
+    RequestApproval::Approve(db, RequestApproval::LoanRequests, 1, 4, QDate(2026, 3, 10), link);
+    EXPECT_EQ(loanState(1), QStringLiteral("1/4/77"));
+
+    request(40, 3, 2);
+    EXPECT_THROW(RequestApproval::Approve(db, RequestApproval::LeaveRequests, 40, 4, QDate(2026, 3, 10), link), AppError);
+    EXPECT_EQ(state(40), QStringLiteral("0/2/-"));
+
+    loan(2, 3);
+    const RequestApproval::FollowUp failing = [&](int transaction) -> qint64 {
+        db.execute(QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_USED = 99"), {}, transaction);
+        throw AppError(QStringLiteral("Voucher failed"));
+    };
+    EXPECT_THROW(RequestApproval::Approve(db, RequestApproval::LoanRequests, 2, 3, QDate(2026, 3, 10), failing), AppError);
+    EXPECT_EQ(loanState(2), QStringLiteral("0/2/0"));
+    EXPECT_DOUBLE_EQ(used(), 3.0);
+}
+
+// With "Issue new service document" the approval closes the service
+// period: the first document runs from the hire date, a later one from the
+// previous document's REPORT_ACTUAL_DATE, to the day before the leave; the
+// totals carry 30 days a month and 12 months a year. A missing balance
+// refuses the approval and leaves no document.
+TEST_F(LeaveApproval, ANewServiceDocumentClosesTheServicePeriod)
+{
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("UPDATE EMPLOYEES SET HIRE_DATE = '2025-01-01' WHERE EMPLOYEE_ID = 1"));
+    const auto document = [&](qint64 entry) {
+        return readValue(db, QStringLiteral("SELECT P.BEGIN_DATE || '/' || P.END_DATE || '/' || P.REPORT_ACTUAL_DATE || '/' ||"
+                                            " P.LEAVE_DAYS || '/' || P.LEAVE_ACTUAL_DAYS || '/' || P.PERIOD_YEARS || '.' ||"
+                                            " P.PERIOD_MONTHS || '.' || P.PERIOD_DAYS || '/' || P.TOTAL_YEARS || '.' ||"
+                                            " P.TOTAL_MONTHS || '.' || P.TOTAL_DAYS FROM PA_SERVICE_PERIODS P"
+                                            " JOIN PA_LEAVE_REQUESTS R ON R.RELEATED_REC_REF = P.PERIOD_ID WHERE R.ENTRY_ID = %1")
+                                 .arg(entry))
+            .toString();
+    };
+    request(50, 3, 4);
+    db.execute(QStringLiteral("UPDATE PA_LEAVE_REQUESTS SET ACTIVATE_NEW_SERVICE = 1 WHERE ENTRY_ID = 50"));
+    LeaveRequests::Approve(db, 50, 3, QDate(2026, 3, 1));
+    // 2025-01-01 to 2026-03-04: 428 days, and none of the leave's 4 days
+    // were left uncounted.
+    EXPECT_EQ(document(50), QStringLiteral("2025-01-01/2026-03-04/2026-03-09/4/4/1.2.1/0.0.0"));
+
+    db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                              " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"
+                              " VALUES (51, 1, 7, 3, '2026-05-07', '2026-05-11', 3, 2, 0, 1, 1)"));
+    LeaveRequests::Approve(db, 51, 3, QDate(2026, 5, 1));
+    EXPECT_EQ(document(51), QStringLiteral("2026-03-09/2026-05-06/2026-05-12/5/3/0.2.0/1.2.1"));
+    // Each request's related records show its document.
+    EXPECT_EQ(readValue(db, QStringLiteral("SELECT LIST(L.MY_REC_ID || ':' || L.RELEATED_TBL, ' ') FROM RECORDS_RELEATED_TO_ME L"
+                                           " JOIN PA_LEAVE_REQUESTS R ON R.RELEATED_REC_REF = L.ENTRY_ID AND L.I_AM_TBL = 220"
+                                           " AND L.MY_REC_ID = R.ENTRY_ID AND L.RELEATED_REC = L.ENTRY_ID"))
+                  .toString(),
+              QStringLiteral("50:219 51:219"));
+
+    db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                              " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"
+                              " VALUES (52, 1, 9, 2, '2026-07-01', '2026-07-02', 3, 2, 0, 1, 1)"));
+    EXPECT_THROW(LeaveRequests::Approve(db, 52, 3, QDate(2026, 6, 1)), AppError);
+    EXPECT_EQ(readValue(db, QStringLiteral("SELECT COUNT(*) FROM PA_SERVICE_PERIODS")).toInt(), 2);
+    EXPECT_EQ(state(52), QStringLiteral("0/2/-"));
+}
+
+TEST(ServiceSpan, DaysSplitIntoYearsMonthsAndDaysAndSumsCarry)
+{
+    using LeaveRequests::ServiceSpan;
+    const struct {
+        int days;
+        ServiceSpan span;
+    } splits[] = {{400, {1, 1, 4}}, {365, {1, 0, 0}}, {30, {0, 1, 0}}, {31, {0, 1, 0}}, {61, {0, 2, 0}}, {0, {0, 0, 0}}};
+    for (const auto& c : splits)
+        EXPECT_EQ(LeaveRequests::SpanOfDays(c.days), c.span) << c.days;
+    EXPECT_EQ(LeaveRequests::Added({1, 11, 29}, {0, 1, 2}), (ServiceSpan{2, 1, 1}));
+    EXPECT_EQ(LeaveRequests::Added({0, 6, 15}, {0, 5, 14}), (ServiceSpan{0, 11, 29}));
+}
+
 // The approval mail is plain text: a name holding markup arrives as it was
 // typed.
 TEST(RequestApprovalMail, TheBodyIsPlainText)

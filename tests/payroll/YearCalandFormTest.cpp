@@ -7,7 +7,10 @@
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,4 +46,10 @@ TEST(YearCaland, TheYearRightToLeftInArabic)
     EXPECT_EQ(holiday->background().color(), QColor(0, 0, 255));
     EXPECT_EQ(form.StringGrid1->item(3, 7)->text(), QStringLiteral("1"));
     EXPECT_EQ(form.StringGrid1->item(3, 7)->background().color(), QColor(Qt::white));
+    // The whole year shows at once: no column or month off the window.
+    QApplication::processEvents();
+    EXPECT_EQ(form.StringGrid1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.StringGrid1->verticalScrollBar()->maximum(), 0);
+    const QFontMetrics metrics(form.StringGrid1->font());
+    EXPECT_GE(form.StringGrid1->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("28")));
 }
