@@ -68,7 +68,7 @@ QString EmpCityCont(const QString& city, const QString& zip)
 
 EmpPayCheck ReadEmpPayCheck(DbConnection& connection, qint64 period, int employee, bool arabic)
 {
-    DbQuery query(connection, QStringLiteral("SELECT NAME, ADDRESS1, ADDRESS2, CITY, ZIP_CODE FROM EMPLOYEES"
+    DbQuery query(connection, QStringLiteral("SELECT TRIM(COALESCE(NAME, '') || ' ' || COALESCE(LAST_NAME, '')), ADDRESS1, ADDRESS2, CITY, ZIP_CODE FROM EMPLOYEES"
                                              " WHERE EMPLOYEE_ID = :EMPLOYEE"));
     query.setParam(QStringLiteral("EMPLOYEE"), employee);
     query.open();

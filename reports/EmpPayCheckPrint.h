@@ -15,7 +15,7 @@ inline constexpr char EmployeePayCheckReport[] = "Employee pay check";
 
 struct EmpPayCheck {
     int EmployeeId = 0;
-    QString Name;
+    QString Name; // first and last name
     QString Address12; // "EmpAddress12"
     QString CityCont;  // "EmpCityCont"
     QString Period;    // first and last day of the pay period

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LocateRecordForm.h"
 #include "hr/ExtraDm.h"
+#include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/PayChecks.h"
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/VacationForm.h"
@@ -64,11 +65,7 @@ DBGrid* grid(const char* name, DataSource* source, std::initializer_list<std::pa
     grid->setObjectName(QString::fromLatin1(name));
     grid->setDataSource(source);
     grid->setReadOnly(true);
-    for (const auto& [field, title] : columns) {
-        GridColumn& column = grid->columns().add(QString::fromLatin1(field));
-        if (title)
-            column.setTitle(QString::fromLatin1(title));
-    }
+    PayrollFrameUtil::AddGridColumns(grid, columns);
     return grid;
 }
 
@@ -116,10 +113,10 @@ TfmPayrollChecks::TfmPayrollChecks(QWidget* parent) : LanguageDialog(parent)
     tsPayPeriods = new QWidget(PageControl1);
     tsPayPeriods->setObjectName(QStringLiteral("tsPayPeriods"));
     dbgPayPeriods = grid("dbgPayPeriods", dsPayPeriods,
-                         {{"PERIOD_ID", nullptr}, {"StartDate", nullptr}, {"LastDate", nullptr}, {"PeriodType", nullptr},
-                          {"StPosted", "Posted"}},
+                         {{"PERIOD_ID", "Pay period"}, {"StartDate", "Start date"}, {"LastDate", "End date"},
+                          {"PeriodType", "Pay period type"}, {"StPosted", "Posted"}},
                          tsPayPeriods);
-    DBGrid4 = grid("DBGrid4", dsEmployees, {{"EMPLOYEE_ID", nullptr}, {"FullName", nullptr}, {"HOURLY_RATE", nullptr}, {"SALARY", nullptr}},
+    DBGrid4 = grid("DBGrid4", dsEmployees, {{"EMPLOYEE_ID", "Employee"}, {"FullName", "Name"}, {"HOURLY_RATE", "Hourly rate"}, {"SALARY", "Salary"}},
                    tsPayPeriods);
     auto* periodsLayout = new QVBoxLayout(tsPayPeriods);
     periodsLayout->addWidget(dbgPayPeriods, 1);
@@ -129,8 +126,8 @@ TfmPayrollChecks::TfmPayrollChecks(QWidget* parent) : LanguageDialog(parent)
     tsPeriodCheck = new QWidget(PageControl1);
     tsPeriodCheck->setObjectName(QStringLiteral("tsPeriodCheck"));
     DBGrid3 = grid("DBGrid3", dsPayChecks,
-                   {{"EMPLOYEE_ID", nullptr}, {"EmpFullName", nullptr}, {"ISSUED_ON", nullptr}, {"AMOUNT", nullptr},
-                    {"Status", nullptr}, {"CHECK_NO", nullptr}},
+                   {{"EMPLOYEE_ID", "Employee"}, {"EmpFullName", "Name"}, {"ISSUED_ON", "Issued on"}, {"AMOUNT", "Amount"},
+                    {"Status", "Status"}, {"CHECK_NO", "Check No"}},
                    tsPeriodCheck);
     dbgCheckItems = new QTableWidget(0, 3, tsPeriodCheck);
     dbgCheckItems->setObjectName(QStringLiteral("dbgCheckItems"));
@@ -149,6 +146,10 @@ TfmPayrollChecks::TfmPayrollChecks(QWidget* parent) : LanguageDialog(parent)
 
     DBNavigator1 = new DBNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    // Periods are added and changed in their dialog, checks by the payment
+    // runs: the navigator only moves.
+    DBNavigator1->setVisibleButtons(DBNavigator::Buttons(DBNavigator::Button::First) | DBNavigator::Button::Prior
+                                    | DBNavigator::Button::Next | DBNavigator::Button::Last | DBNavigator::Button::Refresh);
     btnEdit = NamedButton("btnEdit", "&Edit");
     btnNew = NamedButton("btnNew", "&New");
     BtnPrint = NamedButton("BtnPrint", "Print checks");

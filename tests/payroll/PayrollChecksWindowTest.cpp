@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -40,6 +41,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -163,11 +165,11 @@ TEST_F(ChecksBook, YesPrintsEveryEmployeeOfTheBranchOfThePeriodsType)
     }
     ASSERT_EQ(printed->files.size(), 2);
     const QString sara = printedText(0);
-    for (const char* text : {"Sara", "Olaya Street, Building 7", "Riyadh 11564", "Basic", "3,000.00", "-250.00", "2,750.00",
+    for (const char* text : {"Sara Haddad", "Olaya Street, Building 7", "Riyadh 11564", "Basic", "3,000.00", "-250.00", "2,750.00",
                              "Two Thousand, Seven Hundred and Fifty Riyals"})
         EXPECT_TRUE(sara.contains(QString::fromLatin1(text))) << text << "\n" << sara.toStdString();
     const QString omar = printedText(1);
-    for (const char* text : {"Omar", "Malaz", "3,000.00", "Three Thousand Riyals"})
+    for (const char* text : {"Omar Saleh", "Malaz", "3,000.00", "Three Thousand Riyals"})
         EXPECT_TRUE(omar.contains(QString::fromLatin1(text))) << text << "\n" << omar.toStdString();
     EXPECT_FALSE(omar.contains(QStringLiteral("Loan")));
     EXPECT_EQ(checkRows(), 0);
@@ -248,6 +250,33 @@ TEST_F(ChecksBook, AStateOnePeriodTurnsThePeriodListReadOnlyUntilClose)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(dmExtra->cdsPayPeriods->readOnly());
     EXPECT_FALSE(dmMis->cdsEmployees->filtered());
+}
+
+// The window in Arabic lies right to left, every grid title, page and
+// caption in Arabic.
+TEST_F(ChecksBook, TheArabicWindowShowsNoEnglish)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    auto window = showChecks();
+    EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+    const auto latin = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
+    };
+    QStringList shown;
+    for (QAbstractItemView* grid : std::initializer_list<QAbstractItemView*>{window->dbgPayPeriods, window->DBGrid4, window->DBGrid3,
+                                                                             window->dbgCheckItems})
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            shown << grid->model()->headerData(column, Qt::Horizontal).toString();
+    for (QLabel* label : window->tsTimeDetails->findChildren<QLabel*>())
+        shown << label->text();
+    for (int page = 0; page < window->PageControl1->count(); ++page)
+        shown << window->PageControl1->tabText(page);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        shown << button->text();
+    for (const QString& text : shown)
+        EXPECT_FALSE(latin(text)) << text.toStdString();
 }
 
 namespace {
