@@ -67,6 +67,8 @@ TfmHourlyPlan::TfmHourlyPlan(QWidget* parent) : QDialog(parent)
     PC->addTab(dbgEmployee, QStringLiteral("Employees"));
     PC->addTab(DBGrid5, QStringLiteral("tasks"));
     PC->setCurrentIndex(0);
+    // The schedule takes the room; the calendar and the lists keep beside it.
+    left->setFixedWidth(340);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(MonthCalendar1);
     leftLayout->addWidget(PC, 1);
@@ -120,6 +122,8 @@ void TfmHourlyPlan::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     onShow(this, event);
+    // Month and day names in the interface language.
+    MonthCalendar1->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
     const QDate today = QDate::currentDate();
     MonthCalendar1->setSelectedDate(today);
     BuildGrid(today);

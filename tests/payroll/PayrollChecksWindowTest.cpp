@@ -31,6 +31,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,4 +404,21 @@ TEST(HourlyPlan, TheGridOfADay)
     EXPECT_EQ(plan.StringGrid1->item(0, 1)->text(), DateText::formatDate(day.addDays(-4)));
     EXPECT_EQ(plan.StringGrid1->item(0, 7)->text(), DateText::formatDate(day.addDays(-10)));
     EXPECT_EQ(plan.StringGrid1->columnWidth(0), 100);
+}
+
+// In Arabic the calendar names its months and days in Arabic, and the
+// schedule is wider than the calendar beside it.
+TEST_F(ChecksBook, TheDailyScheduleInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfmHourlyPlan plan;
+    plan.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plan));
+    EXPECT_EQ(plan.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(plan.MonthCalendar1->locale().language(), QLocale::Arabic);
+    EXPECT_GT(plan.StringGrid1->width(), plan.MonthCalendar1->width());
+    EXPECT_EQ(plan.StringGrid1->item(1, 1)->text(), QStringLiteral("هذا اختبار"));
+    EXPECT_EQ(plan.StringGrid1->item(1, 0)->text(), QStringLiteral("08:00"));
 }
