@@ -56,6 +56,8 @@ TfmHourlyPlan::TfmHourlyPlan(QWidget* parent) : QDialog(parent)
     auto* left = new QWidget(this);
     MonthCalendar1 = new QCalendarWidget(left);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     PC = new QTabWidget(left);
     PC->setObjectName(QStringLiteral("PC"));
     dbgEmployee = listGrid("dbgEmployee", {QStringLiteral("Employee Name")}, PC);
@@ -67,8 +69,8 @@ TfmHourlyPlan::TfmHourlyPlan(QWidget* parent) : QDialog(parent)
     PC->addTab(dbgEmployee, QStringLiteral("Employees"));
     PC->addTab(DBGrid5, QStringLiteral("tasks"));
     PC->setCurrentIndex(0);
-    // The schedule takes the room; the calendar and the lists keep beside it.
-    left->setFixedWidth(340);
+    // The calendar and the lists keep their width; the schedule takes the rest.
+    left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(MonthCalendar1);
     leftLayout->addWidget(PC, 1);
@@ -90,7 +92,7 @@ TfmHourlyPlan::TfmHourlyPlan(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(main, 1);
     layout->addWidget(Button1, 0, Qt::AlignLeading);
-    resize(1100, 650);
+    resize(1340, 650);
     connect(MonthCalendar1, &QCalendarWidget::clicked, this, &TfmHourlyPlan::BuildGrid);
 }
 

@@ -406,8 +406,8 @@ TEST(HourlyPlan, TheGridOfADay)
     EXPECT_EQ(plan.StringGrid1->columnWidth(0), 100);
 }
 
-// In Arabic the calendar names its months and days in Arabic, and the
-// schedule is wider than the calendar beside it.
+// In Arabic the calendar names its months and days in Arabic and shows
+// whole beside the schedule.
 TEST_F(ChecksBook, TheDailyScheduleInArabic)
 {
     FoundationTestHome& home = book.fixture.home().home;
@@ -418,7 +418,7 @@ TEST_F(ChecksBook, TheDailyScheduleInArabic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plan));
     EXPECT_EQ(plan.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(plan.MonthCalendar1->locale().language(), QLocale::Arabic);
-    EXPECT_GT(plan.StringGrid1->width(), plan.MonthCalendar1->width());
+    EXPECT_GE(plan.MonthCalendar1->width(), plan.MonthCalendar1->minimumSizeHint().width());
     EXPECT_EQ(plan.StringGrid1->item(1, 1)->text(), QStringLiteral("هذا اختبار"));
     EXPECT_EQ(plan.StringGrid1->item(1, 0)->text(), QStringLiteral("08:00"));
 }
