@@ -394,16 +394,8 @@ bool TfmPayrollChecks::OkToClose()
 {
     if (!DataSetWasModified)
         return true;
-    const DialogAnswer answer = Dialogs::instance().askYesNoCancel({}, tr("Data was modifed, Do you want to save"));
-    if (answer == DialogAnswer::Cancel)
-        return false;
-    return runFormAction([answer] {
-        ClientDataSet& checks = *dmExtra->cdsPayChecks;
-        if (answer == DialogAnswer::Yes)
-            saveChecks(checks);
-        else
-            DropPendingChanges(checks);
-    });
+    ClientDataSet& checks = *dmExtra->cdsPayChecks;
+    return PayrollFrameUtil::SaveOrDropBeforeClose([&checks] { saveChecks(checks); }, [&checks] { DropPendingChanges(checks); });
 }
 
 void TfmPayrollChecks::closeEvent(QCloseEvent* event)

@@ -289,15 +289,7 @@ bool TfmVacation::OkToClose()
     }
     if (records.changeCount() == 0)
         return true;
-    const DialogAnswer answer = Dialogs::instance().askYesNoCancel({}, tr("Data was modifed, Do you want to save"));
-    if (answer == DialogAnswer::Cancel)
-        return false;
-    return runFormAction([&records, answer] {
-        if (answer == DialogAnswer::Yes)
-            SaveLeaveRequests(records);
-        else
-            DropPendingChanges(records);
-    });
+    return SaveOrDropBeforeClose([&records] { SaveLeaveRequests(records); }, [&records] { DropPendingChanges(records); });
 }
 
 void TfmVacation::closeEvent(QCloseEvent* event)
