@@ -362,6 +362,38 @@ TEST_F(VacationBook, AnEditedRequestIsSaved)
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CAST(ACTUAL_DAYS AS INTEGER) FROM PA_LEAVE_REQUESTS WHERE ENTRY_ID = 72")).toInt(), 2);
 }
 
+// A user the request rule does not allow (Huda: security level 1, no
+// application right) is refused "&Edit" even on an unapproved request.
+TEST_F(VacationBook, TheRequestRuleRefusesEditToOtherUsers)
+{
+    book.logIn(6);
+    dmMis->cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2);
+    auto form = showVacation();
+    ClientDataSet& requests = *dmExtra->cdsEmpLeaveRequests;
+    ASSERT_TRUE(requests.locate(QStringLiteral("ENTRY_ID"), 72));
+    EXPECT_TRUE(requests.readOnly());
+    ScopedDialogScript refused({DialogStep(DialogKind::Error, QStringLiteral("not allowed"))});
+    click(form->btnEdit);
+    refused->verifyFinished();
+    EXPECT_EQ(requests.state(), DataSetState::Browse);
+    EXPECT_TRUE(requests.readOnly());
+}
+
+// "Vacation leave" of the checks window opens the vacation form over the
+// requests of the employee current in the employee grid.
+TEST_F(VacationBook, VacationLeaveOpensTheVacationForm)
+{
+    auto window = showChecks();
+    clickRow(*window->DBGrid4, 0, QStringLiteral("2"));
+    int shown = -1;
+    whenModal<TfmVacation>([&shown](TfmVacation& form) {
+        shown = form.DBGrid1->model()->rowCount();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    click(window->Button6);
+    EXPECT_EQ(shown, 3);
+}
+
 // Choosing an employee filters the requests to his; "All records" empties
 // the choice and lists every loaded request again.
 TEST_F(VacationBook, AllRecordsListsEveryLoadedRequestAgain)
