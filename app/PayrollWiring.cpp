@@ -24,6 +24,8 @@
 #include "payroll/ui/PayPeriodsFrame.h"
 #include "payroll/ui/PayPrefrenceFrame.h"
 #include "payroll/ui/PayPeriodForm.h"
+#include "payroll/ui/HourlyPlanForm.h"
+#include "payroll/ui/PayrollChecksForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
 #include "shell/ui/FrameRegistry.h"
@@ -61,6 +63,8 @@ void WirePayroll()
         fmMainPayroll->Execute();
     });
     ModuleWindows::Register(QStringLiteral("TfmPayPeriod"), [](QWidget* parent) { NewPayPeriod(parent); });
+    ModuleWindows::Register(QStringLiteral("TfmPayrollChecks"), [](QWidget* parent) { TfmPayrollChecks(parent).exec(); });
+    ModuleWindows::Register(QStringLiteral("TfmHourlyPlan"), [](QWidget* parent) { TfmHourlyPlan(parent).exec(); });
     ModuleWindows::Register(QStringLiteral("TfmEmpList"), [](QWidget* parent) { TfmEmpList(parent).exec(); });
     ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [](QWidget* parent) {
         if (!fmPayrollMasters)

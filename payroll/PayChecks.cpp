@@ -63,17 +63,6 @@ QString companyName(DbConnection& connection)
     return query.eof() ? QString() : query.value(0).toString();
 }
 
-void readEmployeeAmounts(DbConnection& connection, qint64 period, int employee, PayCheckPage& page)
-{
-    DbQuery query(connection, QStringLiteral("SELECT A.HEAD_ID, H.DESCRIPTION, H.PAY_HD_TYPE, A.AMOUNT"
-                                             " FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID"
-                                             " WHERE A.PAY_PERIOD_ID = :PERIOD AND A.EMPLOYEE_ID = :EMPLOYEE"
-                                             " AND A.AMOUNT IS NOT NULL ORDER BY A.HEAD_ID"));
-    query.setParam(QStringLiteral("PERIOD"), period);
-    query.setParam(QStringLiteral("EMPLOYEE"), employee);
-    for (query.open(); !query.eof(); query.next())
-        page.Amounts.push_back(PayStatementAmount{query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(), moneyOf(query.value(3))});
-}
 
 // The heads naming the beneficiary, ten at most, and per employee of the
 // period holding any of them a value under each head's column.
@@ -573,6 +562,43 @@ QString PayCheckArabicFont()
     return QStringLiteral("Noto Sans Arabic");
 }
 
+std::vector<PayStatementAmount> ReadEmployeeAmounts(DbConnection& connection, qint64 period, int employee)
+{
+    DbQuery query(connection, QStringLiteral("SELECT A.HEAD_ID, H.DESCRIPTION, H.PAY_HD_TYPE, A.AMOUNT"
+                                             " FROM PA_EARN_DEDUT_AMOUNTS A JOIN PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID"
+                                             " WHERE A.PAY_PERIOD_ID = :PERIOD AND A.EMPLOYEE_ID = :EMPLOYEE"
+                                             " AND A.AMOUNT IS NOT NULL ORDER BY A.HEAD_ID"));
+    query.setParam(QStringLiteral("PERIOD"), period);
+    query.setParam(QStringLiteral("EMPLOYEE"), employee);
+    std::vector<PayStatementAmount> amounts;
+    for (query.open(); !query.eof(); query.next())
+        amounts.push_back(PayStatementAmount{query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(), moneyOf(query.value(3))});
+    return amounts;
+}
+
+Money StatementNetPay(const std::vector<PayStatementAmount>& amounts)
+{
+    Money net;
+    for (const PayStatementAmount& amount : amounts) {
+        if (amount.Role == 2 || amount.Role == 8)
+            net = net + amount.Amount;
+        else if (amount.Role == 1 || amount.Role == 3)
+            net = net - amount.Amount;
+    }
+    return net;
+}
+
+int PayingBankCurrency(DbConnection& connection, qint64 period)
+{
+    DbQuery query(connection, QStringLiteral("SELECT B.CURRENCY_ID FROM PA_PAY_PERIODS P JOIN BANKS B ON B.BANK_ID ="
+                                             " COALESCE(P.BANK_ID, (SELECT MIN(BANK_ID) FROM BANKS)) WHERE P.PERIOD_ID = :PERIOD"));
+    query.setParam(QStringLiteral("PERIOD"), period);
+    query.open();
+    if (query.eof() || query.value(0).isNull())
+        throw AppError(tr("The paying bank of the check was not found"));
+    return query.value(0).toInt();
+}
+
 QString PayCheckAmountInWords(DbConnection& connection, Money amount, int currencyId, bool arabic)
 {
     if (arabic) {
@@ -640,7 +666,7 @@ PayCheckPage ReadPayCheck(DbConnection& connection, qint64 checkId, const PayChe
     page.CompanyName = companyName(connection);
     page.Date = DateText::formatDate(QDate::currentDate());
     if (page.EmployeePayment)
-        readEmployeeAmounts(connection, period, employee, page);
+        page.Amounts = ReadEmployeeAmounts(connection, period, employee);
     else
         readBeneficiaryRows(connection, period, beneficiary, page);
     return page;

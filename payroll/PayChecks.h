@@ -67,6 +67,14 @@ QString PayCheckArabicFont();
 // from the company's currencies refuses the print.
 QString PayCheckAmountInWords(DbConnection& connection, Money amount, int currencyId, bool arabic);
 
+// The employee's head amounts of the period (those with an amount), by head.
+std::vector<PayStatementAmount> ReadEmployeeAmounts(DbConnection& connection, qint64 period, int employee);
+// What a statement pays: the earnings (role 2) and the amounts outside the
+// salary (8), less the statutory (3) and other (1) deductions.
+Money StatementNetPay(const std::vector<PayStatementAmount>& amounts);
+// The currency of the period's paying bank (without one, the first bank).
+int PayingBankCurrency(DbConnection& connection, qint64 period);
+
 // Landscape above four head columns.
 bool PayCheckLandscape(const PayCheckPage& page);
 

@@ -5,6 +5,8 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "platform/ui/DialogSeam.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -138,6 +140,14 @@ void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, Q
     form->addRow(label, input);
 }
 
+}
+
+bool PayrollFrameUtil::SaveOrDropBeforeClose(const std::function<void()>& save, const std::function<void()>& drop)
+{
+    const DialogAnswer answer = Dialogs::instance().askYesNoCancel({}, tr("Data was modifed, Do you want to save"));
+    if (answer == DialogAnswer::Cancel)
+        return false;
+    return runFormAction(answer == DialogAnswer::Yes ? save : drop);
 }
 
 void PayrollFrameUtil::AddGridColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -66,6 +67,11 @@ QDateEdit* PlainDatePicker(const char* name);
 // A row of the form: the input under its caption's label (named
 // `labelName`, the input its buddy).
 void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, QWidget* input);
+// Closing a window with pending changes: "Data was modifed, Do you want to
+// save" (Yes, No, Cancel); Yes runs save, No drop (a failure is shown).
+// True when the window may close: the answer was Yes or No and its work
+// went through.
+bool SaveOrDropBeforeClose(const std::function<void()>& save, const std::function<void()>& drop);
 // Columns of the grid: each field with its title (null: the field's label).
 void AddGridColumns(DBGrid* grid, std::initializer_list<std::pair<const char*, const char*>> columns);
 

@@ -21,6 +21,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "startup/ui/AdminFormUtil.h"
@@ -316,21 +317,34 @@ void TfrEmpLeaveRequest::DatesChanged(bool lastDayPicked)
 
 void TfrEmpLeaveRequest::ApplyChanges()
 {
-    ClientDataSet& records = DataSet();
-    const int oneDay = records.isEmpty() ? 0 : F(records, "LEAVE_CODE").asInteger();
-    // A one-day request: its first day (today when blank) is its last, its
-    // day or half day counted; it is approved as any other request.
-    if (oneDay != 0 && !RequestApproved()) {
-        if (!records.editing())
-            records.edit();
-        if (!leaveDay(records, "BEGIN_DATE").isValid())
-            F(records, "BEGIN_DATE").setAsDate(QDate::currentDate());
-        F(records, "END_DATE").setAsDate(F(records, "BEGIN_DATE").asDate());
-        F(records, "ACTUAL_DAYS").setValue(QVariant::fromValue(LeaveRequestDays::OneDay(oneDay)));
-        F(records, "ACTIVATE_NEW_SERVICE").setAsInteger(0);
-        records.post();
-    }
+    if (!RequestApproved())
+        CompleteOneDayRequest(DataSet());
     TfrEmpRequestFrame::ApplyChanges();
+}
+
+void CompleteOneDayRequest(ClientDataSet& records)
+{
+    const int oneDay = records.isEmpty() ? 0 : F(records, "LEAVE_CODE").asInteger();
+    if (oneDay == 0)
+        return;
+    if (!records.editing())
+        records.edit();
+    if (!leaveDay(records, "BEGIN_DATE").isValid())
+        F(records, "BEGIN_DATE").setAsDate(QDate::currentDate());
+    F(records, "END_DATE").setAsDate(F(records, "BEGIN_DATE").asDate());
+    F(records, "ACTUAL_DAYS").setValue(QVariant::fromValue(LeaveRequestDays::OneDay(oneDay)));
+    F(records, "ACTIVATE_NEW_SERVICE").setAsInteger(0);
+    records.post();
+}
+
+void SaveLeaveRequests(ClientDataSet& records)
+{
+    if (records.editing())
+        records.post();
+    if (!records.isEmpty() && F(records, "APPROVED").asInteger() != 1)
+        CompleteOneDayRequest(records);
+    if (records.changeCount() > 0)
+        ApplyUpdatesOrRaise(records, ReconcileAction::Abort);
 }
 
 QString TfrEmpLeaveRequest::ApprovalQuestion() const

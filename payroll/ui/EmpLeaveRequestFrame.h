@@ -70,3 +70,12 @@ private:
     bool m_countPending = false;
     bool m_lastDayPicked = false;
 };
+
+// A one-day request (LEAVE_CODE not 0), the current record: its first day
+// (today when blank) is its last, its day or half day counted, no new
+// service document; posted.
+void CompleteOneDayRequest(ClientDataSet& records);
+// The leave requests' save outside the frame: a pending edit posted, the
+// current request completed as the frame completes it when not approved,
+// the changes applied in one transaction (a refusal raised, nothing kept).
+void SaveLeaveRequests(ClientDataSet& records);

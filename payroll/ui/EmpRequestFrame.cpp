@@ -285,6 +285,11 @@ void TfrEmpRequestFrame::RadioGroup1Click()
 
 bool TfrEmpRequestFrame::DecideEditingIsAllowed() const
 {
+    return RequestEditingAllowed();
+}
+
+bool RequestEditingAllowed()
+{
     const ClientDataSet* user = loggedEmployee();
     const int level = user ? F(*user, "SECURITY_LEVEL").asInteger() : -1;
     const int access = user ? F(*user, "APPLIC_ACCESS").asInteger() : 0;

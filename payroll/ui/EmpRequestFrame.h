@@ -123,3 +123,8 @@ private:
     bool m_employeePending = false;
     std::unique_ptr<DataSetSettingsGuard> m_kept;
 };
+
+// The request rule: the logged-in user may enter and change employee
+// requests when his security level is 2 and up or he holds an application
+// right, and he may change payroll records or holds the payroll right.
+bool RequestEditingAllowed();

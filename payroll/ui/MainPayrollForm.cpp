@@ -26,6 +26,7 @@ const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Service periods", "TfrEmpServicePeriods"},
     {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company payroll", "TfrCompPayroll"},
     {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New pay period", nullptr},
+    {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr},
 };
 
 // What the payroll needs before its first run, each warned of once unless
@@ -65,6 +66,8 @@ void TfmMainPayroll::RunOwnAction(int number)
         ModuleWindows::Show(QStringLiteral("TfmEmpList"), TranslateMessageText(QStringLiteral("Employee list")), this);
     else if (number == NewPayPeriod)
         ModuleWindows::Show(QStringLiteral("TfmPayPeriod"), TranslateMessageText(QStringLiteral("New pay period")), this);
+    else if (number == DailySchedule)
+        ModuleWindows::Show(QStringLiteral("TfmHourlyPlan"), TranslateMessageText(QStringLiteral("Daily schedule")), this);
 }
 
 void TfmMainPayroll::FormShow()

@@ -7,7 +7,8 @@
 // time, 6 pay periods, 7 pay details, 8 payments, 9 pay checks,
 // 10 assignments, 11 leave requests, 12 evaluations, 13 loans and advances,
 // 14 reimbursements, 15 service periods, 16 the company's payroll; 1 shows
-// the employee list and 18 the new pay period, each in a window of its own.
+// the employee list, 18 the new pay period and 19 the daily schedule, each
+// in a window of its own.
 // Each show warns, once unless silenced, when no grades, leave types or
 // salary heads exist.
 class TfmMainPayroll : public TPayrollHostWindow {
@@ -29,6 +30,7 @@ public:
         ServicePeriods = 15,
         CompanyPayroll = 16,
         NewPayPeriod = 18,
+        DailySchedule = 19,
     };
 
     explicit TfmMainPayroll(QWidget* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "payroll/ui/PayrollTables.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportDocument.h"

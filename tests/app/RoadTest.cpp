@@ -2388,7 +2388,6 @@ void openSamplePayrollPortal(Road& road)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
 }
-
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
 // On Pay periods: the sample's open period's leaves, salaries and its
@@ -2752,6 +2751,48 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AssignmentRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PayrollChecksRoad : public ::testing::TestWithParam<Language> {};
+
+// Applications > Payroll > Pay Periods: the payroll checks window lists the
+// manager's branch's periods and its serving employees of the period's type;
+// Khalid picked in the employee grid, "Print checks" prints his pay check
+// alone, without a question, into a PDF file that names him and writes his
+// net pay in words in the report language. No check row is made.
+TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Pay Periods"));
+    road.waitWindow(QStringLiteral("fmPayrollChecks"));
+    road.see(QStringLiteral("dbgPayPeriods"), QStringLiteral("periods"));
+    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.click(QStringLiteral("Print checks"));
+    const QString pdf = road.printIntoFile(QStringLiteral("employee-pay-check.pdf"), QStringLiteral("fmPayrollChecks"));
+    road.see(QStringLiteral("DBGrid4"), QStringLiteral("employees"));
+    road.shot(QStringLiteral("payroll-checks"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> periods = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*) FROM PA_PAY_PERIODS WHERE BRANCH_ID = (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')"));
+    EXPECT_EQ(QString::number(road.rows(QStringLiteral("periods")).size()), periods[0][0]);
+    const QList<QStringList> employees = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*) FROM EMPLOYEES E JOIN PA_PAY_PERIODS P ON P.BRANCH_ID = E.BRANCH_ID AND P.PERIOD_TYPE = E.PAY_PERIOD"
+        " WHERE COALESCE(E.TERMINATED, 0) <> 1 AND P.PERIOD_ID = (SELECT MAX(PERIOD_ID) FROM PA_PAY_PERIODS WHERE BRANCH_ID ="
+        " (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID'))"));
+    EXPECT_EQ(QString::number(road.rows(QStringLiteral("employees")).size()), employees[0][0])
+        << Road::joined(road.rows(QStringLiteral("employees")));
+    const QString printed = Road::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Khalid"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("شيك راتب الموظف") : QStringLiteral("Employee pay check")))
+        << printed.toStdString();
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("مبلغ وقدره") : QStringLiteral("The sum of"))) << printed.toStdString();
+    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS"))[0][0], QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayrollChecksRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
 

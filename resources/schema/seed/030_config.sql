@@ -12,7 +12,9 @@ INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('AllowPos
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UseCreaterRecordPeriod', 1, 5);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UseOriginalDateFormat', 1, 5);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DateDispFormat', -2, 5);
-INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalTimeSheet', 0, 0);
+-- Time entry by the payroll users (the three bits of the time-sheet option):
+-- the main window's Pay Periods opens the payroll checks window.
+INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalTimeSheet', 7, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalLeavRequest', 0, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DoubleTimeForHolidaysWork', 0, 0);
 -- 1 January 2024 as a day number. The sample company trades in riyals
