@@ -6,11 +6,11 @@
 #include "foundation/Translate.h"
 #include "hr/ExtraDmFollowers.h"
 #include "hr/PayrollLists.h"
-#include "platform/report/ReportDataConnection.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/db/DbQuery.h"
 #include "ledger/MainDm.h"
+#include "platform/report/ReportDataConnection.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
