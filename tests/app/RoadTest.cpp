@@ -2327,14 +2327,16 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info
 
 class EmployeeLoginRoad : public ::testing::TestWithParam<Language> {};
 
-// The manager finds Omar in the employee list, edits him and gives him a
-// random password on the Admin page ("Reset to random password"), shown
+// The manager finds Omar in the employee list, edits him (Jordanian: his
+// nationality and origin country named in the road's language) and gives
+// him a random password on the Admin page ("Reset to random password"), shown
 // once. "Change user": Omar logs in with it and is asked twice for a new
 // password before the main window opens; the book no longer flags his
 // password as temporary.
 TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 {
     Road road(GetParam());
+    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));
@@ -2343,6 +2345,8 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
     road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
     road.click(QStringLiteral("Edit"));
     road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.read(QStringLiteral("DBLookupComboBox3"));
+    road.read(QStringLiteral("dbluCountry"));
     road.click(QStringLiteral("Admin"));
     road.click(QStringLiteral("Reset to random password"));
     road.expect(QStringLiteral("Changing the password will save any already made modifications, Sure to continue?"));
@@ -2374,6 +2378,8 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT TRIM(USER_ID), STATUS, PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = 3"))),
               "OMAR 1 0");
+    for (const char* country : {"DBLookupComboBox3", "dbluCountry"})
+        EXPECT_EQ(road.value(QString::fromLatin1(country)), named("Jordan", "الأردن")) << country;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeLoginRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

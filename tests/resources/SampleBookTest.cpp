@@ -7,6 +7,9 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
+#include "reports/EmpSalaryListPrint.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/JcMainServices.h"
 #include "shell/WorkBookChecks.h"
@@ -16,6 +19,7 @@
 #include "tests/resources/SampleBook.h"
 
 #include <QDate>
+#include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -314,6 +318,69 @@ TEST_P(SampleBookTest, ItsPayrollIsSetUpSoJobTimeRecordingIsOffered)
         dmMis->cdsApplic->open();
     EXPECT_TRUE(JcMain::AdjustMenusToApplications().jobTimeSheet);
     Globals::ConfigRec.Initialize.InitialPayroll = 0;
+}
+
+// Every country the sample company stores, in whatever table, is a code of
+// the country list, so that each editor names it: the company and its
+// branches are in Saudi Arabia and each employee keeps his own nationality.
+// The social insurance of the nationals is taken; the others pay the hazard
+// contribution only, and the salary list counts them apart.
+TEST_P(SampleBookTest, ItsCountriesAreCodesOfTheCountryList)
+{
+    SampleBook book(image());
+    dmMis->SetCountryNames(false);
+    ClientDataSet& countries = *dmMis->cdsCountryNames;
+    QSet<int> listed;
+    for (int recNo = 1; recNo <= countries.recordCount(); ++recNo)
+        listed.insert(countries.valueAt(recNo, countries.fieldByName(QStringLiteral("CONT_ID"))).toInt());
+    ASSERT_TRUE(listed.contains(682));
+    DbQuery columns(book.conn(), QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME)"
+                                                " FROM RDB$RELATION_FIELDS RF JOIN RDB$RELATIONS R"
+                                                " ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME"
+                                                " WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"
+                                                " AND TRIM(RF.RDB$FIELD_NAME) LIKE '%COUNTRY_CODE'"));
+    int stored = 0;
+    for (columns.open(); !columns.eof(); columns.next()) {
+        const QString table = columns.value(0).toString();
+        const QString column = columns.value(1).toString();
+        DbQuery codes(book.conn(), QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE %2 IS NOT NULL")
+                                       .arg(quoteIdentifier(table), quoteIdentifier(column)));
+        for (codes.open(); !codes.eof(); codes.next(), ++stored)
+            EXPECT_TRUE(listed.contains(codes.value(0).toInt()))
+                << table.toStdString() << '.' << column.toStdString() << ' ' << codes.value(0).toInt();
+    }
+    EXPECT_GT(stored, 0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(COUNTRY_CODE) FROM (SELECT COUNTRY_CODE FROM COMPANY UNION ALL"
+                                        " SELECT COUNTRY_CODE FROM BRANCHES)")).toString(),
+              QStringLiteral("682,682,682"));
+
+    const struct {
+        int employee;
+        int country;
+    } nationality[] = {{1, 682}, {2, 682}, {3, 400}, {4, 682}, {5, 826}, {6, 818}, {7, 682}};
+    for (const auto& [employee, country] : nationality)
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNTRY_CODE || ' ' || ORIGIN_COUNTRY_CODE FROM EMPLOYEES"
+                                            " WHERE EMPLOYEE_ID = :E"), {{QStringLiteral("E"), employee}})
+                      .toString(),
+                  QStringLiteral("%1 %1").arg(country))
+            << employee;
+
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (!employees.active())
+        employees.open();
+    Money others;
+    for (const auto& [employee, country] : nationality) {
+        if (!employees.locate(QStringLiteral("EMPLOYEE_ID"), employee))
+            continue;   // Nora, terminated, is not listed
+        const bool national = country == 682;
+        EXPECT_EQ(!employees.fieldByName(QStringLiteral("EmpGosi")).isNull(), national) << employee;
+        EXPECT_FALSE(employees.fieldByName(QStringLiteral("IncedentContrib")).isNull()) << employee;
+        if (!national)
+            others += employees.fieldByName(QStringLiteral("SalaryAmount")).asMoney();
+    }
+    const SalaryListTotals totals = EmployeeSalaryListTotals();
+    EXPECT_EQ(totals.OtherSalaryTotal, others);
+    EXPECT_GT(totals.NationalSalaryTotal, Money());
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

@@ -7,6 +7,8 @@
 -- area or to a script of its own, keeping KEYS one past the highest key it
 -- uses. Documents, vouchers, balances and stock are never written here:
 -- make_sample_book saves and posts them through the program.
+-- Countries are kept as codes of the country list (resources/data), here
+-- and in every script of this folder: 682 is Saudi Arabia.
 
 INSERT INTO COMPANY (BOOK_LOCATION, NAME, ADDRESS1, CITY, COUNTRY, PHONE, EMAIL_USER, REGISTRATION_ID, TAX_NO,
                      BRANCH_TYPE, COMPONENT_LOCATION, COMPONENT_SEPERATOR, MAIN_ACTIVITY, LOG_ERRORS, AUTO_BACKUP,
@@ -15,7 +17,7 @@ INSERT INTO COMPANY (BOOK_LOCATION, NAME, ADDRESS1, CITY, COUNTRY, PHONE, EMAIL_
                      MNGMNT_LEAVE_ALLOWED_TO_CARRY)
 VALUES ('DEMO', 'Sample Trading Company|الشركة النموذجية للتجارة', 'King Fahd Road 12', 'Riyadh|الرياض',
         'Saudi Arabia', '+966115550100', 'info@sample-trading.example', '1010123456', '300123456700003',
-        1, '00000', '00000', 0, 1, 1, 1, 'bmp', 'bmp', 0, 1, 3, 1, 120, 96, 160);
+        1, '00000', '00000', 0, 1, 1, 1, 'bmp', 'bmp', 0, 1, 3, 682, 120, 96, 160);
 
 -- Both branches keep their books in the company currency; each has an
 -- account of the inter-branch categories (9000 current, 9100 stock moved,
@@ -28,7 +30,7 @@ INSERT INTO BRANCHES (BRANCH_ID, NAME, ADDRESS1, CITY, COUNTRY, PHONE, BRANCH_MA
                       BRANCH_TRANSACTIION_ACC, STOCK_MOVEMENT_ACC, BRANCH_INCOME_ACC, INV_PREFIX, OFFER_PREFIX,
                       PUR_ORD_PREFIX, RFQ_PREFIX, DEL_NOTE_PREFIX, PICKUP_PREFIX)
 VALUES (0, 'Main Branch|الفرع الرئيسي', 'King Fahd Road 12', 'Riyadh|الرياض', 'Saudi Arabia',
-        '+966115550100', 1, 1, 1, 40, 5, 1, 1, 'bmp', 'bmp', '08:00:00', '17:00:00', 0, 0, 0, 0, 0, 1, 60, 1, 0,
+        '+966115550100', 1, 1, 1, 40, 5, 1, 1, 'bmp', 'bmp', '08:00:00', '17:00:00', 0, 0, 0, 0, 0, 682, 60, 1, 0,
         9000, 9100, 9200, 'RIN', 'ROF', 'RPO', 'RRQ', 'RDN', 'RPU');
 INSERT INTO BRANCHES (BRANCH_ID, NAME, ADDRESS1, CITY, COUNTRY, PHONE, BRANCH_MANAGER, FIRST_DAY_OF_THE_WEEK,
                       MONTH_OF_30_DAYS, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT, OVERHEAD_TYPE, OVERHEAD_RATE,
@@ -38,7 +40,7 @@ INSERT INTO BRANCHES (BRANCH_ID, NAME, ADDRESS1, CITY, COUNTRY, PHONE, BRANCH_MA
                       BRANCH_TRANSACTIION_ACC, STOCK_MOVEMENT_ACC, BRANCH_INCOME_ACC, INV_PREFIX, OFFER_PREFIX,
                       PUR_ORD_PREFIX, RFQ_PREFIX, DEL_NOTE_PREFIX, PICKUP_PREFIX)
 VALUES (1, 'Jeddah Branch|فرع جدة', 'Tahlia Street 40', 'Jeddah|جدة', 'Saudi Arabia',
-        '+966125550200', 7, 1, 1, 40, 5, 1, 1, 'bmp', 'bmp', '08:00:00', '17:00:00', 0, 0, 0, 0, 0, 1, 60, 1, 0,
+        '+966125550200', 7, 1, 1, 40, 5, 1, 1, 'bmp', 'bmp', '08:00:00', '17:00:00', 0, 0, 0, 0, 0, 682, 60, 1, 0,
         9000, 9100, 9200, 'JIN', 'JOF', 'JPO', 'JRQ', 'JDN', 'JPU');
 
 INSERT INTO DEPARTMENTS (DEPARTMENT_ID, DESCRIPTION) VALUES (1, 'Administration|الإدارة');
