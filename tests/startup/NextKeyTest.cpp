@@ -240,6 +240,74 @@ TEST_F(NextKeyTest, FailureInsideTheTransactionRollsBackAndRestoresTheCounter)
     EXPECT_EQ(readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS")), QVariant(qint64(0)));
 }
 
+// A key taken in the caller's transaction stands or falls with it.
+TEST_F(NextKeyTest, KeyTakenInTheTransactionIsGivenBackByItsRollback)
+{
+    TdmMis& dm = fixture.dm();
+    addLogRows(20);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        conn().startTransaction(7);
+        EXPECT_EQ(dm.GetNextTableKeyIn(Log, 7), 21);
+        EXPECT_EQ(dm.LastTrans, 0);
+        commit ? conn().commit(7) : conn().rollback(7);
+    }
+    EXPECT_EQ(newKey(Log), QVariant(qint64(22)));
+    EXPECT_EQ(dm.GetNextTableKey(Log), 22);
+}
+
+// Workstations writing records whose keys they take in the record's own
+// transaction, while others take keys of the same table in transactions
+// of their own: no key is handed out twice, none is lost.
+TEST(NextKeyConcurrencyTest, KeysTakenInTransactionsNeverMeetThoseTakenApart)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    constexpr int Connections = 6;
+    constexpr int KeysEach = 200;
+    std::vector<std::unique_ptr<DbConnection>> connections;
+    for (int i = 0; i < Connections; ++i)
+        connections.push_back(db.connect());
+
+    std::mutex guard;
+    QList<qint64> keys;
+    QStringList errors;
+    std::vector<std::thread> workstations;
+    for (int i = 0; i < Connections; ++i) {
+        workstations.emplace_back([&, c = connections[size_t(i)].get(), inTransaction = i % 2 == 0] {
+            QList<qint64> mine;
+            NextKeyStatements statements(*c);
+            int counter = 0;
+            try {
+                for (int n = 0; n < KeysEach; ++n) {
+                    if (!inTransaction) {
+                        mine.append(GetNextTableKey(statements, Log, counter));
+                        continue;
+                    }
+                    c->startTransaction(1);
+                    const qint64 key = GetNextTableKeyIn(statements, Log, 1);
+                    c->execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID) VALUES (:ID)"), {{QStringLiteral("ID"), key}}, 1);
+                    c->commit(1);
+                    mine.append(key);
+                }
+            } catch (const AppError& error) {
+                const std::lock_guard lock(guard);
+                errors.append(error.message());
+            }
+            const std::lock_guard lock(guard);
+            keys.append(mine);
+        });
+    }
+    for (std::thread& workstation : workstations)
+        workstation.join();
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(keys.size(), Connections * KeysEach);
+    const QSet<qint64> distinct(keys.begin(), keys.end());
+    EXPECT_EQ(distinct.size(), keys.size());
+    EXPECT_EQ(*std::max_element(keys.begin(), keys.end()), Connections * KeysEach);
+}
+
 // Eight workstations asking for keys of one table at the same moment.
 TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
 {
