@@ -114,7 +114,7 @@ qint64 createServiceDocument(DbConnection& connection, int transaction, qint64 e
     const QDate end = leave.Begin.addDays(-1);
     const int leaveDays = int(leave.Begin.daysTo(leave.End)) + 1;
     const ServiceSpan period = SpanOfDays((leaveDays - leave.ActualDays) + int(start.daysTo(end)) + 1);
-    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("PA_SERVICE_PERIODS"));
+    const qint64 id = dmMis->GetNextTableKeyIn(QStringLiteral("PA_SERVICE_PERIODS"), transaction);
     DbQuery insert(connection, QStringLiteral(
                                    "INSERT INTO PA_SERVICE_PERIODS (PERIOD_ID, EMPLOYEE_ID, ENTRY_DATE, BEGIN_DATE, END_DATE,"
                                    " REPORT_DATE, REPORT_ACTUAL_DATE, LEAVE_DAYS, LEAVE_ACTUAL_DAYS, PERIOD_YEARS, PERIOD_MONTHS,"

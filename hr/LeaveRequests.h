@@ -12,7 +12,8 @@ class DbConnection;
 // request) the approval also closes the employee's service period with a
 // new service document, whose PERIOD_ID becomes the request's
 // RELEATED_REC_REF and the number of the link that shows the document
-// among the request's related records.
+// among the request's related records. The document's key is taken in the
+// approval's transaction: connection is the data module's sqlConn.
 namespace LeaveRequests {
 
 void Approve(DbConnection& connection, qint64 entryId, qint64 userId, const QDate& approvalDate);

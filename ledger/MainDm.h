@@ -154,8 +154,10 @@ public:
     // the next number of kind RelTblNo from KEYS ("RELATED_KIND_" + kind).
     // An entry that already holds the record keeps its link as it is (an
     // order's invoice, linked by the invoice's posting, is named again by a
-    // debit memo's).
-    qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo);
+    // debit memo's). NumberInTransaction takes a new number in the
+    // caller's transaction (see TJorVochInfo::NumberInTransaction).
+    qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo,
+                                      bool NumberInTransaction = false);
     // The order-invoice links of INS_SAL_ORD_INVOICE_REF and
     // INS_PUR_ORD_INVOICE_REF: the entry number used.
     qint64 InsertSalOrdInvRef(qint64 EntryId, qint64 InvId);

@@ -149,7 +149,8 @@ qint64 TdmMain::GetRecordParentKey(const QString& TblName, const QString& KeyFie
     return parent;
 }
 
-qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo)
+qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo,
+                                           bool NumberInTransaction)
 {
     DbConnection& connection = dmMis->sqlConn;
     const std::optional<int> transaction = CallerTransaction();
@@ -174,7 +175,8 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
             start = highest.value(0).toLongLong() + 1;
             highest.close();
         }
-        return dmMis->GetNextTableKey(counter, start);
+        return NumberInTransaction && transaction && counting ? dmMis->GetNextTableKeyIn(counter, *transaction)
+                                                              : dmMis->GetNextTableKey(counter, start);
     };
     DbQuery insert(connection, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, RELEATED_TBL, RELEATED_REC,"
                                               " I_AM_TBL, MY_REC_ID) SELECT CAST(:ENTRY_ID AS BIGINT), CAST(:REL_TBL AS SMALLINT),"

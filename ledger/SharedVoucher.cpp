@@ -94,7 +94,10 @@ qint64 CreateJournalVoucher(const TJorVochInfo& info, int AccDep)
         int gainLoss = 0;
         GetRateAndGainLossAccount(info.OrgCurrency, gainLoss);
     }
-    const qint64 voucher = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
+    const std::optional<int> caller = dm.CallerTransaction();
+    const QString numbers = QStringLiteral("JOURNAL_VOUCHERS");
+    const qint64 voucher = info.NumberInTransaction && caller ? dmMis->GetNextTableKeyIn(numbers, *caller)
+                                                              : dmMis->GetNextTableKey(numbers);
     const auto [period, fiscalYear] = voucherPeriod(dm, info.VochPeriod);
     const qint16 branchDep = AccDep != 0 ? dm.ConvertAccountDepToBranchDep(AccDep, info.BRANCH_ID) : 0;
     DbQuery header(dmMis->sqlConn,
@@ -103,7 +106,7 @@ qint64 CreateJournalVoucher(const TJorVochInfo& info, int AccDep)
                                   " AUTO_REVERSE) VALUES (:VOUCHER_ID, :PERIOD, :FISCAL_YEAR, :ENTERED_ON, :DESCRIPTION,"
                                   " :SOURCE_KEY, :LEDGER_ID, :SUB_LEDGER, :CLASS_ID, :EMPLOYEE_ID, :ORIGINATOR, :BRANCH_ID,"
                                   " :BR_DEP_ID, 0)"));
-    header.setTransaction(dm.CallerTransaction());
+    header.setTransaction(caller);
     header.setParams({{QStringLiteral("VOUCHER_ID"), voucher},
                       {QStringLiteral("PERIOD"), period},
                       {QStringLiteral("FISCAL_YEAR"), fiscalYear},

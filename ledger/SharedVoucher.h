@@ -26,6 +26,10 @@ struct TJorVochInfo {
     int BRANCH_ID = 0;
     // Carried only: vouchers written here never reverse themselves.
     qint16 AutoReverse = 0;
+    // The voucher's number taken in the caller's transaction
+    // (TdmMis::GetNextTableKeyIn): for a posting of one voucher that ends
+    // at once; otherwise in a transaction of its own.
+    bool NumberInTransaction = false;
 };
 
 // Writes the voucher in the caller's transaction on dmMis->sqlConn and

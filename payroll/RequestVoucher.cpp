@@ -47,9 +47,10 @@ qint64 Post(DbConnection& connection, int transaction, const Voucher& voucher)
     info.LEDGER_ID = PayrollLedger;
     info.SUB_LEDGER = voucher.SubLedger;
     info.CLASS_ID = voucher.RecordKind;
+    info.NumberInTransaction = true;
     const qint64 id = CreateJournalVoucher(info, 0);
     EmptyJournalBuffers();
-    return dm.InsertRecordRelatedRecords(voucher.RelatedRef, RecordKind::Voucher, id, voucher.RequestKey, voucher.RecordKind);
+    return dm.InsertRecordRelatedRecords(voucher.RelatedRef, RecordKind::Voucher, id, voucher.RequestKey, voucher.RecordKind, true);
 }
 
 qint64 CompanyCategoryAccount(const char* category, const QString& caption)

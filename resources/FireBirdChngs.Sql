@@ -4163,3 +4163,9 @@ ALTER TABLE PA_WORK_EXP_REQUESTS ADD PAID_PERIOD_ID BIGINT;
 -- reimbursement, with its key in ENTRY_ID.
 ALTER TABLE EMP_EXP_DOCUMENTS ADD REQUEST_KIND SMALLINT;
 CREATE INDEX EMP_EXP_DOCUMENTS_REQUEST ON EMP_EXP_DOCUMENTS (REQUEST_KIND, ENTRY_ID);
+
+12690:
+-- The next-key service reads the highest key of a table with each key it
+-- hands out: a descending index answers that for the service documents a
+-- leave approval numbers one by one.
+CREATE DESCENDING INDEX PA_SERVICE_PERIODS_LAST_KEY ON PA_SERVICE_PERIODS (PERIOD_ID);

@@ -147,45 +147,66 @@ QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, co
     return take.value(0);
 }
 
-// One request in one transaction. A negative start value sets the sequence:
-// the candidate is |startValue| - 1. Without a KEYS row the row is made,
-// with |startValue| as candidate.
-qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue,
-                   qint64 count = 1)
-{
-    if (startValue == std::numeric_limits<qint64>::min())
-        throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
-    DbConnection& connection = statements.connection();
-    const qint64 startKey = startValue < 0 ? -startValue : startValue;
-    const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
-    CountedTransaction transaction(connection, transCounter);
-    const QString keyColumn = statements.keyColumn(tableName, transaction.id());
-    QVariant taken;
-    try {
-        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction.id(), count);
-    } catch (const DbError& error) {
-        if (keyColumn.isEmpty() || !maxUnreadable(error))
-            throw;
-        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction.id(), count);
-    }
-    qint64 key = taken.toLongLong();
-    if (taken.isNull()) {
-        key = std::max(sequence.isNull() ? startKey : startKey - 1,
-                       aboveHighest(highestKey(connection, tableName, keyColumn, transaction.id())));
-        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
-                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key + count - 1)}},
-                           transaction.id());
-    }
-    transaction.commit();
-    return key;
-}
-
 // Another connection holds the row (a lock conflict), or made the missing
 // row at the same moment (a duplicate of the new row's key): the request
 // is tried again, and sees that connection's work once it is committed.
 bool worthRetrying(const DbError& error)
 {
     return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation;
+}
+
+template <typename Take>
+qint64 retried(Take take)
+{
+    for (int tries = 1;; ++tries) {
+        try {
+            return take();
+        } catch (const DbError& error) {
+            if (tries >= MaxKeyLockTries || !worthRetrying(error))
+                throw;
+        }
+    }
+}
+
+// One request in the transaction given. A negative start value sets the
+// sequence: the candidate is |startValue| - 1. Without a KEYS row the row
+// is made, with |startValue| as candidate. A failed statement is undone on
+// its own, so the request may be tried again in the same transaction.
+qint64 takeKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 startValue, qint64 count)
+{
+    if (startValue == std::numeric_limits<qint64>::min())
+        throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
+    DbConnection& connection = statements.connection();
+    const qint64 startKey = startValue < 0 ? -startValue : startValue;
+    const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
+    const QString keyColumn = statements.keyColumn(tableName, transaction);
+    QVariant taken;
+    try {
+        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction, count);
+    } catch (const DbError& error) {
+        if (keyColumn.isEmpty() || !maxUnreadable(error))
+            throw;
+        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction, count);
+    }
+    qint64 key = taken.toLongLong();
+    if (taken.isNull()) {
+        key = std::max(sequence.isNull() ? startKey : startKey - 1,
+                       aboveHighest(highestKey(connection, tableName, keyColumn, transaction)));
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
+                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key + count - 1)}},
+                           transaction);
+    }
+    return key;
+}
+
+// One request in one transaction of its own.
+qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue,
+                   qint64 count = 1)
+{
+    CountedTransaction transaction(statements.connection(), transCounter);
+    const qint64 key = takeKeyIn(statements, tableName, transaction.id(), startValue, count);
+    transaction.commit();
+    return key;
 }
 
 const char* const MonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -291,14 +312,13 @@ QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
 {
     const QString name = statements.tableName(tableName);
-    for (int tries = 1;; ++tries) {
-        try {
-            return takeNextKey(statements, name, transCounter, startValue);
-        } catch (const DbError& error) {
-            if (tries >= MaxKeyLockTries || !worthRetrying(error))
-                throw;
-        }
-    }
+    return retried([&] { return takeNextKey(statements, name, transCounter, startValue); });
+}
+
+qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 startValue)
+{
+    const QString name = statements.tableName(tableName);
+    return retried([&] { return takeKeyIn(statements, name, transaction, startValue, 1); });
 }
 
 qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, qint64 count, int& transCounter)
@@ -307,14 +327,7 @@ qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, 
         throw AppError(QStringLiteral("A block of keys holds at least one key"));
     NextKeyStatements statements(connection);
     const QString name = statements.tableName(tableName);
-    for (int tries = 1;; ++tries) {
-        try {
-            return takeNextKey(statements, name, transCounter, 1, count);
-        } catch (const DbError& error) {
-            if (tries >= MaxKeyLockTries || !worthRetrying(error))
-                throw;
-        }
-    }
+    return retried([&] { return takeNextKey(statements, name, transCounter, 1, count); });
 }
 
 qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter, qint64 startValue)

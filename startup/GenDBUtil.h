@@ -81,6 +81,14 @@ private:
 };
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter,
                        qint64 startValue = 1);
+// The same key taken in the caller's open transaction: the KEYS row stays
+// locked until that transaction ends, so requests for the table from other
+// connections wait for it, and a rollback gives the key back. For a short
+// transaction that writes its record at once and ends, never for one that
+// waits on the user or numbers many records. A lock conflict is tried again
+// in that transaction, as above.
+qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction,
+                         qint64 startValue = 1);
 
 // The key GetNextTableKey would hand out now, without taking it. Makes the
 // KEYS row (NEW_KEY null) when the table has none.

@@ -181,6 +181,10 @@ public:
     // LastTrans: the key of a new row of TableName (a new-record handler
     // calls it with the start value 1), and the key it would hand out now.
     qint64 GetNextTableKey(const QString& TableName, qint64 StartValue = 1);
+    // The key taken in sqlConn's open transaction Transaction
+    // (GetNextTableKeyIn): for a short transaction that writes its record
+    // and ends.
+    qint64 GetNextTableKeyIn(const QString& TableName, int Transaction);
     qint64 PeekNextTableKey(const QString& TableName);
     QString GetTableKeyColumn(const QString& TableName);
 

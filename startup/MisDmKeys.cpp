@@ -1,11 +1,23 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
+namespace {
+NextKeyStatements& keyStatements(std::shared_ptr<NextKeyStatements>& statements, DbConnection& connection)
+{
+    if (!statements)
+        statements = std::make_shared<NextKeyStatements>(connection);
+    return *statements;
+}
+}
+
 qint64 TdmMis::GetNextTableKey(const QString& TableName, qint64 StartValue)
 {
-    if (!m_keyStatements)
-        m_keyStatements = std::make_shared<NextKeyStatements>(sqlConn);
-    return ::GetNextTableKey(*m_keyStatements, TableName, LastTrans, StartValue);
+    return ::GetNextTableKey(keyStatements(m_keyStatements, sqlConn), TableName, LastTrans, StartValue);
+}
+
+qint64 TdmMis::GetNextTableKeyIn(const QString& TableName, int Transaction)
+{
+    return ::GetNextTableKeyIn(keyStatements(m_keyStatements, sqlConn), TableName, Transaction);
 }
 
 qint64 TdmMis::PeekNextTableKey(const QString& TableName)

@@ -210,9 +210,15 @@ TEST_F(LeaveApproval, ANewServiceDocumentClosesTheServicePeriod)
     db.execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
                               " APPROVED_BY, ENTERED_BY, APPROVED, BRANCH_ID, ACTIVATE_NEW_SERVICE)"
                               " VALUES (52, 1, 9, 2, '2026-07-01', '2026-07-02', 3, 2, 0, 1, 1)"));
+    const auto nextDocument = [&] {
+        return readValue(db, QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'PA_SERVICE_PERIODS'"));
+    };
+    const QVariant numberBefore = nextDocument();
     EXPECT_THROW(LeaveRequests::Approve(db, 52, 3, QDate(2026, 6, 1)), AppError);
     EXPECT_EQ(readValue(db, QStringLiteral("SELECT COUNT(*) FROM PA_SERVICE_PERIODS")).toInt(), 2);
     EXPECT_EQ(state(52), QStringLiteral("0/2/-"));
+    // The refused approval gives its document's number back.
+    EXPECT_EQ(nextDocument(), numberBefore);
 }
 
 TEST(ServiceSpan, DaysSplitIntoYearsMonthsAndDaysAndSumsCarry)

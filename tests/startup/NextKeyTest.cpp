@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -240,28 +241,38 @@ TEST_F(NextKeyTest, FailureInsideTheTransactionRollsBackAndRestoresTheCounter)
     EXPECT_EQ(readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM KEYS")), QVariant(qint64(0)));
 }
 
-// Eight workstations asking for keys of one table at the same moment.
-TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
+// A key taken in the caller's transaction stands or falls with it.
+TEST_F(NextKeyTest, KeyTakenInTheTransactionIsGivenBackByItsRollback)
 {
-    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
-    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
-    constexpr int Connections = 8;
-    constexpr int KeysEach = 500;
-    std::vector<std::unique_ptr<DbConnection>> connections;
-    for (int i = 0; i < Connections; ++i)
-        connections.push_back(db.connect());
+    TdmMis& dm = fixture.dm();
+    addLogRows(20);
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        conn().startTransaction(7);
+        EXPECT_EQ(dm.GetNextTableKeyIn(Log, 7), 21);
+        EXPECT_EQ(dm.LastTrans, 0);
+        commit ? conn().commit(7) : conn().rollback(7);
+    }
+    EXPECT_EQ(newKey(Log), QVariant(qint64(22)));
+    EXPECT_EQ(dm.GetNextTableKey(Log), 22);
+}
 
+// Each connection, a workstation in a thread of its own, receiving
+// keysEach keys from take: the keys of all of them. A failure fails the test.
+using TakeKey = std::function<qint64(DbConnection&, NextKeyStatements&, int workstation)>;
+QList<qint64> keysOfWorkstations(const std::vector<std::unique_ptr<DbConnection>>& connections, int keysEach, const TakeKey& take)
+{
     std::mutex guard;
     QList<qint64> keys;
     QStringList errors;
     std::vector<std::thread> workstations;
-    for (auto& connection : connections) {
-        workstations.emplace_back([&, c = connection.get()] {
+    for (size_t i = 0; i < connections.size(); ++i) {
+        workstations.emplace_back([&, c = connections[i].get(), workstation = int(i)] {
             QList<qint64> mine;
-            int counter = 0;
+            NextKeyStatements statements(*c);
             try {
-                for (int i = 0; i < KeysEach; ++i)
-                    mine.append(GetNextTableKey(*c, Log, counter));
+                for (int n = 0; n < keysEach; ++n)
+                    mine.append(take(*c, statements, workstation));
             } catch (const AppError& error) {
                 const std::lock_guard lock(guard);
                 errors.append(error.message());
@@ -272,15 +283,64 @@ TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
     }
     for (std::thread& workstation : workstations)
         workstation.join();
-
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    ASSERT_EQ(keys.size(), Connections * KeysEach);
+    return keys;
+}
+
+// Every key from 1 to count handed out once: none twice, none lost.
+void expectEveryKeyOnce(const QList<qint64>& keys, int count)
+{
+    ASSERT_EQ(keys.size(), count);
     const QSet<qint64> distinct(keys.begin(), keys.end());
     EXPECT_EQ(distinct.size(), keys.size());
-    const qint64 highest = *std::max_element(keys.begin(), keys.end());
-    EXPECT_EQ(highest, Connections * KeysEach); // no key lost either
+    EXPECT_EQ(*std::max_element(keys.begin(), keys.end()), count);
+}
+
+std::vector<std::unique_ptr<DbConnection>> connectionsTo(TestDatabase& db, int count)
+{
+    std::vector<std::unique_ptr<DbConnection>> connections;
+    for (int i = 0; i < count; ++i)
+        connections.push_back(db.connect());
+    return connections;
+}
+
+// Workstations writing records whose keys they take in the record's own
+// transaction, while others take keys of the same table in transactions
+// of their own: no key is handed out twice, none is lost.
+TEST(NextKeyConcurrencyTest, KeysTakenInTransactionsNeverMeetThoseTakenApart)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    constexpr int Connections = 6;
+    constexpr int KeysEach = 200;
+    const QList<qint64> keys =
+        keysOfWorkstations(connectionsTo(db, Connections), KeysEach, [](DbConnection& c, NextKeyStatements& statements, int workstation) {
+            int counter = 0;
+            if (workstation % 2 == 1)
+                return GetNextTableKey(statements, Log, counter);
+            c.startTransaction(1);
+            const qint64 key = GetNextTableKeyIn(statements, Log, 1);
+            c.execute(QStringLiteral("INSERT INTO ERROR_LOG (LOG_ENTRY_ID) VALUES (:ID)"), {{QStringLiteral("ID"), key}}, 1);
+            c.commit(1);
+            return key;
+        });
+    expectEveryKeyOnce(keys, Connections * KeysEach);
+}
+
+// Eight workstations asking for keys of one table at the same moment.
+TEST(NextKeyConcurrencyTest, EightConnectionsNeverReceiveTheSameKey)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    constexpr int Connections = 8;
+    constexpr int KeysEach = 500;
+    const QList<qint64> keys = keysOfWorkstations(connectionsTo(db, Connections), KeysEach, [](DbConnection& c, NextKeyStatements&, int) {
+        int counter = 0;
+        return GetNextTableKey(c, Log, counter);
+    });
+    expectEveryKeyOnce(keys, Connections * KeysEach);
     EXPECT_EQ(readValue(db.connection(), QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ERROR_LOG'")),
-              QVariant(highest + 1));
+              QVariant(qint64(Connections * KeysEach + 1)));
 }
 
 }
