@@ -175,7 +175,7 @@ void TdmSales::SetUpReportSets()
     cdsBankList = makeTable(QStringLiteral("BankList"), QStringLiteral("SELECT ACCOUNT_NO, BANK_ID, NAME FROM BANKS"));
     cdsInvAmountItems = makeMemoryTable(QStringLiteral("InvAmountItems"));
     define(cdsInvAmountItems, {{"InvoiceId", FieldType::LargeInt}, {"ItemId", FieldType::LargeInt},
-                               {"ItemType", FieldType::SmallInt}, {"EntryDate", FieldType::Date},
+                               {"ItemType", FieldType::String, 120}, {"EntryDate", FieldType::Date},
                                {"Description", FieldType::String, 200}, {"Amount", FieldType::Money}});
     cdsPayItemsByInvoice = makeTable(QStringLiteral("PayItemsByInvoice"),
                                      QStringLiteral("SELECT DISCOUNT, INVOICE_ID, PAYMENT, PAYMENT_ID, WRITE_OFF_AMOUNT"

@@ -275,13 +275,16 @@ void TfrReportFrame::freeProviders()
 }
 
 void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& Name,
-                           const QList<ClientDataSet*>& CloseAfter)
+                           const QList<ClientDataSet*>& CloseAfter, const std::function<void()>& Finally)
 {
     struct CleanUp {
         TfrReportFrame* frame;
         const QList<ClientDataSet*>& lists;
+        const std::function<void()>& finally;
         ~CleanUp()
         {
+            if (finally)
+                finally();
             for (ClientDataSet* list : lists)
                 list->close();
             frame->freeProviders();
@@ -290,7 +293,7 @@ void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& 
         }
     };
     try {
-        CleanUp cleanUp{this, CloseAfter};
+        CleanUp cleanUp{this, CloseAfter, Finally};
         ClearReportParamsIfPending();
         Prepare();
         RunReportWithEnglishResources(Name, QString());
