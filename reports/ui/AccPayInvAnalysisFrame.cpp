@@ -77,7 +77,10 @@ void TfrRepAccPayInvAnalysis::BtnPrintClick()
     ClientDataSet& items = *dmSales->cdsInvAmountItems;
     const auto unlink = [&] {
         invoices.setMasterSource(nullptr);
+        invoices.setMasterFields(QString());
         items.setMasterSource(nullptr);
+        items.setMasterFields(QString());
+        items.setDetailFields(QString());
     };
     Print(
         [&] {
@@ -106,11 +109,11 @@ void TfrRepAccPayInvAnalysis::BtnPrintClick()
                 ProgressBar1->setValue(ProgressBar1->value() + 1);
                 QCoreApplication::processEvents();
             });
-            invoices.setMasterSource(&vendors);
             invoices.setMasterFields(QStringLiteral("VENDOR_ID"));
-            items.setMasterSource(&invoices);
-            items.setMasterFields(QStringLiteral("INVOICE_ID"));
+            invoices.setMasterSource(&vendors);
             items.setDetailFields(QStringLiteral("InvoiceId"));
+            items.setMasterFields(QStringLiteral("INVOICE_ID"));
+            items.setMasterSource(&invoices);
         },
         QStringLiteral("Charges and Payment Analysis"), {&invoices, &vendors}, unlink);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -296,6 +297,7 @@ void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& 
         CleanUp cleanUp{this, CloseAfter, Finally};
         ClearReportParamsIfPending();
         Prepare();
+        FillReportHeaderFooter();
         RunReportWithEnglishResources(Name, QString());
     } catch (const AbortError&) {
     } catch (const AppError& error) {
