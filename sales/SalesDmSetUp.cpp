@@ -195,6 +195,10 @@ void TdmSales::SetUpReportSets()
                                                     " WHERE INVOICE_ID = :INVOICE_ID"));
     for (ClientDataSet* lines : {cdsPayItemsByInvoice, cdsPayItemsByVendInv})
         addField(lines, "EntryDate", FieldType::Date, FieldKind::Calculated);
+    for (auto [query, name] : {std::pair(&qPayItemsByVendInv, "qPayItemsByVendInv"), std::pair(&qDrMemoItemsByInv, "qDrMemoItemsByInv"),
+                               std::pair(&qPayItemsByInvoice, "qPayItemsByInvoice"),
+                               std::pair(&qCrNoteItemsByInvoice, "qCrNoteItemsByInvoice")})
+        *query = findChild<SqlDataSet*>(QString::fromLatin1(name));
     qLu = new SqlDataSet(dmMis->sqlConn, this);
     qLu->setObjectName(QStringLiteral("qLu"));
     dspLu = new DataSetProvider(this);
