@@ -14,7 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "reports/RptShared.h"
-#include "reports/SalesPrint.h"
+#include "reports/ReportParams.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
