@@ -1,6 +1,7 @@
 #include "reports/PartyAnalysis.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "reports/RptShared.h"
 #include "sales/SalesDm.h"
 
 namespace PartyAnalysis {
@@ -29,7 +30,7 @@ void addItems(ClientDataSet& Invoices, const TItemSource& Source)
         rows.fieldByName(QStringLiteral("EntryDate"))
             .setValue(Source.entryDate ? items.fieldByName(QString::fromLatin1(Source.entryDate)).value()
                                        : Invoices.fieldByName(QStringLiteral("ENTRY_DATE")).value());
-        rows.fieldByName(QStringLiteral("ItemType")).setAsString(QString::fromLatin1(Source.itemType));
+        rows.fieldByName(QStringLiteral("ItemType")).setAsString(ReportFamilyText(QString::fromLatin1(Source.itemType)));
         rows.fieldByName(QStringLiteral("Amount")).setAsMoney(items.fieldByName(QString::fromLatin1(Source.amount)).asMoney());
         rows.post();
     }

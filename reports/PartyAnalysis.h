@@ -9,6 +9,7 @@ namespace PartyAnalysis {
 // Adds to dmSales->cdsInvAmountItems, for each vendor invoice of Invoices
 // in its order, one "Invoice Payment" row per cheque item paying it and one
 // "Invoice Credit Note" row per debit memo adjusting it; Step runs once an
-// invoice. A payment's entry date is its invoice's.
+// invoice. A payment's entry date is its invoice's; the types are in the
+// language of the open report family.
 void AddVendInvAmountItems(ClientDataSet& Invoices, const std::function<void()>& Step);
 }

@@ -256,7 +256,8 @@ void TfmMainReport::showEvent(QShowEvent* Event)
     setWindowTitle(caption("Report book"));
     delete DockForm;
     DockForm = new TfmDocMainRep(this);
-    pnlDock->addDockWidget(Qt::LeftDockWidgetArea, DockForm);
+    // The list stands where a line of the interface's language starts.
+    pnlDock->addDockWidget(ArabicMode ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, DockForm);
     if (!CurFrame)
         ShowReportFrame(0);
 }

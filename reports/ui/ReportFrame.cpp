@@ -98,9 +98,13 @@ QString TfrReportFrame::PeriodText(const QDate& FromPeriod, const QDate& ToPerio
 {
     const int from = dmMain->GetPeriodNumber(FromPeriod, FiscalYear);
     if (FromPeriod == ToPeriod)
-        return QStringLiteral("For Period: %1").arg(from);
+        return QStringLiteral("%1 %2").arg(ReportFamilyText(QStringLiteral("For Period:"))).arg(from);
     const int to = dmMain->GetPeriodNumber(ToPeriod, FiscalYear);
-    return QStringLiteral("From Period: %1 To Period: %2").arg(from).arg(to);
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(ReportFamilyText(QStringLiteral("From Period:")))
+        .arg(from)
+        .arg(ReportFamilyText(QStringLiteral("To Period:")))
+        .arg(to);
 }
 
 QString TfrReportFrame::DateRangeText(const QDate& First, const QDate& Last)

@@ -62,7 +62,8 @@ public:
 
     // The report parameter "Period": "From Period: n To Period: m", or "For
     // Period: n" when both end dates are one period; n and m are numbered
-    // within the fiscal year FiscalYear (its start as a day number).
+    // within the fiscal year FiscalYear (its start as a day number). The
+    // words are those of the open report family's language.
     static QString PeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear);
     // The same in date mode: "From date: d1;     To Date: d2".
     static QString DateRangeText(const QDate& First, const QDate& Last);

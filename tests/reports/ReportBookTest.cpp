@@ -190,6 +190,10 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
     window.show();
     TfmDocMainRep& list = *window.DockForm;
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    // The list stands at the right, where an Arabic line starts.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GT(list.mapTo(&window, list.rect().center()).x(),
+              window.pnlFrameParent->mapTo(&window, window.pnlFrameParent->rect().center()).x());
     EXPECT_EQ(list.Node(3, 1)->text(0), TranslateCaption(QStringLiteral("Invoice/Payment analysis")));
     click(list, list.Node(3, 1));
     auto* frame = qobject_cast<TfrRepAccPayInvAnalysis*>(window.CurFrame);
@@ -201,5 +205,6 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
     const QString text = plainText(pdfText(pdfs->files.first()));
     EXPECT_TRUE(text.contains(QStringLiteral("المدار"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("تحليل الرسوم والدفعات"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("من الفترة"))) << text.toStdString();
     EXPECT_TRUE(ArabicMode);
 }

@@ -166,6 +166,24 @@ TEST_F(PayablesAnalysis, OnePeriodOfOneVendor)
     EXPECT_EQ(amountItems(), (QStringList{QStringLiteral("Invoice Credit Note 22/81 %1-02-20 40.0000").arg(year)}));
 }
 
+// Printed from the Arabic reports, the period and the item types are in
+// Arabic too.
+TEST_F(PayablesAnalysis, TheArabicReportSpeaksArabic)
+{
+    ArabicInterface language(book, true);
+    Globals::PrefRec.PrintJob.PrintingLanguage = 1;
+    TfrRepAccPayInvAnalysis frame(nullptr);
+    frame.show();
+    pickPeriod(frame.cbFromPeriod, 1);
+    pickPeriod(frame.cbToPeriod, 3);
+    QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+
+    ASSERT_EQ(pdfs->files.size(), 1);
+    EXPECT_EQ(dmReport->RvProject->param(QStringLiteral("Period")), QStringLiteral("من الفترة: 1 إلى الفترة: 3"));
+    EXPECT_EQ(amountItems(), (QStringList{QStringLiteral("دفعة فاتورة 21/61 %1-01-10 450.0000").arg(year),
+                                          QStringLiteral("إشعار دائن للفاتورة 22/81 %1-02-20 40.0000").arg(year)}));
+}
+
 // A window without invoices still prints, with no amount items.
 TEST_F(PayablesAnalysis, AWindowWithoutInvoicesStillPrints)
 {
