@@ -8,12 +8,14 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
 #include "reports/ui/AccPayInvAnalysisFrame.h"
 #include "reports/ui/ReportBook.h"
+#include "reports/ui/ReportChoosers.h"
 #include "reports/ui/ReportFrame.h"
 #include "shell/ShellRights.h"
 #include "shell/ui/FrameRegistry.h"
@@ -207,4 +209,45 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
     EXPECT_TRUE(text.contains(QStringLiteral("تحليل الرسوم والدفعات"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("من الفترة"))) << text.toStdString();
     EXPECT_TRUE(ArabicMode);
+}
+
+namespace {
+// A workbook stand-in: the frame commands its frames send it.
+class CommandHost : public QWidget {
+public:
+    QList<qintptr> commands;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (FrameMessageEvent* message = asFrameMessage(event); message && message->message() == HANDLE_FRAME_COMMAND)
+            commands << message->wParam();
+    }
+};
+}
+
+// The payables chooser opens the payables project; each button asks its
+// workbook for its frame, sets the party kind it stands for and is the one
+// disabled.
+TEST_F(ReportBook, ThePayablesChooserAsksForItsFrames)
+{
+    CommandHost host;
+    auto* chooser = new TfrRepAccPayable(&host);
+    host.show();
+    EXPECT_TRUE(dmReport->RvProject->isOpen());
+    EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().contains(QStringLiteral("ACC_PAYABLE")));
+    const struct {
+        int button;
+        int command;
+        int kind;
+    } cases[] = {{1, 112, 2}, {0, 111, 1}, {3, 114, 4}};
+    for (const auto& c : cases) {
+        QTest::mouseClick(chooser->Buttons[c.button], Qt::LeftButton);
+        EXPECT_EQ(host.commands.last(), c.command);
+        EXPECT_EQ(ReportWindow.PartyReportKind, c.kind);
+        for (int k = 0; k < chooser->Buttons.size(); ++k)
+            EXPECT_EQ(chooser->Buttons[k]->isEnabled(), k != c.button) << c.command << " button " << k;
+    }
+    delete chooser;
+    EXPECT_FALSE(dmReport->RvProject->isOpen());
 }

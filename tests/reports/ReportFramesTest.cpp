@@ -99,6 +99,15 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
     }
 
+    // Picks the periods and clicks Print.
+    static void print(TfrRepAccPayInvAnalysis& frame, int from, int to)
+    {
+        frame.show();
+        pickPeriod(frame.cbFromPeriod, from);
+        pickPeriod(frame.cbToPeriod, to);
+        QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+    }
+
     // The rows of the amount items: type, invoice, item, date, amount.
     static QStringList amountItems()
     {
@@ -127,10 +136,7 @@ protected:
 TEST_F(PayablesAnalysis, PrintsInvoicesWithTheirPaymentsAndDebitMemos)
 {
     TfrRepAccPayInvAnalysis frame(nullptr);
-    frame.show();
-    pickPeriod(frame.cbFromPeriod, 1);
-    pickPeriod(frame.cbToPeriod, 3);
-    QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+    print(frame, 1, 3);
 
     ASSERT_EQ(pdfs->files.size(), 1);
     EXPECT_EQ(amountItems(), (QStringList{QStringLiteral("Invoice Payment 21/61 %1-01-10 450.0000").arg(year),
@@ -173,10 +179,7 @@ TEST_F(PayablesAnalysis, TheArabicReportSpeaksArabic)
     ArabicInterface language(book, true);
     Globals::PrefRec.PrintJob.PrintingLanguage = 1;
     TfrRepAccPayInvAnalysis frame(nullptr);
-    frame.show();
-    pickPeriod(frame.cbFromPeriod, 1);
-    pickPeriod(frame.cbToPeriod, 3);
-    QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+    print(frame, 1, 3);
 
     ASSERT_EQ(pdfs->files.size(), 1);
     EXPECT_EQ(dmReport->RvProject->param(QStringLiteral("Period")), QStringLiteral("من الفترة: 1 إلى الفترة: 3"));
@@ -188,10 +191,7 @@ TEST_F(PayablesAnalysis, TheArabicReportSpeaksArabic)
 TEST_F(PayablesAnalysis, AWindowWithoutInvoicesStillPrints)
 {
     TfrRepAccPayInvAnalysis frame(nullptr);
-    frame.show();
-    pickPeriod(frame.cbFromPeriod, 5);
-    pickPeriod(frame.cbToPeriod, 6);
-    QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+    print(frame, 5, 6);
     ASSERT_EQ(pdfs->files.size(), 1);
     EXPECT_TRUE(amountItems().isEmpty());
 }
