@@ -306,6 +306,7 @@ bool TfmMainReport::ShowReportFrame(int Code)
             DockForm->ReleaseActiveNode();
         return false;
     }
+    FrameRegistry::SwitchFrameLanguage(CurFrame);
     growTo(FrameRegistry::FrameSize(CurFrame));
     pnlFrameParent->layout()->addWidget(CurFrame);
     CurFrame->show();

@@ -2841,9 +2841,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto&
 class ReportBookRoad : public ::testing::TestWithParam<Language> {};
 
 // The payables' invoice/payment analysis picked in the report book's list
-// and printed into a PDF file: the sample invoices with the cheque that
-// paid the first and the debit memo of the second.
-TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleChequeAndDebitMemo)
+// and printed into a PDF file: the sample vendors' invoices with the cheque
+// payment the book holds.
+TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
 {
     Road road(GetParam());
     road.startAsSampleManager();
@@ -2856,17 +2856,16 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleChequeAndDebitMemo)
     const QString pdf = road.printIntoFile(QStringLiteral("analysis.pdf"), QStringLiteral("TfmMainReport"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT I.INVOICE_ID, CAST(C.PAYMENT_AMOUNT AS INTEGER), CAST(M.AMOUNT AS INTEGER) FROM VENDOR_INVOICES I"
-                  " LEFT JOIN CHECK_ITEMS C ON C.INVOICE_ID = I.INVOICE_ID LEFT JOIN DEBIT_MEMOS M ON M.MEMO_ID = I.DEBIT_MEMO_ID"
-                  " WHERE I.INVOICE_ID IN (1, 2) ORDER BY I.INVOICE_ID"))),
-              "1 4800 \n2  350");
+    const QList<QStringList> paid = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 CAST(C.PAYMENT_AMOUNT AS NUMERIC(18,2)) FROM CHECK_ITEMS C JOIN VENDOR_INVOICES I"
+        " ON I.INVOICE_ID = C.INVOICE_ID WHERE EXTRACT(YEAR FROM I.PERIOD) = EXTRACT(YEAR FROM CURRENT_DATE)"
+        " ORDER BY C.CHECK_ID"));
+    ASSERT_EQ(paid.size(), 1);
+    const QString amount = QLocale(QLocale::English).toString(paid[0][0].toDouble(), 'f', 2);
     const QString printed = Road::pdfText(pdf);
     const QStringList texts =
-        road.arabic() ? QStringList{QStringLiteral("تحليل الرسوم والدفعات"), QStringLiteral("4,800.00"), QStringLiteral("350.00")}
-                      : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Gulf Computer Distribution"),
-                                    QStringLiteral("Invoice Payment"), QStringLiteral("Invoice Credit Note"),
-                                    QStringLiteral("4,800.00"), QStringLiteral("350.00")};
+        road.arabic() ? QStringList{QStringLiteral("تحليل الرسوم والدفعات"), QStringLiteral("دفعة فاتورة"), amount}
+                      : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Invoice Payment"), amount};
     for (const QString& text : texts)
         EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
 }

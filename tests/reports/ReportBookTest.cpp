@@ -24,6 +24,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -209,6 +210,13 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
     EXPECT_TRUE(text.contains(QStringLiteral("تحليل الرسوم والدفعات"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("من الفترة"))) << text.toStdString();
     EXPECT_TRUE(ArabicMode);
+
+    // A report not built yet says so in Arabic.
+    click(list, list.Node(5, 1));
+    ASSERT_TRUE(FrameRegistry::IsPlaceholder(window.CurFrame));
+    const QList<QLabel*> labels = window.CurFrame->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->text(), TranslateCaption(QStringLiteral("This module is not available yet")));
 }
 
 namespace {
