@@ -6,6 +6,7 @@
 #include "foundation/Translate.h"
 #include "hr/ExtraDmFollowers.h"
 #include "hr/PayrollLists.h"
+#include "platform/report/ReportDataConnection.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataProvider.h"
 #include "platform/db/DbQuery.h"
@@ -33,6 +34,21 @@ TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), pare
                                            ReconcileAction& action) { dmMis->GeneralReconcileError(ds, e, kind, action); };
     }
     makePayPeriods();
+    // The report projects read the module's datasets under these names;
+    // the salary cheque and fund connections have no dataset of their own.
+    ReportDataConnection::bindAll({{"rdcEmpEarnAmountByPeriod", cdsEmpEarnAmountByPeriod, false},
+                                   {"RvDataSetConnection1", cdsEmpEarnAmountByPeriod, false},
+                                   {"RvDataSetConnection2", cdsEmpEarnAmountByPeriod, true},
+                                   {"rdcTimeSheets", cdsEmpEarnAmountByPeriod, false},
+                                   {"rdcPayChecks", cdsPayChecks, false},
+                                   {"rdcEmpServicePeriods", cdsEmpServicePeriods, true},
+                                   {"rdcEmpLeaves", cdsEmpLeaves, false},
+                                   {"rdcEmpLeaveRequests", cdsEmpLeaveRequests, false},
+                                   {"rdcReportValues", cdsReportValues, true},
+                                   {"rdcSalaryCheckItems", nullptr, true},
+                                   {"rdcSalaryChecks", nullptr, true},
+                                   {"rdcFunds", nullptr, true}},
+                                  this);
 }
 
 TdmExtra::~TdmExtra()

@@ -138,6 +138,21 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
     new ReportDataConnection(QStringLiteral("rdcOsMatReqItems"), cdsOsMatReqItems, false, this);
     new ReportDataConnection(QStringLiteral("rdcProductItems"), cdsProductItems, false, this);
     new ReportDataConnection(QStringLiteral("rdcProjectInvItems"), cdsProjectInvItems, false, this);
+    // rdcJobCosts is given its rows by the print that runs it; the cash
+    // sale and teller connections have no dataset of their own here. The
+    // project and job lists print and then give the screen its row back.
+    ReportDataConnection::bindAll({{"rdcOsMatReq", cdsOsMatReqByJob, true},
+                                   {"rdcJobs", cdsJobsByProject, false},
+                                   {"rdcJobCosts", nullptr, true},
+                                   {"rdcMatRequests", cdsMatReqByJob, true},
+                                   {"rdcProjects", cdsProjects, false},
+                                   {"rdcWoInvItems", cdsProjectInvItems, true},
+                                   {"rcCashCustInvItems", nullptr, true},
+                                   {"rdcCashCustInvoices", nullptr, true},
+                                   {"rdcCust", nullptr, false},
+                                   {"rdcTellerShifts", nullptr, false},
+                                   {"rdcTellerShiftBy", nullptr, false}},
+                                  this);
     AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
 }
 

@@ -154,6 +154,23 @@ TdmMain::TdmMain(QObject* parent) : DataModule(QStringLiteral("dmMain"), parent)
     new ReportDataConnection(QStringLiteral("rdcStorePartsByStore"), cdsStorePartsByStore, false, this);
     // A stock movement prints the lines of the movement on screen.
     new ReportDataConnection(QStringLiteral("rdcStockMovItems"), cdsStockMovItems, false, this);
+    ReportDataConnection::bindAll({{"rdcAccVouchItems", cdsAccVouchItems, false},
+                                   {"rdcJorVochSelectedSet", cdsJorVochSelectedSet, true},
+                                   {"rdcJoVoItems", cdsJournalItems, true},
+                                   {"rdcVouchers", cdsJournals, true},
+                                   {"rdcContacts", cdsContacts, true},
+                                   {"rdcAccounts", cdsAccounts, false},
+                                   {"rdcStores", cdsStores, false},
+                                   {"rdcPhotos", cdsPhotos, true},
+                                   {"rdcStoreParts", cdsStorePartsByStore, false},
+                                   {"rdcInvParts", cdsInvParts, false},
+                                   {"rdcStorePartByPart", cdsStorePartsByPart, false},
+                                   {"rdcFinancial", cdsFinancial, true},
+                                   {"rdcGlAccounts", cdsGlAccounts, false},
+                                   {"rdcAccTotalByPeriod", cdsAccTotalByPeriod, false},
+                                   {"rdcGlAccTotalsByYear", cdsGlAccTotalsByYear, true},
+                                   {"rdcRepAccTotalByPeriod", cdsRepPeriodTotals, false}},
+                                  this);
 }
 
 TdmMain::~TdmMain()

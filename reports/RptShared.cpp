@@ -92,14 +92,17 @@ void SelectReportProject(int Family)
         family = AccountsFamily;
     else
         return;
-    OpenReportFamily = Family;
     ReportProject& project = *dmReport->RvProject;
     project.close();
     NameReportFamilyFile(QString::fromLatin1(family));
-    if (QFileInfo(project.fileName()).isFile())
-        project.open();
-    else
+    // The family is named open only once its file opened, so that a retry
+    // after a missing file looks for the file again.
+    if (!QFileInfo(project.fileName()).isFile()) {
         ShowTranslatedMessage(QStringLiteral("Report file was not found"));
+        return;
+    }
+    project.open();
+    OpenReportFamily = Family;
 }
 
 void RunReportProtocol(const std::function<void()>& run)
@@ -125,7 +128,7 @@ namespace {
 // Runs output with the engine sent, without its setup window, to the PDF
 // file (its setup switch put back afterwards); an empty name leaves the
 // engine's settings alone.
-void withOutputFile(const QString& FileName, const std::function<void()>& output)
+void withOutputFile(const QString& FileName, const std::function<void()>& output, ReportRenderer* renderer = nullptr)
 {
     if (FileName.isEmpty()) {
         output();
@@ -138,7 +141,7 @@ void withOutputFile(const QString& FileName, const std::function<void()>& output
         ~SetupSwitch() { engine.setShowSetup(showSetup); }
     } setupSwitch{engine, engine.showSetup()};
     engine.setShowSetup(false);
-    engine.setRenderObject(dmReport->RvRenderPDF1);
+    engine.setRenderObject(renderer ? renderer : dmReport->RvRenderPDF1);
     engine.setOutputFileName(FileName);
     engine.setDefaultDestination(ReportDestination::File);
     output();
@@ -153,6 +156,23 @@ void RunReportWithEnglishResources(const QString& ReportName, const QString& Fil
             project.selectReport(ReportName);
             project.execute();
         });
+    });
+}
+
+void RunInvoiceReport(const QString& ReportName, const QString& FileName)
+{
+    // Only an upper-case ".HTML" asks for the page of the e-mail body.
+    ReportRenderer* renderer = QFileInfo(FileName).suffix() == QStringLiteral("HTML") ? dmReport->RvRenderHTML1 : nullptr;
+    RunReportProtocol([&] {
+        withOutputFile(
+            FileName,
+            [&] {
+                ReportProject& project = *dmReport->RvProject;
+                if (!ReportName.isEmpty())
+                    project.selectReport(ReportName);
+                project.execute();
+            },
+            renderer);
     });
 }
 

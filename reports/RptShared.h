@@ -81,6 +81,12 @@ void RunReportProtocol(const std::function<void()>& run);
 // and runs nothing.
 void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName);
 
+// The customer invoice's run: as RunReportWithEnglishResources, except that
+// a FileName whose extension is "HTML" (upper case) is rendered as an HTML
+// page, any other as PDF, and that an empty ReportName selects nothing (the
+// report current in the project runs).
+void RunInvoiceReport(const QString& ReportName, const QString& FileName);
+
 // A report drawn in code (Generate fills the document) under the run
 // protocol, to FileName as above or through the engine's settings. False
 // when the user cancelled the setup window.

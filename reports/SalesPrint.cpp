@@ -91,7 +91,6 @@ TCountry countryOfCurrency(int iso)
 void OpenSalesReportFamily(const char* Family)
 {
     ClearReportParamsIfPending();
-    OpenReportFamily = familyNumber(Family);
     ReportProject& rv = project();
     rv.close();
     NameReportFamilyFile(QString::fromLatin1(Family));
@@ -99,6 +98,7 @@ void OpenSalesReportFamily(const char* Family)
         throw AppError(TranslateMessageText(QStringLiteral("Report file was not found")) + QStringLiteral(": ")
                        + rv.fileName());
     rv.open();
+    OpenReportFamily = familyNumber(Family);
 }
 
 QString SetDocumentCustomerParams(int CustomerId, int SiteId)
@@ -244,7 +244,7 @@ void PrintCustomerInvoice(const QString& FileName)
     requireRow(*dmSales->cdsCustInvoices);
     setCustomerInvoiceParams();
     const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
-    RunReportWithEnglishResources(report, FileName);
+    RunInvoiceReport(report, FileName);
 }
 
 void RunInvoiceReportToFile(bool Project, const QString& FileName)
@@ -265,7 +265,7 @@ void RunInvoiceReportToFile(bool Project, const QString& FileName)
     setCustomerInvoiceParams();
     SetReportParam("ProjectNo", projectId.toString());
     SetReportParam("ProjectName", projectName);
-    RunReportWithEnglishResources(QStringLiteral("Project Invoice"), FileName);
+    RunInvoiceReport(QStringLiteral("Project Invoice"), FileName);
 }
 
 void SetMaterialAmountInWords(ClientDataSet& Request, bool CustTotal, int CurrencyId)

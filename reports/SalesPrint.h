@@ -57,7 +57,8 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId);
 // "INVOICE" by default).
 void PrintCustomerInvoice(const QString& FileName = {});
 // RunInvoiceReportToFile: the current customer invoice into FileName (the
-// engine's settings when empty). Without Project, as PrintCustomerInvoice
+// engine's settings when empty; an HTML page for an upper-case ".HTML", else
+// PDF). Without Project, as PrintCustomerInvoice
 // prints it; with Project, the form of a project's invoice ("Project
 // Invoice"), the invoice's project ("ProjectNo", "ProjectName") read from
 // the book, "Project was not found" when the invoice names none there.

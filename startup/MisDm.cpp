@@ -6,6 +6,7 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/VersionInfo.h"
+#include "platform/report/ReportDataConnection.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbMetadata.h"
@@ -133,6 +134,14 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
         perBranch->setMasterSource(cdsBranches);
         perBranch->setMasterFields(QStringLiteral("BRANCH_ID"));
     }
+    // The report projects read the module's datasets under these names;
+    // rdcGenTxt has no dataset of its own here and reads no rows.
+    ReportDataConnection::bindAll({{"rdcCompany", cdsCompany, false},
+                                   {"rdcDepartments", cdsDepartments, false},
+                                   {"rdcDivisions", cdsDivisions, false},
+                                   {"rdcemployees", cdsEmployees, true},
+                                   {"rdcGenTxt", nullptr, false}},
+                                  this);
     cdsCurEmp = new ClientDataSet(this);
     cdsCurEmp->setObjectName(QStringLiteral("cdsCurEmp"));
     cdsCompList = new ClientDataSet(this);

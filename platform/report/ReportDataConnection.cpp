@@ -37,6 +37,17 @@ ReportDataConnection* ReportDataConnection::find(const QString& name)
     return registry().value(name.toUpper());
 }
 
+void ReportDataConnection::bindAll(std::initializer_list<Binding> bindings, QObject* parent)
+{
+    for (const Binding& binding : bindings) {
+        const QString name = QString::fromLatin1(binding.name);
+        if (ReportDataConnection* existing = find(name))
+            existing->setDataSet(binding.dataSet);
+        else
+            new ReportDataConnection(name, binding.dataSet, binding.keepsState, parent);
+    }
+}
+
 ReportDataRead::ReportDataRead(ReportDataConnection& connection)
     : m_dataSet(connection.dataSet()), m_restore(!connection.keepsState())
 {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <initializer_list>
 
 class ClientDataSet;
 
@@ -33,6 +34,17 @@ public:
 
     // The connection of that name; nullptr when none.
     static ReportDataConnection* find(const QString& name);
+
+    // A data module's connections: each name over its dataset (nullptr:
+    // none of its own), a new connection owned by parent, or one of that
+    // name that exists already (made by a print before the module) given
+    // the dataset.
+    struct Binding {
+        const char* name;
+        ClientDataSet* dataSet;
+        bool keepsState;
+    };
+    static void bindAll(std::initializer_list<Binding> bindings, QObject* parent);
 
 private:
     QPointer<ClientDataSet> m_dataSet;

@@ -124,9 +124,15 @@ TEST_F(ReportRunnerTest, SelectReportProjectOpensTheFamilyUnlessItIsOpen)
     EXPECT_TRUE(project.isOpen());
 
     SelectReportProject(0); // no general-ledger file: the message, nothing open
-    EXPECT_EQ(OpenReportFamily, 0);
+    EXPECT_EQ(OpenReportFamily, 1); // named open only once its file opened
     EXPECT_FALSE(project.isOpen());
     SelectReportProject(0); // still none: the message again
+    EXPECT_FALSE(project.isOpen());
+    QFile::copy(sampleFamilyFile("ENG"), ApplicData::ReportsFolder() + QStringLiteral("ENG_GENERAL_LEDGER.orpt"));
+    SelectReportProject(0); // the file is there now: the retry opens it
+    EXPECT_TRUE(project.isOpen());
+    EXPECT_EQ(project.fileName(), ApplicData::ReportsFolder() + QStringLiteral("ENG_GENERAL_LEDGER.orpt"));
+    EXPECT_EQ(OpenReportFamily, 0);
     SelectReportProject(7);
     EXPECT_EQ(OpenReportFamily, 0);
     dialogs->verifyFinished();

@@ -297,3 +297,21 @@ TEST_F(SalesPrint, ASaleOrderPrintsInTheFormOfItsState)
             EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << pdf.toStdString() << ": " << expected;
     }
 }
+
+// The invoice for mail: an upper-case ".HTML" name gives the HTML page, the
+// same name in lower case or a PDF name a PDF file.
+TEST_F(SalesPrint, TheInvoiceToAFileRendersHtmlForAnUpperCaseHtmlName)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    const struct {
+        const char* name;
+        const char* starts;
+    } cases[] = {{"mail.HTML", "<"}, {"mail-lower.html", "%PDF"}, {"mail.pdf", "%PDF"}};
+    for (const auto& c : cases) {
+        const QString path = file(QString::fromLatin1(c.name));
+        RunInvoiceReportToFile(false, path);
+        QFile printed(path);
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(printed.readAll().trimmed().startsWith(c.starts)) << c.name;
+    }
+}
