@@ -8,6 +8,9 @@ constexpr const char* NeedManager = "A manager is needed to modify this info";
 constexpr const char* Settings = "You are not authorized to change application settings";
 constexpr const char* NotAllowed = "Not allowed";
 constexpr const char* Ledger = "Access is only allowed for users with general ledger authorization or a manager";
+// The report book opens for a user who may see one of its groups: the
+// rights of the ledger, payables, receivables, sales or purchasing reports.
+constexpr const char* ReportBook = "The report book needs the rights of one of its groups or a manager";
 constexpr const char* JobCosting = "Access is only allowed for users with job costing authorization or a manager access";
 
 struct Entry {
@@ -53,7 +56,7 @@ const QList<Entry> Entries = {
     {"ActHelpContntTbl", NoCheck, nullptr},
     {"actHelpIndex", NoCheck, nullptr},
     {"actHelpAbout", NoCheck, nullptr},
-    {"actReports", Bits(App(8)), Payroll},
+    {"actReports", Bits(App(1) | App(2) | App(3) | App(5) | App(6)), ReportBook},
     {"actStatements", Bits(App(1)), Ledger},
     {"actMainPayroll", Bits(App(8)), Payroll},
     {"actEmployees", Bits(App(8)), Payroll},

@@ -2958,3 +2958,39 @@ TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The report book.
+
+class ReportBookRoad : public ::testing::TestWithParam<Language> {};
+
+// The payables' invoice/payment analysis picked in the report book's list
+// and printed into a PDF file: the sample vendors' invoices with the cheque
+// payment the book holds.
+TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItem(QStringLiteral("Invoice/Payment analysis"));
+    road.expect(QStringLiteral("One Vendor"));
+    road.shot(QStringLiteral("report-book"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("analysis.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> paid = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 CAST(C.PAYMENT_AMOUNT AS NUMERIC(18,2)) FROM CHECK_ITEMS C JOIN VENDOR_INVOICES I"
+        " ON I.INVOICE_ID = C.INVOICE_ID WHERE EXTRACT(YEAR FROM I.PERIOD) = EXTRACT(YEAR FROM CURRENT_DATE)"
+        " ORDER BY C.CHECK_ID"));
+    ASSERT_EQ(paid.size(), 1);
+    const QString amount = QLocale(QLocale::English).toString(paid[0][0].toDouble(), 'f', 2);
+    const QString printed = Road::pdfText(pdf);
+    const QStringList texts =
+        road.arabic() ? QStringList{QStringLiteral("تحليل الرسوم والدفعات"), QStringLiteral("دفعة فاتورة"), amount}
+                      : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Invoice Payment"), amount};
+    for (const QString& text : texts)
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
