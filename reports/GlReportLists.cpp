@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <vector>
 
 namespace {
 Field& F(ClientDataSet& ds, const char* name)
@@ -90,7 +91,7 @@ SqlCondition BuildFinancialClassCondition(int ClassCode)
     return condition;
 }
 
-SqlCondition AccountListStatement(const GlAccountSelection& Selection)
+SqlCondition AccountListStatement(const GlAccountSelection& Selection, int FiscalYear)
 {
     SqlCondition statement;
     QStringList conditions;
@@ -117,42 +118,81 @@ SqlCondition AccountListStatement(const GlAccountSelection& Selection)
         break;
     }
     static const char* const orders[] = {"AC.ACCOUNT_ID", "AC.ACCOUNT_NAME", "FI.DESCRIPTION"};
-    statement.Text = QStringLiteral("SELECT AC.ACCOUNT_NAME, AC.ACCOUNT_ID, FI.DESCRIPTION FROM ACCOUNTS AC"
-                                    " JOIN FINANCIAL FI ON FI.FINANCIAL_ID = AC.FINANCIAL_ID");
+    statement.Text = QStringLiteral("SELECT AC.ACCOUNT_NAME, AC.ACCOUNT_ID, FI.DESCRIPTION");
+    if (FiscalYear) {
+        statement.Text += QStringLiteral(", B.*");
+        statement.Params.insert(QStringLiteral("FiscalYear"), FiscalYear);
+    }
+    statement.Text += QStringLiteral(" FROM ACCOUNTS AC JOIN FINANCIAL FI ON FI.FINANCIAL_ID = AC.FINANCIAL_ID");
+    if (FiscalYear)
+        statement.Text += QStringLiteral(" LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = AC.ACCOUNT_ID"
+                                         " AND B.FISCAL_YEAR_START = :FiscalYear");
     if (!conditions.isEmpty())
         statement.Text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     statement.Text += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orders[Selection.ArrangeBy]) + QStringLiteral(", AC.ACCOUNT_ID");
     return statement;
 }
 
+namespace {
+// The figures of the kind from an account's balance cells, up to period n.
+struct AccountFigures {
+    Money OpeningBalance, YtdBalance, Balance, YtdBudget, Budget;
+};
+
+AccountFigures FiguresOf(const DbQuery& row, int n)
+{
+    const auto cell = [&](const QString& name) { return row.value(name); };
+    AccountFigures figures;
+    figures.YtdBalance = TdmMain::BalanceRowFigures(cell, n, false, figures.Balance);
+    figures.OpeningBalance = figures.YtdBalance - figures.Balance;
+    figures.YtdBudget = TdmMain::BalanceRowFigures(cell, n, true, figures.Budget);
+    return figures;
+}
+}
+
 void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind, const GlProgress& Progress)
 {
-    const SqlCondition statement = AccountListStatement(Selection);
+    // Kinds 1 and 2 read the balance cells of the year with the accounts.
+    const bool figures = Kind == 1 || Kind == 2;
+    const SqlCondition statement = AccountListStatement(Selection, figures ? Window.FiscalYear : 0);
+    const int n = figures ? dmMain->GetPeriodNumber(Kind == 1 ? Window.FromPeriod : Window.ToPeriod, Window.FiscalYear) : 0;
     DbQuery accounts(dmMis->sqlConn, statement.Text);
     accounts.setParams(statement.Params);
     accounts.open();
-    QList<QVariantList> rows;
+    struct Row {
+        QVariant id, name, description;
+        AccountFigures figures;
+    };
+    std::vector<Row> rows;
     for (; !accounts.eof(); accounts.next())
-        rows.append({accounts.value(1), accounts.value(0), accounts.value(2)});
+        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), figures ? FiguresOf(accounts, n) : AccountFigures()});
     accounts.close();
 
-    // The computed columns run as each row is posted.
+    // The columns are set here from the cells: the list's own computed
+    // columns stay idle while it fills.
     TdmMain::TAccountListReport& report = dmMain->AccountListReport;
-    report.Mode = Kind;
-    report.FiscalYear = Window.FiscalYear;
-    report.Period = Kind == 1 ? Window.FromPeriod : Window.ToPeriod;
+    report = {0, Kind == 1 ? Window.FromPeriod : Window.ToPeriod, Window.FiscalYear, {}};
     ClientDataSet& list = *dmMain->cdsAccountList;
     OpenEmpty(list);
     int done = 0;
-    for (const QVariantList& row : rows) {
+    for (const Row& row : rows) {
         list.append();
-        F(list, "ACCOUNT_ID").setValue(row[0]);
-        F(list, "ACCOUNT_NAME").setValue(row[1]);
-        F(list, "DESCRIPTION").setValue(row[2]);
+        F(list, "ACCOUNT_ID").setValue(row.id);
+        F(list, "ACCOUNT_NAME").setValue(row.name);
+        F(list, "DESCRIPTION").setValue(row.description);
+        if (Kind == 1) {
+            F(list, "OpeningBalance").setAsMoney(row.figures.OpeningBalance);
+        } else if (Kind == 2) {
+            F(list, "YtdBalance").setAsMoney(row.figures.YtdBalance);
+            F(list, "Balance").setAsMoney(row.figures.Balance);
+            F(list, "YtdBudget").setAsMoney(row.figures.YtdBudget);
+            F(list, "Budget").setAsMoney(row.figures.Budget);
+        }
         list.post();
         if (Progress)
             Progress(++done, int(rows.size()));
     }
+    report.Mode = Kind;
     list.first();
 }
 

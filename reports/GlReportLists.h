@@ -41,8 +41,9 @@ SqlCondition BuildFinancialClassCondition(int ClassCode);
 
 // The account list statement over ACCOUNTS (AC) and FINANCIAL (FI) with
 // ACCOUNT_NAME, ACCOUNT_ID and DESCRIPTION, restricted and ordered by the
-// selection.
-SqlCondition AccountListStatement(const GlAccountSelection& Selection);
+// selection; with a FiscalYear also the account's balance cells of that
+// year (GL_ACC_BALANCES, B), empty without a row.
+SqlCondition AccountListStatement(const GlAccountSelection& Selection, int FiscalYear = 0);
 
 // The period window of a report: the fiscal year (FISCAL_YEAR_START as a
 // day number), the first and last periods' end dates, and, in date mode,
@@ -55,8 +56,9 @@ struct GlReportWindow {
 };
 
 // Fills dmMain->cdsAccountList with the selection's accounts; their
-// computed columns follow Kind (1 opening balances before the from-period,
-// 2 balances and budgets of the to-period and the year to date).
+// figures follow Kind (1 opening balances before the from-period, 2
+// balances and budgets of the to-period and the year to date), computed
+// from the balance cells of the fiscal year, periods numbered in that year.
 void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind,
                      const GlProgress& Progress = {});
 

@@ -162,6 +162,8 @@ TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
         return ids;
     };
     FillAccountList(one, periods(2, 3), 1);
+    // The balance before the from-period: January's.
+    EXPECT_EQ(book.dm().cdsAccountList->fieldByName(QStringLiteral("OpeningBalance")).asMoney(), Money::fromInt(10));
     FillAccountVoucherItems(periods(2, 3));
     EXPECT_EQ(vouchers(), (QStringList{QString::number(february), QString::number(march)}));
 
