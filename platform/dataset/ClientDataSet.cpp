@@ -833,6 +833,11 @@ QVariantMap ClientDataSet::params() const
     return d->params;
 }
 
+void ClientDataSet::clearParams()
+{
+    d->params.clear();
+}
+
 int ClientDataSet::applyUpdates(int maxErrors)
 {
     if (!d->liveProvider())

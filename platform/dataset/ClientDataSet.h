@@ -333,6 +333,7 @@ public:
     QVariant param(const QString& name) const;
     void setParam(const QString& name, const QVariant& value);
     QVariantMap params() const;
+    void clearParams();
     // Fetching in packets: opening (and refresh) asks the provider for
     // packetRecords() rows (-1, the default: every row; 0: the field
     // definitions alone); getNextPacket() adds the next packet at the end

@@ -1,0 +1,315 @@
+#include "reports/ui/ReportFrame.h"
+
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/ProgramIcon.h"
+#include "foundation/ui/TranslateUi.h"
+#include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
+#include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/SqlDataSet.h"
+#include "platform/report/ReportProject.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
+#include "reports/RptShared.h"
+#include "sales/SalesDm.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QProgressBar>
+
+TReportWindow ReportWindow;
+
+namespace {
+// The bar's own step: 0 until the first computed row makes the list's
+// record count its maximum.
+constexpr char BarStep[] = "ReportBarStep";
+
+void stepBar(int RecordCount)
+{
+    QProgressBar* bar = ReportWindow.ProgressBar;
+    if (!bar)
+        return;
+    if (bar->property(BarStep).toInt() == 0) {
+        bar->setMaximum(RecordCount);
+        bar->setValue(0);
+        bar->setProperty(BarStep, 1);
+    }
+    bar->setValue(bar->value() + 1);
+}
+
+// Hands the window and the kinds to the lists that work out figures.
+void shareWindow()
+{
+    if (dmMain) {
+        auto& list = dmMain->AccountListReport;
+        list.Mode = ReportWindow.GlReportKind;
+        list.FiscalYear = ReportWindow.FiscalYear;
+        list.Period = ReportWindow.GlReportKind == 1 ? ReportWindow.FromPeriod : ReportWindow.ToPeriod;
+        list.Progress = ReportWindow.ProgressBar ? std::function<void(int)>(stepBar) : nullptr;
+    }
+    if (dmSales) {
+        dmSales->ReportPage = ReportWindow.PartyReportKind;
+        dmSales->ReportFiscalYear = ReportWindow.FiscalYear;
+        dmSales->ReportFirstDate = ReportWindow.FromPeriod;
+        dmSales->ReportSecondDate = ReportWindow.ToPeriod;
+        if (ReportWindow.ProgressBar) {
+            dmSales->ReportProgressStart = [](int count) {
+                if (QProgressBar* bar = ReportWindow.ProgressBar; bar && bar->property(BarStep).toInt() == 0) {
+                    bar->setMaximum(count);
+                    bar->setValue(0);
+                    bar->setProperty(BarStep, 1);
+                }
+            };
+            dmSales->ReportProgressStep = [] { stepBar(0); };
+        } else {
+            dmSales->ReportProgressStart = nullptr;
+            dmSales->ReportProgressStep = nullptr;
+        }
+    }
+}
+}
+
+void SetGlReportKind(int Kind)
+{
+    ReportWindow.GlReportKind = Kind;
+    shareWindow();
+}
+
+void SetPartyReportKind(int Kind)
+{
+    ReportWindow.PartyReportKind = Kind;
+    shareWindow();
+}
+
+TfrReportFrame::TfrReportFrame(QWidget* AOwner)
+    : QWidget(AOwner)
+{
+}
+
+TfrReportFrame::~TfrReportFrame() = default;
+
+QString TfrReportFrame::PeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear)
+{
+    const int from = dmMain->GetPeriodNumber(FromPeriod, FiscalYear);
+    if (FromPeriod == ToPeriod)
+        return QStringLiteral("For Period: %1").arg(from);
+    const int to = dmMain->GetPeriodNumber(ToPeriod, FiscalYear);
+    return QStringLiteral("From Period: %1 To Period: %2").arg(from).arg(to);
+}
+
+QString TfrReportFrame::DateRangeText(const QDate& First, const QDate& Last)
+{
+    const QString& format = Globals::ShortDateFormat;
+    return QStringLiteral("From date: ") + First.toString(format) + QStringLiteral(";     To Date: ")
+           + Last.toString(format);
+}
+
+void TfrReportFrame::FinishCreate(bool Translate)
+{
+    if (Translate && ArabicMode) {
+        QString font;
+        SwitchFormLanguage(this, false, font);
+        AfterLanguageSwitch(this);
+    }
+    const QSize size = sizeHint();
+    FrameWi = size.width();
+    FrameHi = size.height();
+}
+
+DataSource* TfrReportFrame::Choices()
+{
+    if (!m_choices)
+        m_choices = new DataSource(dmReport->cdsDbLuCom, this);
+    return m_choices;
+}
+
+DataSource* TfrReportFrame::Periods()
+{
+    if (!m_periods)
+        m_periods = new DataSource(dmMain->cdsPeriods, this);
+    return m_periods;
+}
+
+DBLookupComboBox* TfrReportFrame::MakePeriodBox(const char* Key)
+{
+    auto* box = new DBLookupComboBox(this);
+    box->setListSource(Periods());
+    box->setKeyField(QStringLiteral("END_DATE"));
+    box->setListField(QStringLiteral("DESCRIPTION"));
+    box->setDataSource(Choices());
+    box->setDataField(QString::fromLatin1(Key));
+    return box;
+}
+
+DBLookupComboBox* TfrReportFrame::MakeLookupBox(const char* Key, ClientDataSet* ListSet, const char* KeyField,
+                                                const char* ListField)
+{
+    auto* box = new DBLookupComboBox(this);
+    box->setListSource(new DataSource(ListSet, box));
+    box->setKeyField(QString::fromLatin1(KeyField));
+    box->setListField(QString::fromLatin1(ListField));
+    box->setDataSource(Choices());
+    box->setDataField(QString::fromLatin1(Key));
+    return box;
+}
+
+QDate TfrReportFrame::ChosenDate(const char* Key)
+{
+    const Field& field = dmReport->cdsDbLuCom->fieldByName(QString::fromLatin1(Key));
+    return field.isNull() ? QDate() : field.asDate();
+}
+
+int TfrReportFrame::ChosenInteger(const char* Key)
+{
+    return dmReport->cdsDbLuCom->fieldByName(QString::fromLatin1(Key)).asInteger();
+}
+
+namespace {
+void setChoices(const QDate& From, const QDate& To)
+{
+    ClientDataSet& choices = *dmReport->cdsDbLuCom;
+    if (choices.isEmpty())
+        dmReport->CreateLookupKeyFields();
+    choices.edit();
+    choices.fieldByName(QStringLiteral("Key10")).setAsDate(From);
+    choices.fieldByName(QStringLiteral("Key11")).setAsDate(To);
+    choices.post();
+}
+}
+
+void TfrReportFrame::DefaultPostingPeriod()
+{
+    const int posting = Globals::PrefRec.Acc.ActivePostingPeriod;
+    const QDate period = posting != 0 ? fromDayNumber(posting) : dmMain->GetPeriodOfAdate(QDate::currentDate());
+    setChoices(period, period);
+}
+
+void TfrReportFrame::DefaultYearToDate()
+{
+    setChoices(dmMain->GetPeriodDate(1), dmMain->GetPeriodOfAdate(QDate::currentDate()));
+}
+
+QDate TfrReportFrame::CurrentFiscalYearStart()
+{
+    return fromDayNumber(dmMain->GetCurFiscalYear());
+}
+
+void TfrReportFrame::ConnectModeSwitch(QCheckBox* Period, QCheckBox* Date, const QList<QWidget*>& PeriodBoxes,
+                                       const QList<QWidget*>& DateBoxes)
+{
+    const auto follow = [](QCheckBox* own, QCheckBox* other, const QList<QWidget*>& boxes) {
+        QObject::connect(own, &QCheckBox::toggled, own, [other, boxes](bool ticked) {
+            for (QWidget* box : boxes)
+                box->setEnabled(ticked);
+            if (ticked)
+                other->setChecked(false);
+        });
+    };
+    follow(Period, Date, PeriodBoxes);
+    follow(Date, Period, DateBoxes);
+    Period->setChecked(true);
+    Date->setChecked(false);
+    for (QWidget* box : DateBoxes)
+        box->setEnabled(false);
+}
+
+void TfrReportFrame::ConnectEnabling(QCheckBox* Check, QWidget* Box)
+{
+    Box->setEnabled(Check->isChecked());
+    QObject::connect(Check, &QCheckBox::toggled, Box, &QWidget::setEnabled);
+}
+
+void TfrReportFrame::SetWindow(int FiscalYear, const QDate& FromPeriod, const QDate& ToPeriod)
+{
+    ReportWindow.FiscalYear = FiscalYear;
+    ReportWindow.FromPeriod = FromPeriod;
+    ReportWindow.ToPeriod = ToPeriod;
+    shareWindow();
+}
+
+void TfrReportFrame::OpenWithProgress(QProgressBar* Bar, const std::function<void()>& Open)
+{
+    struct HandBack {
+        ~HandBack()
+        {
+            ReportWindow.ProgressBar = nullptr;
+            shareWindow();
+        }
+    };
+    Bar->setProperty(BarStep, 0);
+    ReportWindow.ProgressBar = Bar;
+    shareWindow();
+    HandBack handBack;
+    Open();
+}
+
+void TfrReportFrame::FillList(ClientDataSet& List, SqlDataSet& Query, const QString& Statement, const QVariantMap& Params)
+{
+    auto provider = std::make_unique<DataSetProvider>();
+    provider->setDataSet(&Query);
+    List.close();
+    List.setProvider(provider.get());
+    List.clearParams();
+    Query.close();
+    if (!Statement.isEmpty())
+        Query.setSql(Statement);
+    for (auto it = Params.begin(); it != Params.end(); ++it)
+        List.setParam(it.key(), it.value());
+    m_providers.emplace_back(&List, std::move(provider));
+    List.open();
+}
+
+void TfrReportFrame::freeProviders()
+{
+    while (!m_providers.empty()) {
+        auto& [list, provider] = m_providers.back();
+        if (list->provider() == provider.get())
+            list->setProvider(nullptr);
+        m_providers.pop_back();
+    }
+}
+
+void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& Name,
+                           const QList<ClientDataSet*>& CloseAfter)
+{
+    struct CleanUp {
+        TfrReportFrame* frame;
+        const QList<ClientDataSet*>& lists;
+        ~CleanUp()
+        {
+            for (ClientDataSet* list : lists)
+                list->close();
+            frame->freeProviders();
+            dmReport->Reporting = false;
+            dmReport->RvProject->close();
+        }
+    };
+    try {
+        CleanUp cleanUp{this, CloseAfter};
+        ClearReportParamsIfPending();
+        Prepare();
+        RunReportWithEnglishResources(Name, QString());
+    } catch (const AbortError&) {
+    } catch (const AppError& error) {
+        ShowApplicationError(error);
+    }
+}
+
+TfrRepBackGround::TfrRepBackGround(QWidget* AOwner)
+    : TfrReportFrame(AOwner)
+{
+    setObjectName(QStringLiteral("TfrRepBackGround"));
+    FinishCreate(false);
+}
+
+void TfrRepBackGround::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int side = std::min(width(), height()) * 3 / 4;
+    ProgramIcon().paint(&painter, QRect((width() - side) / 2, (height() - side) / 2, side, side));
+}
