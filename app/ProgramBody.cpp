@@ -4,6 +4,7 @@
 #include "app/InventoryWiring.h"
 #include "app/JobCostWiring.h"
 #include "app/PayrollWiring.h"
+#include "app/ReportWiring.h"
 #include "app/ShellWiring.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -82,6 +83,7 @@ void createObjects(const QStringList& arguments)
     WireInventory();
     WireJobCosting();
     WirePayroll();
+    WireReports();
     fmHost = new TfmHost;
     fmMainAcc = new TfmMainAcc;
     fmJcMain = new TfmJcMain;

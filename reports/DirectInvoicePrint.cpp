@@ -45,9 +45,9 @@ void PrintDirectCustomerInvoice(TQuickSale& Sale, const QString& FileName)
     OpenSalesReportFamily(SalesFamily);
     FillReportHeaderFooter();
     const int customer = F(header, "CUSTOMER_ID").asInteger();
-    SetCustomerReportParams(customer, F(header, "SHIP_TO_SITE").asInteger());
+    SetDocumentCustomerParams(customer, F(header, "SHIP_TO_SITE").asInteger());
     SetReportCreatorParams(F(header, "EMPLOYEE_ID").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(2, 0, F(header, "OrderTotal").asMoney());
     SetAmountInWordsParams(F(header, "OrderTotal").asMoney(), F(header, "CURRENCY_ID").asInteger());
     const QString terms = F(header, "TERMS").asString().trimmed();
     SetReportParam("PaymentTerms", terms.isEmpty() ? customerTerms(customer) : terms);

@@ -75,9 +75,9 @@ void PrintMaterialInvoice(const QString& FileName)
 {
     ClientDataSet& request = *dmExtraSale->cdsMatReqByJob;
     const TRequestPrint print = openRequestPrint(request);
-    SetShipToSiteParams(print.site);
+    SetDocumentSiteParams(print.site);
     SetReportCreatorParams(F(request, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(2, 0, F(request, "CustTotal").asMoney());
     ClientDataSet& company = *dmMis->cdsCompany;
     const QString form = company.active() && !company.isEmpty() ? F(company, "MAT_REQ_FORM_NO").asString().trimmed() : QString();
     SetReportParam("FormTitle", ReportFamilyText(QStringLiteral("Form # ")) + form);
@@ -141,8 +141,8 @@ void PrintVendorMaterialRequest(const QString& FileName)
     OpenSalesReportFamily(JobCostingFamily);
     FillReportHeaderFooter();
     SetReportCreatorParams(F(request, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
-    SetShipToSiteParams(about.value(5).toInt());
+    SetReportSigneeParams(2, 0, F(request, "CustTotal").asMoney());
+    SetDocumentSiteParams(about.value(5).toInt());
     SetReportParam("RequestNo", F(request, "REQUEST_ID").asString());
     SetReportParam("RequestDate", ReportDateText(F(request, "REQUEST_DATE")));
     SetReportParam("DeliveryDate", ReportDateText(F(request, "DELIVERY_DATE")));

@@ -54,9 +54,9 @@ void PrintMatPurchaseOrder(const QString& FileName)
     FillReportHeaderFooter();
     const int creator = F(order, "ORIGINATOR").asInteger();
     SetReportCreatorParams(creator);
-    SetReportSigneeParams();
-    SetVendorReportParams(F(order, "VENDOR_ID").value());
-    SetShipToStoreParams(F(order, "STORE_ID").value());
+    SetReportSigneeParams(4, 0, F(order, "OrderTotal").asMoney());
+    SetDocumentVendorParams(F(order, "VENDOR_ID").value());
+    SetDocumentStoreParams(F(order, "STORE_ID").value());
     SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
     SetReportParam("OrderDate", F(order, "ORDER_DATE").asDate().toString(QStringLiteral("dd/MM/yyyy")));
     SetReportParam("PaymentTerms", vendorTerms(F(order, "VENDOR_ID").value()));

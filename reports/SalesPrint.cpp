@@ -65,16 +65,6 @@ QString dateText(const Field& date)
     return date.isNull() ? QString() : date.asDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// The lines of an address, the empty ones left out, joined by ", ".
-QString addressText(const QStringList& lines)
-{
-    QStringList kept;
-    for (const QString& line : lines)
-        if (!line.trimmed().isEmpty())
-            kept << line.trimmed();
-    return kept.join(QStringLiteral(", "));
-}
-
 // The country of the amount in Arabic words for an ISO 4217 currency.
 TCountry countryOfCurrency(int iso)
 {
@@ -96,13 +86,6 @@ TCountry countryOfCurrency(int iso)
     return TCountry::SaudiaArabia;
 }
 
-QString employeeName(int employeeId)
-{
-    ClientDataSet* employees = dmMis->cdsEmpLu;
-    if (!employees || !employees->active() || employeeId == 0)
-        return {};
-    return employees->lookup(QStringLiteral("EMPLOYEE_ID"), employeeId, QStringLiteral("FirstLast")).toString();
-}
 }
 
 void OpenSalesReportFamily(const char* Family)
@@ -118,24 +101,7 @@ void OpenSalesReportFamily(const char* Family)
     rv.open();
 }
 
-void FillReportHeaderFooter()
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    if (company.active() && !company.isEmpty()) {
-        SetReportParam("CompanyName", F(company, "NAME").asString());
-        SetReportParam("CompanyAddress", addressText({F(company, "ADDRESS1").asString(), F(company, "ADDRESS2").asString(),
-                                                      F(company, "CITY").asString(), F(company, "COUNTRY").asString()}));
-        SetReportParam("CompanyPhone", F(company, "PHONE").asString());
-        SetReportParam("CompanyFax", F(company, "FAX").asString());
-        SetReportParam("CompanyTaxNo", F(company, "TAX_NO").asString());
-    }
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    if (branches.active() && !branches.isEmpty())
-        SetReportParam("BranchName", F(branches, "NAME").asString());
-    SetReportParam("Footer", addressText({F(company, "PHONE").asString(), F(company, "FAX").asString()}));
-}
-
-void SetCustomerReportParams(int CustomerId, int SiteId)
+QString SetDocumentCustomerParams(int CustomerId, int SiteId)
 {
     ClientDataSet& customers = *dmSales->cdsCustomers;
     if (!customers.active())
@@ -144,50 +110,45 @@ void SetCustomerReportParams(int CustomerId, int SiteId)
         for (const char* name : {"CustomerName", "CustomerAddress", "CustomerPhone", "ContactName", "ShipToName",
                                  "ShipToAddress"})
             SetReportParam(name, QString());
-        return;
+        return {};
     }
-    const QString address = addressText(dmSales->CustomerAddressLines());
+    const QString terms = SetCustomerReportParams(0);
+    const QString address = ReportAddressText(dmSales->CustomerAddressLines());
     SetReportParam("CustomerName", F(customers, "NAME").asString());
     SetReportParam("CustomerAddress", address);
     SetReportParam("CustomerPhone", F(customers, "PHONE").asString());
     SetReportParam("ContactName", F(customers, "MAIN_CONTACT").asString());
     dmSales->cdsSitesByCust->refresh();
-    if (SiteId != 0 && dmSales->cdsSitesByCust->locate(QStringLiteral("SITE_ID"), SiteId)) {
-        QStringList site = dmSales->SiteAddressLines(SiteId);
-        SetReportParam("ShipToName", site.takeFirst());
-        SetReportParam("ShipToAddress", addressText(site));
-        return;
+    const bool site = SiteId != 0 && dmSales->cdsSitesByCust->locate(QStringLiteral("SITE_ID"), SiteId);
+    SetShipToSiteParams(site ? SiteId : 0);
+    if (site) {
+        QStringList lines = dmSales->SiteAddressLines(SiteId);
+        SetReportParam("ShipToName", lines.takeFirst());
+        SetReportParam("ShipToAddress", ReportAddressText(lines));
+        return terms;
     }
     SetReportParam("ShipToName", F(customers, "NAME").asString());
     SetReportParam("ShipToAddress", address);
+    return terms;
 }
 
-void SetReportCreatorParams(int EmployeeId)
-{
-    SetReportParam("Creator", employeeName(EmployeeId));
-}
-
-void SetReportSigneeParams()
-{
-    ClientDataSet& branches = *dmMis->cdsBranches;
-    const int manager = branches.active() && !branches.isEmpty() ? F(branches, "BRANCH_MANAGER").asInteger() : 0;
-    SetReportParam("Signee", employeeName(manager));
-}
-
-void SetVendorReportParams(const QVariant& VendorId)
+QString SetDocumentVendorParams(const QVariant& VendorId)
 {
     ClientDataSet& vendors = *dmSales->cdsVendors;
     if (!vendors.active())
         vendors.open();
     if (vendors.locate(QStringLiteral("VENDOR_ID"), VendorId)) {
         SetReportParam("VendorName", F(vendors, "NAME").asString());
-        SetReportParam("VendorAddress", addressText(dmSales->VendorAddressLines()));
+        SetReportParam("VendorAddress", ReportAddressText(dmSales->VendorAddressLines()));
         SetReportParam("VendorPhone", F(vendors, "PHONE").asString());
-        return;
+        return SetVendorReportParams(0);
     }
     ShowTranslatedMessage(QStringLiteral("Report will not show vendor info... Could not find the vendor"));
-    for (const char* name : {"VendorName", "VendorAddress", "VendorPhone"})
+    for (const char* name : {"VendorName", "VendorAddress", "VendorPhone", "Contact", "ContactJobTitle", "ContactTitle",
+                             "Address12", "CityStateZip", "ZipCountry", "CityZipCountry", "Country", "PhoneFax", "Phone",
+                             "Fax", "Email"})
         SetReportParam(name, QString());
+    return {};
 }
 
 namespace {
@@ -213,20 +174,22 @@ void setShipToParams(const QString& sql, const QVariant& key)
             !name.isNull())
             country = name.toString();
     SetReportParam("ShipToName", text("NAME"));
-    SetReportParam("ShipToAddress", addressText({text("ADDRESS1"), text("ADDRESS2"), addressText({text("CITY"), text("STATE")}),
-                                           addressText({country, text("ZIP")})}));
+    SetReportParam("ShipToAddress", ReportAddressText({text("ADDRESS1"), text("ADDRESS2"), ReportAddressText({text("CITY"), text("STATE")}),
+                                           ReportAddressText({country, text("ZIP")})}));
 }
 }
 
-void SetShipToStoreParams(const QVariant& StoreId)
+void SetDocumentStoreParams(const QVariant& StoreId)
 {
+    SetShipToStoreParams(StoreId.toInt());
     setShipToParams(QStringLiteral("SELECT NAME, ADDRESS1, ADDRESS2, CITY, STATE, ZIP, COUNTRY, COUNTRY_CODE FROM STORES"
                                    " WHERE STORE_ID = :ID"),
                     StoreId);
 }
 
-void SetShipToSiteParams(int SiteId)
+void SetDocumentSiteParams(int SiteId)
 {
+    SetShipToSiteParams(SiteId);
     setShipToParams(QStringLiteral("SELECT NAME, SHIP_TO_ADDR1 AS ADDRESS1, SHIP_TO_ADDR2 AS ADDRESS2, SHIP_TO_CITY AS CITY,"
                                    " SHIP_TO_STATE AS STATE, SHIP_TO_ZIP AS ZIP, CAST(NULL AS VARCHAR(1)) AS COUNTRY, COUNTRY_CODE"
                                    " FROM SHIPPING_SITES WHERE SITE_ID = :ID"),
@@ -262,9 +225,10 @@ void setCustomerInvoiceParams()
     dmSales->cdsCustInvItems->refresh();
     OpenSalesReportFamily(ReceivableFamily);
     FillReportHeaderFooter();
-    SetCustomerReportParams(F(invoice, "CUSTOMER_ID").asInteger(), F(invoice, "SHIP_TO_CONTACT").asInteger());
+    SetReportParam("Terms", SetDocumentCustomerParams(F(invoice, "CUSTOMER_ID").asInteger(),
+                                                     F(invoice, "SHIP_TO_CONTACT").asInteger()));
     SetReportCreatorParams(F(invoice, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(1, 0, F(invoice, "AMOUNT").asMoney());
     SetAmountInWordsParams(F(invoice, "Net").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
     ClientDataSet& company = *dmMis->cdsCompany;
     SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, "INV_FORM_NO").asString() : QString());
@@ -328,9 +292,9 @@ void PrintCustomerCreditNote(const QString& FileName)
                                                                   QStringLiteral("CUSTOMER_ID;CURRENCY_ID;SHIP_TO_CONTACT"))
                                                       .toList()
                                                 : QVariantList();
-    SetCustomerReportParams(sold.value(0).toInt(), sold.value(2).toInt());
+    SetDocumentCustomerParams(sold.value(0).toInt(), sold.value(2).toInt());
     SetReportCreatorParams(F(note, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(1, 0, F(note, "balance").asMoney());
     SetAmountInWordsParams(F(note, "balance").asMoney(), sold.value(1).toInt());
     SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Credit Note")));
     SetReportParam("EntryDate", dateText(F(note, "ENTRY_DATE")));
@@ -346,9 +310,9 @@ void PrintCustomerPayment(const QString& FileName)
     OpenSalesReportFamily(ReceivableFamily);
     FillReportHeaderFooter();
     const int customer = F(payment, "CUSTOMER_ID").asInteger();
-    SetCustomerReportParams(customer);
+    SetDocumentCustomerParams(customer);
     SetReportCreatorParams(F(payment, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(1, 0, F(payment, "AMOUNT").asMoney());
     const QVariant currency = dmSales->cdsCustomers->lookup(QStringLiteral("CUSTOMER_ID"), customer, QStringLiteral("CURRENCY_ID"));
     SetAmountInWordsParams(F(payment, "AMOUNT").asMoney(), currency.toInt());
     SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Customer Payment")));
@@ -363,9 +327,10 @@ void PrintSaleOrder(const QString& FileName)
     dmSales->cdsSaleOrdItems->refresh();
     OpenSalesReportFamily(SalesFamily);
     FillReportHeaderFooter();
-    SetCustomerReportParams(F(order, "CUSTOMER_ID").asInteger(), F(order, "SHIP_TO_SITE").asInteger());
+    SetReportParam("Terms", SetDocumentCustomerParams(F(order, "CUSTOMER_ID").asInteger(),
+                                                     F(order, "SHIP_TO_SITE").asInteger()));
     SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(2, 0, F(order, "GrandTotal").asMoney());
     SetAmountInWordsParams(F(order, "GrandTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
     ClientDataSet& company = *dmMis->cdsCompany;
     const int status = F(order, "STATUS").asInteger();
@@ -387,12 +352,12 @@ void PrintPurchaseOrder(const QString& FileName)
     OpenSalesReportFamily(PurchasingFamily);
     FillReportHeaderFooter();
     SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
-    SetVendorReportParams(F(order, "VENDOR_ID").value());
-    SetShipToStoreParams(F(order, "STORE_ID").value());
+    SetReportSigneeParams(4, 0, F(order, "OrderTotal").asMoney());
+    const QString terms = SetDocumentVendorParams(F(order, "VENDOR_ID").value());
+    SetDocumentStoreParams(F(order, "STORE_ID").value());
     SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
     SetReportParam("OrderDate", dateText(F(order, "ORDER_DATE")));
-    SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetReportParam("Terms", terms.isEmpty() ? PrefRec.PrintJob.EnglishTerms : terms);
     const int status = F(order, "STATUS").asInteger();
     ClientDataSet& company = *dmMis->cdsCompany;
     const char* formColumn = status == 0 ? "RFQ_FORM_NO" : "PUR_ORD_FORM_NO";
@@ -404,23 +369,26 @@ void PrintPurchaseOrder(const QString& FileName)
 
 namespace {
 // The common start of a payables document's print: its items read again,
-// its family opened, the company, its creator (EMPLOYEE_ID) and the signee.
-void startPayablesDocument(ClientDataSet& document, ClientDataSet& items, const char* family)
+// its family opened, the company, its creator (EMPLOYEE_ID) and the signee
+// of the kind for the document's own amount.
+void startPayablesDocument(ClientDataSet& document, ClientDataSet& items, const char* family, int signeeKind,
+                           const char* amountColumn)
 {
     requireRow(document);
     refreshItems(items);
     OpenSalesReportFamily(family);
     FillReportHeaderFooter();
     SetReportCreatorParams(F(document, "EMPLOYEE_ID").asInteger());
-    SetReportSigneeParams();
+    const Field* amount = amountColumn ? document.findField(QString::fromLatin1(amountColumn)) : nullptr;
+    SetReportSigneeParams(signeeKind, 0, amount ? amount->asMoney() : Money());
 }
 }
 
 void PrintVendorInvoice(const QString& FileName)
 {
     ClientDataSet& invoice = *dmSales->cdsVendInvoice;
-    startPayablesDocument(invoice, *dmSales->cdsVendInvItems, PayableFamily);
-    SetVendorReportParams(F(invoice, "VENDOR_ID").value());
+    startPayablesDocument(invoice, *dmSales->cdsVendInvItems, PayableFamily, 3, "GrandTotal");
+    const QString terms = SetDocumentVendorParams(F(invoice, "VENDOR_ID").value());
     const qint64 order = F(invoice, "ORDER_ID").asLargeInt();
     SetReportParam("OrderId", order != 0 ? ReportFamilyText(QStringLiteral("Order No: ")) + QString::number(order)
                                          : ReportFamilyText(QStringLiteral("Invoice without an order")));
@@ -433,7 +401,7 @@ void PrintVendorInvoice(const QString& FileName)
     };
     SetReportParam("Dep", unit(dmMis->cdsBrDepartments, "DEP_ID", F(invoice, "BR_DEP_ID").value(), "Department: "));
     SetReportParam("Div", unit(dmMis->cdsBrDivisions, "DIV_ID", F(invoice, "BR_DIV_ID").value(), "Division: "));
-    SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
+    SetReportParam("Terms", terms.isEmpty() ? PrefRec.PrintJob.EnglishTerms : terms);
     SetAmountInWordsParams(F(invoice, "GrandTotal").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
     SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
     SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
@@ -455,8 +423,8 @@ void setOrderParams(const QVariant& OrderId)
             SetReportParam(name, QString());
         return;
     }
-    SetVendorReportParams(F(orders, "VENDOR_ID").value());
-    SetShipToStoreParams(F(orders, "STORE_ID").value());
+    SetDocumentVendorParams(F(orders, "VENDOR_ID").value());
+    SetDocumentStoreParams(F(orders, "STORE_ID").value());
     SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, "PUR_ORD_FORM_NO").asString() : QString());
 }
 }
@@ -470,7 +438,7 @@ void PrintPurchaseReceipt(qint64 ReceiptId, const QString& FileName)
             throw AppError(TranslateMessageText(QStringLiteral("Receipt record was not found")));
         refreshRecord(receipts);
     }
-    startPayablesDocument(receipts, *dmSales->cdsReceiptItems, PurchasingFamily);
+    startPayablesDocument(receipts, *dmSales->cdsReceiptItems, PurchasingFamily, 4, nullptr);
     setOrderParams(F(receipts, "ORDER_ID").value());
     SetReportParam("ReceivedOn", dateText(F(receipts, "RECEIVED_ON")));
     SetReportParam("Terms", PrefRec.PrintJob.EnglishTerms);
@@ -509,7 +477,7 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId)
 void PrintDebitMemo(const QString& FileName)
 {
     ClientDataSet& memo = *dmSales->cdsDebitMemos;
-    startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily);
+    startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily, 3, "AMOUNT");
     setOrderParams(F(memo, "ORDER_ID").value());
     const QVariant currency = dmSales->cdsPurOrders->active() && dmSales->cdsPurOrders->locate(QStringLiteral("ORDER_ID"),
                                                                                                  F(memo, "ORDER_ID").value())
@@ -638,7 +606,7 @@ bool CheckMayBeIssued()
 bool PrintCheck(const QString& FileName)
 {
     ClientDataSet& check = *dmSales->cdsChecks;
-    startPayablesDocument(check, *dmSales->cdsCheckItems, PayableFamily);
+    startPayablesDocument(check, *dmSales->cdsCheckItems, PayableFamily, 3, "NET_PAY_AMOUNT");
     setCheckVendorParams(F(check, "VENDOR_ID").value());
     ClientDataSet& banks = *dmMain->cdsBanks;
     if (!banks.active())
@@ -661,13 +629,13 @@ bool PrintCheck(const QString& FileName)
 
 void PrintCheckDetails(const QString& FileName)
 {
-    startPayablesDocument(*dmSales->cdsChecks, *dmSales->cdsCheckItems, PayableFamily);
+    startPayablesDocument(*dmSales->cdsChecks, *dmSales->cdsCheckItems, PayableFamily, 3, "NET_PAY_AMOUNT");
     RunReportWithEnglishResources(QStringLiteral("Check Details"), FileName);
 }
 
 void PrintMoneyTransfer(const QString& FileName)
 {
-    startPayablesDocument(*dmSales->cdsBankTrans, *dmSales->cdsBankTransItems, PayableFamily);
+    startPayablesDocument(*dmSales->cdsBankTrans, *dmSales->cdsBankTransItems, PayableFamily, 3, "AMOUNT");
     RunReportWithEnglishResources(QStringLiteral("Electronic Bank Tranfer"), FileName);
 }
 

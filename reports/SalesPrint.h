@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ReportParams.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -25,30 +27,26 @@ inline constexpr char InvPartsFamily[] = "INV_PARTS";
 // print's parameters cleared first (ClearReportParamsIfPending).
 void OpenSalesReportFamily(const char* Family);
 
-// The document report parameters. FillReportHeaderFooter: the company and
-// the current branch ("CompanyName", "CompanyAddress", "CompanyPhone",
-// "CompanyFax", "CompanyTaxNo", "BranchName", "Footer"). SetCustomerReportParams:
-// the current customer of dmSales->cdsCustomers, located by CustomerId
-// ("CustomerName", "CustomerAddress", "CustomerPhone", "ContactName"), and
+// The parties of the documents, as the document layouts print them beside
+// the shared parameters of ReportParams.h. SetDocumentCustomerParams: the
+// customer CustomerId of dmSales->cdsCustomers, located ("CustomerName",
+// "CustomerAddress", "CustomerPhone", "ContactName"), its contact set, and
 // the delivery site ("ShipToName", "ShipToAddress": the site's block when
-// SiteId is one of the customer's, else the customer's address).
-// SetReportCreatorParams: "Creator", the name of the employee EmployeeId.
-// SetReportSigneeParams: "Signee", the manager of the current branch.
-void FillReportHeaderFooter();
-void SetCustomerReportParams(int CustomerId, int SiteId = 0);
-void SetReportCreatorParams(int EmployeeId);
-void SetReportSigneeParams();
-// SetVendorReportParams: the vendor ("VendorName", "VendorAddress",
-// "VendorPhone"); a vendor that is not there is told ("Report will not show
-// vendor info... Could not find the vendor") and the print goes on without.
-// SetShipToStoreParams: the store goods go to ("ShipToName",
-// "ShipToAddress": its address lines, city and state, country and zip),
-// read from the database, so that a store of another branch prints too.
-// SetShipToSiteParams: a customer's delivery site the same way (empty
-// texts for a site that is not there).
-void SetVendorReportParams(const QVariant& VendorId);
-void SetShipToStoreParams(const QVariant& StoreId);
-void SetShipToSiteParams(int SiteId);
+// SiteId is one of the customer's, else the customer's address; and the
+// site's ship-to set). An unknown customer empties them.
+// SetDocumentVendorParams: the vendor ("VendorName", "VendorAddress",
+// "VendorPhone") and its contact set; a vendor that is not there is told
+// ("Report will not show vendor info... Could not find the vendor") and the
+// print goes on without. Both return the party's terms.
+// SetDocumentStoreParams: the store goods go to ("ShipToName",
+// "ShipToAddress") read from the database, so that a store of another
+// branch prints too, and its ship-to set.
+QString SetDocumentCustomerParams(int CustomerId, int SiteId = 0);
+QString SetDocumentVendorParams(const QVariant& VendorId);
+void SetDocumentStoreParams(const QVariant& StoreId);
+// A customer's delivery site the same way (empty texts for a site that is
+// not there).
+void SetDocumentSiteParams(int SiteId);
 // "AmountInWords" and "Currency" of an amount in the currency: English
 // words with the currency's unit and fraction names, or Arabic words for
 // the currency's country in the Arabic family.

@@ -39,9 +39,9 @@ void shipmentParams()
     DbQuery order(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM SALE_ORDERS WHERE ORDER_ID = :ID"));
     order.setParam(QStringLiteral("ID"), F(shipment, "ORDER_ID").asLargeInt());
     order.open();
-    SetCustomerReportParams(order.eof() ? 0 : order.value(0).toInt(), F(shipment, "SHIP_TO").asInteger());
+    SetDocumentCustomerParams(order.eof() ? 0 : order.value(0).toInt(), F(shipment, "SHIP_TO").asInteger());
     SetReportCreatorParams(F(shipment, "ORIGINATOR").asInteger());
-    SetReportSigneeParams();
+    SetReportSigneeParams(2, 0, Money());
     ClientDataSet& company = *dmMis->cdsCompany;
     SetReportParam("FormNo",
                    company.active() && !company.isEmpty() ? F(company, "DEL_NOTE_FORM_NO").asString().trimmed() : QString());

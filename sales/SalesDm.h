@@ -254,6 +254,13 @@ public:
     SqlDataSet* qCustomerList;
     SqlDataSet* qVendorList;
     SqlDataSet* qCheckSelectedSet;
+    // The statements of the items of one invoice (parameter INVOICE_ID):
+    // the cheque items and debit memos of a vendor invoice, the payment
+    // items and credit notes of a customer invoice.
+    SqlDataSet* qPayItemsByVendInv;
+    SqlDataSet* qDrMemoItemsByInv;
+    SqlDataSet* qPayItemsByInvoice;
+    SqlDataSet* qCrNoteItemsByInvoice;
     DataSetProvider* dspReport;
 
 private:

@@ -175,7 +175,7 @@ void TdmSales::SetUpReportSets()
     cdsBankList = makeTable(QStringLiteral("BankList"), QStringLiteral("SELECT ACCOUNT_NO, BANK_ID, NAME FROM BANKS"));
     cdsInvAmountItems = makeMemoryTable(QStringLiteral("InvAmountItems"));
     define(cdsInvAmountItems, {{"InvoiceId", FieldType::LargeInt}, {"ItemId", FieldType::LargeInt},
-                               {"ItemType", FieldType::SmallInt}, {"EntryDate", FieldType::Date},
+                               {"ItemType", FieldType::String, 120}, {"EntryDate", FieldType::Date},
                                {"Description", FieldType::String, 200}, {"Amount", FieldType::Money}});
     cdsPayItemsByInvoice = makeTable(QStringLiteral("PayItemsByInvoice"),
                                      QStringLiteral("SELECT DISCOUNT, INVOICE_ID, PAYMENT, PAYMENT_ID, WRITE_OFF_AMOUNT"
@@ -195,6 +195,10 @@ void TdmSales::SetUpReportSets()
                                                     " WHERE INVOICE_ID = :INVOICE_ID"));
     for (ClientDataSet* lines : {cdsPayItemsByInvoice, cdsPayItemsByVendInv})
         addField(lines, "EntryDate", FieldType::Date, FieldKind::Calculated);
+    for (auto [query, name] : {std::pair(&qPayItemsByVendInv, "qPayItemsByVendInv"), std::pair(&qDrMemoItemsByInv, "qDrMemoItemsByInv"),
+                               std::pair(&qPayItemsByInvoice, "qPayItemsByInvoice"),
+                               std::pair(&qCrNoteItemsByInvoice, "qCrNoteItemsByInvoice")})
+        *query = findChild<SqlDataSet*>(QString::fromLatin1(name));
     qLu = new SqlDataSet(dmMis->sqlConn, this);
     qLu->setObjectName(QStringLiteral("qLu"));
     dspLu = new DataSetProvider(this);

@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "reports/RptShared.h"
+#include "reports/ReportParams.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -275,13 +276,16 @@ void TfrReportFrame::freeProviders()
 }
 
 void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& Name,
-                           const QList<ClientDataSet*>& CloseAfter)
+                           const QList<ClientDataSet*>& CloseAfter, const std::function<void()>& Finally)
 {
     struct CleanUp {
         TfrReportFrame* frame;
         const QList<ClientDataSet*>& lists;
+        const std::function<void()>& finally;
         ~CleanUp()
         {
+            if (finally)
+                finally();
             for (ClientDataSet* list : lists)
                 list->close();
             frame->freeProviders();
@@ -290,9 +294,10 @@ void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& 
         }
     };
     try {
-        CleanUp cleanUp{this, CloseAfter};
+        CleanUp cleanUp{this, CloseAfter, Finally};
         ClearReportParamsIfPending();
         Prepare();
+        FillReportHeaderFooter();
         RunReportWithEnglishResources(Name, QString());
     } catch (const AbortError&) {
     } catch (const AppError& error) {

@@ -113,11 +113,13 @@ protected:
     // own. Params: the statement's named parameters.
     void FillList(ClientDataSet& List, SqlDataSet& Query, const QString& Statement, const QVariantMap& Params = {});
 
-    // Runs Print, then runs the report Name of the open project under the
-    // run protocol; afterwards, also on an error, closes CloseAfter and frees
-    // the print's providers, last first. An error is shown by the
-    // application's error display.
-    void Print(const std::function<void()>& Prepare, const QString& Name, const QList<ClientDataSet*>& CloseAfter);
+    // Runs Prepare, then the report Name of the open project under the run
+    // protocol; afterwards, also on an error, runs Finally, closes CloseAfter
+    // and frees the print's providers, last first, with the project closed
+    // and Reporting false. An error is shown by the application's error
+    // display.
+    void Print(const std::function<void()>& Prepare, const QString& Name, const QList<ClientDataSet*>& CloseAfter,
+               const std::function<void()>& Finally = {});
 
 private:
     void freeProviders();

@@ -2835,3 +2835,40 @@ TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ServicePeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The report book.
+
+class ReportBookRoad : public ::testing::TestWithParam<Language> {};
+
+// The payables' invoice/payment analysis picked in the report book's list
+// and printed into a PDF file: the sample invoices with the cheque that
+// paid the first and the debit memo of the second.
+TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleChequeAndDebitMemo)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItem(QStringLiteral("Invoice/Payment analysis"));
+    road.expect(QStringLiteral("One Vendor"));
+    road.shot(QStringLiteral("report-book"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("analysis.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT I.INVOICE_ID, CAST(C.PAYMENT_AMOUNT AS INTEGER), CAST(M.AMOUNT AS INTEGER) FROM VENDOR_INVOICES I"
+                  " LEFT JOIN CHECK_ITEMS C ON C.INVOICE_ID = I.INVOICE_ID LEFT JOIN DEBIT_MEMOS M ON M.MEMO_ID = I.DEBIT_MEMO_ID"
+                  " WHERE I.INVOICE_ID IN (1, 2) ORDER BY I.INVOICE_ID"))),
+              "1 4800 \n2  350");
+    const QString printed = Road::pdfText(pdf);
+    const QStringList texts =
+        road.arabic() ? QStringList{QStringLiteral("تحليل الرسوم والدفعات"), QStringLiteral("4,800.00"), QStringLiteral("350.00")}
+                      : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Gulf Computer Distribution"),
+                                    QStringLiteral("Invoice Payment"), QStringLiteral("Invoice Credit Note"),
+                                    QStringLiteral("4,800.00"), QStringLiteral("350.00")};
+    for (const QString& text : texts)
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -1,0 +1,32 @@
+#include "app/ReportWiring.h"
+
+#include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/GlReportFrames.h"
+#include "reports/ui/ReportBook.h"
+#include "reports/ui/ReportChoosers.h"
+#include "reports/ui/ReportFrame.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/ModuleWindows.h"
+
+#include <QPointer>
+
+void WireReports()
+{
+    FrameRegistry::Register<TfrRepBackGround>();
+    FrameRegistry::Register<TfrRepAccPayInvAnalysis>();
+    FrameRegistry::Register<TfrRepAccountDetail>();
+    FrameRegistry::Register<TfrRepTrailBalDetail>();
+    FrameRegistry::Register<TfrRepAccTotalDetail>();
+    FrameRegistry::Register<TfrRepAccountList>();
+    FrameRegistry::Register<TfrRepAccTranslDetail>();
+    FrameRegistry::Register<TfrRepSales>();
+    FrameRegistry::Register<TfrRepGenLedger>();
+    FrameRegistry::Register<TfrRepAccReceivable>();
+    FrameRegistry::Register<TfrRepAccPayable>();
+    ModuleWindows::Register(QStringLiteral("TfmMainReport"), [](QWidget* parent) {
+        static QPointer<TfmMainReport> book;
+        if (!book)
+            book = new TfmMainReport(parent);
+        book->Execute();
+    });
+}

@@ -1,0 +1,205 @@
+// The report book: who may see which report, the report list's tree, and
+// the frames it shows, in English and in Arabic.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "reports/ReportBookRules.h"
+#include "reports/RptShared.h"
+#include "reports/SalesPrint.h"
+#include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/ReportBook.h"
+#include "reports/ui/ReportFrame.h"
+#include "shell/ShellRights.h"
+#include "shell/ui/FrameRegistry.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/sales/SalesBook.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+// Each code needs the rule of its group's workbook chooser: its
+// application bits, the manager level or the administrator. The background
+// needs nothing; the book opens for a user who may see one group.
+TEST(ReportBookRules, EachCodeNeedsTheRightsOfItsGroup)
+{
+    const TUserRights ledger{qint32(App(1)), 1, false};
+    const TUserRights payables{qint32(App(2)), 1, false};
+    const TUserRights payroll{qint32(App(8)), 1, false};
+    const TUserRights manager{0, 2, false};
+    const TUserRights admin{0, 0, true};
+    const struct {
+        const char* who;
+        TUserRights user;
+        int code;
+        bool shown;
+    } cases[] = {
+        {"ledger", ledger, 1, true},       {"ledger", ledger, 101, true},      {"ledger", ledger, 10, false},
+        {"ledger", ledger, 0, true},       {"payables", payables, 10, true},  {"payables", payables, 7, true},
+        {"payables", payables, 1, false},  {"payables", payables, 4, false},  {"payroll", payroll, 1, false},
+        {"payroll", payroll, 10, false},   {"payroll", payroll, 102, false},  {"manager", manager, 1, true},
+        {"manager", manager, 16, true},    {"admin", admin, 10, true},         {"admin", admin, 21, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportBookRules::MayShow(c.code, c.user), c.shown) << c.who << " code " << c.code;
+    EXPECT_TRUE(ReportBookRules::MayOpenBook(ledger));
+    EXPECT_TRUE(ReportBookRules::MayOpenBook(payables));
+    EXPECT_FALSE(ReportBookRules::MayOpenBook(payroll));
+    EXPECT_EQ(ReportBookRules::Refusal(0), QString());
+    EXPECT_FALSE(ReportBookRules::Refusal(10).isEmpty());
+}
+
+namespace {
+class ReportBook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FrameRegistry::Register<TfrRepBackGround>();
+        FrameRegistry::Register<TfrRepAccPayInvAnalysis>();
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+        installReportFamilies({PayableFamily, GeneralLedgerFamily, AccountsFamily}, ApplicData::ReportsFolder());
+        Globals::PrefRec.PrintJob.PrintingLanguage = 0;
+        book.createSales();
+        book.report().CreateLookupKeyFields();
+    }
+    void TearDown() override
+    {
+        ReportSystem::setInteraction(nullptr);
+        FrameRegistry::Unregister(QStringLiteral("TfrRepAccPayInvAnalysis"));
+        FrameRegistry::Unregister(QStringLiteral("TfrRepBackGround"));
+    }
+
+    static void click(TfmDocMainRep& list, QTreeWidgetItem* node)
+    {
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window()));
+        list.tvReport->scrollToItem(node);
+        ASSERT_TRUE(list.tvReport->visualItemRect(node).isValid()) << node->text(0).toStdString();
+        QWidget* viewport = list.tvReport->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, list.tvReport->visualItemRect(node).center());
+    }
+
+    SalesBook book;
+};
+}
+
+// A payables item shows its frame, opens the payables project (its report
+// names listed) and cannot be clicked again; an item of another group
+// opens that group's project and releases the first node.
+TEST_F(ReportBook, ItemsShowTheirFramesAndGroupsTheirProjects)
+{
+    TfmMainReport window;
+    window.show();
+    ASSERT_NE(window.DockForm, nullptr);
+    TfmDocMainRep& list = *window.DockForm;
+    EXPECT_EQ(FrameRegistry::ClassOf(window.CurFrame), QStringLiteral("TfrRepBackGround"));
+
+    QTreeWidgetItem* analysis = list.Node(3, 1);
+    click(list, analysis);
+    EXPECT_EQ(FrameRegistry::ClassOf(window.CurFrame), QStringLiteral("TfrRepAccPayInvAnalysis"));
+    EXPECT_TRUE(analysis->isDisabled());
+    EXPECT_EQ(list.ActiveNode, analysis);
+    EXPECT_EQ(list.SelectedMajorNode, 3);
+    EXPECT_FALSE(list.ListBox1->findItems(QStringLiteral("Charges and Payment Analysis"), Qt::MatchExactly).isEmpty());
+    QWidget* shown = window.CurFrame;
+    click(list, analysis);
+    EXPECT_EQ(window.CurFrame, shown);
+
+    click(list, list.Node(1, 2));
+    EXPECT_EQ(list.SelectedMajorNode, 1);
+    EXPECT_FALSE(analysis->isDisabled());
+    EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ENG_GENERAL_LEDGER")));
+    EXPECT_TRUE(list.ListBox1->findItems(QStringLiteral("Charges and Payment Analysis"), Qt::MatchExactly).isEmpty());
+}
+
+// The window grows to a frame larger than it (plus 50 in height and 200 in
+// width) and never shrinks.
+TEST_F(ReportBook, TheWindowGrowsToAFrameAndNeverShrinks)
+{
+    TfmMainReport window;
+    window.show();
+    window.resize(300, 200);
+    ASSERT_TRUE(window.ShowReportFrame(10));
+    const QSize frame = FrameRegistry::FrameSize(window.CurFrame);
+    EXPECT_GE(window.height(), frame.height() + 50);
+    EXPECT_GE(window.width(), frame.width() + 200);
+    window.resize(2000, 1500);
+    ASSERT_TRUE(window.ShowReportFrame(0));
+    ASSERT_TRUE(window.ShowReportFrame(10));
+    EXPECT_EQ(window.size(), QSize(2000, 1500));
+}
+
+// Only the database administrator may type a report folder, and only one
+// that exists; an emptied box makes the reports folder the path.
+TEST_F(ReportBook, OnlyTheAdministratorSetsAnExistingReportFolder)
+{
+    const bool wasAdmin = CurUserIsDbAdmin;
+    CurUserIsDbAdmin = false;
+    {
+        TfmMainReport window;
+        window.show();
+        EXPECT_FALSE(window.DockForm->Edit1->isEnabled());
+        EXPECT_EQ(window.DockForm->ReportPath, ApplicData::ReportsFolder().endsWith(u'/')
+                                                   ? ApplicData::ReportsFolder()
+                                                   : ApplicData::ReportsFolder() + u'/');
+    }
+    CurUserIsDbAdmin = true;
+    ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("The report folder does not exist")}});
+    TfmMainReport window;
+    window.show();
+    TfmDocMainRep& list = *window.DockForm;
+    ASSERT_TRUE(list.Edit1->isEnabled());
+    const QString folder = book.fixture.home().home.path(QStringLiteral("MyReports"));
+    QDir().mkpath(folder);
+    list.Edit1->setFocus();
+    QTest::keyClicks(list.Edit1, folder);
+    QTest::keyClick(list.Edit1, Qt::Key_Return);
+    EXPECT_EQ(list.ReportPath, folder + u'/');
+    list.Edit1->selectAll();
+    QTest::keyClicks(list.Edit1, folder + QStringLiteral("/missing"));
+    QTest::keyClick(list.Edit1, Qt::Key_Return);
+    EXPECT_TRUE(list.ReportPath.startsWith(ApplicData::ReportsFolder()));
+    dialogs->verifyFinished();
+    CurUserIsDbAdmin = wasAdmin;
+}
+
+// In Arabic: the report list and the payables frame right to left, and the
+// frame's print to a PDF holding the company's Arabic name.
+TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
+{
+    ArabicInterface arabic(book, true);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET NAME = :N"), {{QStringLiteral("N"), QStringLiteral("شركة المدار")}});
+    book.mis().cdsCompany->refresh();
+    auto prints = std::make_unique<ToPdfFiles>();
+    prints->folder = book.fixture.home().home.path(QStringLiteral("prints"));
+    QDir().mkpath(prints->folder);
+    ToPdfFiles* pdfs = prints.get();
+    ReportSystem::setInteraction(std::move(prints));
+
+    TfmMainReport window;
+    window.show();
+    TfmDocMainRep& list = *window.DockForm;
+    EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(list.Node(3, 1)->text(0), TranslateCaption(QStringLiteral("Invoice/Payment analysis")));
+    click(list, list.Node(3, 1));
+    auto* frame = qobject_cast<TfrRepAccPayInvAnalysis*>(window.CurFrame);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(frame->BtnPrint->text(), TranslateCaption(QStringLiteral("Print")));
+    QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+    ASSERT_EQ(pdfs->files.size(), 1);
+    const QString text = plainText(pdfText(pdfs->files.first()));
+    EXPECT_TRUE(text.contains(QStringLiteral("المدار"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("تحليل الرسوم والدفعات"))) << text.toStdString();
+    EXPECT_TRUE(ArabicMode);
+}
