@@ -2872,3 +2872,36 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleChequeAndDebitMemo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class AccountDetailsRoad : public ::testing::TestWithParam<Language> {};
+
+// The journal vouchers' "Account details" picked in the report book and
+// printed into a PDF file: the accounts with their opening balances, the
+// office rent of the sample's first three months among them.
+TEST_P(AccountDetailsRoad, TheAccountBalancesPrintTheSampleRent)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItem(QStringLiteral("Account details"));
+    road.expect(QStringLiteral("Selected Accounts"));
+    road.shot(QStringLiteral("account-details"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("account-details.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT COUNT(*), CAST(SUM(I.AMOUNT) AS INTEGER) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I"
+                  " ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE A.FINANCIAL_ID = 4300 AND V.POSTED = 1 AND V.PERIOD_NO BETWEEN 1 AND 3"))),
+              "3 4500");
+    const QString printed = Road::pdfText(pdf);
+    const QStringList texts = road.arabic() ? QStringList{QStringLiteral("كشف أرصدة الحسابات"), QStringLiteral("4,500.00")}
+                                            : QStringList{QStringLiteral("Account Balance"), QStringLiteral("Opening balance"),
+                                                          QStringLiteral("4,500.00")};
+    for (const QString& text : texts)
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccountDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

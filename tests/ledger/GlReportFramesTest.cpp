@@ -143,3 +143,18 @@ TEST_F(GlReportFrames, TheAccountNumberFieldTakesWholeNumbers)
     QTest::keyClick(frame.Edit1, Qt::Key_Return);
     EXPECT_EQ(dmReport->cdsDbLuCom->fieldByName(QStringLiteral("Key21")).asLargeInt(), rent);
 }
+
+// The posting period preference counts as the ledger reads it: a stored
+// value that is no period's day leaves the period of today.
+TEST_F(GlReportFrames, APostingPeriodPreferenceOfNoPeriodLeavesTodaysPeriod)
+{
+    const QDate today = QDate::currentDate();
+    const QDate thisPeriod(today.year(), today.month(), today.daysInMonth());
+    for (const int preference : {0, 6}) {
+        Globals::PrefRec.Acc.ActivePostingPeriod = preference;
+        TfrRepAccountDetail frame(nullptr);
+        EXPECT_EQ(dmReport->cdsDbLuCom->fieldByName(QStringLiteral("Key10")).asDate(), thisPeriod) << preference;
+        EXPECT_EQ(dmReport->cdsDbLuCom->fieldByName(QStringLiteral("Key11")).asDate(), thisPeriod) << preference;
+    }
+    Globals::PrefRec.Acc.ActivePostingPeriod = 0;
+}
