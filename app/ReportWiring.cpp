@@ -1,6 +1,7 @@
 #include "app/ReportWiring.h"
 
 #include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
 #include "reports/ui/ReportFrame.h"
@@ -13,6 +14,11 @@ void WireReports()
 {
     FrameRegistry::Register<TfrRepBackGround>();
     FrameRegistry::Register<TfrRepAccPayInvAnalysis>();
+    FrameRegistry::Register<TfrRepAccountDetail>();
+    FrameRegistry::Register<TfrRepTrailBalDetail>();
+    FrameRegistry::Register<TfrRepAccTotalDetail>();
+    FrameRegistry::Register<TfrRepAccountList>();
+    FrameRegistry::Register<TfrRepAccTranslDetail>();
     FrameRegistry::Register<TfrRepSales>();
     FrameRegistry::Register<TfrRepGenLedger>();
     FrameRegistry::Register<TfrRepAccReceivable>();

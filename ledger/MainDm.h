@@ -399,6 +399,11 @@ public:
     Money GetAccountTotals(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodTotal);
     // The same over the budgets: periods 1 to n.
     Money GetAccountTotalBudget(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodBudget);
+    // The year-to-date figure up to period n of a balance row of
+    // GL_ACC_BALANCES (its cells read by column name): balances from
+    // OPEN_BALANCE, budgets from 0; the period's own in PeriodFigure.
+    static Money BalanceRowFigures(const std::function<QVariant(const QString&)>& column, int n, bool budget,
+                                   Money& PeriodFigure);
     // The figures of the row on which cdsGlAccTotalsByYear stands (AccountId
     // is not read).
     Money GetAccountTotalsZZZ(const QDate& Period, Money& PeriodTotal, qint64 AccountId, int FiscalYear);

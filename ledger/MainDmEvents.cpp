@@ -583,6 +583,9 @@ void TdmMain::cdsAccountListCalcFields(ClientDataSet& DataSet)
     } else {
         F(ds, "YtdBalance").setAsMoney(total);
         F(ds, "Balance").setAsMoney(periodTotal);
+        Money periodBudget;
+        F(ds, "YtdBudget").setAsMoney(GetAccountTotalBudget(account, AccountListReport.FiscalYear, AccountListReport.Period, periodBudget));
+        F(ds, "Budget").setAsMoney(periodBudget);
     }
     if (AccountListReport.Progress)
         AccountListReport.Progress(ds.recordCount());

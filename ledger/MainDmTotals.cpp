@@ -20,11 +20,8 @@
 #include <array>
 #include <functional>
 
-namespace {
-// The year-to-date figure up to period n of a balance row (read by column
-// name): balances from OPEN_BALANCE, budgets from 0; the period's own in
-// PeriodFigure.
-Money rowFigures(const std::function<QVariant(const QString&)>& column, int n, bool budget, Money& PeriodFigure)
+Money TdmMain::BalanceRowFigures(const std::function<QVariant(const QString&)>& column, int n, bool budget,
+                                 Money& PeriodFigure)
 {
     const QString suffix = budget ? QStringLiteral("_BUDGET") : QStringLiteral("_BALANCE");
     Money total = budget ? Money() : moneyOf(column(QStringLiteral("OPEN_BALANCE")));
@@ -36,6 +33,7 @@ Money rowFigures(const std::function<QVariant(const QString&)>& column, int n, b
     return total;
 }
 
+namespace {
 // Runs the storing and summing of report accounts in the caller's
 // transaction, or in one of its own committed at once. The stored accounts
 // are the connection's own and last until the transaction ends, so a
@@ -82,7 +80,7 @@ Money TdmMain::AccountFigures(qint64 AccountId, int FiscalYear, const QDate& Per
     const auto close = qScopeGuard([&] { row.close(); });
     if (row.eof())
         return Money();
-    return rowFigures([&](const QString& name) { return row.value(name); }, n, Budget, PeriodFigure);
+    return BalanceRowFigures([&](const QString& name) { return row.value(name); }, n, Budget, PeriodFigure);
 }
 
 Money TdmMain::GetAccountTotals(qint64 AccountId, int FiscalYear, const QDate& Period, Money& PeriodTotal)
@@ -101,7 +99,7 @@ Money TdmMain::RowTotals(int PeriodNo, bool Budget, Money& PeriodFigure)
     PeriodFigure = Money();
     if (!totals.active() || totals.isEmpty())
         return Money();
-    return rowFigures([&](const QString& name) { return totals.fieldByName(name).value(); }, PeriodNo, Budget,
+    return BalanceRowFigures([&](const QString& name) { return totals.fieldByName(name).value(); }, PeriodNo, Budget,
                       PeriodFigure);
 }
 

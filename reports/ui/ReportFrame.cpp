@@ -189,8 +189,9 @@ void setChoices(const QDate& From, const QDate& To)
 
 void TfrReportFrame::DefaultPostingPeriod()
 {
-    const int posting = Globals::PrefRec.Acc.ActivePostingPeriod;
-    const QDate period = posting != 0 ? fromDayNumber(posting) : dmMain->GetPeriodOfAdate(QDate::currentDate());
+    // The ledger's own reading of the preference: a value that is no day
+    // of a period counts as none chosen.
+    const QDate period = dmMain->GetCurFiscalPeriod();
     setChoices(period, period);
 }
 

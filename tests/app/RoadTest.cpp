@@ -2994,3 +2994,36 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class AccountDetailsRoad : public ::testing::TestWithParam<Language> {};
+
+// The journal vouchers' "Account details" picked in the report book and
+// printed into a PDF file for the current period: the accounts with their
+// opening balances and the month's vouchers, the sample's office rent among
+// them.
+TEST_P(AccountDetailsRoad, TheAccountBalancesPrintTheSampleRent)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItem(QStringLiteral("Account details"));
+    road.expect(QStringLiteral("Selected Accounts"));
+    road.shot(QStringLiteral("account-details"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("account-details.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT IIF(COUNT(DISTINCT PERIOD) >= 3, 'three periods or more', 'fewer') FROM JOURNAL_VOUCHERS"
+                  " WHERE POSTED = 1"))),
+              "three periods or more");
+    const QString printed = Road::pdfText(pdf);
+    const QStringList texts = road.arabic() ? QStringList{QStringLiteral("كشف أرصدة الحسابات"), QStringLiteral("25,000.00")}
+                                            : QStringList{QStringLiteral("Account Balance"), QStringLiteral("Opening balance"),
+                                                          QStringLiteral("25,000.00")};
+    for (const QString& text : texts)
+        EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccountDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

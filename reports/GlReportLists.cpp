@@ -1,0 +1,441 @@
+#include "reports/GlReportLists.h"
+
+#include "foundation/Translate.h"
+#include "ledger/MainDm.h"
+#include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
+#include "platform/db/DbQuery.h"
+#include "platform/report/ReportDataConnection.h"
+#include "reports/RptShared.h"
+#include "startup/MisDm.h"
+
+#include <QHash>
+#include <QList>
+#include <vector>
+
+namespace {
+Field& F(ClientDataSet& ds, const char* name)
+{
+    return ds.fieldByName(QString::fromLatin1(name));
+}
+
+// The connection the report definitions read a list through, made over the
+// list when the data module has none of that name yet.
+void EnsureConnection(const char* name, ClientDataSet* list)
+{
+    if (!ReportDataConnection::find(QString::fromLatin1(name)))
+        new ReportDataConnection(QString::fromLatin1(name), list, false, dmMain);
+}
+
+// The connections of the general-ledger reports.
+void EnsureConnections()
+{
+    EnsureConnection("rdcCompany", dmMis->cdsCompany);
+    EnsureConnection("rdcAccVouchItems", dmMain->cdsAccVouchItems);
+    EnsureConnection("rdcGlAccounts", dmMain->cdsGlAccounts);
+    EnsureConnection("rdcRepAccTotalByPeriod", dmMain->cdsRepPeriodTotals);
+}
+
+void OpenEmpty(ClientDataSet& list)
+{
+    if (!list.active())
+        list.createDataSet();
+    list.setLogChanges(false);
+    list.emptyDataSet();
+}
+
+// While a nested report runs, the detail list shows the rows of the
+// master's current row only.
+class DetailLink {
+public:
+    DetailLink(ClientDataSet& detail, ClientDataSet& master, const char* detailField, const char* masterField)
+        : m_detail(detail)
+    {
+        m_detail.setIndexFieldNames(QString::fromLatin1(detailField));
+        m_detail.setDetailFields(QString::fromLatin1(detailField));
+        m_detail.setMasterFields(QString::fromLatin1(masterField));
+        m_detail.setMasterSource(&master);
+    }
+    ~DetailLink()
+    {
+        m_detail.setMasterSource(nullptr);
+        m_detail.setMasterFields({});
+        m_detail.setDetailFields({});
+        m_detail.setIndexFieldNames({});
+    }
+    DetailLink(const DetailLink&) = delete;
+    DetailLink& operator=(const DetailLink&) = delete;
+
+private:
+    ClientDataSet& m_detail;
+};
+}
+
+SqlCondition BuildFinancialClassCondition(int ClassCode)
+{
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    if (!categories.active())
+        categories.open();
+    SqlCondition condition;
+    QStringList alternatives;
+    for (categories.first(); !categories.eof(); categories.next()) {
+        if (F(categories, "CLASS").asInteger() != ClassCode)
+            continue;
+        const QString name = QStringLiteral("FIN%1").arg(alternatives.size());
+        alternatives.append(QStringLiteral("FI.FINANCIAL_ID = :") + name);
+        condition.Params.insert(name, F(categories, "FINANCIAL_ID").asInteger());
+    }
+    // No category: no account belongs to the class.
+    condition.Text = u'(' + (alternatives.isEmpty() ? QStringLiteral("1 = 0") : alternatives.join(QStringLiteral(" or "))) + u')';
+    return condition;
+}
+
+SqlCondition AccountListStatement(const GlAccountSelection& Selection, int FiscalYear)
+{
+    SqlCondition statement;
+    QStringList conditions;
+    if (Selection.Branch) {
+        conditions.append(QStringLiteral("(AC.BRANCH_ID = :BRANCH_ID)"));
+        statement.Params.insert(QStringLiteral("BRANCH_ID"), *Selection.Branch);
+    }
+    switch (Selection.Which) {
+    case GlAccountSelection::OneAccount:
+        conditions.append(QStringLiteral("(AC.ACCOUNT_ID = :ACCOUNT_ID)"));
+        statement.Params.insert(QStringLiteral("ACCOUNT_ID"), Selection.Key);
+        break;
+    case GlAccountSelection::Financial:
+        conditions.append(QStringLiteral("(FI.FINANCIAL_ID = :FINANCIAL_ID)"));
+        statement.Params.insert(QStringLiteral("FINANCIAL_ID"), Selection.Key);
+        break;
+    case GlAccountSelection::FinancialClass: {
+        const SqlCondition classes = BuildFinancialClassCondition(int(Selection.Key));
+        conditions.append(classes.Text);
+        statement.Params.insert(classes.Params);
+        break;
+    }
+    case GlAccountSelection::All:
+        break;
+    }
+    static const char* const orders[] = {"AC.ACCOUNT_ID", "AC.ACCOUNT_NAME", "FI.DESCRIPTION"};
+    statement.Text = QStringLiteral("SELECT AC.ACCOUNT_NAME, AC.ACCOUNT_ID, FI.DESCRIPTION");
+    if (FiscalYear) {
+        statement.Text += QStringLiteral(", B.*");
+        statement.Params.insert(QStringLiteral("FiscalYear"), FiscalYear);
+    }
+    statement.Text += QStringLiteral(" FROM ACCOUNTS AC JOIN FINANCIAL FI ON FI.FINANCIAL_ID = AC.FINANCIAL_ID");
+    if (FiscalYear)
+        statement.Text += QStringLiteral(" LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = AC.ACCOUNT_ID"
+                                         " AND B.FISCAL_YEAR_START = :FiscalYear");
+    if (!conditions.isEmpty())
+        statement.Text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    statement.Text += QStringLiteral(" ORDER BY ") + QString::fromLatin1(orders[Selection.ArrangeBy]) + QStringLiteral(", AC.ACCOUNT_ID");
+    return statement;
+}
+
+namespace {
+// The figures of the kind from an account's balance cells, up to period n.
+struct AccountFigures {
+    Money OpeningBalance, YtdBalance, Balance, YtdBudget, Budget;
+};
+
+AccountFigures FiguresOf(const DbQuery& row, int n)
+{
+    const auto cell = [&](const QString& name) { return row.value(name); };
+    AccountFigures figures;
+    figures.YtdBalance = TdmMain::BalanceRowFigures(cell, n, false, figures.Balance);
+    figures.OpeningBalance = figures.YtdBalance - figures.Balance;
+    figures.YtdBudget = TdmMain::BalanceRowFigures(cell, n, true, figures.Budget);
+    return figures;
+}
+}
+
+void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind, const GlProgress& Progress)
+{
+    // Kinds 1 and 2 read the balance cells of the year with the accounts.
+    const bool figures = Kind == 1 || Kind == 2;
+    const SqlCondition statement = AccountListStatement(Selection, figures ? Window.FiscalYear : 0);
+    const int n = figures ? dmMain->GetPeriodNumber(Kind == 1 ? Window.FromPeriod : Window.ToPeriod, Window.FiscalYear) : 0;
+    DbQuery accounts(dmMis->sqlConn, statement.Text);
+    accounts.setParams(statement.Params);
+    accounts.open();
+    struct Row {
+        QVariant id, name, description;
+        AccountFigures figures;
+    };
+    std::vector<Row> rows;
+    for (; !accounts.eof(); accounts.next())
+        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), figures ? FiguresOf(accounts, n) : AccountFigures()});
+    accounts.close();
+
+    // The columns are set here from the cells: the list's own computed
+    // columns stay idle while it fills.
+    TdmMain::TAccountListReport& report = dmMain->AccountListReport;
+    report = {0, Kind == 1 ? Window.FromPeriod : Window.ToPeriod, Window.FiscalYear, {}};
+    ClientDataSet& list = *dmMain->cdsAccountList;
+    OpenEmpty(list);
+    int done = 0;
+    for (const Row& row : rows) {
+        list.append();
+        F(list, "ACCOUNT_ID").setValue(row.id);
+        F(list, "ACCOUNT_NAME").setValue(row.name);
+        F(list, "DESCRIPTION").setValue(row.description);
+        if (Kind == 1) {
+            F(list, "OpeningBalance").setAsMoney(row.figures.OpeningBalance);
+        } else if (Kind == 2) {
+            F(list, "YtdBalance").setAsMoney(row.figures.YtdBalance);
+            F(list, "Balance").setAsMoney(row.figures.Balance);
+            F(list, "YtdBudget").setAsMoney(row.figures.YtdBudget);
+            F(list, "Budget").setAsMoney(row.figures.Budget);
+        }
+        list.post();
+        if (Progress)
+            Progress(++done, int(rows.size()));
+    }
+    report.Mode = Kind;
+    list.first();
+}
+
+void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Progress)
+{
+    QString sql = QStringLiteral("SELECT I.ACCOUNT_ID, V.VOUCHER_ID, V.ENTERED_ON, V.DESCRIPTION, SUM(I.AMOUNT)"
+                                 " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                                 " WHERE V.FISCAL_YEAR = :FiscalYear AND ");
+    QDate from = Window.FromDate, to = Window.ToDate;
+    if (Window.DateMode) {
+        sql += QStringLiteral("CAST(V.ENTERED_ON AS DATE) BETWEEN :FromDate AND :ToDate");
+    } else {
+        sql += QStringLiteral("V.PERIOD BETWEEN :FromDate AND :ToDate");
+        from = QDate(Window.FromPeriod.year(), Window.FromPeriod.month(), 1);
+        to = Window.ToPeriod;
+    }
+    sql += QStringLiteral(" GROUP BY I.ACCOUNT_ID, V.ENTERED_ON, V.VOUCHER_ID, V.DESCRIPTION"
+                          " ORDER BY V.ENTERED_ON, V.VOUCHER_ID");
+    DbQuery items(dmMis->sqlConn, sql);
+    items.setParam(QStringLiteral("FiscalYear"), Window.FiscalYear);
+    items.setParam(QStringLiteral("FromDate"), from);
+    items.setParam(QStringLiteral("ToDate"), to);
+    items.open();
+    QHash<qint64, QList<QVariantList>> byAccount;
+    for (; !items.eof(); items.next())
+        byAccount[items.value(0).toLongLong()].append({items.value(1), items.value(2), items.value(3), items.value(4)});
+    items.close();
+
+    ClientDataSet& rows = *dmMain->cdsAccVouchItems;
+    OpenEmpty(rows);
+    ClientDataSet& accounts = *dmMain->cdsAccountList;
+    const int total = accounts.recordCount();
+    int done = 0;
+    for (accounts.first(); !accounts.eof(); accounts.next()) {
+        const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
+        for (const QVariantList& voucher : byAccount.value(account)) {
+            const Money amount = moneyOf(voucher[3]);
+            rows.append();
+            F(rows, "AccountId").setAsLargeInt(account);
+            F(rows, "JvId").setValue(voucher[0]);
+            F(rows, "EntryDate").setValue(voucher[1].toDateTime().date());
+            F(rows, "Description").setValue(voucher[2]);
+            F(rows, amount > Money() ? "Debit" : "Credit").setAsMoney(amount);
+            rows.post();
+        }
+        if (Progress)
+            Progress(++done, total);
+    }
+    accounts.first();
+    rows.first();
+}
+
+namespace {
+void CloseAccountLists()
+{
+    TdmMain& dm = *dmMain;
+    if (dm.cdsAccVouchItems->active())
+        dm.cdsAccVouchItems->emptyDataSet();
+    dm.cdsAccountList->close();
+    dm.cdsJorVochSelectedSet->close();
+    dm.AccountListReport.Progress = nullptr;
+}
+
+template <typename Run>
+void WithAccountLists(Run run)
+{
+    try {
+        run();
+    } catch (...) {
+        CloseAccountLists();
+        throw;
+    }
+    CloseAccountLists();
+}
+}
+
+void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& BranchText,
+                         const QString& PeriodText, const QString& FileName, const GlProgress& Progress)
+{
+    EnsureConnections();
+    WithAccountLists([&] {
+        FillAccountList(Selection, Window, 1, Progress);
+        FillAccountVoucherItems(Window, Progress);
+        SelectReportProject(0);
+        SetReportParam("Branch", BranchText);
+        SetReportParam("Period", PeriodText);
+        const DetailLink link(*dmMain->cdsAccVouchItems, *dmMain->cdsAccountList, "AccountId", "ACCOUNT_ID");
+        RunReportWithEnglishResources(QStringLiteral("ACCOUNT BALANCE"), FileName);
+    });
+}
+
+void PrintTrialBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& FileName,
+                       const GlProgress& Progress)
+{
+    GlAccountSelection byName = Selection;
+    byName.ArrangeBy = GlAccountSelection::ByAccountName;
+    EnsureConnections();
+    WithAccountLists([&] {
+        FillAccountList(byName, Window, 2, Progress);
+        SelectReportProject(0);
+        RunReportWithEnglishResources(QStringLiteral("Trail Balance"), FileName);
+    });
+}
+
+FilterBuilder BuildVoucherAccountsFilter(qint64 VoucherId)
+{
+    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT DISTINCT ACCOUNT_ID FROM JOURNAL_VOUCHER_ITEMS"
+                                                 " WHERE VOUCHER_ID = :VOUCHER_ID ORDER BY ACCOUNT_ID"));
+    items.setParam(QStringLiteral("VOUCHER_ID"), VoucherId);
+    items.open();
+    QVariantList accounts;
+    for (; !items.eof(); items.next())
+        accounts.append(items.value(0).toLongLong());
+    return FilterBuilder::in(QStringLiteral("ACCOUNT_ID"), accounts);
+}
+
+QString AccountTotalsFilter(const GlAccountTotalsSelection& Selection)
+{
+    std::optional<FilterBuilder> account;
+    switch (Selection.Which) {
+    case GlAccountTotalsSelection::OneAccount:
+        account = FilterBuilder::equals(QStringLiteral("ACCOUNT_ID"), Selection.Key);
+        break;
+    case GlAccountTotalsSelection::Financial:
+        account = FilterBuilder::equals(QStringLiteral("FINANCIAL_ID"), Selection.Key);
+        break;
+    case GlAccountTotalsSelection::JournalVoucher:
+        account = BuildVoucherAccountsFilter(Selection.Key);
+        break;
+    case GlAccountTotalsSelection::All:
+        break;
+    }
+    std::optional<FilterBuilder> branch;
+    if (Selection.Branch)
+        branch = FilterBuilder::equals(QStringLiteral("BRANCH_ID"), *Selection.Branch);
+    if (branch && account)
+        return (*branch && *account).text();
+    if (branch || account)
+        return u'(' + (branch ? *branch : *account).text() + u')';
+    return {};
+}
+
+namespace {
+void AddPeriodRow(ClientDataSet& rows, qint64 account, const QVariant& end, const QVariant& description,
+                  const QVariant& budget, const QVariant& balance)
+{
+    rows.append();
+    F(rows, "ID").setAsLargeInt(account);
+    F(rows, "PeriodEnd").setValue(end);
+    F(rows, "Description").setValue(description);
+    F(rows, "Budjet").setValue(budget.isNull() ? QVariant(0) : budget);
+    F(rows, "Balance").setValue(balance.isNull() ? QVariant(0) : balance);
+    rows.post();
+}
+
+// The opening row (when asked) and one row per period of the fiscal year
+// for the account on which cdsGlAccounts stands, from its located totals.
+void AddAccountPeriodRows(qint64 account, int FiscalYear, bool OpeningRow)
+{
+    TdmMain& dm = *dmMain;
+    ClientDataSet& rows = *dm.cdsRepPeriodTotals;
+    ClientDataSet& totals = *dm.cdsGlAccTotalsByYear;
+    if (OpeningRow) {
+        const QVariant open = F(totals, "OPEN_BALANCE").value();
+        AddPeriodRow(rows, account, QDate(1899, 12, 30).addDays(FiscalYear),
+                     TranslateMessageText(QStringLiteral("Opening Balance")), open, open);
+    }
+    ClientDataSet& periods = *dm.cdsPeriods;
+    int k = 1;
+    for (periods.first(); !periods.eof() && k <= 13; periods.next(), ++k)
+        AddPeriodRow(rows, account, F(periods, "END_DATE").value(), F(periods, "DESCRIPTION").value(),
+                     totals.fieldByName(QStringLiteral("PERIOD%1_BUDGET").arg(k)).value(),
+                     totals.fieldByName(QStringLiteral("PERIOD%1_BALANCE").arg(k)).value());
+}
+}
+
+int FillAccountPeriodTotals(const GlAccountTotalsSelection& Selection, int FiscalYear, bool OpeningRow)
+{
+    TdmMain& dm = *dmMain;
+    ClientDataSet& years = *dm.cdsFiscalYears;
+    if (!years.active())
+        years.open();
+    // Moving the years list reloads the period list and the year's totals.
+    years.locate(QStringLiteral("FISCAL_YEAR_START"), FiscalYear);
+    ClientDataSet& totals = *dm.cdsGlAccTotalsByYear;
+    if (!totals.active())
+        totals.open();
+    totals.setFiltered(false);
+    ClientDataSet& accounts = *dm.cdsGlAccounts;
+    if (!accounts.active())
+        accounts.open();
+    const QString filter = AccountTotalsFilter(Selection);
+    accounts.setFilter(filter);
+    accounts.setFiltered(!filter.isEmpty());
+    accounts.setIndexFieldNames(Selection.ArrangeBy == GlAccountSelection::ByAccountName ? QStringLiteral("ACCOUNT_NAME")
+                                                                                         : QStringLiteral("ACCOUNT_ID"));
+    ClientDataSet& rows = *dm.cdsRepPeriodTotals;
+    OpenEmpty(rows);
+    QVariantList kept;
+    for (accounts.first(); !accounts.eof(); accounts.next()) {
+        const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
+        if (!totals.locate(QStringLiteral("ACCOUNT_ID"), account))
+            continue; // no totals in the year: left out of the report
+        AddAccountPeriodRows(account, FiscalYear, OpeningRow);
+        kept.append(account);
+    }
+    const QString only = FilterBuilder::in(QStringLiteral("ACCOUNT_ID"), kept).text();
+    accounts.setFilter(filter.isEmpty() ? only : u'(' + filter + QStringLiteral(") AND (") + only + u')');
+    accounts.setFiltered(true);
+    accounts.first();
+    rows.first();
+    return int(kept.size());
+}
+
+void ReleaseAccountPeriodTotals()
+{
+    TdmMain& dm = *dmMain;
+    if (dm.cdsGlAccounts->active()) {
+        dm.cdsGlAccounts->setFiltered(false);
+        dm.cdsGlAccounts->setFilter({});
+        dm.cdsGlAccounts->setIndexFieldNames(QStringLiteral("ACCOUNT_ID"));
+    }
+    ClientDataSet& rows = *dm.cdsRepPeriodTotals;
+    if (rows.active()) {
+        if (rows.state() == DataSetState::Insert || rows.state() == DataSetState::Edit)
+            rows.cancel();
+        rows.emptyDataSet();
+    }
+}
+
+void PrintAccountTotalList(const GlAccountTotalsSelection& Selection, int FiscalYear, bool OpeningRow, int Family,
+                           const QString& FileName)
+{
+    EnsureConnections();
+    PrintingAborted = false;
+    try {
+        FillAccountPeriodTotals(Selection, FiscalYear, OpeningRow);
+        SelectReportProject(Family);
+        const DetailLink link(*dmMain->cdsRepPeriodTotals, *dmMain->cdsGlAccounts, "ID", "ACCOUNT_ID");
+        RunReportWithEnglishResources(QStringLiteral("Account Total List"), FileName);
+    } catch (...) {
+        ReleaseAccountPeriodTotals();
+        throw;
+    }
+    ReleaseAccountPeriodTotals();
+}

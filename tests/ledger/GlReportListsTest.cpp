@@ -1,0 +1,273 @@
+// The general-ledger reports of the report frames: the lists they fill from
+// the frames' choices and the reports read back from PDF.
+
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "ledger/MainDm.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FilterBuilder.h"
+#include "platform/db/DbConnection.h"
+#include "platform/report/ReportSystem.h"
+#include "reports/GlReportLists.h"
+#include "reports/RptShared.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/ledger/LedgerBook.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr int GlReportYear = 43466; // FISCAL_YEAR_START of 2019
+
+class GlReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dmReport = new TdmReport;
+        ReportSystem::setInteraction(std::make_unique<QuietPrints>());
+        OpenReportFamily = -1;
+        Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+        const QDir sources = QFileInfo(sampleFamilyFile("ENG")).dir();
+        for (const char* family : {"ENG_GENERAL_LEDGER.orpt", "ENG_ACCOUNTS.orpt", "ARB_GENERAL_LEDGER.orpt", "ARB_ACCOUNTS.orpt"})
+            QFile::copy(sources.filePath(QString::fromLatin1(family)), ApplicData::ReportsFolder() + QString::fromLatin1(family));
+        book.addCategory(1100, QStringLiteral("Cash"), 1);
+        book.addCategory(1200, QStringLiteral("Bank"), 1);
+        book.addCategory(4100, QStringLiteral("Rent"), 4);
+        cash = book.addAccount(1100, 1);
+        bank = book.addAccount(1200, 2);
+        rent = book.addAccount(4100, 1);
+        book.addCalendarYear(2019);
+        book.createLedger();
+    }
+    void TearDown() override
+    {
+        ReportSystem::setInteraction(nullptr);
+        delete dmReport;
+        dmReport = nullptr;
+    }
+
+    // A voucher written as it stands in the book: its items on the accounts
+    // with the amounts given.
+    qint64 voucher(const char* description, const QDate& period, std::initializer_list<std::pair<qint64, const char*>> items)
+    {
+        const qint64 key = ++m_nextVoucher;
+        book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON,"
+                                           " DESCRIPTION, LEDGER_ID, SUB_LEDGER, BRANCH_ID, POSTED)"
+                                           " VALUES (%1, '%2', %3, '%2 10:00:00', '%4', 1, 101, 1, 0)")
+                                .arg(key)
+                                .arg(period.toString(Qt::ISODate))
+                                .arg(GlReportYear)
+                                .arg(QString::fromLatin1(description)));
+        int item = 0;
+        for (const auto& [account, amount] : items)
+            book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                               " VALUES (%1, %2, %3, %4)")
+                                    .arg(key)
+                                    .arg(++item)
+                                    .arg(account)
+                                    .arg(QString::fromLatin1(amount)));
+        return key;
+    }
+
+    void totalsRow(qint64 account, const char* open, const char* period1, const char* budget1)
+    {
+        book.conn().execute(QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE,"
+                                           " PERIOD1_BALANCE, PERIOD1_BUDGET) VALUES (%1, %2, %3, %4, %5)")
+                                .arg(account)
+                                .arg(GlReportYear)
+                                .arg(QString::fromLatin1(open), QString::fromLatin1(period1), QString::fromLatin1(budget1)));
+    }
+
+    static GlReportWindow periods(int from, int to)
+    {
+        GlReportWindow window;
+        window.FiscalYear = GlReportYear;
+        window.FromPeriod = QDate(2019, from, 1).addMonths(1).addDays(-1);
+        window.ToPeriod = QDate(2019, to, 1).addMonths(1).addDays(-1);
+        return window;
+    }
+
+    // The rows of cdsAccVouchItems as "account voucher debit credit".
+    QStringList voucherRows()
+    {
+        QStringList rows;
+        ClientDataSet& items = *book.dm().cdsAccVouchItems;
+        for (items.first(); !items.eof(); items.next())
+            rows.append(QStringLiteral("%1 %2 %3 %4")
+                            .arg(items.fieldByName(QStringLiteral("AccountId")).asLargeInt())
+                            .arg(items.fieldByName(QStringLiteral("JvId")).asLargeInt())
+                            .arg(items.fieldByName(QStringLiteral("Debit")).asString(),
+                                 items.fieldByName(QStringLiteral("Credit")).asString()));
+        return rows;
+    }
+
+    QStringList listedAccounts(ClientDataSet& list)
+    {
+        QStringList ids;
+        for (list.first(); !list.eof(); list.next())
+            ids.append(list.fieldByName(QStringLiteral("ACCOUNT_ID")).asString());
+        return ids;
+    }
+
+    QString file(const char* name) { return book.fixture.home().home.path(QString::fromLatin1(name)); }
+
+    LedgerBook book;
+    qint64 cash = 0, bank = 0, rent = 0;
+    qint64 m_nextVoucher = 500;
+};
+}
+
+// Two items of one voucher on one account make one row with their sum.
+TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
+{
+    const qint64 march = voucher("March rent", QDate(2019, 3, 31), {{rent, "100"}, {rent, "50"}, {cash, "-150"}});
+    const qint64 zero = voucher("Nothing moved", QDate(2019, 3, 31), {{rent, "0"}});
+    GlAccountSelection all;
+    FillAccountList(all, periods(3, 3), 1);
+    FillAccountVoucherItems(periods(3, 3));
+    const QString c = QString::number(cash), r = QString::number(rent), m = QString::number(march);
+    EXPECT_EQ(voucherRows(), (QStringList{c + u' ' + m + QStringLiteral("  -150"), r + u' ' + m + QStringLiteral(" 150 "),
+                                          r + u' ' + QString::number(zero) + QStringLiteral("  0")}));
+
+    const QString pdf = file("balance.pdf");
+    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consilidated report"), QStringLiteral("For Period: 3"), pdf);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Ledger Test Co"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Consilidated report")));
+    EXPECT_TRUE(text.contains(QStringLiteral("For Period: 3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("March rent 150.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("March rent -150.00"))) << text.toStdString();
+    // The lists are emptied and closed after the run.
+    EXPECT_FALSE(book.dm().cdsAccountList->active());
+    EXPECT_EQ(book.dm().cdsAccVouchItems->recordCount(), 0);
+}
+
+// The window in period mode runs from the first day of the from-period's
+// month to the to-period's end; in date mode between the entry dates.
+TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
+{
+    const qint64 january = voucher("January", QDate(2019, 1, 31), {{rent, "10"}});
+    const qint64 february = voucher("February", QDate(2019, 2, 28), {{rent, "20"}});
+    const qint64 march = voucher("March", QDate(2019, 3, 31), {{rent, "30"}});
+    GlAccountSelection one{std::nullopt, GlAccountSelection::OneAccount, rent};
+    const auto vouchers = [&] {
+        QStringList ids;
+        for (const QString& row : voucherRows())
+            ids.append(row.section(u' ', 1, 1));
+        return ids;
+    };
+    FillAccountList(one, periods(2, 3), 1);
+    // The balance before the from-period: January's.
+    EXPECT_EQ(book.dm().cdsAccountList->fieldByName(QStringLiteral("OpeningBalance")).asMoney(), Money::fromInt(10));
+    FillAccountVoucherItems(periods(2, 3));
+    EXPECT_EQ(vouchers(), (QStringList{QString::number(february), QString::number(march)}));
+
+    GlReportWindow dates = periods(1, 1);
+    dates.DateMode = true;
+    dates.FromDate = QDate(2019, 1, 31);
+    dates.ToDate = QDate(2019, 2, 28);
+    FillAccountVoucherItems(dates);
+    EXPECT_EQ(vouchers(), (QStringList{QString::number(january), QString::number(february)}));
+}
+
+// The account list by branch, account, category or class: values are bound,
+// each part bracketed; a class without categories lists no account.
+TEST_F(GlReports, TheAccountListFollowsTheSelection)
+{
+    const QString c = QString::number(cash), b = QString::number(bank), r = QString::number(rent);
+    const struct {
+        GlAccountSelection selection;
+        QStringList accounts;
+    } cases[] = {
+        {{}, {c, b, r}},
+        {{1}, {c, r}},
+        {{std::nullopt, GlAccountSelection::OneAccount, bank}, {b}},
+        {{1, GlAccountSelection::OneAccount, bank}, {}},
+        {{std::nullopt, GlAccountSelection::Financial, 4100}, {r}},
+        {{std::nullopt, GlAccountSelection::FinancialClass, 1}, {c, b}},
+        {{std::nullopt, GlAccountSelection::FinancialClass, 5}, {}},
+        {{std::nullopt, GlAccountSelection::All, 0, GlAccountSelection::ByDescription}, {b, c, r}},
+    };
+    for (const auto& k : cases) {
+        FillAccountList(k.selection, periods(1, 1), 0);
+        EXPECT_EQ(listedAccounts(*book.dm().cdsAccountList), k.accounts) << AccountListStatement(k.selection).Text.toStdString();
+    }
+    EXPECT_EQ(BuildFinancialClassCondition(1).Text, QStringLiteral("(FI.FINANCIAL_ID = :FIN0 or FI.FINANCIAL_ID = :FIN1)"));
+    EXPECT_EQ(BuildFinancialClassCondition(1).Params.value(QStringLiteral("FIN1")).toInt(), 1200);
+    EXPECT_EQ(BuildFinancialClassCondition(5).Text, QStringLiteral("(1 = 0)"));
+}
+
+// The trial balance: each account's balance and budget of the up-to period
+// and of the year to date.
+TEST_F(GlReports, TheTrialBalanceShowsThePeriodAndTheYearToDate)
+{
+    voucher("January rent", QDate(2019, 1, 31), {{rent, "100"}, {cash, "-100"}});
+    voucher("February rent", QDate(2019, 2, 28), {{rent, "40"}, {cash, "-40"}});
+    book.conn().execute(QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD1_BALANCE,"
+                                       " PERIOD2_BALANCE, PERIOD1_BUDGET, PERIOD2_BUDGET) VALUES (%1, %2, 100, 40, 90, 60)").arg(rent).arg(GlReportYear));
+    book.reloadLedger();
+    const QString pdf = file("trial.pdf");
+    PrintTrialBalance({}, periods(1, 2), pdf);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Trial Balance"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4100-01 Rent 40.00 140.00 60.00 150.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Accounts 3"))) << text.toStdString();
+}
+
+// Account totals: the filter holds the branch and the account part, each
+// bracketed; accounts without totals in the year are left out.
+TEST_F(GlReports, AccountTotalsListOnlyTheChosenAccountsWithTotals)
+{
+    book.conn().execute(QStringLiteral("DELETE FROM GL_ACC_BALANCES"));
+    totalsRow(cash, "5", "7", "8");
+    totalsRow(rent, "100", "10.25", "30");
+    book.reloadLedger();
+    const QString c = QString::number(cash), r = QString::number(rent);
+    const struct {
+        GlAccountTotalsSelection selection;
+        QString filter;
+        QStringList accounts;
+    } cases[] = {
+        {{1, GlAccountTotalsSelection::OneAccount, rent},
+         QStringLiteral("([BRANCH_ID] = 1) AND ([ACCOUNT_ID] = %1)").arg(rent),
+         {r}},
+        {{}, {}, {c, r}}, // the bank account has no totals row
+        {{std::nullopt, GlAccountTotalsSelection::Financial, 1200}, QStringLiteral("([FINANCIAL_ID] = 1200)"), {}},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(AccountTotalsFilter(k.selection), k.filter);
+        FillAccountPeriodTotals(k.selection, GlReportYear, true);
+        EXPECT_EQ(listedAccounts(*book.dm().cdsGlAccounts), k.accounts) << k.filter.toStdString();
+        ReleaseAccountPeriodTotals();
+    }
+    const QString pdf = file("totals.pdf");
+    PrintAccountTotalList({1, GlAccountTotalsSelection::OneAccount, rent}, GlReportYear, true, 0, pdf);
+    const QString text = pdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Opening Balance 100.00 100.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("30.00 10.25"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1100-01")));
+    EXPECT_FALSE(book.dm().cdsGlAccounts->filtered());
+    EXPECT_EQ(book.dm().cdsRepPeriodTotals->recordCount(), 0);
+
+    // A voucher's accounts, each once.
+    const qint64 twice = voucher("Two on rent", QDate(2019, 1, 31), {{rent, "1"}, {rent, "2"}, {cash, "-3"}});
+    EXPECT_EQ(BuildVoucherAccountsFilter(twice).text(), QStringLiteral("[ACCOUNT_ID] IN (%1, %2)").arg(cash).arg(rent));
+    EXPECT_EQ(BuildVoucherAccountsFilter(99999).text(), QStringLiteral("False"));
+}
+
+// The Arabic definitions print the same lists right to left.
+TEST_F(GlReports, TheArabicReportsPrintTheSameLists)
+{
+    voucher("March rent", QDate(2019, 3, 31), {{rent, "150"}, {cash, "-150"}});
+    Globals::PrefRec.PrintJob.PrintingLanguage = 1;
+    const QString pdf = file("balance-ar.pdf");
+    PrintAccountBalance({}, periods(3, 3), QStringLiteral("Riyadh"), QStringLiteral("For Period: 3"), pdf);
+    const QString text = plainText(pdfText(pdf)).simplified().normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(text.contains(QStringLiteral("كشف أرصدة الحسابات"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("150.00")));
+}
