@@ -168,6 +168,8 @@ void TdmExtra::makeDefaults()
     cdsBranchHolidays->onNewRecord = [](ClientDataSet& ds) {
         set(ds, "BRANCH_ID", user("BRANCH_ID"));
         set(ds, "FISCAL_YEAR", currentFiscalYear());
+        // A day of this year to start from, not the earliest date there is.
+        F(ds, "THE_DATE").setAsDate(QDate::currentDate());
     };
     cdsTimeSheetsByPeriod->onNewRecord = [](ClientDataSet& ds) { set(ds, "LAST_EDITOR", user("EMPLOYEE_ID")); };
     cdsWoItems->onNewRecord = [](ClientDataSet& ds) {

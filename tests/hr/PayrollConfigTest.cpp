@@ -283,6 +283,10 @@ TEST_F(PayrollConfig, ARefusedCompanyRowLeavesTheBranchRowAsItWas)
 TEST_F(PayrollConfig, APostedHolidayShowsInTheSummaryAtOnce)
 {
     TfrPayPrefrence& frame = preferences();
+    // A new holiday starts on today, not on the picker's earliest day.
+    click(frame.DBNavigator1->button(DBNavigator::Button::Insert));
+    EXPECT_EQ(frame.findChild<TDBDateTimePicker*>(QStringLiteral("dtpTHE_DATE"))->date(), QDate::currentDate());
+    click(frame.DBNavigator1->button(DBNavigator::Button::Cancel));
     const auto addHoliday = [&](const QDate& date, const char* days) {
         click(frame.DBNavigator1->button(DBNavigator::Button::Insert));
         type(frame, QStringLiteral("edDESCRIPTION"), QStringLiteral("Feast"));
