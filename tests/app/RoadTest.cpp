@@ -2712,11 +2712,7 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Temporary assignments"));
     road.expect(QStringLiteral("Starting day"));
     road.clickItem(QStringLiteral("Omar Haddad"));
@@ -2854,16 +2850,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, LeaveRequestRoad, BothLanguages, [](const auto& 
 
 namespace {
 
-// The sample's manager in the Payroll Portal.
-void openPayrollPortal(Road& road)
-{
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Payroll Portal"));
-    road.waitWindow(QStringLiteral("fmMainPayroll"));
-}
-
 // The vouchers of a request's link group: their number, the sum of their
 // items in cents (0: balanced) and their debits in whole money.
 std::string requestVouchers(const Road& road, const QString& table, const QString& key, int recordKind, int subLedger)
@@ -2892,7 +2878,7 @@ class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
 {
     Road road(GetParam());
-    openPayrollPortal(road);
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Loans and advances"));
     road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
     road.clickItem(QStringLiteral("Omar Haddad"));
@@ -2933,7 +2919,7 @@ class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 {
     Road road(GetParam());
-    openPayrollPortal(road);
+    openSamplePayrollPortal(road);
     road.click(QStringLiteral("Service periods"));
     road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
     road.clickItem(QStringLiteral("ليلى الدوسري"));
