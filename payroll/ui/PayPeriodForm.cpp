@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "payroll/PayPeriods.h"
 #include "payroll/PayrollGen.h"
+#include "payroll/TimeSheetEdits.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -48,17 +49,6 @@ ClientDataSet* cloneOf(ClientDataSet* source, QObject* owner)
     return clone;
 }
 
-// Whether the logged-in user may change the current period.
-bool userMayEdit()
-{
-    if (CurUserIsDbAdmin)
-        return true;
-    ClientDataSet* user = dmMis->cdsCurEmp;
-    if (!user || !user->active() || user->isEmpty())
-        return false;
-    return PayPeriodEditAllowed(F(*user, "SECURITY_LEVEL").asInteger(), F(*user, "BRANCH_ID").asInteger(),
-                                field("BRANCH_ID").asInteger(), CurUserIsBranchManager || CurUserIsDepHead);
-}
 }
 
 TfmPayPeriod::TfmPayPeriod(QWidget* parent)
@@ -203,7 +193,7 @@ void TfmPayPeriod::recordChanged()
                  "edited record and correct any error");
             ds.cancelUpdates();
         }
-        EditingIsAllowed = userMayEdit();
+        EditingIsAllowed = CurUserMayChangePeriod(field("BRANCH_ID").asInteger());
     } else {
         EditingIsAllowed = false;
     }
