@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
@@ -12,6 +13,8 @@
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -198,29 +201,47 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
 
 void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Progress)
 {
-    QString sql = QStringLiteral("SELECT I.ACCOUNT_ID, V.VOUCHER_ID, V.ENTERED_ON, V.DESCRIPTION, SUM(I.AMOUNT)"
-                                 " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
-                                 " WHERE V.FISCAL_YEAR = :FiscalYear AND ");
+    // The items are summed per account and voucher over their keys alone and
+    // the voucher's date and text joined to the sums: a sort over the wide
+    // text of every item outgrows the server's sort memory on a large book.
+    QString window = QStringLiteral("V.FISCAL_YEAR = :FiscalYear AND ");
     QDate from = Window.FromDate, to = Window.ToDate;
     if (Window.DateMode) {
-        sql += QStringLiteral("CAST(V.ENTERED_ON AS DATE) BETWEEN :FromDate AND :ToDate");
+        window += QStringLiteral("CAST(V.ENTERED_ON AS DATE) BETWEEN :FromDate AND :ToDate");
     } else {
-        sql += QStringLiteral("V.PERIOD BETWEEN :FromDate AND :ToDate");
+        window += QStringLiteral("V.PERIOD BETWEEN :FromDate AND :ToDate");
         from = QDate(Window.FromPeriod.year(), Window.FromPeriod.month(), 1);
         to = Window.ToPeriod;
     }
-    sql += QStringLiteral(" GROUP BY I.ACCOUNT_ID, V.ENTERED_ON, V.VOUCHER_ID, V.DESCRIPTION"
-                          " ORDER BY V.ENTERED_ON, V.VOUCHER_ID");
-    DbQuery items(dmMis->sqlConn, sql);
+    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT S.ACCOUNT_ID, S.VOUCHER_ID, V.ENTERED_ON, V.DESCRIPTION, S.AMOUNT FROM"
+                                                 " (SELECT I.ACCOUNT_ID, I.VOUCHER_ID, SUM(I.AMOUNT) AS AMOUNT"
+                                                 " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                                                 " WHERE ")
+                                      + window
+                                      + QStringLiteral(" GROUP BY I.ACCOUNT_ID, I.VOUCHER_ID) S"
+                                                       " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = S.VOUCHER_ID"));
     items.setParam(QStringLiteral("FiscalYear"), Window.FiscalYear);
     items.setParam(QStringLiteral("FromDate"), from);
     items.setParam(QStringLiteral("ToDate"), to);
     items.open();
-    QHash<qint64, QList<QVariantList>> byAccount;
+    struct VoucherSum {
+        qint64 voucher;
+        Timestamp enteredOn;
+        QVariant description;
+        Money amount;
+    };
+    QHash<qint64, std::vector<VoucherSum>> byAccount;
     for (; !items.eof(); items.next())
-        byAccount[items.value(0).toLongLong()].append({items.value(1), items.value(2), items.value(3), items.value(4)});
+        byAccount[items.value(0).toLongLong()].push_back(
+            {items.value(1).toLongLong(), items.value(2).value<Timestamp>(), items.value(3), moneyOf(items.value(4))});
     items.close();
+    // Each account's vouchers in the order they were entered.
+    for (std::vector<VoucherSum>& vouchers : byAccount)
+        std::sort(vouchers.begin(), vouchers.end(), [](const VoucherSum& a, const VoucherSum& b) {
+            return std::tie(a.enteredOn, a.voucher) < std::tie(b.enteredOn, b.voucher);
+        });
 
+    const std::vector<VoucherSum> none;
     ClientDataSet& rows = *dmMain->cdsAccVouchItems;
     OpenEmpty(rows);
     ClientDataSet& accounts = *dmMain->cdsAccountList;
@@ -228,14 +249,14 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
     int done = 0;
     for (accounts.first(); !accounts.eof(); accounts.next()) {
         const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
-        for (const QVariantList& voucher : byAccount.value(account)) {
-            const Money amount = moneyOf(voucher[3]);
+        const auto found = byAccount.constFind(account);
+        for (const VoucherSum& voucher : found == byAccount.cend() ? none : *found) {
             rows.append();
             F(rows, "AccountId").setAsLargeInt(account);
-            F(rows, "JvId").setValue(voucher[0]);
-            F(rows, "EntryDate").setValue(voucher[1].toDateTime().date());
-            F(rows, "Description").setValue(voucher[2]);
-            F(rows, amount > Money() ? "Debit" : "Credit").setAsMoney(amount);
+            F(rows, "JvId").setAsLargeInt(voucher.voucher);
+            F(rows, "EntryDate").setValue(voucher.enteredOn.date());
+            F(rows, "Description").setValue(voucher.description);
+            F(rows, voucher.amount > Money() ? "Debit" : "Credit").setAsMoney(voucher.amount);
             rows.post();
         }
         if (Progress)
