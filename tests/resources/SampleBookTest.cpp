@@ -71,6 +71,20 @@ TEST_P(SampleBookTest, TheWorkBookOpensWithNothingMissing)
               0);
 }
 
+// The payables' analysis has something of each kind to show: a posted
+// vendor invoice that a posted debit memo reduced after it was posted and a
+// posted cheque paid off.
+TEST_P(SampleBookTest, AVendorInvoiceHoldsADebitMemoAndACheque)
+{
+    SampleBook book(image());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICES V JOIN DEBIT_MEMOS M ON M.MEMO_ID = V.DEBIT_MEMO_ID"
+                                        " JOIN CHECK_ITEMS I ON I.INVOICE_ID = V.INVOICE_ID JOIN CHECKS C ON C.CHECK_ID = I.CHECK_ID"
+                                        " WHERE V.POSTED = 1 AND M.POSTED = 1 AND C.POSTED = 1 AND V.PUR_RET_AMOUNT = M.AMOUNT"
+                                        " AND V.AMOUNT - V.PUR_RET_AMOUNT = I.PAYMENT_AMOUNT"))
+                  .toInt(),
+              1);
+}
+
 // The year the program saved and posted: every voucher balanced, every
 // balance cell of an account, customer or vendor the sum of what counts for
 // it, every warehouse's stock what its branch's cost layers hold.

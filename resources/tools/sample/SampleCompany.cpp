@@ -492,6 +492,7 @@ private:
             SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 17));
             SampleDocuments::returnToVendor(order, m_days.day(month, 18), {{delivered.part, 1, {}}});
             SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 19), SamplePayment::Credit);
+            returnAfterInvoicing(branch, month);
             const auto [invoice, sold] = m_creditSales.value(branch.store);
             if (invoice != 0)
                 SampleDocuments::creditReturnedGoods(invoice, m_days.day(month, 19), {{sold.part, 1, {}}});
@@ -507,6 +508,21 @@ private:
         SampleDocuments::placePurchaseOrder(next.vendor, branch.store, m_days.day(month, 20), {{next.part, 6, next.cost}});
         const Good& ordered = m_goods.at(10 + branch.store);
         SampleDocuments::takeSaleOrder(branch.firstCustomer + 1, branch.store, m_days.day(month, 21), {{ordered.part, 2, {}}});
+    }
+
+    // A delivery invoiced on credit holds a piece found damaged only after
+    // the invoice: it goes back to the vendor (a debit memo on the posted
+    // invoice), and a cheque pays what the invoice still owes.
+    void returnAfterInvoicing(const Branch& branch, int month)
+    {
+        const Good& delivered = m_goods.at(21);
+        const qint64 order = SampleDocuments::placePurchaseOrder(delivered.vendor, branch.store, m_days.day(month, 8),
+                                                                 {{delivered.part, 6, delivered.cost}});
+        SampleDocuments::receivePurchaseOrder(order, m_days.day(month, 9));
+        const qint64 invoice = SampleDocuments::invoicePurchaseOrder(order, m_days.day(month, 10), SamplePayment::Credit);
+        SampleDocuments::returnToVendor(order, m_days.day(month, 12), {{delivered.part, 1, {}}});
+        held(branch, delivered.part) += 5;
+        SampleDocuments::payByCheck(delivered.vendor, m_days.day(month, 22), {invoice});
     }
 
     // Two customers settle an open invoice each, one in cash and one with
