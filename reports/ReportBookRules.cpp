@@ -3,6 +3,8 @@
 #include "shell/ShellRights.h"
 #include "shell/WorkBookActions.h"
 
+#include <utility>
+
 namespace ReportBookRules {
 
 namespace {
@@ -88,6 +90,18 @@ QString Refusal(int Code)
 {
     const TWorkBookAction* chooser = chooserOf(Code);
     return chooser ? RefusalMessage(chooser->message) : QString();
+}
+
+int CodeOfCommand(int Command)
+{
+    static constexpr std::pair<int, int> Commands[] = {
+        {101, 16}, {102, 15}, {103, 21}, {104, 20}, {105, 1}, {106, 22}, {107, 6}, {108, 5},
+        {109, 4},  {110, 3},  {111, 10}, {112, 11}, {113, 12}, {114, 7}, {201, 2}, {202, 8},
+    };
+    for (const auto& [command, code] : Commands)
+        if (command == Command)
+            return code;
+    return -1;
 }
 
 QString GroupFamily(int Group)

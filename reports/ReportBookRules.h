@@ -21,6 +21,10 @@ bool MayShow(int Code, const TUserRights& User);
 bool MayOpenBook(const TUserRights& User);
 // The refusal, in English, of a code the user may not see.
 QString Refusal(int Code);
+// The report code of the member a workbook frame command shows (a member
+// asks for another as it asks the workbook); -1 for a command of no member
+// of the book.
+int CodeOfCommand(int Command);
 // The family a tree group opens (1 ledger, 2 accounts, 3 payables); empty
 // for the groups that open none.
 QString GroupFamily(int Group);

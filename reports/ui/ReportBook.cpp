@@ -7,6 +7,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportProject.h"
+#include "platform/ui/FrameMessages.h"
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "shell/ShellRights.h"
@@ -260,6 +261,20 @@ void TfmMainReport::showEvent(QShowEvent* Event)
     pnlDock->addDockWidget(ArabicMode ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea, DockForm);
     if (!CurFrame)
         ShowReportFrame(0);
+}
+
+void TfmMainReport::customEvent(QEvent* Event)
+{
+    const FrameMessageEvent* message = asFrameMessage(Event);
+    if (!message || message->message() != HANDLE_FRAME_COMMAND) {
+        QDialog::customEvent(Event);
+        return;
+    }
+    const int code = ReportBookRules::CodeOfCommand(int(message->wParam()));
+    if (code < 0)
+        return;
+    // The sender is the frame shown: it goes once its button is done.
+    QMetaObject::invokeMethod(this, [this, code] { ShowReportFrame(code); }, Qt::QueuedConnection);
 }
 
 void TfmMainReport::closeEvent(QCloseEvent* Event)

@@ -71,6 +71,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // A member's frame command (HANDLE_FRAME_COMMAND, sent as to the
+    // workbook) shows the member it names in the book.
+    void customEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "reports/RptShared.h"
 #include "startup/ReportDm.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,6 +61,17 @@ TfrRepSales::TfrRepSales(QWidget* AOwner)
 {
 }
 
+namespace {
+// The workbook's print entries and its record views have nothing to do
+// while the ledger's reports are chosen.
+void HideWorkbookEntries(QWidget* Workbook)
+{
+    for (const char* name : {"Print1", "Prin2", "Print3", "actShowPostedRecords", "actView3", "actView4"})
+        if (auto* entry = Workbook->findChild<QAction*>(QString::fromLatin1(name)))
+            entry->setVisible(false);
+}
+}
+
 TfrRepGenLedger::TfrRepGenLedger(QWidget* AOwner)
     : TfrRepChooser(AOwner, "TfrRepGenLedger", GeneralLedgerFamily, true,
                     {{"Button4", "Account transactions", K::None, 0, 202},
@@ -67,6 +79,7 @@ TfrRepGenLedger::TfrRepGenLedger(QWidget* AOwner)
                      {"Button2", "General Trail Balance", K::Gl, 2, 106},
                      {"Button3", "Account totals", K::None, 0, 201}})
 {
+    HideWorkbookEntries(window());
     OpenReportFamily = 0;
 }
 

@@ -24,6 +24,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -258,4 +259,40 @@ TEST_F(ReportBook, ThePayablesChooserAsksForItsFrames)
     }
     delete chooser;
     EXPECT_FALSE(dmReport->RvProject->isOpen());
+}
+
+// A member asks for another member as it asks the workbook; the book shows
+// the member itself (once the asking member's click is done), and a command
+// of no member of the book changes nothing.
+TEST_F(ReportBook, AMembersFrameCommandShowsThatMemberInTheBook)
+{
+    TfmMainReport window;
+    window.show();
+    const struct {
+        int command;
+        const char* shown;
+    } cases[] = {{111, "TfrRepAccPayInvAnalysis"}, {200, "TfrRepAccPayInvAnalysis"}, {1, "TfrRepAccPayInvAnalysis"}};
+    for (const auto& c : cases) {
+        sendFrameMessage(&window, HANDLE_FRAME_COMMAND, c.command, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FrameRegistry::ClassOf(window.CurFrame), QString::fromLatin1(c.shown)) << c.command;
+    }
+}
+
+// The ledger's chooser hides the workbook's three print entries and the
+// record views of its View menu.
+TEST_F(ReportBook, TheLedgerChooserHidesTheWorkbooksPrintEntriesAndViews)
+{
+    QWidget workbook;
+    const char* const hidden[] = {"Print1", "Prin2", "Print3", "actShowPostedRecords", "actView3", "actView4"};
+    for (const char* name : hidden) {
+        auto* entry = new QAction(QString::fromLatin1(name), &workbook);
+        entry->setObjectName(QString::fromLatin1(name));
+    }
+    auto* kept = new QAction(QStringLiteral("&All records"), &workbook);
+    auto* panel = new QWidget(&workbook);
+    delete new TfrRepGenLedger(panel);
+    for (const char* name : hidden)
+        EXPECT_FALSE(workbook.findChild<QAction*>(QString::fromLatin1(name))->isVisible()) << name;
+    EXPECT_TRUE(kept->isVisible());
 }
