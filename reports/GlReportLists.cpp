@@ -291,7 +291,7 @@ void WithAccountLists(Run run)
 }
 
 void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& BranchText,
-                         const QString& PeriodText, const QString& FileName, const GlProgress& Progress)
+                         const QString& FileName, const GlProgress& Progress)
 {
     EnsureConnections();
     WithAccountLists([&] {
@@ -299,7 +299,8 @@ void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWind
         FillAccountVoucherItems(Window, Progress);
         SelectReportProject(0);
         SetReportParam("Branch", BranchText);
-        SetReportParam("Period", PeriodText);
+        SetReportParam("Period", Window.DateMode ? ReportDateRangeText(Window.FromDate, Window.ToDate)
+                                                 : ReportPeriodText(Window.FromPeriod, Window.ToPeriod, Window.FiscalYear));
         const DetailLink link(*dmMain->cdsAccVouchItems, *dmMain->cdsAccountList, "AccountId", "ACCOUNT_ID");
         RunReportWithEnglishResources(QStringLiteral("ACCOUNT BALANCE"), FileName);
     });

@@ -72,10 +72,11 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
 
 // "ACCOUNT BALANCE" of the general-ledger family: the accounts with their
 // opening balances and voucher rows; "Branch" is the branch's name or
-// "Consilidated report", "Period" the text of the frame. The lists are
-// emptied and closed afterwards, also on an error.
+// "Consilidated report", "Period" the window's periods or dates in the
+// family's language. The lists are emptied and closed afterwards, also on
+// an error.
 void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& BranchText,
-                         const QString& PeriodText, const QString& FileName = {}, const GlProgress& Progress = {});
+                         const QString& FileName = {}, const GlProgress& Progress = {});
 
 // "Trail Balance" of the general-ledger family: the accounts (all, of one
 // branch or one account, by name) with their balances and budgets.

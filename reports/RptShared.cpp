@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumToWords.h"
 #include "foundation/Translate.h"
+#include "ledger/MainDm.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportLayout.h"
@@ -77,6 +78,26 @@ QString ReportDateText(const Field& Date)
 QString ReportFamilyText(const QString& Text)
 {
     return ArabicReportFamily() ? LookupMessageTranslation(Text) : Text;
+}
+
+QString ReportPeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear)
+{
+    const int from = dmMain->GetPeriodNumber(FromPeriod, FiscalYear);
+    if (FromPeriod == ToPeriod)
+        return QStringLiteral("%1 %2").arg(ReportFamilyText(QStringLiteral("For Period:"))).arg(from);
+    const int to = dmMain->GetPeriodNumber(ToPeriod, FiscalYear);
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(ReportFamilyText(QStringLiteral("From Period:")))
+        .arg(from)
+        .arg(ReportFamilyText(QStringLiteral("To Period:")))
+        .arg(to);
+}
+
+QString ReportDateRangeText(const QDate& First, const QDate& Last)
+{
+    const QString& format = Globals::ShortDateFormat;
+    return ReportFamilyText(QStringLiteral("From date:")) + u' ' + First.toString(format) + QStringLiteral(";     ")
+           + ReportFamilyText(QStringLiteral("To Date:")) + u' ' + Last.toString(format);
 }
 
 void SelectReportProject(int Family)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <functional>
 
@@ -54,6 +55,13 @@ QString ReportDateText(const Field& Date);
 bool ArabicReportFamily();
 // A text of the program in the language of the open report family.
 QString ReportFamilyText(const QString& Text);
+// The report parameter "Period" in the open family's language: "From
+// Period: n To Period: m", or "For Period: n" when both end dates are one
+// period; n and m are numbered within the fiscal year FiscalYear (its start
+// as a day number).
+QString ReportPeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear);
+// The same in date mode: "From date: d1;     To Date: d2".
+QString ReportDateRangeText(const QDate& First, const QDate& Last);
 
 // Opens the general-ledger (0) or accounts (1) project in dmReport->RvProject
 // unless that family is OpenReportFamily and open already (a run closes

@@ -92,7 +92,7 @@ void TfrRepAccPayInvAnalysis::BtnPrintClick()
             OpenWithProgress(ProgressBar1, [&] { FillList(vendors, *dmSales->qVendorList, QString()); });
             dmSales->CreateReportAuxlaryTbls();
             NameReportFamilyFile(QStringLiteral("ACC_PAYABLE"));
-            SetReportParam("Period", PeriodText(from, to, fiscalYear));
+            SetReportParam("Period", ReportPeriodText(from, to, fiscalYear));
             QString where = QStringLiteral("PERIOD BETWEEN :FromDate AND :ToDate AND FISCAL_YEAR = :FiscalYear");
             QVariantMap params{{QStringLiteral("FromDate"), from},
                                {QStringLiteral("ToDate"), to},

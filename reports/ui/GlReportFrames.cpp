@@ -233,9 +233,7 @@ void TfrRepAccountDetail::BtnPrintClick(const QString& FileName)
         selection.ArrangeBy = GlAccountSelection::Order(rgArrangeItems->checkedId());
         const QString branch = cbOneBranch->isChecked() ? dbluBranch->currentText()
                                                         : TranslateMessageText(QStringLiteral("Consilidated report"));
-        const QString period = window.DateMode ? DateRangeText(window.FromDate, window.ToDate)
-                                               : PeriodText(window.FromPeriod, window.ToPeriod, window.FiscalYear);
-        PrintAccountBalance(selection, window, branch, period, FileName, barProgress(ProgressBar1));
+        PrintAccountBalance(selection, window, branch, FileName, barProgress(ProgressBar1));
     });
 }
 

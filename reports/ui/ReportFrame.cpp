@@ -94,26 +94,6 @@ TfrReportFrame::TfrReportFrame(QWidget* AOwner)
 
 TfrReportFrame::~TfrReportFrame() = default;
 
-QString TfrReportFrame::PeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear)
-{
-    const int from = dmMain->GetPeriodNumber(FromPeriod, FiscalYear);
-    if (FromPeriod == ToPeriod)
-        return QStringLiteral("%1 %2").arg(ReportFamilyText(QStringLiteral("For Period:"))).arg(from);
-    const int to = dmMain->GetPeriodNumber(ToPeriod, FiscalYear);
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(ReportFamilyText(QStringLiteral("From Period:")))
-        .arg(from)
-        .arg(ReportFamilyText(QStringLiteral("To Period:")))
-        .arg(to);
-}
-
-QString TfrReportFrame::DateRangeText(const QDate& First, const QDate& Last)
-{
-    const QString& format = Globals::ShortDateFormat;
-    return QStringLiteral("From date: ") + First.toString(format) + QStringLiteral(";     To Date: ")
-           + Last.toString(format);
-}
-
 void TfrReportFrame::FinishCreate(bool Translate)
 {
     if (Translate && ArabicMode) {

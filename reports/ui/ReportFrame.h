@@ -60,14 +60,6 @@ public:
 
     Q_INVOKABLE bool OkToClose() { return true; }
 
-    // The report parameter "Period": "From Period: n To Period: m", or "For
-    // Period: n" when both end dates are one period; n and m are numbered
-    // within the fiscal year FiscalYear (its start as a day number). The
-    // words are those of the open report family's language.
-    static QString PeriodText(const QDate& FromPeriod, const QDate& ToPeriod, int FiscalYear);
-    // The same in date mode: "From date: d1;     To Date: d2".
-    static QString DateRangeText(const QDate& First, const QDate& Last);
-
 protected:
     // Records FrameWi and FrameHi from the frame's size hint; in Arabic mode
     // first translates the frame and lays it out right to left, unless

@@ -15,6 +15,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
                                           r + u' ' + QString::number(zero) + QStringLiteral("  0")}));
 
     const QString pdf = file("balance.pdf");
-    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consilidated report"), QStringLiteral("For Period: 3"), pdf);
+    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consilidated report"), pdf);
     const QString text = pdfText(pdf).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Ledger Test Co"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Consilidated report")));
@@ -266,8 +267,45 @@ TEST_F(GlReports, TheArabicReportsPrintTheSameLists)
     voucher("March rent", QDate(2019, 3, 31), {{rent, "150"}, {cash, "-150"}});
     Globals::PrefRec.PrintJob.PrintingLanguage = 1;
     const QString pdf = file("balance-ar.pdf");
-    PrintAccountBalance({}, periods(3, 3), QStringLiteral("Riyadh"), QStringLiteral("For Period: 3"), pdf);
+    PrintAccountBalance({}, periods(3, 3), QStringLiteral("Riyadh"), pdf);
     const QString text = plainText(pdfText(pdf)).simplified().normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(text.contains(QStringLiteral("كشف أرصدة الحسابات"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("150.00")));
+}
+
+// "Period" speaks the language of the print, in period and in date mode,
+// whatever the interface speaks.
+TEST_F(GlReports, ThePeriodSpeaksThePrintsLanguage)
+{
+    const FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    struct English {
+        const FoundationTestHome& home;
+        ~English() { home.endTranslation(); }
+    } english{home};
+    voucher("March rent", QDate(2019, 3, 31), {{rent, "150"}, {cash, "-150"}});
+    GlReportWindow dates = periods(3, 3);
+    dates.DateMode = true;
+    dates.FromDate = QDate(2019, 3, 1);
+    dates.ToDate = QDate(2019, 3, 31);
+    const struct {
+        int language;
+        GlReportWindow window;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {1, periods(3, 3), "للفترة", "For Period"},
+        {1, periods(2, 3), "من الفترة 2", "From Period"},
+        {1, dates, "إلى تاريخ", "From date"},
+        {2, periods(3, 3), "For Period: 3", "للفترة"},
+        {2, dates, "From date:", "من تاريخ"},
+    };
+    for (const auto& c : cases) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        const QString pdf = file("period.pdf");
+        PrintAccountBalance({}, c.window, QStringLiteral("Riyadh"), pdf);
+        const QString text = plainText(pdfText(pdf)).simplified().normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.said << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.notSaid))) << c.notSaid;
+    }
 }

@@ -203,9 +203,9 @@ TEST_F(PayablesAnalysis, PeriodsAreNumberedInTheChosenYear)
     book.addCalendarYear(year - 1);
     book.reloadLedger();
     const int previous = toDayNumber(QDate(year - 1, 1, 1));
-    EXPECT_EQ(TfrReportFrame::PeriodText(periodEnd(year - 1, 2), periodEnd(year - 1, 4), previous),
+    EXPECT_EQ(ReportPeriodText(periodEnd(year - 1, 2), periodEnd(year - 1, 4), previous),
               QStringLiteral("From Period: 2 To Period: 4"));
-    EXPECT_EQ(TfrReportFrame::PeriodText(periodEnd(year, 3), periodEnd(year, 3), book.yearStart()),
+    EXPECT_EQ(ReportPeriodText(periodEnd(year, 3), periodEnd(year, 3), book.yearStart()),
               QStringLiteral("For Period: 3"));
 }
 
