@@ -288,7 +288,10 @@ struct TPrintJobPref {
     QString ArabicTerms;
     QString ArabicValidity = QStringLiteral("صالح لثلاثين يوما من تاريخه");
     QString CashInvCurrency;
-    int HeaderKind = 0;
+    // 0 preprinted paper (no header printed), 1 the company's texts, 2 its
+    // header and footer images. The texts until a preference page offers
+    // the choice: the prints carry the company's name.
+    int HeaderKind = 1;
     QString EmailFileForPdfDoc = QStringLiteral("xxxxx.pdf");
     // Default: ApplicData::TempFolder().
     QString EmailPathForPdfDoc;

@@ -8,6 +8,7 @@
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/report/ReportProject.h"
+#include "reports/ReportParams.h"
 #include "reports/RptShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -61,9 +62,7 @@ void printList(int PrintingLanguage, ClientDataSet* rows, const QString& ReportN
         throw AppError(TranslateMessageText(QStringLiteral("Report file was not found")));
     project.open();
     ClearReportParamsIfPending();
-    ClientDataSet& company = *dmMis->cdsCompany;
-    project.setParam(QStringLiteral("CompanyName"),
-                     company.active() && !company.isEmpty() ? company.fieldByName(QStringLiteral("NAME")).asString() : QString());
+    FillReportHeaderFooter();
     for (auto it = params.begin(); it != params.end(); ++it)
         project.setParam(it.key(), it.value().toString());
     if (!rows->active())

@@ -2,7 +2,6 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/ApplicData.h"
-#include "foundation/GenUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
@@ -79,7 +78,7 @@ void setHeaderSet(const ClientDataSet& company, bool rightToLeft, const QString&
                               HeaderPhoneFax(value("PHONE"), value("FAX"), phoneLabel, faxLabel)};
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = QByteArray(headerNames[i]) + (rightToLeft ? "_R" : "_L");
-        SetReportParam(name.constData(), rightToLeft ? GenUtil::ReverseWordOrder(values[i]) : values[i]);
+        SetReportParam(name.constData(), values[i]);
     }
 }
 
@@ -97,16 +96,11 @@ QString imagePath(const char* base, const QString& extension)
     return ApplicData::ReportsFolder() + QString::fromLatin1(base) + (ext.isEmpty() || ext.startsWith(u'.') ? ext : u'.' + ext);
 }
 
-// The block the document layouts print whatever the header kind.
+// What the document layouts print beside the header whatever its kind.
 void setCompanyBlock()
 {
     const ClientDataSet* company = dmMis->cdsCompany;
-    setParams({{"CompanyName", text(company, "NAME")},
-               {"CompanyAddress", ReportAddressText({text(company, "ADDRESS1"), text(company, "ADDRESS2"),
-                                               text(company, "CITY"), text(company, "COUNTRY")})},
-               {"CompanyPhone", text(company, "PHONE")},
-               {"CompanyFax", text(company, "FAX")},
-               {"CompanyTaxNo", text(company, "TAX_NO")},
+    setParams({{"CompanyTaxNo", text(company, "TAX_NO")},
                {"BranchName", text(dmMis->cdsBranches, "NAME")},
                {"Footer", ReportAddressText({text(company, "PHONE"), text(company, "FAX")})}});
 }

@@ -17,11 +17,14 @@ class ClientDataSet;
 // the image files "pHeaderBitMap" and "pFooterBitMap" (reports folder +
 // "HeaderLogo"/"FooterLogo" + the branch's HEADER_FILE_EXT/FOOTER_FILE_EXT);
 // any other kind but 0 the company texts, "_L" (left to right) and "_R"
-// (right to left, words reversed) sets of CompanyName, CompanyTitle,
-// Address1_2, CityState, CountryZip and PhoneFax, from the first and last
-// company rows (DatabaseText 1: "_R" from the first). Kind 0 empties them.
-// The company block the document layouts print (CompanyName, CompanyAddress,
-// CompanyPhone, CompanyFax, CompanyTaxNo, BranchName, Footer) is set always.
+// (right to left) sets of CompanyName, CompanyTitle, Address1_2, CityState,
+// CountryZip and PhoneFax, from the first and last company rows
+// (DatabaseText 1: "_R" from the first). Kind 0 (preprinted paper) empties
+// them. The layouts print their company header from these sets only (the
+// English ones "_L", the Arabic ones "_R"); the report engine lays a
+// right-to-left text out itself, so the words keep their order. CompanyTaxNo,
+// BranchName and Footer, which documents print beside the header, are set
+// always.
 void FillReportHeaderFooter();
 
 // The lines of an address, the empty ones left out, joined by ", ".

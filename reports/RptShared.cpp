@@ -11,6 +11,8 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
+#include "reports/ReportParams.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
@@ -100,19 +102,21 @@ QString ReportDateRangeText(const QDate& First, const QDate& Last)
            + ReportFamilyText(QStringLiteral("To Date:")) + u' ' + Last.toString(format);
 }
 
-void SelectReportProject(int Family)
+namespace {
+// Opens the general-ledger (0) or accounts (1) family; false when the file
+// is missing (told) or the family unknown.
+bool OpenLedgerFamily(int Family)
 {
-    ClearReportParamsIfPending();
     // Every run closes the project: the family named last is opened again.
     if (Family == OpenReportFamily && dmReport->RvProject->isOpen())
-        return;
+        return true;
     const char* family = nullptr;
     if (Family == 0)
         family = GeneralLedgerFamily;
     else if (Family == 1)
         family = AccountsFamily;
     else
-        return;
+        return false;
     ReportProject& project = *dmReport->RvProject;
     project.close();
     NameReportFamilyFile(QString::fromLatin1(family));
@@ -120,10 +124,20 @@ void SelectReportProject(int Family)
     // after a missing file looks for the file again.
     if (!QFileInfo(project.fileName()).isFile()) {
         ShowTranslatedMessage(QStringLiteral("Report file was not found"));
-        return;
+        return false;
     }
     project.open();
     OpenReportFamily = Family;
+    return true;
+}
+}
+
+void SelectReportProject(int Family)
+{
+    ClearReportParamsIfPending();
+    // The header comes from the company's book; without one it is left as is.
+    if (OpenLedgerFamily(Family) && dmMis)
+        FillReportHeaderFooter();
 }
 
 void RunReportProtocol(const std::function<void()>& run)

@@ -67,7 +67,8 @@ QString ReportDateRangeText(const QDate& First, const QDate& Last);
 // unless that family is OpenReportFamily and open already (a run closes
 // it); a missing file shows "Report file was not found" and leaves the
 // project closed. The last print's parameters are cleared first
-// (ClearReportParamsIfPending).
+// (ClearReportParamsIfPending), and the company header set
+// (FillReportHeaderFooter) once the family is open.
 void SelectReportProject(int Family);
 
 // The run protocol around one report run: when the reporting language is
