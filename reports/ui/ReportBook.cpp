@@ -181,7 +181,14 @@ void TfmDocMainRep::openGroupProject(const QString& Family)
     }
     project.open();
     ListBox1->clear();
-    ListBox1->addItems(project.reportList());
+    // An Arabic family's reports are listed by their Arabic descriptions,
+    // their names (the keys the prints ask for) shown as tips.
+    const bool arabic = ArabicReportFamily();
+    for (const QString& name : project.reportList()) {
+        const QString description = project.reportDescription(name);
+        auto* item = new QListWidgetItem(arabic && !description.isEmpty() ? description : name, ListBox1);
+        item->setToolTip(arabic ? name : description);
+    }
 }
 
 void TfmDocMainRep::nodeClicked(QTreeWidgetItem* Node)

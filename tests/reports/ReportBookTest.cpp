@@ -200,6 +200,11 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
               window.pnlFrameParent->mapTo(&window, window.pnlFrameParent->rect().center()).x());
     EXPECT_EQ(list.Node(3, 1)->text(0), TranslateCaption(QStringLiteral("Invoice/Payment analysis")));
     click(list, list.Node(3, 1));
+    // The Arabic family's reports are listed in Arabic, their names as tips.
+    const QList<QListWidgetItem*> listed =
+        list.ListBox1->findItems(QStringLiteral("فواتير الموردين لفترات مختارة مع دفعاتها وإشعارات الخصم"), Qt::MatchExactly);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first()->toolTip(), QStringLiteral("Charges and Payment Analysis"));
     auto* frame = qobject_cast<TfrRepAccPayInvAnalysis*>(window.CurFrame);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
