@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +127,7 @@ struct XlsxWriter::Sheet {
     std::unordered_map<quint64, Cell> cells;
     std::vector<CellStyle> styles{CellStyle{}};
     QHash<CellStyle, int> styleIds{{CellStyle{}, 0}};
+    std::unordered_map<quint64, int> fontStyles;
     QList<Range> merges;
     QList<Picture> pictures;
     QMap<int, double> columnWidths;
@@ -166,6 +168,20 @@ struct XlsxWriter::Sheet {
         target.kind = kind;
         target.text = text;
     }
+    // The style of a cell's font set to size, bold or not, underline off:
+    // kept per (style, size, bold), since cell after cell asks the same.
+    int fontStyle(int from, int size, bool bold)
+    {
+        const quint64 key = (quint64(quint32(from)) << 32) | (quint32(size) << 1) | quint32(bold);
+        const auto found = fontStyles.find(key);
+        if (found != fontStyles.end())
+            return found->second;
+        CellStyle style = styles[from];
+        style.size = size;
+        style.bold = bold;
+        style.underline = false;
+        return fontStyles[key] = styleId(style);
+    }
     void addMerge(const Range& range)
     {
         if (!merges.contains(range))
@@ -201,7 +217,14 @@ void XlsxWriter::Sheet::write(lxw_workbook* book, lxw_worksheet* ws) const
     for (const Range& m : merges)
         worksheet_merge_range(ws, lxw_row_t(m.fRow - 1), lxw_col_t(m.fCol - 1), lxw_row_t(m.lRow - 1),
                               lxw_col_t(m.lCol - 1), "", nullptr);
-    for (const auto& [key, c] : cells) {
+    // In row order: the sheet finds a row fastest when it is the last one.
+    std::vector<const std::pair<const quint64, Cell>*> ordered;
+    ordered.reserve(cells.size());
+    for (const auto& entry : cells)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    for (const auto* entry : ordered) {
+        const auto& [key, c] = *entry;
         const auto row = lxw_row_t((key >> 32) - 1);
         const auto col = lxw_col_t((key & 0xffffffffu) - 1);
         switch (c.kind) {
@@ -346,22 +369,19 @@ void XlsxWriter::XlTextToRange(const QString& Str, int FRow, int FCol, int LRow,
 void XlsxWriter::XlTextToCell(int r, int c, const QString& Str, int FSize, bool)
 {
     Sheet& s = sheet();
-    s.setText(r, c, CellKind::Text, Str);
-    s.restyle(r, c, r, c, [FSize](CellStyle& style) {
-        style.bold = style.underline = false;
-        style.size = FSize;
-    });
+    Cell& target = s.cell(r, c);
+    target.kind = CellKind::Text;
+    target.text = Str;
+    target.style = s.fontStyle(target.style, FSize, false);
 }
 
 void XlsxWriter::XlBoldTextToCell(int r, int c, const QString& Str, int, bool)
 {
     Sheet& s = sheet();
-    s.setText(r, c, CellKind::Text, Str);
-    s.restyle(r, c, r, c, [](CellStyle& style) {
-        style.bold = true;
-        style.underline = false;
-        style.size = 12;
-    });
+    Cell& target = s.cell(r, c);
+    target.kind = CellKind::Text;
+    target.text = Str;
+    target.style = s.fontStyle(target.style, 12, true);
 }
 
 void XlsxWriter::XlNumberToCell(int r, int c, double Value)
