@@ -468,7 +468,10 @@ bool XlsxWriter::SaveXlFile(const QString& FName, bool SaveAsPDF)
     lxw_workbook* book = workbook_new(QFile::encodeName(part.fileName()).constData());
     lxw_error error = LXW_ERROR_CREATING_XLSX_FILE;
     if (book) {
-        sheet().write(book, workbook_add_worksheet(book, nullptr));
+        lxw_worksheet* ws = workbook_add_worksheet(book, nullptr);
+        if (RightToLeft)
+            worksheet_right_to_left(ws);
+        sheet().write(book, ws);
         error = workbook_close(book);
     }
     if (error != LXW_NO_ERROR) {

@@ -50,6 +50,8 @@ public:
     int XlvTextVertAllign = 0;
     bool XlvBoldText = false;
     bool XlvUnderText = false;
+    // The sheet laid out right to left (column A at the right).
+    bool RightToLeft = false;
 
     // The reason the last operation answered false; empty after a success.
     QString LastError() const;

@@ -1,4 +1,5 @@
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/ReportListExport.h"
 #include "reports/RptConn.h"
 #include "reports/XlsxWriter.h"
 #include "tests/support/TestEnvironment.h"
@@ -266,6 +267,34 @@ TEST(ExecAndWaitTest, WaitsForTheProgramAndFailsWhenItCannotStart)
     EXPECT_TRUE(ExecAndWait(QStringLiteral("/bin/sh"), QStringLiteral("-c \"sleep 0.2; touch '%1'\"").arg(marker)));
     EXPECT_TRUE(QFileInfo::exists(marker));
     EXPECT_FALSE(ExecAndWait(dir.filePath(QStringLiteral("no-such-program")), {}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportListExportTest, SavesTheListSortedUnderItsHeadings)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+    ExportReportList(file, QStringLiteral("JOURNAL VOUCHER"),
+                     {{QStringLiteral("Trail Balance"), QStringLiteral("balances")},
+                      {QStringLiteral("account list"), QStringLiteral("accounts")},
+                      {QStringLiteral("Journal Voutcher"), QString()}});
+    const QString strings = QString::fromUtf8(workbookPart(file, QStringLiteral("xl/sharedStrings.xml")));
+    const QStringList order{QStringLiteral("JOURNAL VOUCHER"), QStringLiteral("Report"), QStringLiteral("Description"),
+                            QStringLiteral("account list"), QStringLiteral("accounts"), QStringLiteral("Journal Voutcher"),
+                            QStringLiteral("Trail Balance")};
+    qsizetype at = 0;
+    for (const QString& text : order) {
+        const qsizetype found = strings.indexOf(u'>' + text + u'<', at);
+        EXPECT_GE(found, at) << text.toStdString() << "\n" << strings.toStdString();
+        at = std::max(found, at);
+    }
+    const auto cells = savedCells(file);
+    EXPECT_TRUE(cells[QStringLiteral("A1")].bold);
+    EXPECT_EQ(cells[QStringLiteral("B3")].edges.value(QStringLiteral("bottom")), QStringLiteral("thin"));
+    EXPECT_TRUE(workbookPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<mergeCell ref=\"A1:B1\"/>"));
 }
 
 } // namespace
