@@ -1,6 +1,7 @@
 #include "setup_tools/ui/MainInstallForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/TranslateUi.h"
 #include "platform/ui/DialogSeam.h"
 #include "setup_tools/Installer.h"
 
@@ -45,6 +46,8 @@ TfmMainInstall::TfmMainInstall(const QString& packageFolder, const TSetupIni& in
     edDisplayName = new QLineEdit(ini.ApplicFullName);
     edDisplayName->setReadOnly(true);
     edDskTopShortCutName = new QLineEdit(ini.DskTopShortCutName);
+    for (QLineEdit* data : {edGuidId, edDisplayName, edDskTopShortCutName})
+        MarkTextAsData(data);
     cbAddShortCut = new QCheckBox(QStringLiteral("Add short cut to the desktop"));
     cbAddShortCut->setChecked(ini.AddShortCut);
     btnInstall = new QPushButton(QStringLiteral("Install"));

@@ -1,6 +1,7 @@
 #include "setup_tools/ui/UnInstallMainForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/TranslateUi.h"
 #include "platform/ui/DialogSeam.h"
 #include "setup_tools/Uninstaller.h"
 #include "setup_tools/ui/MainInstallForm.h"
@@ -23,6 +24,8 @@ TfmUninstallMain::TfmUninstallMain(const TSetupIni& ini, QWidget* parent) : Lang
     edGuidId->setReadOnly(true);
     edDisplayName = new QLineEdit(ini.ApplicFullName);
     edDisplayName->setReadOnly(true);
+    MarkTextAsData(edGuidId);
+    MarkTextAsData(edDisplayName);
     cbRemove = new QCheckBox(QStringLiteral("Remove Files"));
     cbRemove->setChecked(ini.Remove);
     Button1 = new QPushButton(QStringLiteral("Start UnInstall"));

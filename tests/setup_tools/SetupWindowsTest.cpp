@@ -33,6 +33,9 @@ QString builtFile(const char* name) { return TestEnvironment::buildPath(ORBLEK_B
 QString writePackage(const QString& folder, const QByteArray& uninstaller)
 {
     TestPackage package = TestPackage::twoFiles();
+    // A product name the caption dictionary holds too: it stays as it is.
+    package.ini.ApplicFullName = QStringLiteral("Quillmere Accounting");
+    package.ini.DskTopShortCutName = QStringLiteral("Quillmere Accounting");
     for (auto& [name, bytes] : package.programFiles) {
         if (name == u"Uninstall")
             bytes = uninstaller;
@@ -71,6 +74,8 @@ TEST_F(SetupWindowsTest, InstallerSwitchedToArabicInstalls)
     EXPECT_EQ(form.btnInstall->text(), QStringLiteral("تثبيت"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("برنامج تثبيت منتجات كويلمير"));
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("E"));
+    EXPECT_EQ(form.edDisplayName->text(), QStringLiteral("Quillmere Accounting"));
+    EXPECT_EQ(form.edDskTopShortCutName->text(), QStringLiteral("Quillmere Accounting"));
 
     ScopedDialogScript script({{DialogKind::Information, QStringLiteral("تم تثبيت البرنامج بنجاح")}});
     QTest::mouseClick(form.btnInstall, Qt::LeftButton);
@@ -114,6 +119,7 @@ TEST_F(SetupWindowsTest, UninstallerInArabicRemovesTheProduct)
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form.cbRemove->text(), QStringLiteral("حذف الملفات"));
     EXPECT_TRUE(form.cbRemove->isChecked());
+    EXPECT_EQ(form.edDisplayName->text(), QStringLiteral("Quillmere Accounting"));
 
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("ستحذف ملفات قواعد بيانات البرنامج"), DialogAnswer::Yes},
                                {DialogKind::Information, QStringLiteral("تمت إزالة البرنامج")}});
