@@ -12,6 +12,7 @@
 #include "setup_tools/InstallManifest.h"
 #include "setup_tools/SetupIni.h"
 #include "setup_tools/SetupToolsStart.h"
+#include "bench/support/BenchFigures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,17 +30,18 @@ constexpr int Rounds = 3;
 constexpr int Rows = 10000;
 constexpr int Columns = 10;
 
+// The median of a few rounds, in milliseconds.
 template <typename F>
-double best(F run)
+double timed(F run)
 {
-    double fastest = 1e12;
+    std::vector<qint64> rounds;
     for (int r = 0; r < Rounds; ++r) {
         QElapsedTimer timer;
         timer.start();
         run();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+        rounds.push_back(timer.nsecsElapsed());
     }
-    return fastest;
+    return median(rounds) / 1e6;
 }
 
 QString cellText(int row, int col) { return QStringLiteral("Item %1-%2").arg(row).arg(col); }
@@ -110,8 +112,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     QTextStream out(stdout);
-    const double ourMs = best([&] { ours(dir.filePath(QStringLiteral("ours.xlsx"))); });
-    const double rawMs = best([&] { raw(dir.filePath(QStringLiteral("raw.xlsx"))); });
+    const double ourMs = timed([&] { ours(dir.filePath(QStringLiteral("ours.xlsx"))); });
+    const double rawMs = timed([&] { raw(dir.filePath(QStringLiteral("raw.xlsx"))); });
     out << QStringLiteral("spreadsheet export, %1 cells: %2 ms, raw libxlsxwriter %3 ms, ratio %4x (goal 1.3x)")
                .arg(Rows * Columns).arg(ourMs, 0, 'f', 0).arg(rawMs, 0, 'f', 0).arg(ourMs / rawMs, 0, 'f', 2)
         << Qt::endl;
@@ -124,18 +126,19 @@ int main(int argc, char** argv)
     double perFile[2] = {};
     int round = 0;
     for (int files : {100, 1000}) {
-        double fastest = 1e12;
+        std::vector<qint64> rounds;
         for (int r = 0; r < Rounds; ++r) {
             const QString guid = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(files * 10 + r, 12, 10, QLatin1Char('0'));
             const QString package = makePackage(dir.filePath(QStringLiteral("pkg%1-%2/").arg(files).arg(r)), files, guid);
             QElapsedTimer timer;
             timer.start();
             InstallPackage(package, {false, {}});
-            fastest = std::min(fastest, timer.nsecsElapsed() / 1e6);
+            rounds.push_back(timer.nsecsElapsed());
             QDir(dir.filePath(QStringLiteral("home/.local"))).removeRecursively();
         }
-        perFile[round++] = fastest / files;
-        out << QStringLiteral("install, %1 files: %2 ms, %3 ms per file").arg(files).arg(fastest, 0, 'f', 0).arg(fastest / files, 0, 'f', 3)
+        const double ms = median(rounds) / 1e6;
+        perFile[round++] = ms / files;
+        out << QStringLiteral("install, %1 files: %2 ms, %3 ms per file").arg(files).arg(ms, 0, 'f', 0).arg(ms / files, 0, 'f', 3)
             << Qt::endl;
     }
     out << QStringLiteral("install, time per file at 1000 files against 100: ratio %1x (goal 1.2x at most: linear)")

@@ -8,36 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-void ShowLanguageButtonText(QToolButton* button)
-{
-    button->setText(ArabicMode ? QStringLiteral("E") : QStringLiteral("ع"));
-}
-
-void SwitchSetupToolLanguage(LanguageDialog* form, FormLanguage* language, QToolButton* button)
-{
-    if (ArabicMode) {
-        SetEnglishResources();
-        ArabicMode = false;
-        resetFormToEnglish(form);
-        language->FormLanguageIsArabic = false;
-    } else {
-        SetArabicMode();
-        language->FormLanguageIsArabic = SwitchFormLanguage(form, language->FormLanguageIsArabic, language->FormFontName);
-    }
-    ShowLanguageButtonText(button);
-    fitWindowToContents(form);
-}
 
 TfmMainInstall::TfmMainInstall(const QString& packageFolder, const TSetupIni& ini, QWidget* parent)
-    : LanguageDialog(parent), m_package(packageFolder)
+    : TSetupToolForm(parent), m_package(packageFolder)
 {
     setObjectName(QStringLiteral("fmMainInstall"));
     setWindowTitle(QStringLiteral("Quillmere product installer application"));
@@ -52,34 +29,16 @@ TfmMainInstall::TfmMainInstall(const QString& packageFolder, const TSetupIni& in
     cbAddShortCut->setChecked(ini.AddShortCut);
     btnInstall = new QPushButton(QStringLiteral("Install"));
     Button5 = new QPushButton(QStringLiteral("Exit"));
-    SpeedButton1 = new QToolButton;
-    ShowLanguageButtonText(SpeedButton1);
-    ProgressBar1 = new QProgressBar;
-    StatusText = new QLabel;
 
     auto* fields = new QFormLayout;
     fields->addRow(new QLabel(QStringLiteral("Application GUID")), edGuidId);
     fields->addRow(new QLabel(QStringLiteral("Application Name")), edDisplayName);
     fields->addRow(new QLabel(QStringLiteral("Desktop short cut name")), edDskTopShortCutName);
     fields->addRow(cbAddShortCut);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addStretch();
-    buttons->addWidget(btnInstall);
-    buttons->addWidget(Button5);
-    auto* status = new QHBoxLayout;
-    status->addWidget(new QLabel(QStringLiteral("Status:")));
-    status->addWidget(StatusText, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-    layout->addLayout(status);
-    resize(520, sizeHint().height());
+    layOut(fields, {btnInstall, Button5});
 
     connect(btnInstall, &QPushButton::clicked, this, &TfmMainInstall::btnInstallClick);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfmMainInstall::SpeedButton1Click);
 }
 
 void TfmMainInstall::btnInstallClick()
@@ -101,5 +60,3 @@ void TfmMainInstall::btnInstallClick()
     dialogs.showMessage(DialogKind::Information, {}, ::tr("Program was installed successfully"));
     accept();
 }
-
-void TfmMainInstall::SpeedButton1Click() { SwitchSetupToolLanguage(this, this, SpeedButton1); }

@@ -4,19 +4,15 @@
 #include "foundation/ui/TranslateUi.h"
 #include "platform/ui/DialogSeam.h"
 #include "setup_tools/Uninstaller.h"
-#include "setup_tools/ui/MainInstallForm.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-TfmUninstallMain::TfmUninstallMain(const TSetupIni& ini, QWidget* parent) : LanguageDialog(parent), m_ini(ini)
+TfmUninstallMain::TfmUninstallMain(const TSetupIni& ini, QWidget* parent) : TSetupToolForm(parent), m_ini(ini)
 {
     setObjectName(QStringLiteral("fmUninstallMain"));
     setWindowTitle(QStringLiteral("Quillmere product uninstall application"));
@@ -29,31 +25,14 @@ TfmUninstallMain::TfmUninstallMain(const TSetupIni& ini, QWidget* parent) : Lang
     cbRemove = new QCheckBox(QStringLiteral("Remove Files"));
     cbRemove->setChecked(ini.Remove);
     Button1 = new QPushButton(QStringLiteral("Start UnInstall"));
-    SpeedButton1 = new QToolButton;
-    ShowLanguageButtonText(SpeedButton1);
-    ProgressBar1 = new QProgressBar;
-    StatusText = new QLabel;
 
     auto* fields = new QFormLayout;
     fields->addRow(new QLabel(QStringLiteral("ID")), edGuidId);
     fields->addRow(new QLabel(QStringLiteral("Application Name")), edDisplayName);
     fields->addRow(cbRemove);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    auto* status = new QHBoxLayout;
-    status->addWidget(new QLabel(QStringLiteral("Status:")));
-    status->addWidget(StatusText, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-    layout->addLayout(status);
-    resize(520, sizeHint().height());
+    layOut(fields, {Button1});
 
     connect(Button1, &QPushButton::clicked, this, &TfmUninstallMain::Button1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfmUninstallMain::SpeedButton1Click);
 }
 
 void TfmUninstallMain::Button1Click()
@@ -82,5 +61,3 @@ void TfmUninstallMain::Button1Click()
     dialogs.showMessage(DialogKind::Information, {}, ::tr("Program was uninstalled"));
     accept();
 }
-
-void TfmUninstallMain::SpeedButton1Click() { SwitchSetupToolLanguage(this, this, SpeedButton1); }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "foundation/ui/LanguageDialog.h"
 #include "setup_tools/SetupIni.h"
+#include "setup_tools/ui/SetupToolForm.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 // The uninstaller's window: the product of the record's Setup.ini, "Remove
 // Files", "Start UnInstall", the language button, progress and status.
@@ -16,22 +13,18 @@ class QToolButton;
 // UninstallProduct (Uninstaller.h). What stayed is reported, then "Program
 // was uninstalled" and the window closes; a refusal is shown and the window
 // stays.
-class TfmUninstallMain : public LanguageDialog {
+class TfmUninstallMain : public TSetupToolForm {
     Q_OBJECT
 
 public:
     explicit TfmUninstallMain(const TSetupIni& ini, QWidget* parent = nullptr);
 
     void Button1Click();
-    void SpeedButton1Click();
 
     QLineEdit* edGuidId;
     QLineEdit* edDisplayName;
     QCheckBox* cbRemove;
     QPushButton* Button1;
-    QToolButton* SpeedButton1;
-    QProgressBar* ProgressBar1;
-    QLabel* StatusText;
 
 private:
     TSetupIni m_ini;
