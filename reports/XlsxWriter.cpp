@@ -1,6 +1,7 @@
 #include "reports/XlsxWriter.h"
 
 #include "foundation/Translate.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
 
 #include <QDir>
@@ -39,10 +40,11 @@ size_t qHash(const CellStyle& s, size_t seed = 0)
                       s.top, s.bottom);
 }
 
-enum class CellKind : quint8 { Blank, Text, Number, Formula };
+// None: a place of a row no call has touched.
+enum class CellKind : quint8 { None, Blank, Text, Number, Formula };
 
 struct Cell {
-    CellKind kind = CellKind::Blank;
+    CellKind kind = CellKind::None;
     int style = 0;
     double number = 0;
     QString text;
@@ -58,7 +60,9 @@ struct Picture {
     int left, top;
 };
 
-quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+// The sheet's size (rows and columns of a workbook).
+constexpr int MaxRow = 1048576;
+constexpr int MaxCol = 16384;
 
 quint8 horizontalAlignment(int xl)
 {
@@ -124,7 +128,8 @@ lxw_format* makeFormat(lxw_workbook* book, const CellStyle& s)
 } // namespace
 
 struct XlsxWriter::Sheet {
-    std::unordered_map<quint64, Cell> cells;
+    // rows[r - 1][c - 1]: the cells in row order, as the file wants them.
+    std::vector<std::vector<Cell>> rows;
     std::vector<CellStyle> styles{CellStyle{}};
     QHash<CellStyle, int> styleIds{{CellStyle{}, 0}};
     std::unordered_map<quint64, int> fontStyles;
@@ -144,11 +149,26 @@ struct XlsxWriter::Sheet {
         styleIds.insert(style, int(styles.size()) - 1);
         return int(styles.size()) - 1;
     }
-    Cell& cell(int row, int col) { return cells[cellKey(row, col)]; }
+    Cell& cell(int row, int col)
+    {
+        if (row < 1 || row > MaxRow || col < 1 || col > MaxCol)
+            throw AppError(tr("The cell is outside the sheet:") + QStringLiteral(" %1, %2").arg(row).arg(col));
+        if (int(rows.size()) < row)
+            rows.resize(row);
+        std::vector<Cell>& cells = rows[row - 1];
+        if (int(cells.size()) < col)
+            cells.resize(col);
+        Cell& target = cells[col - 1];
+        if (target.kind == CellKind::None)
+            target.kind = CellKind::Blank;
+        return target;
+    }
     const Cell* find(int row, int col) const
     {
-        const auto it = cells.find(cellKey(row, col));
-        return it == cells.end() ? nullptr : &it->second;
+        if (row < 1 || col < 1 || row > int(rows.size()) || col > int(rows[row - 1].size()))
+            return nullptr;
+        const Cell& c = rows[row - 1][col - 1];
+        return c.kind == CellKind::None ? nullptr : &c;
     }
     // Changes the style of every cell of the range through change.
     template <typename Change>
@@ -218,22 +238,19 @@ void XlsxWriter::Sheet::write(lxw_workbook* book, lxw_worksheet* ws) const
         worksheet_merge_range(ws, lxw_row_t(m.fRow - 1), lxw_col_t(m.fCol - 1), lxw_row_t(m.lRow - 1),
                               lxw_col_t(m.lCol - 1), "", nullptr);
     // In row order: the sheet finds a row fastest when it is the last one.
-    std::vector<const std::pair<const quint64, Cell>*> ordered;
-    ordered.reserve(cells.size());
-    for (const auto& entry : cells)
-        ordered.push_back(&entry);
-    std::sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    for (const auto* entry : ordered) {
-        const auto& [key, c] = *entry;
-        const auto row = lxw_row_t((key >> 32) - 1);
-        const auto col = lxw_col_t((key & 0xffffffffu) - 1);
-        switch (c.kind) {
-        case CellKind::Text: worksheet_write_string(ws, row, col, c.text.toUtf8().constData(), format(c.style)); break;
-        case CellKind::Number: worksheet_write_number(ws, row, col, c.number, format(c.style)); break;
-        case CellKind::Formula: worksheet_write_formula(ws, row, col, c.text.toUtf8().constData(), format(c.style)); break;
-        case CellKind::Blank: worksheet_write_blank(ws, row, col, format(c.style)); break;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < rows[r].size(); ++k) {
+            const Cell& c = rows[r][k];
+            const auto row = lxw_row_t(r);
+            const auto col = lxw_col_t(k);
+            switch (c.kind) {
+            case CellKind::None: break;
+            case CellKind::Text: worksheet_write_string(ws, row, col, c.text.toUtf8().constData(), format(c.style)); break;
+            case CellKind::Number: worksheet_write_number(ws, row, col, c.number, format(c.style)); break;
+            case CellKind::Formula: worksheet_write_formula(ws, row, col, c.text.toUtf8().constData(), format(c.style)); break;
+            case CellKind::Blank: worksheet_write_blank(ws, row, col, format(c.style)); break;
+            }
         }
-    }
     for (const Picture& p : pictures) {
         lxw_image_options options{};
         options.x_offset = p.left * 4 / 3; // points to pixels at 96 per inch
@@ -409,10 +426,12 @@ void XlsxWriter::XlAutoFitCol(int, int C)
 {
     Sheet& s = sheet();
     qsizetype longest = 0;
-    for (const auto& [key, cell] : s.cells)
-        if (int(key & 0xffffffffu) == C)
+    for (const std::vector<Cell>& row : s.rows)
+        if (C >= 1 && C <= int(row.size())) {
+            const Cell& cell = row[C - 1];
             longest = std::max(longest, cell.kind == CellKind::Number ? QString::number(cell.number, 'g', 15).size()
                                                                       : cell.text.size());
+        }
     s.columnWidths[C] = std::min<double>(255, longest + 2);
 }
 

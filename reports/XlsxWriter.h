@@ -11,6 +11,9 @@
 // the style of cells written earlier (borders, merges, fonts); the file is
 // written at once, whole, when the workbook is saved.
 //
+// A cell outside the sheet (rows 1 to 1,048,576, columns 1 to 16,384)
+// raises AppError "The cell is outside the sheet:" with its row and column.
+//
 // Data are written as data: a text that begins with "=" stays a text. A
 // formula is written only through XlFormulaToCell.
 //

@@ -1,3 +1,4 @@
+#include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/ReportListExport.h"
 #include "reports/RptConn.h"
@@ -295,6 +296,29 @@ TEST(ReportListExportTest, SavesTheListSortedUnderItsHeadings)
     EXPECT_TRUE(cells[QStringLiteral("A1")].bold);
     EXPECT_EQ(cells[QStringLiteral("B3")].edges.value(QStringLiteral("bottom")), QStringLiteral("thin"));
     EXPECT_TRUE(workbookPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<mergeCell ref=\"A1:B1\"/>"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XlsxCellPlaces, CellsOutsideTheSheetAreRefused)
+{
+    XlsxWriter xl;
+    xl.NewXlWorkBook();
+    const struct { int row, col; } places[] = {{0, 1}, {1, 0}, {-3, 2}, {1048577, 1}, {1, 16385}};
+    for (const auto& p : places) {
+        QString message;
+        try {
+            xl.XlTextToCell(p.row, p.col, QStringLiteral("x"), 10, false);
+        } catch (const AppError& error) {
+            message = error.message();
+        }
+        EXPECT_EQ(message, QStringLiteral("The cell is outside the sheet: %1, %2").arg(p.row).arg(p.col));
+    }
+    xl.XlTextToCell(1048576, 16384, QStringLiteral("last"), 10, false);
+    EXPECT_EQ(xl.XlGetCellValue(1048576, 16384), QStringLiteral("last"));
+    EXPECT_EQ(xl.XlGetCellValue(5, 5), QString());
 }
 
 } // namespace
