@@ -1,4 +1,5 @@
 #include "foundation/OnlineUpdate.h"
+#include "foundation/VersionInfo.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "setup_tools/InstallRoots.h"
@@ -235,6 +236,28 @@ TEST(SetupNames, SinglePathComponentsAndGuids)
     };
     for (const auto& g : guids)
         EXPECT_EQ(IsBracedGuid(QString::fromUtf8(g.text)), g.guid) << g.text;
+}
+
+} // namespace
+
+namespace {
+
+// The accounting program's update check reads the list where the installer
+// wrote it: the record of its identifier, found from the program's own
+// folder layout.
+TEST(InstallRecordTest, TheProgramFindsTheInstallersList)
+{
+    FoundationTestHome home;
+    TestPackage package = TestPackage::twoFiles();
+    package.ini.GuidId = ApplicationGuid;
+    StartSetupTool(QStringLiteral("Install"), home.path(QStringLiteral("pkg")));
+    const TInstallResult result = InstallPackage(package.write(home.path(QStringLiteral("pkg"))), {false, {}});
+    EndSetupTool();
+
+    home.startProgram(InstallRoots::Prefix() + QStringLiteral("bin/ORBLEK"));
+    EXPECT_EQ(fileLines(OnlineUpdate::InstallFolder(ApplicationGuid) + OnlineUpdate::InstallerFileListName),
+              result.CreatedFiles);
+    home.endProgram();
 }
 
 } // namespace
