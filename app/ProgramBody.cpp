@@ -10,6 +10,7 @@
 #include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
 #include "foundation/MailConfig.h"
+#include "foundation/OnlineUpdate.h"
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "foundation/VersionInfo.h"
@@ -28,6 +29,7 @@
 #include "startup/ReportDm.h"
 
 #include <QApplication>
+#include <QLockFile>
 #include <QLocale>
 #include <memory>
 
@@ -91,10 +93,25 @@ void createObjects(const QStringList& arguments)
 }
 }
 
+namespace {
+std::unique_ptr<QLockFile> runningLock;
+
+// The lock named by the program's identifier, held while the program runs:
+// the uninstaller refuses while it is held. A second copy of the program
+// running for the same user finds it held and runs without it.
+void holdRunningLock()
+{
+    runningLock = std::make_unique<QLockFile>(OnlineUpdate::ProgramLockPath(ApplicationGuid));
+    runningLock->setStaleLockTime(0);
+    runningLock->tryLock(0);
+}
+}
+
 bool StartProgram(const QString& exePath, const QStringList& arguments)
 {
     ResetApplicationTerminate();
     ApplicData::InitApplicData(exePath);
+    holdRunningLock();
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
     InitVersionInfo();
@@ -146,5 +163,6 @@ void EndProgram()
     FinalizeInetUtl();
     FinalizeTranslate();
     Globals::FinalizeGlobals();
+    runningLock.reset();
     ApplicData::FinalizeApplicData();
 }

@@ -1,6 +1,8 @@
 # Helpers shared by every folder's CMakeLists.
 
 set(ORBLEK_BIN_DIR "${CMAKE_BINARY_DIR}/Bin" CACHE INTERNAL "Where the program and its data files go")
+# The installed program's own libraries and tools (the Debian package).
+set(ORBLEK_INSTALL_LIBDIR "lib/orblek")
 
 function(orblek_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
@@ -122,6 +124,7 @@ function(orblek_library name)
             # A library names every library it uses, so that a missing
             # dependency fails its link instead of a later program's start.
             target_link_options(${name} PRIVATE LINKER:--no-undefined)
+            install(TARGETS ${name} LIBRARY DESTINATION ${ORBLEK_INSTALL_LIBDIR})
         else()
             add_library(${name} STATIC ${ARG_SOURCES})
         endif()

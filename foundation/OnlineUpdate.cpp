@@ -419,6 +419,11 @@ QString InstallFolder(const QString& AppGuid)
     return makerFolder() + QStringLiteral("Install/") + AppGuid + u'/';
 }
 
+QString ProgramLockPath(const QString& AppGuid)
+{
+    return makerFolder() + AppGuid + QStringLiteral(".lock");
+}
+
 }
 
 void CheckForUpdates(const QString& AppGuid, QString& UpdateFolder)

@@ -78,6 +78,10 @@ bool IsUpdaterFile(const QString& Name);
 // common data folder's "QUILLMERE/Install/<guid>/"), each ending with "/".
 QString WorkFolder();
 QString InstallFolder(const QString& AppGuid);
+// The lock file the running program holds, named by its identifier, in the
+// maker's folder above the common data folder ("QUILLMERE/<guid>.lock"):
+// the uninstaller refuses while it is held.
+QString ProgramLockPath(const QString& AppGuid);
 
 }
 

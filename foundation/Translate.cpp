@@ -13,6 +13,7 @@
 #include "platform/ui/DialogSeam.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -65,15 +66,19 @@ void addFirst(TextIndex& index, const QVariant& key, const QVariant& value)
         index.insert(folded, value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
 }
 
-// The dictionary's file in the Bin folder, else in the current folder, else
-// empty.
+// The dictionary's file in the Bin folder, else in the current folder (its
+// name in any letter case there: the install record spells it
+// "DicFile.xml"), else empty.
 QString dictionaryFile(const DictionaryFormat& format)
 {
     const QString name = QString::fromLatin1(format.fileName);
     const QString inBin = ApplicData::BinFolder() + name;
     if (QFileInfo::exists(inBin))
         return inBin;
-    return QFileInfo::exists(name) ? name : QString();
+    if (QFileInfo::exists(name))
+        return name;
+    // Name filters ignore letter case.
+    return QDir().entryList({name}, QDir::Files).value(0);
 }
 
 const Field& dictionaryField(const ClientDataSet& table, const char* name, const QString& file)

@@ -47,6 +47,7 @@ const char* const EnglishFontWasOwn = "languageEnglishFontWasOwn";
 const char* const MirroredRightToLeft = "languageMirroredRightToLeft";
 // A form or frame that switches itself.
 const char* const SwitchesItself = "languageSwitchesItself";
+const char* const TextIsData = "languageTextIsData";
 // The left and right margins of a label before it was given room for Arabic ink.
 const char* const EnglishLabelMargins = "languageEnglishLabelMargins";
 
@@ -321,7 +322,8 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
     else if (auto* box = qobject_cast<QGroupBox*>(widget))
         switchText(box, textSlot, box->title(), toArabic, [box](const QString& t) { box->setTitle(t); },
                    TextKind::Caption);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && edit->echoMode() == QLineEdit::Normal)
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget);
+             edit && edit->echoMode() == QLineEdit::Normal && !edit->property(TextIsData).toBool())
         switchText(edit, textSlot, edit->text(), toArabic, [edit](const QString& t) { edit->setText(t); });
 }
 
@@ -544,6 +546,11 @@ void TranslateFormComponents(QWidget* Form, bool ToArabic)
 void SetRightToLeftLayout(QWidget* Control)
 {
     switchLayoutDirection(Control, true);
+}
+
+void MarkTextAsData(QLineEdit* Edit)
+{
+    Edit->setProperty(TextIsData, true);
 }
 
 void AfterLanguageSwitch(QWidget*)

@@ -4,6 +4,7 @@
 
 class QEvent;
 class QFont;
+class QLineEdit;
 class QShowEvent;
 class QWidget;
 
@@ -80,6 +81,10 @@ void SetDatePickerFormats(QWidget* Form);
 void TranslateFormComponents(QWidget* Form, bool ToArabic);
 // Lays the control (a tab widget, a header) and all below it out right to left.
 void SetRightToLeftLayout(QWidget* Control);
+// A plain line edit whose text is data (a name the user keeps or types), not
+// a caption: the switch leaves its text as it is, as it does a data-aware
+// edit's.
+void MarkTextAsData(QLineEdit* Edit);
 // Called by frames right after SwitchFormLanguage; does nothing.
 void AfterLanguageSwitch(QWidget* Form);
 

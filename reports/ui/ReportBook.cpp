@@ -2,12 +2,15 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/TranslateUi.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportProject.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/ReportListExport.h"
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "shell/ShellRights.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -99,9 +103,12 @@ TfmDocMainRep::TfmDocMainRep(TfmMainReport* Book)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     // Only the database administrator chooses where report files come from.
     Edit1->setEnabled(CurUserIsDbAdmin);
+    btnExportList = new QPushButton(caption("Export to spreadsheet"), body);
+    btnExportList->setObjectName(QStringLiteral("btnExportList"));
     auto* column = new QVBoxLayout(body);
     column->addWidget(tvReport, 3);
     column->addWidget(ListBox1, 1);
+    column->addWidget(btnExportList);
     column->addWidget(Label1);
     column->addWidget(Edit1);
     setWidget(body);
@@ -110,6 +117,27 @@ TfmDocMainRep::TfmDocMainRep(TfmMainReport* Book)
     takePath();
     connect(tvReport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(Edit1, &QLineEdit::editingFinished, this, &TfmDocMainRep::takePath);
+    connect(btnExportList, &QPushButton::clicked, this, &TfmDocMainRep::ExportList);
+}
+
+void TfmDocMainRep::ExportList()
+{
+    if (ListBox1->count() == 0) {
+        ShowTranslatedMessage(QStringLiteral("Choose a group of reports first"));
+        return;
+    }
+    const QString file = Dialogs::instance().saveFileName(
+        ::tr("Export to spreadsheet"), ApplicData::ReportsFolder() + QStringLiteral("ReportList.xlsx"),
+        ::tr("Workbooks") + QStringLiteral(" (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    ReportProject& project = *dmReport->RvProject;
+    QList<QStringList> rows;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        rows.append({ListBox1->item(i)->text(), project.reportDescription(ListBox1->item(i)->text())});
+    const QTreeWidgetItem* group = Node(SelectedMajorNode);
+    if (runFormAction([&] { ExportReportList(file, group ? group->text(0) : QString(), rows); }))
+        Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The list was saved as") + u' ' + file);
 }
 
 void TfmDocMainRep::buildTree()

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMainWindow;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfmMainReport;
@@ -25,6 +26,8 @@ public:
     QListWidget* ListBox1;
     QLabel* Label1;
     QLineEdit* Edit1;
+    // Saves the report names and descriptions of ListBox1 as a workbook.
+    QPushButton* btnExportList;
 
     int SelectedMajorNode = 0;
     QString ReportPath;
@@ -37,6 +40,9 @@ public:
     QTreeWidgetItem* Node(int Group, int Item = 0) const;
 
     void SelectReportGroup(int Group);
+    // "Export to spreadsheet": asks for the file and saves the group's
+    // report list there (ReportListExport.h).
+    void ExportList();
     // Enables the active node again and forgets it.
     void ReleaseActiveNode();
 

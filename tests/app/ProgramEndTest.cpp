@@ -1,8 +1,10 @@
 #include "tests/app/ProgramRun.h"
+#include "foundation/VersionInfo.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -87,6 +89,22 @@ TEST(ProgramEnd, SignalEndsTheProgramCleanlyAtTheLoginDialogAndInTheMainWindow)
         EXPECT_TRUE(run.clientErrorLog().last().contains(QStringLiteral("ended by the signal")))
             << run.clientErrorLog().join(u'\n').toStdString();
     }
+}
+
+// The program holds the lock named by its identifier while it runs, which
+// the uninstaller refuses to pass, and lets it go at its end.
+TEST(ProgramEnd, TheRunningProgramHoldsItsLock)
+{
+    ProgramRun run;
+    const QString lock = run.home.path(QStringLiteral("home/.local/share/QUILLMERE/")) + ApplicationGuid + QStringLiteral(".lock");
+    run.start({ProgramRun::employeeLogin()});
+    ASSERT_TRUE(run.waitShown(QStringLiteral("fmJcMain"))) << run.shown().join(u'\n').toStdString();
+    QLockFile probe(lock);
+    probe.setStaleLockTime(0);
+    EXPECT_FALSE(probe.tryLock(0));
+    ::kill(pid_t(run.process.processId()), SIGTERM);
+    expectCleanEnd(run, 128 + SIGTERM);
+    EXPECT_TRUE(probe.tryLock(0));
 }
 
 TEST(ProgramEnd, LostDisplayEndsTheProgramCleanly)

@@ -10,6 +10,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/RptShared.h"
+#include "reports/ui/RptConnForm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,7 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,3 +311,23 @@ TEST_F(ReportRunnerTest, AmountsInWordsLeaveTheSignOut)
 }
 
 }
+
+namespace {
+
+// The spreadsheet export window's chooser lists the open project's reports
+// and shows the one clicked with its description.
+TEST_F(ReportRunnerTest, TheExportWindowsChooserListsTheProjectsReports)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    ASSERT_TRUE(NameReportFamilyFile(QStringLiteral("SAMPLES")));
+    TRptConn window;
+    window.show();
+    ASSERT_GE(window.lbReport->count(), 1);
+    EXPECT_EQ(window.lbReport->item(0)->text(), QStringLiteral("Grouped List"));
+    const QRect place = window.lbReport->visualItemRect(window.lbReport->item(0));
+    QTest::mouseClick(window.lbReport->viewport(), Qt::LeftButton, {}, place.center());
+    EXPECT_EQ(window.DescMemo->toPlainText(), QStringLiteral("Items by group, with the totals of each group and of the list"));
+    EXPECT_EQ(dmReport->RvProject->currentReport(), QStringLiteral("Grouped List"));
+}
+
+} // namespace
