@@ -83,6 +83,11 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
                            QStringLiteral("YEAR_IS_CLOSED;PERIOD13_END_DATE")),
               QVariant(QVariantList{-1, QDate(2020, 1, 1)}))
         << "the years' list shows the year as the generation left it";
+    ClientDataSet& totals = *c.book.dm().cdsGlAccTotalsByYear;
+    ASSERT_EQ(years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(), ClosingBook::Year2019);
+    EXPECT_EQ(totals.lookup(QStringLiteral("ACCOUNT_ID"), revenue, QStringLiteral("PERIOD13_BALANCE")).value<Money>(),
+              money("1000"))
+        << "the year's account totals show the period-13 balances the generation moved";
 
     // A regeneration that fails midway leaves the earlier vouchers and a
     // manual period-13 voucher as they were.
