@@ -70,6 +70,12 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
     EXPECT_EQ(line(5), QStringLiteral("2/%1=-400.0000").arg(retained));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND DEBIT_AMOUNT > 0")), 3)
         << "every closing voucher has its totals";
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS J JOIN (SELECT VOUCHER_ID, SUM(IIF(AMOUNT > 0, AMOUNT, 0)) D,"
+                                     " SUM(IIF(AMOUNT < 0, AMOUNT, 0)) C FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID) S"
+                                     " ON S.VOUCHER_ID = J.VOUCHER_ID WHERE J.SUB_LEDGER = 107"
+                                     " AND (J.DEBIT_AMOUNT IS DISTINCT FROM S.D OR J.CREDIT_AMOUNT IS DISTINCT FROM S.C)")),
+              0)
+        << "the totals are those of the voucher's lines";
     EXPECT_EQ(c.cell(revenue, 13), money("1000"));
     EXPECT_EQ(c.cell(expense, 13), money("-600"));
     EXPECT_EQ(c.cell(summary, 13), Money());
