@@ -42,11 +42,19 @@ void TClosingVoucher::line(qint64 Account, Money Amount)
     m_line->setParam(QStringLiteral("ACCOUNT_ID"), Account);
     m_line->setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(Amount));
     ExecuteChangingARow(*m_line);
+    (Amount > Money() ? m_debit : m_credit) += Amount;
 }
 
 void TClosingVoucher::finish()
 {
-    dmMain->SetJornaleCreditAndDebitTotalFields(m_key);
+    // Every line of the voucher went through line(): its totals are known
+    // without reading the lines back.
+    DbQuery totals(dmMis->sqlConn, QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = :DEBIT, CREDIT_AMOUNT = :CREDIT"
+                                                  " WHERE VOUCHER_ID = :VOUCHER_ID"));
+    totals.setTransaction(m_transaction);
+    totals.setParams({{QStringLiteral("VOUCHER_ID"), m_key}, {QStringLiteral("DEBIT"), QVariant::fromValue(m_debit)},
+                      {QStringLiteral("CREDIT"), QVariant::fromValue(m_credit)}});
+    ExecuteChangingARow(totals);
     if (m_post)
         MarkJournalVoucherPosted(m_key, m_transaction);
 }

@@ -14,7 +14,7 @@ class DbQuery;
 // has none), unposted while its lines are written; then each line numbered
 // from 1 (the database moves the balances with them; one statement prepared
 // for all the lines); at the end the
-// header's debit and credit totals from its lines, and the voucher posted
+// header's debit and credit totals of the lines written, and the voucher posted
 // when the header said POSTED 1. Inserts follow the three-try rule.
 class TClosingVoucher {
 public:
@@ -32,6 +32,7 @@ private:
     std::optional<int> m_transaction;
     qint64 m_key = 0;
     int m_items = 0;
+    Money m_debit, m_credit; // of the lines written
     bool m_post = false;
     std::unique_ptr<DbQuery> m_line;
 };

@@ -432,14 +432,14 @@ void flagPeriodUsed(const TStoredVoucher& voucher, int transaction)
 bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transaction)
 {
     // Another posted voucher of the branch, found at the first one met
-    // rather than counted over the whole book.
+    // walking the branch's vouchers newest first down their index, rather
+    // than after gathering every voucher of the branch from it.
     const QVariantMap other{{QStringLiteral("B"), voucher.branch}, {QStringLiteral("ID"), voucher.id}};
-    if (SelectSingleValue(dmMis->sqlConn,
-                          QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM JOURNAL_VOUCHERS"
-                                         " WHERE BRANCH_ID = :B AND POSTED = 1 AND VOUCHER_ID <> :ID)"),
-                          other, transaction)
-            .toInt()
-        != 0)
+    if (!SelectSingleValue(dmMis->sqlConn,
+                           QStringLiteral("SELECT FIRST 1 1 FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = :B AND POSTED = 1"
+                                          " AND VOUCHER_ID <> :ID ORDER BY BRANCH_ID DESC, VOUCHER_ID DESC"),
+                           other, transaction)
+             .isNull())
         return false;
     return dmMis->sqlConn.execute(
                QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = :B AND FISCAL_YEAR_START = :FY"

@@ -106,12 +106,12 @@ void TdmMain::cdsFiscalYearsAfterScroll()
     else
         cdsBranchPeriodsByYear->open();
     // Every totals list of the year (accounts, customers, vendors) shows
-    // the year the user moved to.
+    // the year the user moved to: one on a screen now, the others when
+    // next used.
     QList<ClientDataSet*> totals{cdsGlAccTotalsByYear};
     totals << FiscalYearTotals();
     for (ClientDataSet* dataSet : totals)
-        if (dataSet->active())
-            dataSet->refresh();
+        dataSet->refreshOnNextUse();
 }
 
 void TdmMain::cdsFiscalYearsAfterRefresh()

@@ -17,6 +17,7 @@
 #include "startup/ReportDm.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -175,11 +176,37 @@ Money TdmMain::GetFinancialCatagGrandTotal(Money& PeriodTotal, int FinancialId, 
     });
 }
 
+// The class's accounts, chosen as STORE_FINAN_CLASS_ACCOUNTS chooses them
+// (the report screen's branch, department and division; from category
+// 8000 on the branch alone), summed as GET_ACC_LIST_TOTAL_SUM sums them, in
+// one read: nothing is stored for it.
 Money TdmMain::GetFinancialClassGrandTotal(Money& PeriodTotal, int ClassId, int FiscalYear, const QDate& aPeriod)
 {
     PeriodTotal = Money();
-    return inTransaction(CallerTransaction(), [&](std::optional<int>) {
-        return StoredAccountsTotal(PeriodTotal, StoreOneFinancialClassAccounts(ClassId), FiscalYear, aPeriod);
+    std::array<qint16, 5> filter{-1, -1, -1, -1, -1};
+    if (dmReport)
+        filter = dmReport->SaveAccOnServerStoreProcParams16;
+    const int n = GetPeriodNumber(aPeriod, FiscalYear);
+    QString upToPeriod = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
+    for (int k = 1; k <= std::min(n, 13); ++k)
+        upToPeriod += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(k);
+    const QString period = n >= 1 && n <= 13 ? QStringLiteral("SUM(B.PERIOD%1_BALANCE)").arg(n) : QStringLiteral("NULL");
+    DbQuery sum(dmMis->sqlConn,
+                QStringLiteral("SELECT COALESCE(%1, 0), COALESCE(SUM(%2), 0) FROM ACCOUNTS A"
+                               " JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID"
+                               " JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = A.ACCOUNT_ID AND B.FISCAL_YEAR_START = :YEAR_START"
+                               " WHERE F.CLASS = :CLASS AND (:BRANCH = -1 OR A.BRANCH_ID = :BRANCH)"
+                               " AND (A.FINANCIAL_ID >= 8000 OR ((:DEP = -1 OR COALESCE(A.DEPARTMENT_ID, -1) = :DEP)"
+                               " AND (:DIV = -1 OR COALESCE(A.DIVISION_ID, -1) = :DIV)))")
+                    .arg(period, upToPeriod));
+    sum.setParams({{QStringLiteral("YEAR_START"), FiscalYear}, {QStringLiteral("CLASS"), ClassId},
+                   {QStringLiteral("BRANCH"), filter[0]}, {QStringLiteral("DEP"), filter[1]}, {QStringLiteral("DIV"), filter[2]}});
+    return inTransaction(CallerTransaction(), [&](std::optional<int> transaction) {
+        sum.setTransaction(transaction);
+        sum.open();
+        const auto close = qScopeGuard([&] { sum.close(); });
+        PeriodTotal = moneyOf(sum.value(0));
+        return moneyOf(sum.value(1));
     });
 }
 

@@ -10,8 +10,8 @@
 // statements, each prepared once at the client API, into a second database.
 //
 // Class totals at period 12: the chart's accounts spread over the five
-// classes; ours asks GetFinancialClassGrandTotal for each class (the
-// storing procedure and the summing procedure on the server); raw runs one
+// classes; ours asks GetFinancialClassGrandTotal for each class (one read
+// summing the class's chosen accounts' balance cells); raw runs one
 // query, prepared once, summing the same balance cells joined to ACCOUNTS
 // and FINANCIAL, grouped by class. The two take turns five times; the
 // medians are printed with the classes whose totals differ.

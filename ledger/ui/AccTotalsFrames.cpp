@@ -136,12 +136,19 @@ TAccTotalsListFrame::TAccTotalsListFrame(const Setup& setup, QWidget* owner) : Q
         table->createDataSet();
     grdPeriods->setReadOnly(true);
     grdPeriods->setDataSource(new DataSource(table, this));
-    QStringList periodColumns{QStringLiteral("PeriodEnd"), QStringLiteral("Description")};
+    // Each column with the title its words give (the dictionary's caption
+    // on an Arabic screen), the field's name where that reads as words.
+    QList<std::pair<QString, QString>> periodColumns{{QStringLiteral("PeriodEnd"), QStringLiteral("Period end")},
+                                                     {QStringLiteral("Description"), {}}};
     if (setup.budgetShown)
-        periodColumns << QStringLiteral("Budjet");
-    periodColumns << QStringLiteral("Credit") << QStringLiteral("Debit");
-    for (const QString& column : periodColumns)
-        grdPeriods->columns().add(column);
+        periodColumns.append({QStringLiteral("Budjet"), QStringLiteral("Budget")});
+    periodColumns.append({QStringLiteral("Credit"), {}});
+    periodColumns.append({QStringLiteral("Debit"), {}});
+    for (const auto& [field, title] : periodColumns) {
+        GridColumn& column = grdPeriods->columns().add(field);
+        if (!title.isEmpty())
+            column.setTitle(title);
+    }
 
     try {
         if (!setup.owners->active())

@@ -25,6 +25,13 @@ void ClientDataSetPrivate::openIfPending() const
         q->open();
 }
 
+bool ClientDataSetPrivate::followed() const
+{
+    return !observers.empty() || std::any_of(details.begin(), details.end(), [](const ClientDataSetPrivate* detail) {
+        return detail->state != DataSetState::Inactive;
+    });
+}
+
 void ClientDataSetPrivate::checkActive() const
 {
     openIfPending();
@@ -248,13 +255,22 @@ void ClientDataSet::openOnFirstUse()
         return;
     // A screen showing it or an open detail following it would be told of
     // an opening: they get it now.
-    const bool followed = !d->observers.empty()
-        || std::any_of(d->details.begin(), d->details.end(),
-                       [](const ClientDataSetPrivate* detail) { return detail->state != DataSetState::Inactive; });
-    if (d->liveProvider() && !followed)
+    if (d->liveProvider() && !d->followed())
         d->openPending = true;
     else
         open();
+}
+
+void ClientDataSet::refreshOnNextUse()
+{
+    if (d->openPending || d->state == DataSetState::Inactive)
+        return;
+    if (d->followed() || !d->liveProvider() || d->state != DataSetState::Browse || changeCount() > 0) {
+        refresh();
+        return;
+    }
+    close();
+    openOnFirstUse();
 }
 
 void ClientDataSet::close()

@@ -138,6 +138,12 @@ public:
     // Fetches the rows again from the provider, staying on the same record
     // where it still exists (found by the fields flagged InKey).
     void refresh();
+    // The rows are read again: now, as refresh() reads them, when a screen
+    // or an open detail follows the dataset, or it is being changed or holds
+    // changes; otherwise its rows go and it is read again at its next use,
+    // as openOnFirstUse() opens it (on its first row). A closed dataset, or
+    // one waiting for its first use, stays as it is.
+    void refreshOnNextUse();
 
     // Cursor.
     void first();

@@ -37,6 +37,8 @@ public:
     // Opens a dataset waiting for its first use; every call that needs the
     // dataset open comes through here or through one that does.
     void openIfPending() const;
+    // A screen (observer) shows the dataset or an open detail follows it.
+    bool followed() const;
     bool readOnly = false;
     bool logChanges = true;
 

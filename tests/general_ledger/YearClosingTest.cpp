@@ -70,6 +70,12 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
     EXPECT_EQ(line(5), QStringLiteral("2/%1=-400.0000").arg(retained));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND DEBIT_AMOUNT > 0")), 3)
         << "every closing voucher has its totals";
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS J JOIN (SELECT VOUCHER_ID, SUM(IIF(AMOUNT > 0, AMOUNT, 0)) D,"
+                                     " SUM(IIF(AMOUNT < 0, AMOUNT, 0)) C FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID) S"
+                                     " ON S.VOUCHER_ID = J.VOUCHER_ID WHERE J.SUB_LEDGER = 107"
+                                     " AND (J.DEBIT_AMOUNT IS DISTINCT FROM S.D OR J.CREDIT_AMOUNT IS DISTINCT FROM S.C)")),
+              0)
+        << "the totals are those of the voucher's lines";
     EXPECT_EQ(c.cell(revenue, 13), money("1000"));
     EXPECT_EQ(c.cell(expense, 13), money("-600"));
     EXPECT_EQ(c.cell(summary, 13), Money());
@@ -83,6 +89,11 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
                            QStringLiteral("YEAR_IS_CLOSED;PERIOD13_END_DATE")),
               QVariant(QVariantList{-1, QDate(2020, 1, 1)}))
         << "the years' list shows the year as the generation left it";
+    ClientDataSet& totals = *c.book.dm().cdsGlAccTotalsByYear;
+    ASSERT_EQ(years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(), ClosingBook::Year2019);
+    EXPECT_EQ(totals.lookup(QStringLiteral("ACCOUNT_ID"), revenue, QStringLiteral("PERIOD13_BALANCE")).value<Money>(),
+              money("1000"))
+        << "the year's account totals show the period-13 balances the generation moved";
 
     // A regeneration that fails midway leaves the earlier vouchers and a
     // manual period-13 voucher as they were.

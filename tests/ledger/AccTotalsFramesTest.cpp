@@ -2,6 +2,7 @@
 // periods of the chosen year for the current account, and the budget boxes
 // that only a user the editing rule allows may change.
 
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccTotalsFrames.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -11,9 +12,12 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -135,4 +139,27 @@ TEST_F(AccTotalsFrames, OnlyARowOfBudgetsIsDeleted)
     TfrGlAccTotalsDetail totals(nullptr);
     EXPECT_FALSE(totals.btnDelete->isEnabled());
     EXPECT_FALSE(totals.btnDeleteClick());
+}
+
+// The period table's titles read as words, each with its Arabic caption, so
+// an Arabic screen shows no English title.
+TEST_F(AccTotalsFrames, ThePeriodTitlesAreWordsWithArabicCaptions)
+{
+    ScopedDialogScript script;
+    TfrGlAccTotals list(nullptr);
+    const FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const struct {
+        const char* field;
+        const char* title;
+    } columns[] = {{"PeriodEnd", "Period end"}, {"Description", "Description"}, {"Budjet", "Budget"}, {"Credit", "Credit"},
+                   {"Debit", "Debit"}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.field);
+        const GridColumn* column = list.grdPeriods->columns().find(QString::fromLatin1(c.field));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->title(), QString::fromLatin1(c.title));
+        EXPECT_TRUE(FindCaptionText(column->title(), true).has_value());
+    }
 }

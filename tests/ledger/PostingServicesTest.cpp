@@ -8,6 +8,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataModule.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
@@ -335,9 +336,66 @@ TEST_F(PostingServices, AStoringThatFailsRaisesForACategoryAndIsToldForAClass)
     EXPECT_TRUE(thrownMessage([&] { dm.GetFinancialCatagGrandTotal(period, 1300, Year2019, QDate(2019, 2, 28)); })
                     .contains(QStringLiteral("The report accounts are locked")));
     ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The report accounts are locked")}});
+    EXPECT_EQ(dm.StoreOneFinancialClassAccounts(1), 0);
+    script->verifyFinished();
+    // A class's total stores nothing: the storing's failure does not reach it.
     EXPECT_EQ(dm.GetFinancialClassGrandTotal(period, 1, Year2019, QDate(2019, 2, 28)), Money());
     EXPECT_EQ(period, Money());
-    script->verifyFinished();
+}
+
+// A class's total, read at once, is what its accounts stored and summed by
+// the procedures give, for each choice of branch, department and division
+// of the report screen and for the first, a middle and the last period.
+TEST_F(PostingServices, AClassTotalIsItsStoredAccountsSummed)
+{
+    book.addCategory(8100, QStringLiteral("Statistics"), 1);
+    const qint64 accounts[] = {inventory, book.addAccount(1300, 1, 3), book.addAccount(1300, 1, 3, 7), book.addAccount(1300, 2, 5),
+                               book.addAccount(8100, 1, 3), book.addAccount(8100, 1, 5), book.addAccount(8100, 2)};
+    int n = 0;
+    for (const qint64 account : accounts) {
+        ++n;
+        exec(book, QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                  " PERIOD6_BALANCE, PERIOD12_BALANCE) VALUES (%1, %2, %3, %4, NULL, %5)")
+                       .arg(account)
+                       .arg(Year2019)
+                       .arg(n)
+                       .arg(10 * n)
+                       .arg(-1000 * n));
+    }
+    TdmMain& dm = book.dm();
+    TdmReport report;
+    dmReport = &report;
+    const auto reset = qScopeGuard([] { dmReport = nullptr; });
+    const std::array<qint16, 5> filters[] = {
+        {-1, -1, -1, -1, -1}, {1, -1, -1, -1, -1}, {1, 3, -1, -1, -1}, {1, 3, 7, -1, -1}, {2, 5, -1, -1, -1}, {3, -1, -1, -1, -1}};
+    for (const auto& filter : filters) {
+        report.SaveAccOnServerStoreProcParams16 = filter;
+        for (const auto& [date, number] : {std::pair(QDate(2019, 1, 31), 1), std::pair(QDate(2019, 6, 30), 6),
+                                           std::pair(QDate(2019, 12, 31), 12)}) {
+            SCOPED_TRACE(QStringLiteral("branch %1 department %2 division %3, period %4")
+                             .arg(filter[0]).arg(filter[1]).arg(filter[2]).arg(number).toStdString());
+            Money storedPeriod, storedSum;
+            {
+                // Stored and summed in a transaction that ends without a commit.
+                DbTransactionScope scope(book.conn());
+                DbQuery store(book.conn(), QStringLiteral("SELECT STORED_ACC_COUNT FROM STORE_FINAN_CLASS_ACCOUNTS(0, 1, :B, :D, :V)"));
+                store.setTransaction(scope.id());
+                store.setParams({{QStringLiteral("B"), filter[0]}, {QStringLiteral("D"), filter[1]}, {QStringLiteral("V"), filter[2]}});
+                store.open();
+                store.close();
+                DbQuery stored(book.conn(), QStringLiteral("SELECT PERIOD_TOTAL, PERIOD_TOTAL_SUM FROM GET_ACC_LIST_TOTAL_SUM(0, :P, :Y)"));
+                stored.setTransaction(scope.id());
+                stored.setParams({{QStringLiteral("P"), number}, {QStringLiteral("Y"), Year2019}});
+                stored.open();
+                storedPeriod = stored.value(0).value<Money>();
+                storedSum = stored.value(1).value<Money>();
+                stored.close();
+            }
+            Money period = money4("1");
+            EXPECT_EQ(dm.GetFinancialClassGrandTotal(period, 1, Year2019, date), storedSum);
+            EXPECT_EQ(period, storedPeriod);
+        }
+    }
 }
 
 TEST_F(PostingServices, BranchIncomeAndYearEndSteps)

@@ -711,6 +711,63 @@ TEST(ClientDataSet, LinkedDatasetsOpenAWaitingDatasetTheyRead)
     parts.removeObserver(&screen);
 }
 
+// A list read again "at its next use" reads nothing until a call needs it,
+// and then shows the provider's rows as they are at that call; one on a
+// screen, or holding changes, is read again at once as refresh() reads it
+// (staying on its record, or refused as refresh() refuses it); a closed or
+// waiting one stays as it is.
+TEST(ClientDataSet, AListIsReadAgainAtItsNextUse)
+{
+    CountingProvider provider;
+    const auto rowsNow = [&provider](const std::vector<ItemRow>& rows) {
+        provider.packet = makeItems(rows)->data();
+        provider.packet.fields[0].providerFlags |= ProviderFlag::InKey;
+    };
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    ds.open();
+    ds.locate(QStringLiteral("ID"), 3);
+    rowsNow({threeItems[0], threeItems[2]});
+    ds.refreshOnNextUse();
+    ds.refreshOnNextUse(); // waiting already
+    EXPECT_EQ(provider.fetches, 1);
+    EXPECT_EQ(ids(ds), (std::vector<int>{1, 3}));
+    EXPECT_EQ(provider.fetches, 2);
+
+    struct Screen : DataSetObserver {
+        void dataSetChanged(ClientDataSet&, DataSetEvent, const Field*) override {}
+    } screen;
+    ds.addObserver(&screen);
+    ds.locate(QStringLiteral("ID"), 3);
+    rowsNow(threeItems);
+    ds.refreshOnNextUse();
+    EXPECT_EQ(provider.fetches, 3);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_EQ(ds.recordCount(), 3);
+    ds.removeObserver(&screen);
+
+    ds.edit();
+    ds.fieldByName(QStringLiteral("QTY")).setAsInteger(7);
+    ds.post();
+    try {
+        ds.refreshOnNextUse();
+        FAIL() << "changes dropped by a read";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Must apply updates before refreshing data"));
+    }
+    EXPECT_EQ(ds.changeCount(), 1);
+    ds.cancelUpdates();
+
+    ds.close();
+    ds.refreshOnNextUse();
+    EXPECT_FALSE(ds.active());
+    ds.openOnFirstUse();
+    ds.refreshOnNextUse();
+    EXPECT_EQ(provider.fetches, 3);
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(provider.fetches, 4);
+}
+
 namespace {
 
 // Hands out rows in packets, as a provider that keeps its query open would.
