@@ -133,8 +133,8 @@ void TfmDocMainRep::ExportList()
         return;
     ReportProject& project = *dmReport->RvProject;
     QList<QStringList> rows;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        rows.append({ListBox1->item(i)->text(), project.reportDescription(ListBox1->item(i)->text())});
+    for (const QString& name : project.reportList())
+        rows.append({name, project.reportDescription(name)});
     const QTreeWidgetItem* group = Node(SelectedMajorNode);
     if (runFormAction([&] { ExportReportList(file, group ? group->text(0) : QString(), rows); }))
         Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The list was saved as") + u' ' + file);

@@ -2990,7 +2990,7 @@ TEST_P(ReportBookRoad, TheReportListIsSavedAsAWorkbook)
     road.click(QStringLiteral("Report book"));
     road.waitWindow(QStringLiteral("TfmMainReport"));
     road.clickItem(QStringLiteral("JOURNAL VOUCHER"));
-    road.expect(QStringLiteral("Trail Balance"));
+    road.expect(QStringLiteral("Trail Balance|الحسابات بأرصدتها وموازناتها للفترة وحتى تاريخه"));
     road.click(QStringLiteral("Export to spreadsheet"));
     road.waitWindow(QStringLiteral("QFileDialog"));
     const QString file = road.homeFile(QStringLiteral("report-list.xlsx"));
