@@ -55,6 +55,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -87,6 +88,9 @@ protected:
         // The heads' explanation silenced as a user does; its own test
         // shows it.
         ApplicData::SettingsStore().writeBool(UserConfig, HeadPartsKey, true);
+        // The warning of the branch's missing holidays silenced as a user
+        // does; its own test shows it.
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wBranchHolidaysNotAdded"), true);
     }
     static inline const QString UserConfig = QStringLiteral("USER_CONFIG");
     static inline const QString HeadPartsKey = QStringLiteral("ReConfirmSalaryHeadParts");
@@ -125,6 +129,14 @@ protected:
         return *frame;
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The salary heads, which need a grade first (grade 90 "Staff" when the
+    // book has none).
+    TfrSalaryHeads& openHeads()
+    {
+        if (value(QStringLiteral("SELECT COUNT(*) FROM PAYROL_GRADES")).toInt() == 0)
+            addGrade(90, "Staff");
+        return open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    }
     // A head with a computation, the heads frame opened on it and its edit
     // page shown.
     TfrSalaryHeads& editAttendanceHead()
@@ -132,7 +144,7 @@ protected:
         execute("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, HEAD_ELEMENT_SOURCE, CALCULATION_METHOD)"
                 " VALUES (1, 'Attendance', 3, 1)");
         extra->cdsSalaryHeads->refresh();
-        TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        TfrSalaryHeads& heads = openHeads();
         click(heads.btnEdit);
         QApplication::processEvents();
         return heads;
@@ -201,7 +213,7 @@ TEST_F(PayrollMasters, LeaveTypesAreMadeForTheFirstGradeAndCopiedToALaterOne)
 {
     {
         // No grade: the leave types do not open.
-        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Grades have to be defined first")}});
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Employee grades has to be added first")}});
         window = std::make_unique<TfmPayrollMasters>();
         EXPECT_FALSE(window->RunAction(TfmPayrollMasters::PayrollLeaves));
         script->verifyFinished();
@@ -300,14 +312,13 @@ TEST_F(PayrollMasters, MovingOffAnEditedGradeDiscardsTheEdit)
 TEST_F(PayrollMasters, NewFollowsTheRightToChangeGrades)
 {
     addGrade(50, "Staff");
-    book.logIn(2); // Omar, level 1
+    book.logIn(2); // Omar, level 1, without the payroll application
     {
-        TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
-        EXPECT_TRUE(extra->cdsPayGrades->readOnly());
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
-        click(grades.btnNew);
+        window = std::make_unique<TfmPayrollMasters>();
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("A manager or employee with payroll access is needed")}});
+        EXPECT_TRUE(window->RunAction(TfmPayrollMasters::Grades));
         script->verifyFinished();
-        EXPECT_EQ(extra->cdsPayGrades->state(), DataSetState::Browse);
+        EXPECT_EQ(window->CurFrame(), nullptr);
     }
     CurUserIsDbAdmin = true;
     book.logIn(1);
@@ -378,6 +389,8 @@ TEST_F(PayrollMasters, AFrameThatFailsLeavesTheSharedEmployeesAsTheyWere)
         ScopedDialogScript script;
         if (fails)
             script->expect({DialogKind::Error, QStringLiteral("The frame could not be made")});
+        else
+            script->expect({DialogKind::YesNoCancel, QStringLiteral("No grades were added"), DialogAnswer::No});
         window->RunAction(TfmPayrollMasters::Grades);
         if (!fails) {
             EXPECT_TRUE(window->CloseCurrentFrame());
@@ -403,15 +416,15 @@ TEST_F(PayrollMasters, ThePayrollWindowWarnsOfMissingMastersUntilSilenced)
 {
     TfmMainPayroll portal;
     {
-        ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("No pay grades"), DialogAnswer::Ok, {}, true},
-                                   {DialogKind::Warning, QStringLiteral("No leave types")},
-                                   {DialogKind::Warning, QStringLiteral("No salary heads")}});
+        ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Grades were not set"), DialogAnswer::Ok, {}, true},
+                                   {DialogKind::Warning, QStringLiteral("Leaves were not difined")},
+                                   {DialogKind::Warning, QStringLiteral("Salary heads were not defined")}});
         portal.show();
         script->verifyFinished();
         portal.hide();
     }
-    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("No leave types")},
-                               {DialogKind::Warning, QStringLiteral("No salary heads")}});
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Leaves were not difined")},
+                               {DialogKind::Warning, QStringLiteral("Salary heads were not defined, they have to be defined for correct operation")}});
     portal.show();
     script->verifyFinished();
 }
@@ -426,8 +439,8 @@ TEST_F(PayrollMasters, GradesAndLeaveTypesInArabic)
     ScopedDialogScript none;
     TfrGrades& grades = open<TfrGrades>(TfmPayrollMasters::Grades);
     EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
-    // The action bar on the right, where Arabic starts.
-    EXPECT_GT(window->findChild<QToolBar*>()->x(), window->pnlFrameParent->x());
+    // The action list on the right, where Arabic starts.
+    EXPECT_GT(window->DockForm()->x(), window->pnlFrameParent->x());
     EXPECT_TRUE(writesArabic(window->windowTitle())) << window->windowTitle().toStdString();
     EXPECT_TRUE(writesArabic(grades.btnNew->text()));
     // No grade yet: Update and Cancel are offered at once.
@@ -459,7 +472,7 @@ TEST_F(PayrollMasters, ASalaryHeadsEquationTakesItsDayTypesInArabic)
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     const auto english = qScopeGuard([&] { home.endTranslation(); });
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     EXPECT_TRUE(writesArabic(heads.Button3->text()));
     click(heads.btnNew);
     QTest::keyClicks(heads.edName, QStringLiteral("Attendance bonus"));
@@ -514,7 +527,7 @@ TEST_F(PayrollMasters, ArrangedHeadsAreListedInTheirNewOrder)
                             {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     std::function<void()> arrange = [&] {
         auto* dialog = qobject_cast<TfmListArrange*>(QApplication::activeModalWidget());
         if (!dialog) {
@@ -556,7 +569,7 @@ TEST_F(PayrollMasters, ADeletedHeadAsksForUpdateOnlyWhenTheDatabaseKeptIt)
     const auto restore = qScopeGuard([&] { RecordScreens::install(std::move(previous)); });
     TfrSalaryHeads& heads = [&]() -> TfrSalaryHeads& {
         ScopedDialogScript none;
-        return open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        return openHeads();
     }();
     const auto remove = [&](int id, QList<DialogStep> after) {
         ScopedDialogScript none;
@@ -590,7 +603,7 @@ TEST_F(PayrollMasters, AHeadWithUnsavedEquationsIsNotLeft)
                             {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     extra->cdsSalaryHeads->first();
     click(heads.btnEdit);
     heads.dbgEarnCalc->setFocus();
@@ -727,7 +740,7 @@ TEST_F(PayrollMasters, PickedCategoriesLandInTheirColumnsAndAreSaved)
     int pick = 0;
     book.dm().PickFinancialCategory = [&pick](const QString&) { return pick; };
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     ASSERT_TRUE(extra->cdsSalaryHeads->locate(QStringLiteral("HEAD_ID"), 1));
     click(heads.btnEdit);
     EXPECT_TRUE(heads.pnlAcc->isEnabled());
@@ -793,7 +806,7 @@ TEST_F(PayrollMasters, ZeroOneColumnsOfTheHeadsAreCheckBoxes)
                                        " GROSSPAY_COMPONENT, BASIC_COMPONENT) VALUES (1, 'Basic', 2, 1, 1, 0)"));
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     GridColumns& columns = heads.DBGrid1->columns();
     const QModelIndex gross =
         heads.DBGrid1->model()->index(0, columns.indexOf(columns.find(QStringLiteral("GROSSPAY_COMPONENT"))));
@@ -825,17 +838,17 @@ TEST_F(PayrollMasters, TheHeadsExplainBasicAndGrossUntilSilenced)
                                                                 " of service reward, 2- Gross: which will be used for taxation if"
                                                                 " applicable."));
     ASSERT_TRUE(writesArabic(topic)) << topic.toStdString();
-    const auto openHeads = [&](bool tick) {
+    const auto openExplained = [&](bool tick) {
         ScopedDialogScript script({{DialogKind::Warning, topic.left(30), DialogAnswer::Ok, {}, tick}});
         window.reset();
-        open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+        openHeads();
         script->verifyFinished();
     };
-    openHeads(false);
-    openHeads(true);
+    openExplained(false);
+    openExplained(true);
     ScopedDialogScript none;
     window.reset();
-    open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    openHeads();
     EXPECT_TRUE(ApplicData::SettingsStore().readBool(UserConfig, HeadPartsKey, false));
     EXPECT_FALSE(ApplicData::SettingsStore().readBool(UserConfig, QStringLiteral("ReConfirmWorkBookCurrencyConf"), false));
 }
@@ -851,7 +864,7 @@ TEST_F(PayrollMasters, TheHeadsAccountsOpenTheChartOfAccountsDesign)
     ModuleWindows::Register(QStringLiteral("TfmAccDesign"), [&shownOver](QWidget* parent) { shownOver << parent; });
     const auto unregister = qScopeGuard([] { ModuleWindows::Unregister(QStringLiteral("TfmAccDesign")); });
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     click(heads.btnEdit);
     ASSERT_TRUE(heads.BitBtn5->isVisible());
     click(heads.BitBtn5);
@@ -870,7 +883,7 @@ TEST_F(PayrollMasters, TheTopPanelExplainsTheFlatAmountWithTheComputation)
                             {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}, {QStringLiteral("S"), source}});
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     const auto shows = [&](int height) {
         EXPECT_EQ(heads.pnlTop->height(), height);
         EXPECT_EQ(heads.lblDailyFlat->isVisible(), height == 80);
@@ -904,7 +917,7 @@ TEST_F(PayrollMasters, DownOnTheLastHeadAddsNoRow)
                             {{QStringLiteral("H"), id}, {QStringLiteral("D"), QString::fromLatin1(name)}});
     extra->cdsSalaryHeads->refresh();
     ScopedDialogScript none;
-    TfrSalaryHeads& heads = open<TfrSalaryHeads>(TfmPayrollMasters::SalaryHeads);
+    TfrSalaryHeads& heads = openHeads();
     struct KeysBelow : QObject {
         int downs = 0;
         bool eventFilter(QObject*, QEvent* event) override
