@@ -31,6 +31,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -559,6 +560,38 @@ TEST_F(EmpPayData, DeleteOnTheHistoryPageRemovesTheCurrentRowOnlyAfterTheQuestio
                                                     " (SELECT * FROM PA_EMP_JOB_HISTORY ORDER BY JOB_ID, EMPLOYEE_ID)"))
                   .toString(),
               QStringLiteral("1/41 6/42"));
+}
+
+// The company jobs with a job typed and not saved: another action asks the
+// frame, and Cancel keeps it with "Clear on going items before starting
+// other activity", its button still the pressed one; No lets it go.
+TEST_F(EmpPayData, AnUnsavedJobKeepsTheCompanyFrameAndItsButton)
+{
+    TfrCompPayroll& frame = openCompanyData();
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edJobTitle, QStringLiteral("Auditor"));
+    }
+    QToolBar* bar = mainWindow->DockForm()->findChild<QToolBar*>();
+    QAction* company = mainWindow->ActionOf(TfmMainPayroll::CompanyPayroll);
+    QAction* timeSheets = mainWindow->ActionOf(TfmMainPayroll::AllEmployeesTimeSheet);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QString(), DialogAnswer::Cancel},
+                                   {DialogKind::Error, QStringLiteral("Clear on going items before starting other activity")}});
+        QTest::mouseClick(bar->widgetForAction(timeSheets), Qt::LeftButton);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(mainWindow->CurFrame(), &frame);
+    EXPECT_FALSE(company->isEnabled());
+    EXPECT_TRUE(timeSheets->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QString(), DialogAnswer::No}});
+    QTest::mouseClick(bar->widgetForAction(timeSheets), Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(mainWindow->CurFrameClass(), QStringLiteral("TfrShortTimeEntry"));
+    EXPECT_TRUE(company->isEnabled());
+    EXPECT_FALSE(timeSheets->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMPLOYMENT_JOBS WHERE JOB_TITLE = 'Auditor'"), 0);
 }
 
 // A job's education and experience are kept as positions in their list
