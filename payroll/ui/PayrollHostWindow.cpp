@@ -288,8 +288,11 @@ void TPayrollHostWindow::placeActionBar()
     if (dockWidgetArea(m_dock) != leading || m_dock->isHidden()) {
         addDockWidget(leading, m_dock);
         m_dock->show();
-        resizeDocks({m_dock}, {150}, Qt::Horizontal);
     }
+    // 150 wide, or as wide as the longest caption so that no button folds
+    // away.
+    m_dock->setMinimumWidth(std::max(150, m_dock->widget()->sizeHint().width()));
+    resizeDocks({m_dock}, {m_dock->minimumWidth()}, Qt::Horizontal);
 }
 
 void TPayrollHostWindow::showEvent(QShowEvent* event)
