@@ -198,10 +198,14 @@ void TPayrollHostWindow::PrintTo(QPagedPaintDevice& device)
     render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
+// The background in place of the frame of the button pressed last, which
+// is offered again.
 void TPayrollHostWindow::ShowBackground()
 {
     static const PayrollWindowAction background{Background, nullptr, nullptr, "TfrBackGround"};
     HostFrame(background);
+    if (m_activeButton)
+        m_activeButton->setEnabled(true);
 }
 
 bool TPayrollHostWindow::CloseCurrentFrame()

@@ -18,6 +18,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/RecordScreens.h"
 #include "startup/ui/RecordScreensUi.h"
@@ -320,6 +321,25 @@ TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameThenTheWindow)
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::ImportedMonthlyTime)->isEnabled());
     press(window, TfmMainPayroll::Exit);
     EXPECT_FALSE(window.isVisible());
+}
+
+// Payroll configuration opens its window over the background, which takes
+// the place of the frame hosted before: that frame's button is offered
+// again.
+TEST_F(PayrollWindows, TheConfigurationOpensOverTheBackgroundAndFreesTheLastButton)
+{
+    registerSized("TfrBenefBanks", {100, 100});
+    int shown = 0;
+    ModuleWindows::Register(QStringLiteral("TfmPayrollMasters"), [&](QWidget*) { ++shown; });
+    const auto unregister = qScopeGuard([] { ModuleWindows::Unregister(QStringLiteral("TfmPayrollMasters")); });
+    TfmMainPayroll& window = shownPortal();
+    ScopedDialogScript none;
+    press(window, TfmMainPayroll::BeneficiaryBanks);
+    press(window, TfmMainPayroll::PayrollConfiguration);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(window.CurFrameClass(), QStringLiteral("TfrBackGround"));
+    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::BeneficiaryBanks)->isEnabled());
+    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::PayrollConfiguration)->isEnabled());
 }
 
 // A frame larger than the window grows it to the frame's height plus 50 and
