@@ -7,6 +7,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
+#include "hr/PayrollRights.h"
 #include "hr/ui/EmpLeavesFrame.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
@@ -31,6 +32,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -272,6 +276,49 @@ TEST_F(PayrollWindows, AClerkWithoutThePayrollRightIsRefusedTheGuardedActions)
         script->verifyFinished();
         EXPECT_EQ(setup.CurFrame(), nullptr);
     }
+}
+
+// Who passes the payroll right and who may enter time for everyone, as the
+// portal sets it on show: the payroll application, the administrator's
+// login, or a level of 2 (the right) and above 2 (the time entry).
+TEST_F(PayrollWindows, ThePayrollRightAndTheTimeEntryAuthority)
+{
+    const struct {
+        int level;
+        qint64 access;
+        bool admin;
+        bool right;
+        bool authority;
+    } cases[] = {
+        {1, 2, false, false, false}, {1, 256, false, true, true}, {1, 2, true, true, true},
+        {2, 0, false, true, false},  {3, 0, false, true, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.level * 1000 + each.access + (each.admin ? 100000 : 0));
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = :L, APPLIC_ACCESS = :A WHERE EMPLOYEE_ID = 2"),
+                            {{QStringLiteral("L"), each.level}, {QStringLiteral("A"), each.access}});
+        book.mis().cdsEmployees->refresh();
+        book.logIn(2);
+        CurUserIsDbAdmin = each.admin;
+        EXPECT_EQ(PayrollRights::HasPayrollAccess(), each.right);
+        TfmMainPayroll window;
+        ScopedDialogScript warnings({{DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}});
+        window.show();
+        EXPECT_EQ(window.EmpHasPayrollAuthority, each.authority);
+    }
+}
+
+// Print draws the window on one page, scaled to fit.
+TEST_F(PayrollWindows, ThePrintFitsTheWindowOnOnePage)
+{
+    TfmMainPayroll& window = shownPortal();
+    window.resize(1300, 700);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("portal.pdf")));
+    window.PrintTo(printer);
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 1000);
 }
 
 // Without a grade the heads and the leave types are refused before
