@@ -353,6 +353,21 @@ TEST_F(PayrollGen, TheBranchWeekendAndItsSpecialDays)
         EXPECT_EQ(IsWeekendOrHoliday(toDayNumber(each.day)), each.special) << each.day.toString().toStdString();
 }
 
+// The time entry's month grid: a row of two one-letter halves for each of
+// 31 days, refused without its employee.
+TEST_F(PayrollGen, TheMonthGridNeedsItsEmployee)
+{
+    ClientDataSet& grid = *extra.cdsWorkDays;
+    grid.createDataSet();
+    grid.append();
+    F(grid, "D31B").setAsString(QStringLiteral("P"));
+    EXPECT_THROW(grid.post(), AppError);
+    F(grid, "EMPLOYEE_ID").setAsInteger(1);
+    grid.post();
+    EXPECT_EQ(grid.recordCount(), 1);
+    EXPECT_EQ(F(grid, "D31B").size(), 1);
+}
+
 // The day types' letters, in code order, are the ones the day-type list
 // shows.
 TEST_F(PayrollGen, TheDayTypeLettersFollowTheirCodes)
