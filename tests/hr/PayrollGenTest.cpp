@@ -46,6 +46,17 @@ protected:
     }
     void TearDown() override { dmExtra = nullptr; }
     void execute(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
+    // Employee 2 salaried, three days sick and two days half sick (6 and 2
+    // hours present) in March 2019.
+    void sickDaysOfMarch()
+    {
+        execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+        for (int day : {43532, 43533, 43536})
+            book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
+                                               " VALUES (2, %1, 6, 6)").arg(day));
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    }
     // The employees and branches read again, Sara current.
     void reload()
     {
@@ -283,12 +294,7 @@ TEST_F(PayrollGen, ATimeSheetFollowsTheEmployeesBranch)
 // another period do not count.
 TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
 {
-    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
-    for (int day : {43532, 43533, 43536})
-        book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
-                                           " VALUES (2, %1, 6, 6)").arg(day));
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    sickDaysOfMarch();
     execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (2, 43570, 6, 6)");
     execute("UPDATE COMPANY SET SALARIES_AND_WAGES_ACC = 5000");
     reload();
@@ -319,12 +325,7 @@ TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
 // an 8-hour day), 2 present days.
 TEST_F(PayrollGen, TheDayCountsOfThePeriodForTheTimeEntry)
 {
-    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
-    for (int day : {43532, 43533, 43536})
-        book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
-                                           " VALUES (2, %1, 6, 6)").arg(day));
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    sickDaysOfMarch();
     reload();
     ScopedDialogScript none;
     const SalaryDayCounts counts = CountPeriodDaysOf(2);
