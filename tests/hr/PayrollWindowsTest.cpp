@@ -14,6 +14,7 @@
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
+#include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -387,6 +388,24 @@ TEST_F(PayrollWindows, TheConfigurationOpensOverTheBackgroundAndFreesTheLastButt
     EXPECT_EQ(window.CurFrameClass(), QStringLiteral("TfrBackGround"));
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::BeneficiaryBanks)->isEnabled());
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::PayrollConfiguration)->isEnabled());
+}
+
+// A frame that cannot be made: its error is shown, no frame is hosted and
+// the button of the frame it was to replace is offered again.
+TEST_F(PayrollWindows, AFrameThatCannotBeMadeOffersTheLastButtonAgain)
+{
+    registerSized("TfrBenefBanks", {100, 100});
+    FrameRegistry::Register(FrameClass{"TfrImportedMonthlyTime",
+                                       [](QWidget*, WId) -> QWidget* { throw AppError(QStringLiteral("The frame could not be made")); },
+                                       [](const QWidget*) { return false; }});
+    TfmMainPayroll& window = shownPortal();
+    press(window, TfmMainPayroll::BeneficiaryBanks);
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The frame could not be made")}});
+    press(window, TfmMainPayroll::ImportedMonthlyTime);
+    script->verifyFinished();
+    EXPECT_EQ(window.CurFrame(), nullptr);
+    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::BeneficiaryBanks)->isEnabled());
+    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::ImportedMonthlyTime)->isEnabled());
 }
 
 // A frame larger than the window grows it to the frame's height plus 50 and
