@@ -3,6 +3,7 @@
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "hr/PayrollRights.h"
+#include "payroll/PayrollSetupState.h"
 #include "platform/ui/FrameMessages.h"
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
@@ -36,24 +37,24 @@ const PayrollWindowAction PortalActions[] = {
 };
 
 // What the payroll needs before its first run, each warned of on every
-// show unless silenced: the table holding it, the text and the key that
+// show unless silenced: the master, the text and the key that
 // silences it.
 struct Needed {
-    const char* table;
+    PayrollSetupBit master;
     const char* text;
     const char* silencingKey;
 };
 
 const Needed NeededMasters[] = {
-    {"PAYROL_GRADES", "Grades were not set, Try to set them for correct operation", "ReConfirmPayrollGrades"},
-    {"PAYROLL_LEAVES", "Leaves were not difined, It has to be defined for correct operation", "ReConfirmPayrollLeaves"},
-    {"PA_SALARY_HEADS", "Salary heads were not defined, they have to be defined for correct operation",
+    {PayrollSetupBit::Grades, "Grades were not set, Try to set them for correct operation", "ReConfirmPayrollGrades"},
+    {PayrollSetupBit::LeaveTypes, "Leaves were not difined, It has to be defined for correct operation", "ReConfirmPayrollLeaves"},
+    {PayrollSetupBit::SalaryHeads, "Salary heads were not defined, they have to be defined for correct operation",
      "ReConfirmSalaryHeads"},
 };
 }
 
 TfmMainPayroll::TfmMainPayroll(QWidget* parent)
-    : TPayrollHostWindow("fmMainPayroll", "Payroll Portal", "Payroll action list", PAYROLL_ACTION, PortalActions, parent)
+    : TPayrollHostWindow("fmMainPayroll", "Payroll Portal", "fmDockMainPay", "Payroll action list", PAYROLL_ACTION, PortalActions, parent)
 {
 }
 
@@ -86,7 +87,7 @@ void TfmMainPayroll::CheckPayrollSetup()
     if (!dmMis || !dmMis->sqlConn.isConnected())
         return;
     for (const Needed& each : NeededMasters)
-        if (!PayrollTableHasRows(each.table))
+        if (!PayrollMasterExists(each.master))
             fmWarning->ShowConfirmationAgain(TranslateMessageText(QString::fromLatin1(each.text)),
                                              QString::fromLatin1(each.silencingKey), QStringLiteral("USER_CONFIG"));
 }

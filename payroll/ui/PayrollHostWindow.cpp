@@ -6,7 +6,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "hr/PayrollRights.h"
-#include "platform/db/DbQuery.h"
+#include "payroll/PayrollSetupState.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
@@ -52,8 +52,8 @@ private:
 };
 }
 
-TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* caption, const char* listCaption,
-                                       int actionMessage, std::span<const PayrollWindowAction> actions, QWidget* parent)
+TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* caption, const char* listName,
+                                       const char* listCaption, int actionMessage, std::span<const PayrollWindowAction> actions, QWidget* parent)
     : QMainWindow(parent), m_actionMessage(actionMessage), m_listCaption(QString::fromLatin1(listCaption)),
       m_actions(actions), m_actionList(new ActionList(this)), m_frameScroll(new QScrollArea)
 {
@@ -82,7 +82,7 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
     m_actionList->build(this, {bar});
     // The action list is a dock of its own at the leading side.
     m_dock = new QDockWidget(this);
-    m_dock->setObjectName(QStringLiteral("DockForm"));
+    m_dock->setObjectName(QString::fromLatin1(listName));
     m_dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     for (QToolBar* toolBar : findChildren<QToolBar*>()) {
         removeToolBar(toolBar);
@@ -143,7 +143,7 @@ bool TPayrollHostWindow::RunAction(int number)
                                       : QStringLiteral("A manager or an employee with payroll access is needed"));
             return;
         }
-        if (action->gradesNeeded && !PayrollTableHasRows("PAYROL_GRADES"))
+        if (action->gradesNeeded && !PayrollGradesExist())
             throw AppError(TranslateMessageText(QStringLiteral("Employee grades has to be added first")));
         if (action->frameClass)
             HostFrame(*action);
@@ -364,11 +364,4 @@ bool TPayrollHostWindow::event(QEvent* event)
     if (handleEvent(this, event))
         return true;
     return QMainWindow::event(event);
-}
-
-bool PayrollTableHasRows(const char* table)
-{
-    DbQuery first(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(QLatin1String(table)));
-    first.open();
-    return !first.eof();
 }

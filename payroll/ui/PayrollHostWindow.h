@@ -88,7 +88,7 @@ public:
     void PrintTo(QPagedPaintDevice& device);
 
 protected:
-    TPayrollHostWindow(const char* objectName, const char* caption, const char* listCaption, int actionMessage,
+    TPayrollHostWindow(const char* objectName, const char* caption, const char* listName, const char* listCaption, int actionMessage,
                        std::span<const PayrollWindowAction> actions, QWidget* parent);
 
     // An action without a frame class: the window's own work.
@@ -125,7 +125,3 @@ private:
     FrameSizing m_sizing = FrameSizing::None;
     QEventLoop* m_loop = nullptr;
 };
-
-// Whether the book holds a row of the table (checked against the
-// catalogue's payroll tables by the caller's constant).
-bool PayrollTableHasRows(const char* table);

@@ -2,15 +2,12 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/GenUtil.h"
-#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
-#include "platform/core/AppError.h"
+#include "payroll/PayrollSetupState.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetTypes.h"
-#include "platform/db/DbTransactionScope.h"
+#include "platform/core/AppError.h"
 #include "platform/ui/FrameMessages.h"
-#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
 TfmPayrollMasters* fmPayrollMasters = nullptr;
@@ -32,11 +29,10 @@ const PayrollWindowAction MasterSetupActions[] = {
     {TfmPayrollMasters::PrintWindow, nullptr, nullptr, nullptr},
 };
 
-enum SetupBit { GradesBit = 0, SalaryHeadsBit = 1, LeaveTypesBit = 2 };
 }
 
 TfmPayrollMasters::TfmPayrollMasters(QWidget* parent)
-    : TPayrollHostWindow("fmPayrollMasters", "Payroll Master Setup", "Payroll Config list", PAY_CONFIG_ACTION,
+    : TPayrollHostWindow("fmPayrollMasters", "Payroll Master Setup", "fmDockPayConfig", "Payroll Config list", PAY_CONFIG_ACTION,
                          MasterSetupActions, parent)
 {
 }
@@ -57,40 +53,17 @@ void TfmPayrollMasters::FormShow()
 void TfmPayrollMasters::FrameClosed(const QString& frameClass)
 {
     if (frameClass == QLatin1String("TfrGrades")) {
-        if (!PayrollTableHasRows("PAYROL_GRADES")
+        if (!PayrollGradesExist()
             && GenUtil::ConfirmYesNoCancel(
                    TranslateMessageText(QStringLiteral("No grades were added. At least one basic grade has to exists, Add a basic grade?"))))
-            AddBasicGrade();
-        StorePayrollSetupBit(GradesBit, PayrollTableHasRows("PAYROL_GRADES"));
+            try {
+                AddBasicGrade();
+            } catch (const AppError& error) {
+                ShowApplicationError(error);
+            }
+        StorePayrollSetupBit(PayrollSetupBit::Grades);
     } else if (frameClass == QLatin1String("TfrPayrolLeaves"))
-        StorePayrollSetupBit(LeaveTypesBit, PayrollTableHasRows("PAYROLL_LEAVES"));
+        StorePayrollSetupBit(PayrollSetupBit::LeaveTypes);
     else if (frameClass == QLatin1String("TfrSalaryHeads"))
-        StorePayrollSetupBit(SalaryHeadsBit, PayrollTableHasRows("PA_SALARY_HEADS"));
-}
-
-void StorePayrollSetupBit(int bit, bool present)
-{
-    int& bits = Globals::ConfigRec.Initialize.InitialPayroll;
-    bits = present ? bits | (1 << bit) : bits & ~(1 << bit);
-    WriteSetting(QStringLiteral("INITIALIZE"), QStringLiteral("InitialPayroll"), QString::number(bits));
-}
-
-void AddBasicGrade()
-{
-    ClientDataSet& grades = *dmExtra->cdsPayGrades;
-    try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        grades.append();
-        grades.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(TranslateMessageText(QStringLiteral("Basic grade")));
-        grades.fieldByName(QStringLiteral("SALARY_MIN")).setAsFloat(0);
-        grades.fieldByName(QStringLiteral("SALARY_MAX")).setAsFloat(10000000);
-        grades.post();
-        ApplyUpdatesOrRaise(grades, ReconcileAction::Cancel);
-        scope.commit();
-    } catch (const AppError& error) {
-        if (grades.state() != DataSetState::Browse)
-            grades.cancel();
-        grades.cancelUpdates();
-        ShowApplicationError(error);
-    }
+        StorePayrollSetupBit(PayrollSetupBit::SalaryHeads);
 }

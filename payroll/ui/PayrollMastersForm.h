@@ -38,11 +38,4 @@ protected:
     void FrameClosed(const QString& frameClass) override;
 };
 
-// The payroll set-up bit of each master: 0 grades, 1 salary heads, 2 leave
-// types, set when the book holds a row of it and written to the settings.
-void StorePayrollSetupBit(int bit, bool present);
-// "Basic grade" (salary 0 to 10000000) in a transaction of its own; a
-// failure leaves no grade and is shown.
-void AddBasicGrade();
-
 extern TfmPayrollMasters* fmPayrollMasters;
