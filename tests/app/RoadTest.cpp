@@ -2400,9 +2400,8 @@ class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
 // waiting pressed; the employee's time sheet shows its placeholder; Payroll
 // configuration opens the configuration window over the portal, where the
 // grades, the salary heads (with their explanation) and the employee pay
-// data are hosted in turn and
-// Exit twice closes the frame, then the window; back in the portal Exit
-// twice closes it. The sample's grades and heads are as they were.
+// data are hosted in turn and Exit twice closes the frame, then the window;
+// back in the portal Exit twice closes it. The sample's grades and heads are as they were.
 TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 {
     Road road(GetParam());
