@@ -33,6 +33,7 @@
 
 void WirePayroll()
 {
+    FrameRegistry::Register<TfrBackGround>();
     FrameRegistry::Register<TfrGrades>();
     FrameRegistry::Register<TfrPayrolLeaves>();
     FrameRegistry::Register<TfrSalaryHeads>();

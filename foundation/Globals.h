@@ -406,4 +406,9 @@ void InitGlobals(const QStringList& arguments);
 // The unit's end, before ApplicData's: the ini mirror becomes a copy of the store.
 void FinalizeGlobals();
 
+
+// The one-letter forms of the day types of a time sheet's halves, indexed
+// by the type's code 0 to 13; the time entry screens show and accept them.
+inline constexpr const char* DayTypeLetters[14] = {"-", "P", "O", "W", "U", "A", "S", "E", "X", "D", "H", "V", "M", "Z"};
+
 }

@@ -138,6 +138,8 @@ void TdmExtra::makeWorkingTables()
             cdsWorkDays->addField(cdsWorkDays->fieldDefs().add(QStringLiteral("D%1%2").arg(day).arg(QLatin1String(half)), FieldType::String, 1));
     }
     cdsWorkDays->addField(cdsWorkDays->fieldDefs().add(QStringLiteral("InsertedDays"), FieldType::Boolean));
+    cdsWorkDays->fieldDefs()[0].required = true;
+    F(*cdsWorkDays, "EMPLOYEE_ID").setRequired(true);
     cdsDates = NewMemoryDataSet(*this, QStringLiteral("cdsDates"));
     for (int day = 1; day <= 31; ++day)
         cdsDates->fieldDefs().add(QStringLiteral("DAY%1").arg(day), FieldType::Date);

@@ -9,4 +9,12 @@ namespace PayrollRights {
 
 bool MayChangePayrollRecords(bool payrollApplicationCounts = true);
 
+// Who may open the guarded actions of the payroll windows: the payroll
+// application (bit 8 of APPLIC_ACCESS), the database administrator's login
+// or a security level of 2 and up.
+bool HasPayrollAccess();
+// Who the time entry frames let enter time for every employee: the
+// payroll application, the administrator's login or a level above 2.
+bool EmpHasPayrollAuthority();
+
 }

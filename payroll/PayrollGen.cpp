@@ -104,6 +104,29 @@ void FillYearDays(int DayNo)
         yearDays.appendRecord({number, day.Holiday, day.Weekend});
 }
 
+int WeekendDayNumbers[3] = {0, 0, 0};
+
+void LoadBranchWeekendDays()
+{
+    const std::vector<int> days = BranchWeekendDays(BranchWorkTimeOf(*dmMis->cdsBranches));
+    for (size_t slot = 0; slot < std::size(WeekendDayNumbers); ++slot)
+        WeekendDayNumbers[slot] = slot < days.size() ? days[slot] : 0;
+}
+
+bool IsWeekendOrHoliday(int DayNumber)
+{
+    ClientDataSet& yearDays = *dmExtra->cdsYearDays;
+    if (yearDays.locate(QStringLiteral("DayNo"), DayNumber))
+        return true;
+    const int year = fromDayNumber(DayNumber).year();
+    const Field& day = F(yearDays, "DayNo");
+    for (int recNo = 1; recNo <= yearDays.recordCount(); ++recNo)
+        if (fromDayNumber(yearDays.valueAt(recNo, day).toInt()).year() == year)
+            return false;
+    FillYearDays(DayNumber);
+    return yearDays.locate(QStringLiteral("DayNo"), DayNumber);
+}
+
 QString GetDayTypeName(int Code)
 {
     for (const DayTypeRow& row : DayTypeRows())
@@ -219,27 +242,50 @@ void AskSalaryExpenseType()
         throw failure("Failed to update database server");
 }
 
+namespace {
+// The employee's pay data, his branch's working time and his time-sheet
+// rows over the current pay period.
+struct PeriodSheet {
+    EmployeePayData employee;
+    BranchWorkTime branch;
+    PayPeriod period;
+    std::vector<TimeSheetDay> days;
+};
+
+PeriodSheet readPeriodSheet()
+{
+    PeriodSheet sheet{EmployeePayDataOf(*dmMis->cdsEmployees), BranchWorkTimeOf(*dmMis->cdsBranches), {}, {}};
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (periods.isEmpty())
+        throw failure("Pay period was not found");
+    sheet.period = PayPeriodOf(periods);
+    const int id = sheet.employee.EmployeeId;
+    sheet.days = ReadTimeSheetDays(dmMis->sqlConn, sheet.period.StartDate, sheet.period.LastDate, id)[id];
+    return sheet;
+}
+}
+
 void CountEmployeePeriodDays(int EmployeeId)
 {
     CheckEmployeePayData(EmployeeId);
     if (F(*dmMis->cdsEmployees, "SALARY_EXPENSE_TYPE").isNull())
         AskSalaryExpenseType();
-    const EmployeePayData employee = EmployeePayDataOf(*dmMis->cdsEmployees);
-    const BranchWorkTime branch = BranchWorkTimeOf(*dmMis->cdsBranches);
-    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
-    if (periods.isEmpty())
-        throw failure("Pay period was not found");
-    const PayPeriod period = PayPeriodOf(periods);
-    const std::vector<TimeSheetDay> days =
-        ReadTimeSheetDays(dmMis->sqlConn, period.StartDate, period.LastDate, employee.EmployeeId)[employee.EmployeeId];
-    const SalaryDayCounts counts = DayCounter(employee, branch, days).CountPeriodDays();
+    const PeriodSheet sheet = readPeriodSheet();
+    const SalaryDayCounts counts = DayCounter(sheet.employee, sheet.branch, sheet.days).CountPeriodDays();
     ClientDataSet& summary = *dmExtra->cdsSalarySummaryByPeriod;
     summary.cancelUpdates();
-    StoreSalaryDayCounts(summary, period.PeriodId, employee.EmployeeId, counts);
+    StoreSalaryDayCounts(summary, sheet.period.PeriodId, sheet.employee.EmployeeId, counts);
     if (summary.applyUpdates(0) > 0)
         throw failure("Failed to update database server");
-    if (employee.PayrollWageType == 2)
-        StoreDailyHours(*dmExtra->cdsDailyHours, FillDailyHours(employee, branch, days));
+    if (sheet.employee.PayrollWageType == 2)
+        StoreDailyHours(*dmExtra->cdsDailyHours, FillDailyHours(sheet.employee, sheet.branch, sheet.days));
+}
+
+SalaryDayCounts CountPeriodDaysOf(int EmployeeId)
+{
+    CheckEmployeePayData(EmployeeId);
+    const PeriodSheet sheet = readPeriodSheet();
+    return DayCounter(sheet.employee, sheet.branch, sheet.days).CountPeriodDays();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "payroll/PayrollValues.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -65,6 +66,15 @@ Money GetOvertimeRates(Money& DoubleTimeRate, int EmployeeId = 0);
 // of DayNo: each weekend day of the current branch and each day of its
 // holidays (cdsBranchHolidays), flagged Weekend or Holiday or both.
 void FillYearDays(int DayNo);
+// The weekend days of the branch (the current row of dmMis->cdsBranches,
+// the user's) as ISO week days, Monday 1 to Sunday 7, 0 in a slot without
+// a day; LoadBranchWeekendDays fills them.
+extern int WeekendDayNumbers[3];
+void LoadBranchWeekendDays();
+// Whether the day is a weekend day or holiday of the branch: a row of
+// dmExtra->cdsYearDays, which is filled for the day's year (FillYearDays)
+// when it holds no day of it.
+bool IsWeekendOrHoliday(int DayNumber);
 // Prepares the current employee's rows of dmExtra->cdsTimeSheetsByPeriod
 // from FromDay to ToDay (day numbers) by PrepareTimeSheet: the weekends and
 // holidays of his own branch over those days, then his approved leave
@@ -86,6 +96,9 @@ void AskSalaryExpenseType();
 // time-sheet rows of the period are read once. Raises on missing pay data;
 // a missing salary expense type is asked for first (AskSalaryExpenseType).
 void CountEmployeePeriodDays(int EmployeeId = 0);
+// The same counts of the employee for the time entry frames' totals, stored
+// nowhere; missing pay data raises as above, nothing is asked.
+SalaryDayCounts CountPeriodDaysOf(int EmployeeId);
 // Adds the pay period after the last one of the current branch and makes it
 // current: from the day after the last period's LAST_DATE (the first one:
 // the present month) to the end its type gives (NextPayPeriodDays). Unless

@@ -2,7 +2,8 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
-#include "platform/db/DbQuery.h"
+#include "hr/PayrollRights.h"
+#include "payroll/PayrollSetupState.h"
 #include "platform/ui/FrameMessages.h"
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
@@ -11,71 +12,82 @@ TfmMainPayroll* fmMainPayroll = nullptr;
 
 namespace {
 const PayrollWindowAction PortalActions[] = {
-    {TfmMainPayroll::EmployeeList, "actEmpList", "Employee list", nullptr},
-    {TfmMainPayroll::BeneficiaryBanks, "actBenefBanks", "Banks and beneficiaries", "TfrBenefBanks"},
-    {TfmMainPayroll::ImportedMonthlyTime, "actImportedTime", "Monthly time import", "TfrImportedMonthlyTime"},
-    {TfmMainPayroll::PayPeriods, "actPayPeriods", "Pay periods", "TfrPayPeriods"},
-    {TfmMainPayroll::PayDetails, "actPayDetails", "Pay details", "TfrEmpPayDetails"},
-    {TfmMainPayroll::PayPayments, "actPayPayments", "Payments", "TfrPayPayments"},
-    {TfmMainPayroll::PayChecks, "actPayChecks", "Pay checks", "TfrPayChecks"},
-    {TfmMainPayroll::Assignments, "actAssignments", "Temporary assignments", "TfrEmpAssignments"},
-    {TfmMainPayroll::LeaveRequests, "actLeaveRequests", "Leave requests", "TfrEmpLeaveRequest"},
-    {TfmMainPayroll::Evaluations, "actEvaluations", "Evaluations", "TfrEvaluations"},
-    {TfmMainPayroll::LoanRequests, "actLoanRequests", "Loans and advances", "TfrEmpLoanRequest"},
-    {TfmMainPayroll::Reimbursements, "actReimbursements", "Work-expense reimbursements", "TfrEmpRembursments"},
-    {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Service periods", "TfrEmpServicePeriods"},
-    {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company payroll", "TfrCompPayroll"},
-    {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New pay period", nullptr},
+    {TfmMainPayroll::Background, nullptr, nullptr, "TfrBackGround"},
+    {TfmMainPayroll::EmployeeList, "actEmpList", "Employee list", nullptr, PayrollRight::B},
+    {TfmMainPayroll::BeneficiaryBanks, "actBenefBanks", "Banks and beneficiaries", "TfrBenefBanks", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New pay period", nullptr, PayrollRight::B},
+    {TfmMainPayroll::EmployeeTimeSheet, "actEmpTimeSheet", "Employee Timesheet", "TfrDetailedTimeEntry", PayrollRight::None, FrameSizing::First},
+    {TfmMainPayroll::AllEmployeesTimeSheet, "actAllTimeSheet", "All employee timesheet", "TfrShortTimeEntry", PayrollRight::None, FrameSizing::Second},
+    {TfmMainPayroll::ImportedMonthlyTime, "actImportedTime", "Monthly time import", "TfrImportedMonthlyTime", PayrollRight::A, FrameSizing::Second},
+    {TfmMainPayroll::PayPeriods, "actPayPeriods", "Pay periods", "TfrPayPeriods", PayrollRight::A, FrameSizing::First, true},
+    {TfmMainPayroll::PayDetails, "actPayDetails", "Pay details", "TfrEmpPayDetails", PayrollRight::A, FrameSizing::First, true},
+    {TfmMainPayroll::PayPayments, "actPayPayments", "Payments", "TfrPayPayments", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::PayChecks, "actPayChecks", "Pay checks", "TfrPayChecks", PayrollRight::A, FrameSizing::First, true},
+    {TfmMainPayroll::Assignments, "actAssignments", "Temporary assignments", "TfrEmpAssignments", PayrollRight::A, FrameSizing::Second, true},
+    {TfmMainPayroll::LeaveRequests, "actLeaveRequests", "Leave requests", "TfrEmpLeaveRequest", PayrollRight::None, FrameSizing::Second, true},
+    {TfmMainPayroll::Evaluations, "actEvaluations", "Evaluations", "TfrEvaluations", PayrollRight::A, FrameSizing::Second, true},
+    {TfmMainPayroll::LoanRequests, "actLoanRequests", "Loans and advances", "TfrEmpLoanRequest", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::Reimbursements, "actReimbursements", "Work-expense reimbursements", "TfrEmpRembursments", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Service periods", "TfrEmpServicePeriods", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company payroll", "TfrCompPayroll", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr},
+    {TfmMainPayroll::PayrollConfiguration, "actPayrollConfig", "Payroll configuration", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
+    {TfmMainPayroll::Exit, "actExit", "Exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
+    {TfmMainPayroll::PrintWindow, nullptr, nullptr, nullptr},
 };
 
-// What the payroll needs before its first run, each warned of once unless
-// silenced: the table holding it, the text and the key that silences it.
+// What the payroll needs before its first run, each warned of on every
+// show unless silenced: the master, the text and the key that
+// silences it.
 struct Needed {
-    const char* countSql;
+    PayrollSetupBit master;
     const char* text;
     const char* silencingKey;
 };
 
 const Needed NeededMasters[] = {
-    {"SELECT COUNT(*) FROM PAYROL_GRADES", "No pay grades are defined yet: add them in Payroll Master Setup",
-     "ReConfirmPayrollGrades"},
-    {"SELECT COUNT(*) FROM PAYROLL_LEAVES", "No leave types are defined yet: open Leave types in Payroll Master Setup",
-     "ReConfirmPayrollLeaves"},
-    {"SELECT COUNT(*) FROM PA_SALARY_HEADS", "No salary heads are defined yet: add them in Payroll Master Setup",
+    {PayrollSetupBit::Grades, "Grades were not set, Try to set them for correct operation", "ReConfirmPayrollGrades"},
+    {PayrollSetupBit::LeaveTypes, "Leaves were not difined, It has to be defined for correct operation", "ReConfirmPayrollLeaves"},
+    {PayrollSetupBit::SalaryHeads, "Salary heads were not defined, they have to be defined for correct operation",
      "ReConfirmSalaryHeads"},
 };
-
-bool hasRows(const char* countSql)
-{
-    DbQuery count(dmMis->sqlConn, QString::fromLatin1(countSql));
-    count.open();
-    return count.value(0).toLongLong() > 0;
-}
 }
 
 TfmMainPayroll::TfmMainPayroll(QWidget* parent)
-    : TPayrollHostWindow("fmMainPayroll", "Payroll Portal", PAYROLL_ACTION, PortalActions, parent)
+    : TPayrollHostWindow("fmMainPayroll", "Payroll Portal", "fmDockMainPay", "Payroll action list", PAYROLL_ACTION, PortalActions, parent)
 {
 }
 
 void TfmMainPayroll::RunOwnAction(int number)
 {
-    // Each a window of its own; one not built yet shows the placeholder.
+    // Each a window of its own over the background; one not built yet
+    // shows the placeholder.
+    const auto open = [this](const char* window, const char* caption) {
+        ShowBackground();
+        ModuleWindows::Show(QString::fromLatin1(window), TranslateMessageText(QString::fromLatin1(caption)), this);
+    };
     if (number == EmployeeList)
-        ModuleWindows::Show(QStringLiteral("TfmEmpList"), TranslateMessageText(QStringLiteral("Employee list")), this);
+        open("TfmEmpList", "Employee list");
     else if (number == NewPayPeriod)
-        ModuleWindows::Show(QStringLiteral("TfmPayPeriod"), TranslateMessageText(QStringLiteral("New pay period")), this);
+        open("TfmPayPeriod", "New pay period");
     else if (number == DailySchedule)
-        ModuleWindows::Show(QStringLiteral("TfmHourlyPlan"), TranslateMessageText(QStringLiteral("Daily schedule")), this);
+        open("TfmHourlyPlan", "Daily schedule");
+    else if (number == PayrollConfiguration)
+        open("TfmPayrollMasters", "Payroll configuration");
 }
 
 void TfmMainPayroll::FormShow()
 {
+    EmpHasPayrollAuthority = PayrollRights::EmpHasPayrollAuthority();
+    CheckPayrollSetup();
+}
+
+void TfmMainPayroll::CheckPayrollSetup()
+{
     if (!dmMis || !dmMis->sqlConn.isConnected())
         return;
     for (const Needed& each : NeededMasters)
-        if (!hasRows(each.countSql))
+        if (!PayrollMasterExists(each.master))
             fmWarning->ShowConfirmationAgain(TranslateMessageText(QString::fromLatin1(each.text)),
                                              QString::fromLatin1(each.silencingKey), QStringLiteral("USER_CONFIG"));
 }

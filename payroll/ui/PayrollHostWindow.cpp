@@ -1,9 +1,12 @@
 #include "payroll/ui/PayrollHostWindow.h"
 
 #include "foundation/Translate.h"
+#include "foundation/Globals.h"
 #include "foundation/ui/BaseFrameUnit.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
+#include "hr/PayrollRights.h"
+#include "payroll/PayrollSetupState.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
@@ -14,9 +17,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
 #include <QEventLoop>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,10 +52,10 @@ private:
 };
 }
 
-TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* caption, int actionMessage,
-                                       std::span<const PayrollWindowAction> actions, QWidget* parent)
-    : QMainWindow(parent), m_actionMessage(actionMessage), m_actions(actions), m_actionList(new ActionList(this)),
-      m_frameScroll(new QScrollArea)
+TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* caption, const char* listName,
+                                       const char* listCaption, int actionMessage, std::span<const PayrollWindowAction> actions, QWidget* parent)
+    : QMainWindow(parent), m_actionMessage(actionMessage), m_listCaption(QString::fromLatin1(listCaption)),
+      m_actions(actions), m_actionList(new ActionList(this)), m_frameScroll(new QScrollArea)
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(QString::fromLatin1(caption));
@@ -63,6 +71,8 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
     ActionBar bar;
     bar.name = QStringLiteral("ActionToolBar1");
     for (const PayrollWindowAction& each : m_actions) {
+        if (!each.name)
+            continue;
         QAction* action = m_actionList->addAction(QString::fromLatin1(each.name), QStringLiteral("Payroll"),
                                                   QString::fromLatin1(each.caption));
         const int number = each.number;
@@ -70,9 +80,17 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
         bar.items.push_back({ActionItem::Kind::Action, action->objectName(), {}, true, {}});
     }
     m_actionList->build(this, {bar});
+    // The action list is a dock of its own at the leading side.
+    m_dock = new QDockWidget(this);
+    m_dock->setObjectName(QString::fromLatin1(listName));
+    m_dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     for (QToolBar* toolBar : findChildren<QToolBar*>()) {
+        removeToolBar(toolBar);
         toolBar->setOrientation(Qt::Vertical);
         toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBar->setMovable(false);
+        m_dock->setWidget(toolBar);
+        toolBar->show();
     }
     placeActionBar();
     resize(1100, 600);
@@ -119,14 +137,76 @@ bool TPayrollHostWindow::RunAction(int number)
         const PayrollWindowAction* action = find(number);
         if (!action)
             return;
+        if (action->right != PayrollRight::None && !PayrollRights::HasPayrollAccess()) {
+            ShowTranslatedMessage(action->right == PayrollRight::A
+                                      ? QStringLiteral("A manager or employee with payroll access is needed")
+                                      : QStringLiteral("A manager or an employee with payroll access is needed"));
+            return;
+        }
+        if (action->gradesNeeded && !PayrollGradesExist())
+            throw AppError(TranslateMessageText(QStringLiteral("Employee grades has to be added first")));
         if (action->frameClass)
             HostFrame(*action);
-        else
+        else if (number == Exit)
+            exitAction();
+        else if (number == PrintWindow) {
+            QPrinter printer(QPrinter::HighResolution);
+            if (!Globals::PrefRec.App.PrinterName.isEmpty())
+                printer.setPrinterName(Globals::PrefRec.App.PrinterName);
+            PrintTo(printer);
+        } else
             RunOwnAction(number);
+        if (action->name && !action->keepsButtons)
+            pressButton(number);
     });
 }
 
 void TPayrollHostWindow::RunOwnAction(int) {}
+
+// The pressed button waits disabled while its frame is up; the one pressed
+// before is offered again.
+void TPayrollHostWindow::pressButton(int number)
+{
+    QAction* pressed = ActionOf(number);
+    if (m_activeButton && m_activeButton != pressed)
+        m_activeButton->setEnabled(true);
+    pressed->setEnabled(false);
+    m_activeButton = pressed;
+}
+
+// Exit: the hosted frame goes (a refusal keeps it), its button is offered
+// again; with none hosted the window closes.
+void TPayrollHostWindow::exitAction()
+{
+    const bool hosting = m_frame;
+    if (!CloseCurrentFrame())
+        throw AppError(TranslateMessageText(QStringLiteral("Clear on going items before starting other activity")));
+    if (m_activeButton)
+        m_activeButton->setEnabled(true);
+    if (!hosting)
+        close();
+}
+
+void TPayrollHostWindow::PrintTo(QPagedPaintDevice& device)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(TranslateMessageText(QStringLiteral("The printer could not start printing")));
+    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const double scale = std::min(page.width() / width(), page.height() / height());
+    painter.scale(scale, scale);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+// The background in place of the frame of the button pressed last, which
+// is offered again.
+void TPayrollHostWindow::ShowBackground()
+{
+    static const PayrollWindowAction background{Background, nullptr, nullptr, "TfrBackGround"};
+    HostFrame(background);
+    if (m_activeButton)
+        m_activeButton->setEnabled(true);
+}
 
 bool TPayrollHostWindow::CloseCurrentFrame()
 {
@@ -137,10 +217,12 @@ bool TPayrollHostWindow::CloseCurrentFrame()
     if (!FrameRegistry::OkToClose(m_frame))
         return false;
     QWidget* frame = m_frame;
+    const QString frameClass = FrameRegistry::ClassOf(frame);
     m_frame = nullptr;
     frame->hide();
     m_frameScroll->takeWidget();
     delete frame;
+    FrameClosed(frameClass);
     return true;
 }
 
@@ -149,20 +231,32 @@ void TPayrollHostWindow::HostFrame(const PayrollWindowAction& action)
     if (!CloseCurrentFrame())
         throw AppError(TranslateMessageText(QStringLiteral("Clear on going items before starting other activity")));
     auto kept = std::make_unique<DataSetSettingsGuard>(sharedDataSets());
-    QWidget* frame = FrameRegistry::Create(QString::fromLatin1(action.frameClass), pnlFrameParent);
+    QWidget* frame = nullptr;
+    try {
+        frame = FrameRegistry::Create(QString::fromLatin1(action.frameClass), pnlFrameParent);
+    } catch (...) {
+        if (m_activeButton)
+            m_activeButton->setEnabled(true);
+        throw;
+    }
     new KeptSettings(std::move(kept), frame);
     m_frameScroll->setWidget(frame);
     frame->installEventFilter(this);
     m_frame = frame;
+    m_sizing = action.sizing;
     FrameRegistry::SwitchFrameLanguage(frame);
+    if (ArabicMode && action.mirrored)
+        for (QTabWidget* pages : frame->findChildren<QTabWidget*>())
+            if (pages->objectName().compare(QLatin1String("PageControl1"), Qt::CaseInsensitive) == 0)
+                SetRightToLeftLayout(pages);
     frame->show();
     fitFrameToScreen();
     if (IFrame* shown = QueryIFrame(frame))
         shown->FrameShown();
 }
 
-// The frame's panel asks the room the frame needs, as far as the screen
-// leaves room beside the window's own parts; the window grows to show it.
+// The window grows to the frame by the action's rule, never shrinking and
+// never beyond the screen; what the screen cannot show scrolls inside.
 void TPayrollHostWindow::fitFrameToScreen()
 {
     const QSize need = m_frame->minimumSizeHint().expandedTo(m_frame->minimumSize());
@@ -174,17 +268,35 @@ void TPayrollHostWindow::fitFrameToScreen()
     const QSize room = screen()->availableGeometry().size() - (frameGeometry().size() - geometry().size());
     const QSize shown = need.boundedTo((room - around).expandedTo(QSize(0, 0)));
     m_frameScroll->setMinimumSize(shown);
-    resize(size().expandedTo(shown + around).boundedTo(room));
+    const QSize design = m_frame->property("FrameWi").isValid() ? FrameRegistry::FrameSize(m_frame) : need;
+    const int slackHeight = m_sizing == FrameSizing::First ? 50 : 0;
+    const int slackWidth = m_sizing == FrameSizing::First ? 200 : 0;
+    QSize grown = size();
+    if (m_sizing != FrameSizing::None) {
+        if (grown.height() - slackHeight < design.height())
+            grown.setHeight(design.height() + 50);
+        if (grown.width() - slackWidth < design.width())
+            grown.setWidth(design.width() + 200);
+    }
+    resize(grown.expandedTo(shown + around).boundedTo(room));
 }
 
-// The action bar stands on the side the text starts from: left in English,
-// right in Arabic.
+// The action list stands on the side the text starts from: left in
+// English, right in Arabic; closed or floated, it is docked again on show.
 void TPayrollHostWindow::placeActionBar()
 {
-    const Qt::ToolBarArea leading = layoutDirection() == Qt::RightToLeft ? Qt::RightToolBarArea : Qt::LeftToolBarArea;
-    for (QToolBar* toolBar : findChildren<QToolBar*>())
-        if (toolBarArea(toolBar) != leading)
-            addToolBar(leading, toolBar);
+    m_dock->setWindowTitle(TranslateMessageText(m_listCaption));
+    const Qt::DockWidgetArea leading = layoutDirection() == Qt::RightToLeft ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+    if (m_dock->isFloating())
+        m_dock->setFloating(false);
+    if (dockWidgetArea(m_dock) != leading || m_dock->isHidden()) {
+        addDockWidget(leading, m_dock);
+        m_dock->show();
+    }
+    // 150 wide, or as wide as the longest caption so that no button folds
+    // away.
+    m_dock->setMinimumWidth(std::max(150, m_dock->widget()->sizeHint().width()));
+    resizeDocks({m_dock}, {m_dock->minimumWidth()}, Qt::Horizontal);
 }
 
 void TPayrollHostWindow::showEvent(QShowEvent* event)
@@ -194,8 +306,14 @@ void TPayrollHostWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_frame)
         fitFrameToScreen();
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // A fresh list: every button offered.
+        for (const PayrollWindowAction& each : m_actions)
+            if (QAction* button = ActionOf(each.number))
+                button->setEnabled(true);
+        m_activeButton = nullptr;
         runFormAction([this] { FormShow(); });
+    }
 }
 
 void TPayrollHostWindow::hideEvent(QHideEvent* event)
@@ -208,6 +326,9 @@ void TPayrollHostWindow::hideEvent(QHideEvent* event)
 void TPayrollHostWindow::closeEvent(QCloseEvent* event)
 {
     if (!CloseCurrentFrame()) {
+        ShowTranslatedMessage(QStringLiteral("Clear on going items before starting other activity"));
+        if (m_activeButton)
+            m_activeButton->setEnabled(true);
         event->ignore();
         return;
     }

@@ -2395,6 +2395,47 @@ void openSamplePayrollPortal(Road& road)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
 }
+class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal: Banks and beneficiaries hosted, its button
+// waiting pressed; the employee's time sheet shows its placeholder; Payroll
+// configuration opens the configuration window over the portal, where the
+// grades, the salary heads (with their explanation) and the employee pay
+// data are hosted in turn and Exit twice closes the frame, then the window;
+// back in the portal Exit twice closes it. The sample's grades and heads are as they were.
+TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Banks and beneficiaries"));
+    road.expectDisabled(QStringLiteral("Banks and beneficiaries"));
+    road.click(QStringLiteral("Employee Timesheet"));
+    road.expect(QStringLiteral("This module is not available yet"));
+    road.click(QStringLiteral("Payroll configuration"));
+    road.waitWindow(QStringLiteral("fmPayrollMasters"));
+    road.click(QStringLiteral("Pay grades"));
+    road.expectDisabled(QStringLiteral("Pay grades"));
+    road.click(QStringLiteral("Salary heads"));
+    road.expect(QStringLiteral("The earning of employees can be part of the following:"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Employee pay data"));
+    road.shot(QStringLiteral("payroll-configuration"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("Exit"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    road.shot(QStringLiteral("payroll-portal"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("Exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT (SELECT COUNT(*) FROM PAYROL_GRADES), (SELECT COUNT(*) FROM"
+                                                        " PA_SALARY_HEADS) FROM RDB$DATABASE"))),
+              "2 8");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
 // On Pay periods: the sample's open period's leaves, salaries and its

@@ -2,6 +2,8 @@
 // two grades and a branch of eight employees of mixed employment types and
 // genders; questions answered through the dialog seam.
 
+#include "foundation/ApplicData.h"
+#include "platform/settings/SettingsStore.h"
 #include "foundation/Globals.h"
 #include "hr/EmployeeRecord.h"
 #include "hr/ExtraDm.h"
@@ -29,6 +31,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -66,6 +69,9 @@ protected:
 
     void SetUp() override
     {
+        // The warning of the branch's missing holidays silenced as a user
+        // does; its own test shows it.
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wBranchHolidaysNotAdded"), true);
         execute("INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION, SALARY_MIN, SALARY_MAX) VALUES (1, 'Staff', 1000, 5000)");
         execute("INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION, SALARY_MIN, SALARY_MAX) VALUES (2, 'Seniors', 3000, 9000)");
         for (const auto& [leave, grade, code] : {std::tuple{11, 1, "VL"}, {12, 1, "SK"}, {21, 2, "VL"}, {22, 2, "SK"}, {23, 2, "MT"}})
@@ -431,55 +437,58 @@ TEST_F(EmpPayData, AFailureAtTheSecondEmployeeLeavesNoNewRowAndClosingUnfiltersT
     EXPECT_TRUE(dmExtra->cdsPayrollLeaves->filter().isEmpty());
 }
 
-// Omar, a clerk of level 1: with another application's bit only he is
-// refused; with the payroll application (bit 8) he assigns.
-TEST_F(EmpPayData, AClerkAssignsOnlyWithThePayrollApplication)
-{
-    for (const auto& [access, written] : {std::pair{qint64(1) << 1, 0}, {(qint64(1) << 1) | (qint64(1) << 8), 1}}) {
-        SCOPED_TRACE(access);
+// Omar, a clerk of level 1: with another application's bit only the
+// window refuses him the pay data and the family pages (messages A and B);
+// with the payroll application (bit 8) he assigns a head and adds a member.
+class EmpPayDataClerk : public EmpPayData {
+protected:
+    void clerkWith(qint64 access)
+    {
         book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = :A WHERE EMPLOYEE_ID = 2"),
                             {{QStringLiteral("A"), access}});
-        book.conn().execute(QStringLiteral("DELETE FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"));
         book.mis().cdsEmployees->refresh();
         book.logIn(2);
-        if (!window)
-            openPayData();
-        auto& frame = *qobject_cast<TfrEmpPayData*>(window->CurFrame());
-        frame.PageControl1->setCurrentWidget(frame.tsBrowse);
-        clickRow(*frame.dbgRolls, 0, QStringLiteral("Housing"));
-        clickRow(*frame.dbgEmp, 1, QStringLiteral("Lina"));
-        ScopedDialogScript script(written ? QList<DialogStep>{} : QList<DialogStep>{{DialogKind::Message, QStringLiteral("You are not allowed")}});
-        QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
-        script->verifyFinished();
-        EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"), written);
     }
+    void expectRefused(int action, const char* message)
+    {
+        window = std::make_unique<TfmPayrollMasters>();
+        ScopedDialogScript script({{DialogKind::Message, QString::fromLatin1(message)}});
+        EXPECT_TRUE(window->RunAction(action));
+        script->verifyFinished();
+        EXPECT_EQ(window->CurFrame(), nullptr);
+        window.reset();
+    }
+    static constexpr qint64 OtherApplication = qint64(1) << 1;
+    static constexpr qint64 PayrollApplication = qint64(1) << 8;
+};
+
+TEST_F(EmpPayDataClerk, AssignsOnlyWithThePayrollApplication)
+{
+    clerkWith(OtherApplication);
+    expectRefused(TfmPayrollMasters::EmpPayData, "A manager or employee with payroll access is needed");
+    clerkWith(OtherApplication | PayrollApplication);
+    book.conn().execute(QStringLiteral("DELETE FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"));
+    openPayData();
+    auto& frame = *qobject_cast<TfrEmpPayData*>(window->CurFrame());
+    frame.PageControl1->setCurrentWidget(frame.tsBrowse);
+    clickRow(*frame.dbgRolls, 0, QStringLiteral("Housing"));
+    clickRow(*frame.dbgEmp, 1, QStringLiteral("Lina"));
+    ScopedDialogScript none;
+    QTest::mouseClick(frame.btnAddSelected, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMP_SALARY_HEADS WHERE EMPLOYEE_ID = 3"), 1);
 }
 
-// Omar, a clerk of level 1: with another application's bit only, New on
-// the family page is refused; with the payroll application he adds a
-// member.
-TEST_F(EmpPayData, AClerkAddsAFamilyMemberOnlyWithThePayrollApplication)
+TEST_F(EmpPayDataClerk, AddsAFamilyMemberOnlyWithThePayrollApplication)
 {
-    for (const auto& [access, allowed] : {std::pair{qint64(1) << 1, false}, {(qint64(1) << 1) | (qint64(1) << 8), true}}) {
-        SCOPED_TRACE(access);
-        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = :A WHERE EMPLOYEE_ID = 2"),
-                            {{QStringLiteral("A"), access}});
-        book.mis().cdsEmployees->refresh();
-        book.logIn(2);
-        TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
-        if (!allowed) {
-            clickRow(*frame.DBGrid3, 1, QStringLiteral("Omar"));
-            ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
-            click(frame.btnNew);
-            script->verifyFinished();
-            EXPECT_EQ(extra->cdsEmpFamily->state(), DataSetState::Browse);
-            continue;
-        }
-        ScopedDialogScript none;
-        addMember(frame, QStringLiteral("Sami"), {});
-        none->verifyFinished();
-        EXPECT_EQ(memberValue(QStringLiteral("Sami"), "EMPLOYEE_ID").toInt(), 2);
-    }
+    clerkWith(OtherApplication);
+    expectRefused(TfmPayrollMasters::EmpPayroll, "A manager or an employee with payroll access is needed");
+    clerkWith(OtherApplication | PayrollApplication);
+    TfrEmpPayroll& frame = open<TfrEmpPayroll>(TfmPayrollMasters::EmpPayroll);
+    ScopedDialogScript none;
+    addMember(frame, QStringLiteral("Sami"), {});
+    none->verifyFinished();
+    EXPECT_EQ(memberValue(QStringLiteral("Sami"), "EMPLOYEE_ID").toInt(), 2);
 }
 
 // The benefit boxes are the bits of ELIGIBLE_FOR, stored and shown again.
@@ -551,6 +560,38 @@ TEST_F(EmpPayData, DeleteOnTheHistoryPageRemovesTheCurrentRowOnlyAfterTheQuestio
                                                     " (SELECT * FROM PA_EMP_JOB_HISTORY ORDER BY JOB_ID, EMPLOYEE_ID)"))
                   .toString(),
               QStringLiteral("1/41 6/42"));
+}
+
+// The company jobs with a job typed and not saved: another action asks the
+// frame, and Cancel keeps it with "Clear on going items before starting
+// other activity", its button still the pressed one; No lets it go.
+TEST_F(EmpPayData, AnUnsavedJobKeepsTheCompanyFrameAndItsButton)
+{
+    TfrCompPayroll& frame = openCompanyData();
+    {
+        ScopedDialogScript none;
+        click(frame.btnNew);
+        QTest::keyClicks(frame.edJobTitle, QStringLiteral("Auditor"));
+    }
+    QToolBar* bar = mainWindow->DockForm()->findChild<QToolBar*>();
+    QAction* company = mainWindow->ActionOf(TfmMainPayroll::CompanyPayroll);
+    QAction* timeSheets = mainWindow->ActionOf(TfmMainPayroll::AllEmployeesTimeSheet);
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QString(), DialogAnswer::Cancel},
+                                   {DialogKind::Error, QStringLiteral("Clear on going items before starting other activity")}});
+        QTest::mouseClick(bar->widgetForAction(timeSheets), Qt::LeftButton);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(mainWindow->CurFrame(), &frame);
+    EXPECT_FALSE(company->isEnabled());
+    EXPECT_TRUE(timeSheets->isEnabled());
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QString(), DialogAnswer::No}});
+    QTest::mouseClick(bar->widgetForAction(timeSheets), Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(mainWindow->CurFrameClass(), QStringLiteral("TfrShortTimeEntry"));
+    EXPECT_TRUE(company->isEnabled());
+    EXPECT_FALSE(timeSheets->isEnabled());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PA_EMPLOYMENT_JOBS WHERE JOB_TITLE = 'Auditor'"), 0);
 }
 
 // A job's education and experience are kept as positions in their list
@@ -664,18 +705,17 @@ TEST_F(EmpPayData, AGradeChangedOnThePayPageFollowsTheGradeRules)
     EXPECT_EQ(book.mis().cdsEmployees->fieldByName(QStringLiteral("SALARY")).asMoney(), Money::fromInt(3000));
 }
 
-// Omar, a clerk of level 1, may not give grades: refused before the
-// question, every grade as it was.
+// Omar, a clerk of level 1 without the payroll application, may not give
+// grades: the window refuses him the employee grades, every grade as it was.
 TEST_F(EmpPayData, AClerkIsRefusedTheBulkGrade)
 {
     book.logIn(2);
     const QString before = grades();
-    TfrEmpGrade& frame = openGrades();
-    QTest::mouseClick(frame.rbAll, Qt::LeftButton, {}, QPoint(8, frame.rbAll->height() / 2));
-    clickRow(*frame.dbgGrade, 0, QStringLiteral("Seniors"));
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You are not allowed")}});
-    click(frame.Button2);
+    window = std::make_unique<TfmPayrollMasters>();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("A manager or employee with payroll access is needed")}});
+    window->RunAction(TfmPayrollMasters::EmpGrade);
     script->verifyFinished();
+    EXPECT_EQ(window->CurFrame(), nullptr);
     EXPECT_EQ(grades(), before);
 }
 

@@ -168,10 +168,12 @@ TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
 }
 
 // A user whom the period rule does not allow to change the period (worker
-// 11, a clerk of level 1) is told so in Arabic at Update; nothing is
-// written and his summary stays.
+// 11, a clerk of level 1 given the payroll application, which opens the
+// import) is told so in Arabic at Update; nothing is written and his
+// summary stays.
 TEST_F(MonthlyTimeFrame, AClerkIsRefusedInArabic)
 {
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET APPLIC_ACCESS = 256 WHERE EMPLOYEE_ID = 11"));
     book.mis().cdsEmployees->refresh();
     book.logIn(11);
     FoundationTestHome& home = book.fixture.home().home;

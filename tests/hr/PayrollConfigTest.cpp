@@ -2,6 +2,8 @@
 // set-up window, offscreen, on fresh company books; questions answered
 // through the dialog seam.
 
+#include "foundation/ApplicData.h"
+#include "platform/settings/SettingsStore.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
@@ -66,6 +68,9 @@ protected:
         FrameRegistry::Register<TfrPayDbConfig>(
             [](QWidget* frame) { return static_cast<TfrPayDbConfig*>(frame)->OkToClose(false) != 2; });
         FrameRegistry::Register<TfrPayPrefrence>();
+        // The warning of the branch's missing holidays silenced as a user
+        // does; its own test shows it.
+        ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), QStringLiteral("wBranchHolidaysNotAdded"), true);
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // weekends and holidays of a time sheet, the next pay period and the
 // account of a category.
 
+#include "hr/DayTypes.h"
 #include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
 #include "payroll/PayrollCoreData.h"
@@ -45,6 +46,17 @@ protected:
     }
     void TearDown() override { dmExtra = nullptr; }
     void execute(const char* sql) { book.conn().execute(QString::fromLatin1(sql)); }
+    // Employee 2 salaried, three days sick and two days half sick (6 and 2
+    // hours present) in March 2019.
+    void sickDaysOfMarch()
+    {
+        execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
+        for (int day : {43532, 43533, 43536})
+            book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
+                                               " VALUES (2, %1, 6, 6)").arg(day));
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
+        execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    }
     // The employees and branches read again, Sara current.
     void reload()
     {
@@ -282,12 +294,7 @@ TEST_F(PayrollGen, ATimeSheetFollowsTheEmployeesBranch)
 // another period do not count.
 TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
 {
-    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 3000 WHERE EMPLOYEE_ID = 2");
-    for (int day : {43532, 43533, 43536})
-        book.conn().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE)"
-                                           " VALUES (2, %1, 6, 6)").arg(day));
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43537, 1, 6, 6)");
-    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS) VALUES (2, 43538, 1, 6, 2)");
+    sickDaysOfMarch();
     execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (2, 43570, 6, 6)");
     execute("UPDATE COMPANY SET SALARIES_AND_WAGES_ACC = 5000");
     reload();
@@ -311,6 +318,64 @@ TEST_F(PayrollGen, TheDayCountsOfThePeriodAreStored)
     // Counted again, the row is replaced, not doubled.
     CountEmployeePeriodDays(2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 2")).toInt(), 1);
+}
+
+// The time entry frames' counts of the same days, stored nowhere and
+// asking nothing: 4 sick days (three whole, two halves of 6 and 2 hours of
+// an 8-hour day), 2 present days.
+TEST_F(PayrollGen, TheDayCountsOfThePeriodForTheTimeEntry)
+{
+    sickDaysOfMarch();
+    reload();
+    ScopedDialogScript none;
+    const SalaryDayCounts counts = CountPeriodDaysOf(2);
+    EXPECT_EQ(counts.Illness, Money::fromInt(4));
+    EXPECT_EQ(counts.Regular, Money::fromInt(2));
+    EXPECT_EQ(counts.PresentCount, 3);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS")).toInt(), 0);
+}
+
+// The branch's weekend as week-day numbers (Monday to Friday: Saturday 6
+// and Sunday 7), and the special days of its calendar, the year's filled
+// when first asked: 6 and 7 March 2019 a holiday, 9 March a Saturday.
+TEST_F(PayrollGen, TheBranchWeekendAndItsSpecialDays)
+{
+    ASSERT_TRUE(book.mis().cdsBranches->locate(QStringLiteral("BRANCH_ID"), 1));
+    LoadBranchWeekendDays();
+    EXPECT_EQ(std::vector<int>(std::begin(WeekendDayNumbers), std::end(WeekendDayNumbers)), (std::vector<int>{6, 7, 0}));
+    extra.cdsYearDays->emptyDataSet();
+    const struct {
+        QDate day;
+        bool special;
+    } cases[] = {
+        {{2019, 3, 5}, false}, {{2019, 3, 6}, true}, {{2019, 3, 7}, true}, {{2019, 3, 8}, false}, {{2019, 3, 9}, true},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(IsWeekendOrHoliday(toDayNumber(each.day)), each.special) << each.day.toString().toStdString();
+}
+
+// The time entry's month grid: a row of two one-letter halves for each of
+// 31 days, refused without its employee.
+TEST_F(PayrollGen, TheMonthGridNeedsItsEmployee)
+{
+    ClientDataSet& grid = *extra.cdsWorkDays;
+    grid.createDataSet();
+    grid.append();
+    F(grid, "D31B").setAsString(QStringLiteral("P"));
+    EXPECT_THROW(grid.post(), AppError);
+    F(grid, "EMPLOYEE_ID").setAsInteger(1);
+    grid.post();
+    EXPECT_EQ(grid.recordCount(), 1);
+    EXPECT_EQ(F(grid, "D31B").size(), 1);
+}
+
+// The day types' letters, in code order, are the ones the day-type list
+// shows.
+TEST_F(PayrollGen, TheDayTypeLettersFollowTheirCodes)
+{
+    for (const DayTypeRow& row : DayTypeRows())
+        if (row.code < 14)
+            EXPECT_STREQ(Globals::DayTypeLetters[row.code], row.letter) << row.code;
 }
 
 // The heads of the book computed for an employee of the period: the basic
