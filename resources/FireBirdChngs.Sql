@@ -4171,10 +4171,10 @@ CREATE INDEX EMP_EXP_DOCUMENTS_REQUEST ON EMP_EXP_DOCUMENTS (REQUEST_KIND, ENTRY
 CREATE DESCENDING INDEX PA_SERVICE_PERIODS_LAST_KEY ON PA_SERVICE_PERIODS (PERIOD_ID);
 
 12730:
--- The statement layout's headings hang together by keys (update cascade,
--- delete restrict). Rows that no heading or category owns any more were
--- never shown by the designer nor printed: they go first, so that the keys
--- can be made. A layout row of a category that is gone goes the same way.
+-- The statement layout's headings hang together by keys (12731). Rows that
+-- no heading or category owns any more were never shown by the designer
+-- nor printed: they go first, so that the keys can be made. A layout row
+-- of a category that is gone goes the same way.
 DELETE FROM DETAIL_BAL_SHEET_ITEMS D
     WHERE NOT EXISTS (SELECT 1 FROM MINOR_BAL_SHEET_ITEMS N JOIN MAJOR_BAL_SHEET_ITEMS M ON M.MAJOR_ID = N.PARENT_ID
                       WHERE N.MINOR_ID = D.PARENT_ID);
@@ -4184,6 +4184,11 @@ UPDATE DETAIL_BAL_SHEET_ITEMS D SET D.FINANCIAL_ID = NULL
     WHERE D.FINANCIAL_ID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM FINANCIAL F WHERE F.FINANCIAL_ID = D.FINANCIAL_ID);
 DELETE FROM FINANCIAL_BAL_SHEET_ITEMS I
     WHERE NOT EXISTS (SELECT 1 FROM FINANCIAL F WHERE F.FINANCIAL_ID = I.FINANCIAL_ID);
+
+12731:
+-- The statement layout's keys: a heading that changes its id takes its
+-- child headings along (update cascade); one that still has child headings,
+-- and a category that still has a layout row, is not deleted.
 ALTER TABLE MINOR_BAL_SHEET_ITEMS
     ADD CONSTRAINT MINOR_MAJOR_ID FOREIGN KEY (PARENT_ID) REFERENCES MAJOR_BAL_SHEET_ITEMS (MAJOR_ID)
         ON UPDATE CASCADE ON DELETE NO ACTION;
