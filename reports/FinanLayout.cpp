@@ -342,10 +342,10 @@ void Layout::DeleteLayoutRow(int financialId)
     work.commit();
 }
 
-void Layout::MoveHeading(NodeLevelSet level, int sourceId, int destinationId)
+void Layout::MoveHeading(NodeLevelSet level, int sourceId, NodeLevelSet destinationLevel, int destinationId)
 {
     requireRight();
-    if (level < MAJOR || level > DETAIL)
+    if (level < MAJOR || level > DETAIL || destinationLevel != level)
         fail("You must move nodes to the same level");
     Work work(m_mis.sqlConn);
     const HeadingTable& t = headingTable(level);

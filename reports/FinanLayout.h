@@ -92,7 +92,7 @@ public:
     // source's old place, their children and categories following.
     // Refused with "You must move nodes to the same level" for headings of
     // other parents or levels.
-    void MoveHeading(NodeLevelSet level, int sourceId, int destinationId);
+    void MoveHeading(NodeLevelSet level, int sourceId, NodeLevelSet destinationLevel, int destinationId);
 
 private:
     TdmMis& m_mis;

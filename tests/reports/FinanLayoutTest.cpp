@@ -150,7 +150,7 @@ TEST_F(LayoutBook, MovingAMajorShiftsTheSiblingsBetweenAndEverythingBelowFollows
         exec(QStringLiteral("DELETE FROM MINOR_BAL_SHEET_ITEMS"));
         exec(QStringLiteral("DELETE FROM MAJOR_BAL_SHEET_ITEMS"));
         fiveMajors();
-        layout.MoveHeading(MAJOR, c.source, c.destination);
+        layout.MoveHeading(MAJOR, c.source, MAJOR, c.destination);
         EXPECT_EQ(majors(), c.majors);
         const QStringList minors = headings("MINOR_BAL_SHEET_ITEMS", "MINOR_ID");
         EXPECT_TRUE(minors.contains(c.detailParent)) << minors.join(u' ').toStdString();
@@ -162,7 +162,7 @@ TEST_F(LayoutBook, MovingAMajorShiftsTheSiblingsBetweenAndEverythingBelowFollows
 TEST_F(LayoutBook, MovingMinorsTakesTheirCategoriesAlong)
 {
     fiveMajors();
-    layout.MoveHeading(MINOR, 9, 7);
+    layout.MoveHeading(MINOR, 9, MINOR, 7);
     EXPECT_EQ(headings("MINOR_BAL_SHEET_ITEMS", "MINOR_ID"), QStringList({"7:50:E2", "9:50:E1"}));
     EXPECT_EQ(headings("DETAIL_BAL_SHEET_ITEMS", "DETAIL_ID"), QStringList({"8:9:E1a"}));
     EXPECT_EQ(rows(), QStringList({"1100:1:30:1", "1200:3:8:1", "2100:2:7:1", "3100:0:0:0", "4100:0:0:0"}));
@@ -173,7 +173,10 @@ TEST_F(LayoutBook, AMoveToAnotherParentIsRefusedAndChangesNothing)
     fiveMajors();
     minor(11, 40, "D1");
     const QStringList before = rows();
-    EXPECT_EQ(thrownMessage([&] { layout.MoveHeading(MINOR, 7, 11); }), QStringLiteral("You must move nodes to the same level"));
+    for (const auto& [level, id] : {std::pair{MINOR, 11}, std::pair{MAJOR, 50}, std::pair{DETAIL, 8}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(thrownMessage([&] { layout.MoveHeading(MINOR, 7, level, id); }), QStringLiteral("You must move nodes to the same level"));
+    }
     EXPECT_EQ(headings("MINOR_BAL_SHEET_ITEMS", "MINOR_ID"), QStringList({"7:50:E1", "9:50:E2", "11:40:D1"}));
     EXPECT_EQ(majors(), QStringList({"10:A", "20:B", "30:C", "40:D", "50:E"}));
     EXPECT_EQ(rows(), before);
@@ -189,7 +192,7 @@ TEST_F(LayoutBook, AFailureInTheMiddleOfAMoveLeavesEveryIdAndAttachmentAsBefore)
     exec(QStringLiteral("CREATE TRIGGER LAYOUT_TEST_FAIL FOR MAJOR_BAL_SHEET_ITEMS BEFORE UPDATE AS BEGIN"
                         " IF (OLD.MAJOR_ID = 50) THEN EXCEPTION LAYOUT_TEST_FAILURE; END"));
     book.conn().clearStatementCache();
-    EXPECT_FALSE(thrownMessage([&] { layout.MoveHeading(MAJOR, 30, 50); }).isEmpty());
+    EXPECT_FALSE(thrownMessage([&] { layout.MoveHeading(MAJOR, 30, MAJOR, 50); }).isEmpty());
     EXPECT_EQ(majors(), QStringList({"10:A", "20:B", "30:C", "40:D", "50:E"}));
     EXPECT_EQ(headings("MINOR_BAL_SHEET_ITEMS", "MINOR_ID"), QStringList({"7:50:E1", "9:50:E2"}));
     EXPECT_EQ(rows(), before);
