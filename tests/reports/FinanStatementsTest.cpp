@@ -2,8 +2,8 @@
 // layout's headings as the drawn statement shows them in its tab columns,
 // the income statement's running totals, the columns of "Compared to", the
 // series per branch and department, the income-tax accrual that is worked
-// out for the statement and never written, the right to print, and the
-// page break.
+// out for the statement and never written, the right to print, the page
+// break, and the window in Arabic printing to PDF.
 
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -12,12 +12,18 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/FinanStatements.h"
+#include "reports/ui/FinanReportsForm.h"
+#include "startup/ReportDm.h"
+#include "tests/support/TestEnvironment.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
-#include <QFontMetricsF>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QScopeGuard>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -490,4 +496,42 @@ TEST_F(Statements, ASeriesPrintsEachBranchsDepartmentsThenTheBranch)
                                   "For Branch: Jeddah = 7"}));
 }
 
+} // namespace
+
+namespace {
+// The statements window offscreen in Arabic: laid out right to left, its
+// Print button makes the balance sheet to PDF with the Arabic heading and
+// the company's name.
+TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
+{
+    major(1, "الأصول", 1);
+    minor(11, 1, "النقد");
+    attach(1100, 2, 11);
+    c.setCell(c.book.addAccount(1100, 0), 1, "1500");
+    c.create();
+    FoundationTestHome& home = c.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto endArabic = qScopeGuard([&] { home.endTranslation(); });
+    TdmReport report;
+    dmReport = &report;
+    const auto forget = qScopeGuard([] { dmReport = nullptr; });
+    auto pdfs = std::make_unique<ToPdfFiles>();
+    pdfs->folder = home.path(QStringLiteral("prints"));
+    QDir().mkpath(pdfs->folder);
+    ToPdfFiles* files = pdfs.get();
+    ReportSystem::setInteraction(std::move(pdfs));
+
+    TfmFinanReports window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(window.rbBalanceSheet->text(), QStringLiteral("الميزانية العمومية"));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+    ASSERT_EQ(files->files.size(), 1);
+    const QString text = plainText(pdfText(files->files.first()));
+    EXPECT_TRUE(text.contains(QStringLiteral("الميزانية العمومية"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Orbit Trading"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("النقد"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1500"))) << text.toStdString();
+}
 } // namespace
