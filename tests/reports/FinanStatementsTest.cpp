@@ -328,6 +328,30 @@ TEST_F(Statements, ThePageBreaksOnceBeforeTheFirstMajorBelowTheMiddle)
     EXPECT_GT(lastOnSecond->top, half);
 }
 
+// The majors of the other statement do not break the page: a balance
+// sheet ending below the middle, followed by an income major, keeps one
+// page.
+TEST_F(Statements, AMajorOfTheOtherStatementBreaksNoPage)
+{
+    major(1, "Asset group 1", 1);
+    for (int n = 1; n <= 20; ++n) {
+        c.book.addCategory(1300 + n, QStringLiteral("Category %1").arg(1300 + n), 1);
+        minor(10 + n, 1, QStringLiteral("Item %1").arg(n).toLatin1().constData());
+        attach(1300 + n, 2, 10 + n);
+    }
+    major(2, "Revenue", 3);
+    minor(31, 2, "Sales");
+    attach(3000, 2, 31);
+    c.create();
+    print(choices(TStatementKind::BalanceSheet, ClosingBook::January));
+    ASSERT_EQ(documents.size(), 1);
+    const QList<DrawnLine> lines = drawnLines(*documents.first());
+    const DrawnLine* last = line(lines, QStringLiteral("Total Asset group 1"));
+    ASSERT_TRUE(last);
+    EXPECT_GT(last->top, (documents.first()->pageSize.height() - 2.0) / 2);
+    EXPECT_EQ(documents.first()->pageCount(), 1);
+}
+
 // With the tax due on the period's income, the statement adds the accrual
 // of each open branch period in memory: printed twice, the same amounts,
 // and not one balance cell moved.
