@@ -369,6 +369,9 @@ TEST_F(Statements, TheTaxAccrualIsShownAndNeverWritten)
     minor(31, 3, "Income tax");
     attach(4900, 2, 31);
     c.setCell(c.book.addAccount(3100, 0), 3, "-1000");
+    // Another branch's income: the consolidated net income is the whole
+    // company's, not the logged-in employee's branch's (branch 1).
+    c.setCell(c.book.addAccount(3100, 2), 3, "-500");
     c.book.addAccount(4900, 0);
     c.book.addAccount(2900, 0);
     c.book.addAccount(1900, 0);
@@ -381,12 +384,44 @@ TEST_F(Statements, TheTaxAccrualIsShownAndNeverWritten)
     for (int run = 0; run < 2; ++run) {
         const QList<DrawnLine> balance = print(choices(TStatementKind::BalanceSheet, ClosingBook::March)).value(0);
         EXPECT_EQ(amounts(balance, QStringLiteral("Accrued income tax")).value(1), QStringLiteral("150")) << run;
-        // Net income: revenue 1000 less the tax of 150.
-        EXPECT_EQ(amounts(balance, QStringLiteral("Profit of the year")).value(1), QStringLiteral("850")) << run;
+        // Net income: revenue 1500 less the tax of 150.
+        EXPECT_EQ(amounts(balance, QStringLiteral("Profit of the year")).value(1), QStringLiteral("1350")) << run;
         const QList<DrawnLine> income = print(choices(TStatementKind::IncomeStatement, ClosingBook::March)).value(0);
         EXPECT_EQ(amounts(income, QStringLiteral("Income tax")), QStringList({"150", "150"})) << run;
         EXPECT_EQ(cells(), before) << run;
     }
+}
+
+// A statement of a series that fails stops the series, naming its branch.
+TEST_F(Statements, AFailingBranchStopsTheSeriesWithItsName)
+{
+    struct FailingSecond : QuietPrints {
+        int shown = 0;
+        void showPreview(std::shared_ptr<const ReportDocument>, const ReportSystem&) override
+        {
+            if (++shown == 2)
+                throw AppError(QStringLiteral("The printer is out of paper"));
+        }
+    };
+    major(1, "Revenue", 3);
+    minor(11, 1, "Sales");
+    attach(3100, 2, 11);
+    c.create();
+    auto failing = std::make_unique<FailingSecond>();
+    FailingSecond* prints = failing.get();
+    ReportSystem::setInteraction(std::move(failing));
+    TStatementChoices series = choices(TStatementKind::IncomeStatement, ClosingBook::January);
+    series.consolidated = false;
+    series.allBranches = true;
+    ReportSystem system;
+    system.setShowSetup(false);
+    try {
+        PrintSelectedStatements(series, system);
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("The statements stopped at the branch Riyadh: The printer is out of paper"));
+    }
+    EXPECT_EQ(prints->shown, 2);
 }
 
 // A user below the manager level needs the general-ledger application.
