@@ -67,6 +67,32 @@ private:
         }
     }
 
+    // A title in its tab column (0 to 2), its font made smaller (down to 6
+    // points) while it would run into the amount columns.
+    void printTitle(int column, const QString& text)
+    {
+        const TStatementColumn* columns = arabic ? ArabicColumns : EnglishColumns;
+        const TStatementColumn& amounts = columns[balanceSheet ? 4 : 3];
+        const TStatementColumn& title = columns[column];
+        const double room = (arabic ? title.left + title.width - amounts.left - amounts.width : amounts.left - title.left) - 0.1;
+        const QFont kept = c.font();
+        QFont font = kept;
+        while (font.pointSizeF() > 6 && c.textWidth(text) > room) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+            c.setFont(font);
+        }
+        // Still too long at the smallest size: cut, marked with an ellipsis.
+        QString shown = text;
+        if (c.textWidth(shown) > room) {
+            const QString ellipsis(QChar(0x2026));
+            while (!shown.isEmpty() && c.textWidth(shown + ellipsis) > room)
+                shown.chop(1);
+            shown += ellipsis;
+        }
+        c.printTab(shown);
+        c.setFont(kept);
+    }
+
     void SetStatementTabs()
     {
         c.clearTabs();
@@ -161,7 +187,7 @@ private:
         QString title = heading.title;
         if (n == 3 && title.startsWith(QLatin1Char('(')))
             title = title.mid(1, title.size() - 2);
-        c.printTab(title);
+        printTitle(n - 1, title);
     }
 
     QString signedAmount(Money amount, const QString& zero) const
@@ -205,13 +231,13 @@ private:
         newLine();
         c.setBold(true);
         if (major) {
-            c.printTab(text);
+            printTitle(0, text);
             emptyTabs(2);
         } else if (text.isEmpty()) {
             emptyTabs(3);
         } else {
             emptyTabs(1);
-            c.printTab(text);
+            printTitle(1, text);
             emptyTabs(1);
         }
         amounts(values, TranslateMessageText(QStringLiteral("(zero)")));
@@ -239,7 +265,7 @@ private:
         bodyFont(15, 10);
         newLine();
         c.setBold(true);
-        c.printTab(TranslateMessageText(QStringLiteral("NET INCOME")));
+        printTitle(0, TranslateMessageText(QStringLiteral("NET INCOME")));
         PrintRunningTotal(2, statementTotals);
     }
 

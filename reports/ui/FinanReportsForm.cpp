@@ -181,12 +181,15 @@ void TfmFinanReports::showEvent(QShowEvent* event)
         return;
     onShow(this, event);
     cbAssetTax->setChecked(CompanyInteger("TAX_DUE_METHOD") != 1);
+    // The lists first: the consolidated box then clears the branch,
+    // department and division boxes it disables.
+    if (!IntialSetupIsCompleted)
+        fillLists();
     cbCompanyConsilidated->setChecked(true);
     cbCompanyConsilidatedClick();
     if (IntialSetupIsCompleted)
         return;
     IntialSetupIsCompleted = true;
-    fillLists();
     const int year = dmMain->GetCurFiscalYear();
     dbluFiscalYear->setCurrentIndex(qMax(0, dbluFiscalYear->findData(year)));
     dbluFiscalYearClick();

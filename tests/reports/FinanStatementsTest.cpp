@@ -9,6 +9,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/FinanStatements.h"
@@ -261,6 +262,50 @@ TEST_F(Statements, ComparedToChoosesTheColumns)
         EXPECT_TRUE(centred(lines, QString::fromLatin1(row.first)));
         EXPECT_TRUE(centred(lines, QString::fromLatin1(row.second)));
     }
+}
+
+// A title too long for the room left of the amount columns is written
+// smaller, so that it ends before the period amount; one too long even at
+// the smallest size is cut with an ellipsis.
+TEST_F(Statements, ALongTitleStopsBeforeTheAmounts)
+{
+    const struct {
+        const char* minor;
+        bool cut;
+    } cases[] = {
+        {"Operating expenses of the head office", false},
+        {"Operating expenses of the head office and of each of the branches in the kingdom and abroad", true},
+    };
+    major(1, "Expenses", 4);
+    int id = 10;
+    for (const auto& row : cases) {
+        minor(++id, 1, row.minor);
+        detail(id + 10, id, "Staff");
+        attach(id == 11 ? 4000 : 4100, 3, id + 10);
+    }
+    c.setCell(c.book.addAccount(4000, 0), 1, "122955");
+    c.create();
+    print(choices(TStatementKind::IncomeStatement, ClosingBook::January));
+    ASSERT_EQ(documents.size(), 1);
+    const ReportDocument& document = *documents.first();
+    ReportDocument scratch;
+    ReportCanvas measure(scratch);
+    for (const auto& row : cases) {
+        const QString total = QStringLiteral("Total ") + QString::fromLatin1(row.minor);
+        const ReportText* found = nullptr;
+        for (const ReportItem& item : document.pages.first().items)
+            if (const ReportText* text = std::get_if<ReportText>(&item);
+                text && (row.cut ? text->text.startsWith(total.left(50)) : text->text == total))
+                found = text;
+        ASSERT_TRUE(found) << row.minor;
+        if (row.cut)
+            EXPECT_TRUE(found->text.endsWith(QChar(0x2026)) && total.startsWith(found->text.chopped(1))) << found->text.toStdString();
+        measure.setFont(document.fonts().at(found->font));
+        EXPECT_LE(found->rect.left() + measure.textWidth(found->text), 4.0) << row.minor;
+        EXPECT_LT(document.fonts().at(found->font).pointSizeF(), 12) << row.minor;
+    }
+    EXPECT_EQ(amounts(drawnLines(document), QStringLiteral("Total Operating expenses of the head office")),
+              QStringList({"122955", "122955"}));
 }
 
 // A major holding categories itself carries their amounts on its total
@@ -585,6 +630,9 @@ TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(window.rbBalanceSheet->text(), QStringLiteral("الميزانية العمومية"));
+    // Consolidated: the branch box is cleared with the other boxes.
+    EXPECT_TRUE(window.cbCompanyConsilidated->isChecked());
+    EXPECT_EQ(window.dbluBranch->currentText(), QString());
     QTest::mouseClick(window.Button3, Qt::LeftButton);
     ASSERT_EQ(files->files.size(), 1);
     const QString text = plainText(pdfText(files->files.first()));
