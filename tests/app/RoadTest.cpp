@@ -3021,6 +3021,7 @@ class StatementsRoad : public ::testing::TestWithParam<Language> {};
 // "Statements" on the main window: the balance sheet printed into a PDF
 // file, then the income statement of the same periods; each shows the
 // sample layout's headings with the book's amounts through the to-period.
+// Then a balance sheet per branch: each branch's own file.
 TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
 {
     Road road(GetParam());
@@ -3035,6 +3036,12 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
     road.click(QStringLiteral("Income statement"));
     road.click(QStringLiteral("Print"));
     const QString income = road.printIntoFile(QStringLiteral("income.pdf"), QStringLiteral("fmFinanReports"));
+    // Then a statement per branch: one print, a file for each of the two branches.
+    road.click(QStringLiteral("Company consilidated report"));
+    road.click(QStringLiteral("cbAllBranches"));
+    road.click(QStringLiteral("Print"));
+    const QString mainBranch = road.printIntoFile(QStringLiteral("main.pdf"), QString());
+    const QString jeddah = road.printIntoFile(QStringLiteral("jeddah.pdf"), QStringLiteral("fmFinanReports"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     // The year and the number of the to-period the window chose.
@@ -3085,6 +3092,11 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
         << incomeText.toStdString();
     EXPECT_TRUE(onLineOf(incomeText, named("Sales revenue", "إيرادات المبيعات"), shown(2, 7, false)))
         << shown(2, 7, false).toStdString() << "\n" << incomeText.toStdString();
+    for (const auto& [file, branch] : {std::pair(mainBranch, named("Main Branch", "الفرع الرئيسي")),
+                                       std::pair(jeddah, named("Jeddah Branch", "فرع جدة"))}) {
+        const QString printed = Road::pdfText(file);
+        EXPECT_TRUE(printed.contains(branch)) << branch.toStdString() << "\n" << printed.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StatementsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
