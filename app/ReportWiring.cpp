@@ -1,6 +1,7 @@
 #include "app/ReportWiring.h"
 
 #include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/FinanReportsForm.h"
 #include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
@@ -28,5 +29,13 @@ void WireReports()
         if (!book)
             book = new TfmMainReport(parent);
         book->Execute();
+    });
+    // The statements window lives for the whole run: its choices are the
+    // starting values of the next showing.
+    ModuleWindows::Register(QStringLiteral("TfmFinanReports"), [](QWidget* parent) {
+        static QPointer<TfmFinanReports> statements;
+        if (!statements)
+            statements = new TfmFinanReports(parent);
+        statements->Execute();
     });
 }
