@@ -10,8 +10,8 @@
 #include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportSystem.h"
+#include "reports/FinanLayout.h"
 #include "reports/FinanStatementPrint.h"
-#include "shell/ShellRights.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 
@@ -30,21 +30,6 @@ void eachStatementRow(const QString& sql, const QVariantMap& params, const std::
         read(query);
 }
 
-// The headings of one level, in id order.
-TStatementLayout readStatementHeadings(const QString& sql, int level)
-{
-    TStatementLayout headings;
-    eachStatementRow(sql, {}, [&](const DbQuery& row) {
-        TStatementHeading heading;
-        heading.id = row.value(0).toInt();
-        heading.level = level;
-        heading.title = row.value(1).toString();
-        heading.accountType = row.value(2).toInt(); // majors: ACCOUNT_T; others: PARENT_ID, taken below
-        headings.append(heading);
-    });
-    return headings;
-}
-
 bool isEmptyStatementHeading(const TStatementHeading& heading)
 {
     return heading.children.isEmpty() && !heading.holdsCategories();
@@ -56,38 +41,27 @@ QString statementPrefix(const char* english, const char* arabic, bool arabicText
 }
 } // namespace
 
+namespace {
+TStatementHeading statementHeading(const FinanLayout::LayoutHeading& source, int accountType)
+{
+    TStatementHeading heading;
+    heading.id = source.id;
+    heading.level = int(source.level);
+    heading.title = source.title;
+    heading.accountType = accountType;
+    for (const FinanLayout::LayoutCategory& category : source.categories)
+        heading.categories.append(category.financialId);
+    for (const FinanLayout::LayoutHeading& child : source.children)
+        heading.children.append(statementHeading(child, accountType));
+    return heading;
+}
+} // namespace
+
 TStatementLayout ReadStatementLayout()
 {
-    TStatementLayout majors = readStatementHeadings(
-        QStringLiteral("SELECT MAJOR_ID, TITLE, ACCOUNT_T FROM MAJOR_BAL_SHEET_ITEMS ORDER BY MAJOR_ID"), 1);
-    const TStatementLayout minors = readStatementHeadings(
-        QStringLiteral("SELECT MINOR_ID, TITLE, PARENT_ID FROM MINOR_BAL_SHEET_ITEMS ORDER BY MINOR_ID"), 2);
-    const TStatementLayout details = readStatementHeadings(
-        QStringLiteral("SELECT DETAIL_ID, TITLE, PARENT_ID FROM DETAIL_BAL_SHEET_ITEMS ORDER BY DETAIL_ID"), 3);
-    // Attached categories by level and heading id.
-    QHash<std::pair<int, int>, QList<int>> categories;
-    eachStatementRow(QStringLiteral("SELECT FINANCIAL_ID, NODE_LEVEL, PARENT_ID FROM FINANCIAL_BAL_SHEET_ITEMS"
-                           " WHERE SELECTED = 1 ORDER BY FINANCIAL_ID"),
-            {}, [&](const DbQuery& row) {
-                categories[{row.value(1).toInt(), row.value(2).toInt()}].append(row.value(0).toInt());
-            });
-    for (TStatementHeading& major : majors) {
-        major.categories = categories.value({1, major.id});
-        for (TStatementHeading minor : minors) {
-            if (minor.accountType != major.id)
-                continue;
-            minor.accountType = major.accountType;
-            minor.categories = categories.value({2, minor.id});
-            for (TStatementHeading detail : details) {
-                if (detail.accountType != minor.id)
-                    continue;
-                detail.accountType = major.accountType;
-                detail.categories = categories.value({3, detail.id});
-                minor.children.append(detail);
-            }
-            major.children.append(minor);
-        }
-    }
+    TStatementLayout majors;
+    for (const FinanLayout::LayoutHeading& major : FinanLayout::Layout(*dmMis).ReadLayout().majors)
+        majors.append(statementHeading(major, major.accountType));
     return majors;
 }
 
@@ -403,14 +377,9 @@ int DefaultToPeriod(int fiscalYear, int branch)
     return qBound(0, n - 1, qMax(0, int(periods.size()) - 1));
 }
 
-bool MayPrintStatements(const TUserRights& user)
-{
-    return Bits(App(1)).passes(user);
-}
-
 int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& system)
 {
-    if (!MayPrintStatements(CurrentUserRights()))
+    if (!FinanLayout::CurUserMayUseStatements())
         fail("Access is only allowed for users with general ledger authorization or a manager");
     const TStatementLayout layout = ReadStatementLayout();
     if (const QStringList failed = CheckLayoutAssignments(layout); !failed.isEmpty())

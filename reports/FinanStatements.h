@@ -9,7 +9,6 @@
 #include <optional>
 
 class ReportSystem;
-struct TUserRights;
 
 // The financial statements without a window: the layout of headings read
 // from the book, the check of that layout, the series of statements one
@@ -52,8 +51,9 @@ struct TStatementHeading {
 };
 using TStatementLayout = QList<TStatementHeading>;
 
-// Reads the layout tables: majors in MAJOR_ID order, their minors and
-// details in id order, each heading's attached categories.
+// The layout as the layout service reads it: majors in id order, their
+// minors and details in id order, each heading's attached categories; the
+// major's account type carried down to its headings.
 TStatementLayout ReadStatementLayout();
 
 // The layout check before a print: every minor of a major with minors
@@ -202,11 +202,8 @@ QList<TStatementPeriod> StatementPeriods(int fiscalYear);
 // an index into StatementPeriods.
 int DefaultToPeriod(int fiscalYear, int branch);
 
-// Who may print statements: the general-ledger right (application 1), the
-// manager level or the administrator.
-bool MayPrintStatements(const TUserRights& user);
-
-// The print: refused without the right; the layout checked ("Go to the
+// The print: refused without the right to the statements (the
+// general-ledger application, the manager level or the administrator); the layout checked ("Go to the
 // report designer and make sure that accounts are assigned to nodes ...");
 // then each statement of the series drawn by the report system (1 inch top
 // and bottom margins). A failure of one branch's statement stops the series

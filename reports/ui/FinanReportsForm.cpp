@@ -5,8 +5,8 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "reports/FinanLayout.h"
 #include "reports/FinanStatements.h"
-#include "shell/ShellRights.h"
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -167,7 +167,7 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
 
 void TfmFinanReports::Execute()
 {
-    if (!MayPrintStatements(CurrentUserRights())) {
+    if (!FinanLayout::CurUserMayUseStatements()) {
         ShowTranslatedMessage(QStringLiteral("Access is only allowed for users with general ledger authorization or a manager"));
         return;
     }
