@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace FinanLayout;
 
@@ -91,7 +92,7 @@ TfmFinanRepDesign::TfmFinanRepDesign(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmFinanRepDesign"));
     setWindowTitle(QStringLiteral("Financial Statement Layout"));
-    resize(760, 560);
+    resize(820, 560);
     Label1->setObjectName(QStringLiteral("Label1"));
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(240);
@@ -171,6 +172,12 @@ void TfmFinanRepDesign::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     onShow(this, event);
+    // The column titles whole in the form's language.
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    DBGrid1->setColumnWidth(0, std::max(75, titles->sectionSizeHint(0)));
+    // Both columns in view beside the tree.
+    DBGrid1->setMinimumWidth(DBGrid1->columnWidth(0) + 208 + 2 * DBGrid1->frameWidth()
+                             + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runFormAction([this] {
         if (dmMain && dmMain->cdsFinancial->active() && dmMain->cdsFinancial->changeCount() > 0)

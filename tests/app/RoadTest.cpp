@@ -3047,6 +3047,7 @@ TEST_P(StatementLayoutRoad, AMinorIsAddedAndACategoryDraggedOntoIt)
     road.clickItem(QStringLiteral("Petty cash"));
     road.clickItem(cash);
     road.shot(QStringLiteral("statement-layout"));
+    road.measure(QStringLiteral("DBGrid1"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmFinanReports"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
@@ -3058,6 +3059,8 @@ TEST_P(StatementLayoutRoad, AMinorIsAddedAndACategoryDraggedOntoIt)
     EXPECT_EQ(Road::joined(road.bookRows(
                   QStringLiteral("SELECT NODE_LEVEL, PARENT_ID, SELECTED FROM FINANCIAL_BAL_SHEET_ITEMS WHERE FINANCIAL_ID = 1010"))),
               "2 " + minor[0][0].toStdString() + " 1");
+    // The grid's titles whole.
+    EXPECT_EQ(road.cutColumns(QStringLiteral("DBGrid1")), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StatementLayoutRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
