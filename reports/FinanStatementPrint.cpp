@@ -259,15 +259,17 @@ private:
 
     void writeMajor(const TStatementHeading& major)
     {
+        const bool balanceType = major.accountType == 1 || major.accountType == 2;
+        if (balanceType != balanceSheet)
+            return;
+        // Only a major that prints breaks the page: one of the other
+        // statement would leave a page holding the heading alone.
         const double printable = c.pageHeight() - c.marginTop() - c.marginBottom();
         if (firstBreakPending && c.lineTop() > printable / 2) {
             firstBreakPending = false;
             c.newPage();
             PrintStatementHeader();
         }
-        const bool balanceType = major.accountType == 1 || major.accountType == 2;
-        if (balanceType != balanceSheet)
-            return;
         majorType = major.accountType;
         PrintNodeHeading(major);
         if (computedLinePending) {
