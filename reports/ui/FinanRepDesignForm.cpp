@@ -266,6 +266,7 @@ void TfmFinanRepDesign::selectNode(int level, int id)
         }
     }
     TreeView1->setCurrentItem(found);
+    TreeView1->scrollToItem(found);
 }
 
 // The unattached categories of the classes the last selection asked for.
