@@ -1,6 +1,7 @@
 #include "app/ReportWiring.h"
 
 #include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/FinanRepDesignForm.h"
 #include "reports/ui/FinanReportsForm.h"
 #include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
@@ -37,5 +38,10 @@ void WireReports()
         if (!statements)
             statements = new TfmFinanReports(parent);
         statements->Execute();
+    });
+    // The layout designer reads the layout afresh at each showing.
+    ModuleWindows::Register(QStringLiteral("TfmFinanRepDesign"), [](QWidget* parent) {
+        TfmFinanRepDesign designer(parent);
+        designer.exec();
     });
 }

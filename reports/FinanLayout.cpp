@@ -2,6 +2,7 @@
 
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
+#include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
@@ -176,6 +177,24 @@ LayoutCategory categoryOf(const DbQuery& query)
     category.parentId = query.value(5).toInt();
     return category;
 }
+}
+
+QList<AccountBalance> CategoryYearBalances(int financialId)
+{
+    ClientDataSet& year = *dmMain->cdsCurFiscalYear;
+    const int fiscalYear = year.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
+    const int last = year.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger();
+    const QDate end = year.fieldByName(QStringLiteral("PERIOD%1_END_DATE").arg(last)).asDate();
+    QList<AccountBalance> balances;
+    DbQuery accounts(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, ACCOUNT_NAME FROM ACCOUNTS WHERE FINANCIAL_ID = :ID ORDER BY ACCOUNT_NAME"));
+    accounts.setParam(QStringLiteral("ID"), financialId);
+    for (accounts.open(); !accounts.eof(); accounts.next())
+        balances.append({accounts.value(0).toLongLong(), accounts.value(1).toString(), Money()});
+    for (AccountBalance& balance : balances) {
+        Money periodTotal;
+        balance.amount = dmMain->GetAccountTotals(balance.accountId, fiscalYear, end, periodTotal);
+    }
+    return balances;
 }
 
 bool CurUserMayUseStatements()

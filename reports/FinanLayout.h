@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Money.h"
+
 #include <QList>
 #include <QString>
 
@@ -53,6 +55,17 @@ struct StatementLayout {
     // Every category with a layout row, attached or not, by description.
     QList<LayoutCategory> categories;
 };
+
+// An account of a category and its year-to-date balance.
+struct AccountBalance {
+    qint64 accountId = 0;
+    QString name;
+    Money amount;
+};
+// The accounts of the category, by name, each with its year-to-date
+// balance at the end of the last period of the current fiscal year (the
+// ledger's data module's), for the grid's "Current Fiscal year balance".
+QList<AccountBalance> CategoryYearBalances(int financialId);
 
 // Whether the current user may use the statements and their layout: the
 // administrator, a manager (security level above 1), or a user with the

@@ -1,9 +1,11 @@
 #include "reports/ui/FinanRepDesignForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/GenGridForm.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/FinanLayout.h"
 #include "reports/ui/AccTypeForm.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace FinanLayout;
 
@@ -87,11 +90,12 @@ TfmFinanRepDesign::TfmFinanRepDesign(QWidget* parent)
       cbShowNegativeAcc(new QCheckBox(QStringLiteral("Show counter accounts"), this)), TreeView1(new QTreeWidget(this)),
       DBGrid1(new QTableWidget(this)), PopupMenu1(new QMenu(this)), AddNode(PopupMenu1->addAction(QStringLiteral("New &Major"))),
       AddCh1(PopupMenu1->addAction(QStringLiteral("Add Minor"))), Remove1(PopupMenu1->addAction(QStringLiteral("&Delete"))),
-      PopupMenu2(new QMenu(this)), Delete1(PopupMenu2->addAction(QStringLiteral("Delete"))), d(std::make_unique<Private>(*dmMis))
+      PopupMenu2(new QMenu(this)), Delete1(PopupMenu2->addAction(QStringLiteral("Delete"))),
+      CurrentFiscalyearbalance1(PopupMenu2->addAction(QStringLiteral("Current Fiscal year balance"))), d(std::make_unique<Private>(*dmMis))
 {
     setObjectName(QStringLiteral("fmFinanRepDesign"));
     setWindowTitle(QStringLiteral("Financial Statement Layout"));
-    resize(760, 560);
+    resize(820, 560);
     Label1->setObjectName(QStringLiteral("Label1"));
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setMinimumWidth(240);
@@ -103,6 +107,7 @@ TfmFinanRepDesign::TfmFinanRepDesign(QWidget* parent)
     AddCh1->setObjectName(QStringLiteral("AddCh1"));
     Remove1->setObjectName(QStringLiteral("Remove1"));
     Delete1->setObjectName(QStringLiteral("Delete1"));
+    CurrentFiscalyearbalance1->setObjectName(QStringLiteral("CurrentFiscalyearbalance1"));
 
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
@@ -152,6 +157,7 @@ TfmFinanRepDesign::TfmFinanRepDesign(QWidget* parent)
     connect(Remove1, &QAction::triggered, this, &TfmFinanRepDesign::Remove1Click);
     connect(DBGrid1, &QTableWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         Delete1->setEnabled(DBGrid1->currentRow() >= 0);
+        CurrentFiscalyearbalance1->setEnabled(DBGrid1->currentRow() >= 0);
         PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(pos));
     });
     connect(Delete1, &QAction::triggered, this, [this] {
@@ -159,6 +165,7 @@ TfmFinanRepDesign::TfmFinanRepDesign(QWidget* parent)
         if (row >= 0 && runFormAction([&] { d->layout.DeleteLayoutRow(DBGrid1->item(row, 0)->text().toInt()); }))
             rebuild();
     });
+    connect(CurrentFiscalyearbalance1, &QAction::triggered, this, &TfmFinanRepDesign::CurrentFiscalyearbalance1Click);
     connect(cbShowNegativeAcc, &QCheckBox::toggled, this, [this] { SetCategoryGridFilter(); });
     connect(DBLookupComboBox1, &QComboBox::activated, this, &TfmFinanRepDesign::locate);
 }
@@ -171,6 +178,12 @@ void TfmFinanRepDesign::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     onShow(this, event);
+    // The column titles whole in the form's language.
+    QHeaderView* titles = DBGrid1->horizontalHeader();
+    DBGrid1->setColumnWidth(0, std::max(75, titles->sectionSizeHint(0)));
+    // Both columns in view beside the tree.
+    DBGrid1->setMinimumWidth(DBGrid1->columnWidth(0) + 208 + 2 * DBGrid1->frameWidth()
+                             + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runFormAction([this] {
         if (dmMain && dmMain->cdsFinancial->active() && dmMain->cdsFinancial->changeCount() > 0)
@@ -253,6 +266,7 @@ void TfmFinanRepDesign::selectNode(int level, int id)
         }
     }
     TreeView1->setCurrentItem(found);
+    TreeView1->scrollToItem(found);
 }
 
 // The unattached categories of the classes the last selection asked for.
@@ -428,6 +442,39 @@ void TfmFinanRepDesign::locate(int index)
         }
     }
     tell("Not found!");
+}
+
+// The year-to-date balances of the accounts of the grid's current category:
+// one in a message, several in a list.
+void TfmFinanRepDesign::CurrentFiscalyearbalance1Click()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0)
+        return;
+    const int financialId = DBGrid1->item(row, 0)->text().toInt();
+    runFormAction([&] {
+        const QList<AccountBalance> balances = CategoryYearBalances(financialId);
+        if (balances.isEmpty()) {
+            inform("This financail catagory has no accounts");
+            return;
+        }
+        if (balances.size() == 1) {
+            Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("Account total = ") + balances.first().amount.toString(2));
+            return;
+        }
+        ClientDataSet rows;
+        rows.fieldDefs().add(QStringLiteral("Account"), FieldType::String, 100);
+        rows.fieldDefs().add(QStringLiteral("Amount"), FieldType::Money);
+        rows.createDataSet();
+        for (const AccountBalance& balance : balances)
+            rows.appendRecord({balance.name, QVariant::fromValue(balance.amount)});
+        rows.first();
+        TfmGenGrid grid(this);
+        grid.setWindowTitle(captionText(QStringLiteral("Current Fiscal year balance")));
+        grid.DataSource1->setDataSet(&rows);
+        grid.exec();
+        grid.DataSource1->setDataSet(nullptr);
+    });
 }
 
 bool TfmFinanRepDesign::eventFilter(QObject* watched, QEvent* event)

@@ -39,6 +39,7 @@ public:
     QAction* Remove1;
     QMenu* PopupMenu2;
     QAction* Delete1;
+    QAction* CurrentFiscalyearbalance1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -61,5 +62,6 @@ private:
     void addHeading(int level, int parentId);
     void nodeEdited(QTreeWidgetItem* item);
     void locate(int index);
+    void CurrentFiscalyearbalance1Click();
     void dropped(QWidget* source, const QPoint& globalPos);
 };

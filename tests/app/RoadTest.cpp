@@ -3014,6 +3014,57 @@ TEST_P(AccountDetailsRoad, TheAccountBalancesPrintTheSampleRent)
 
 INSTANTIATE_TEST_SUITE_P(Roads, AccountDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- The layout of the financial statements.
+
+class StatementLayoutRoad : public ::testing::TestWithParam<Language> {};
+
+// From the main window's Statements, "Show report designer": a minor added
+// to the sample's assets through the node's pop-up menu and titled in
+// place, then the sample's "Cash on hand" dragged off its heading onto the
+// grid of unattached categories and from there onto the new minor. The book
+// holds the minor under the assets and the category under it.
+TEST_P(StatementLayoutRoad, AMinorIsAddedAndACategoryDraggedOntoIt)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    const QString cash = named("Cash on hand", "النقد في الصندوق");
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    road.click(QStringLiteral("Show report designer"));
+    road.waitWindow(QStringLiteral("fmFinanRepDesign"));
+    road.menuOn(named("Assets", "الأصول"));
+    road.click(QStringLiteral("Add Minor"));
+    road.press(QStringLiteral("Ctrl+A"));
+    road.type(QStringLiteral("Petty cash"));
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("Do you want to save changes?"));
+    road.click(QStringLiteral("Yes"));
+    road.drag(cash, QStringLiteral("DBGrid1"));
+    road.drag(cash, QStringLiteral("Petty cash"));
+    // The new minor shows in the tree, the category below it (not in the
+    // grid any more: a click on it selects its node).
+    road.clickItem(QStringLiteral("Petty cash"));
+    road.clickItem(cash);
+    road.shot(QStringLiteral("statement-layout"));
+    road.measure(QStringLiteral("DBGrid1"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> minor = road.bookRows(QStringLiteral(
+        "SELECT N.MINOR_ID, N.PARENT_ID FROM MINOR_BAL_SHEET_ITEMS N WHERE N.TITLE = 'Petty cash'"));
+    ASSERT_EQ(minor.size(), 1) << Road::joined(minor);
+    EXPECT_EQ(minor[0][1], QStringLiteral("1"));
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT NODE_LEVEL, PARENT_ID, SELECTED FROM FINANCIAL_BAL_SHEET_ITEMS WHERE FINANCIAL_ID = 1010"))),
+              "2 " + minor[0][0].toStdString() + " 1");
+    // The grid's titles whole.
+    EXPECT_EQ(road.cutColumns(QStringLiteral("DBGrid1")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StatementLayoutRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The financial statements of the sample company.
 
 class StatementsRoad : public ::testing::TestWithParam<Language> {};

@@ -301,3 +301,27 @@ TEST(LayoutGrid, TheClassesShownForAHeadingOrACategory)
         EXPECT_EQ(c.byCategory ? ClassesForCategory(c.value, c.majorType, c.counter) : ClassesForAccountType(c.value, c.counter), c.classes);
     }
 }
+
+// "Current Fiscal year balance" of a category: each of its accounts with
+// its year-to-date balance at the end of the working year, none for a
+// category without accounts.
+TEST_F(LayoutBook, TheYearBalancesOfACategorysAccounts)
+{
+    book.addCalendarYear(2019);
+    const qint64 first = book.addAccount(1100, 1);
+    const qint64 second = book.addAccount(1100, 2);
+    book.createLedger();
+    book.conn().execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE, PERIOD1_BALANCE,"
+                                       " PERIOD12_BALANCE, PERIOD13_BALANCE) VALUES (%1, %2, 100, 10.25, -20.5, 7)")
+                            .arg(first)
+                            .arg(Year2019));
+    const QList<AccountBalance> balances = CategoryYearBalances(1100);
+    ASSERT_EQ(balances.size(), 2);
+    QHash<qint64, Money> amounts;
+    for (const AccountBalance& balance : balances)
+        amounts.insert(balance.accountId, balance.amount);
+    // The year's twelve periods count; the closing entries of period 13 do not.
+    EXPECT_EQ(amounts.value(first), money("89.75"));
+    EXPECT_EQ(amounts.value(second), Money());
+    EXPECT_TRUE(CategoryYearBalances(4100).isEmpty());
+}

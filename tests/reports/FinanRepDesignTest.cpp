@@ -125,6 +125,8 @@ TEST_F(Designer, AnEmptyLayoutStartsOnTheCompanyNodeAndACancelledTypeAddsNothing
     EXPECT_EQ(form->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("تصميم القوائم المالية"));
     EXPECT_EQ(form->DBGrid1->horizontalHeaderItem(0)->text(), QStringLiteral("رقم الفئة المالية"));
+    // Its title whole.
+    EXPECT_GE(form->DBGrid1->columnWidth(0), form->DBGrid1->horizontalHeader()->sectionSizeHint(0));
     EXPECT_EQ(form->cbShowNegativeAcc->text(), QStringLiteral("إظهار الحسابات المقابلة"));
     const QString company = book.mis().cdsCompany->fieldByName(QStringLiteral("NAME")).asString();
     ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
@@ -165,9 +167,10 @@ TEST_F(Designer, AnEmptyLayoutStartsOnTheCompanyNodeAndACancelledTypeAddsNothing
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("Assets"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_VERIFY(node(QStringLiteral("Assets")));
+    // The question comes once the text is in the node; Yes writes it.
+    QTRY_COMPARE(book.value(QStringLiteral("SELECT TITLE || ':' || ACCOUNT_T FROM MAJOR_BAL_SHEET_ITEMS")).toString(), QStringLiteral("Assets:1"));
     script->verifyFinished();
-    EXPECT_EQ(book.value(QStringLiteral("SELECT TITLE || ':' || ACCOUNT_T FROM MAJOR_BAL_SHEET_ITEMS")).toString(), QStringLiteral("Assets:1"));
+    ASSERT_TRUE(node(QStringLiteral("Assets")));
     // Selecting the asset major shows the asset categories only.
     QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, placeOf(QStringLiteral("Assets")));
     EXPECT_EQ(gridTexts(), QStringList({"Cash", "Stock"}));
