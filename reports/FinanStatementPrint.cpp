@@ -29,8 +29,8 @@ QString statementRounded(Money amount)
 
 class TStatementWriter {
 public:
-    TStatementWriter(ReportCanvas& canvas, const TStatementData& data, bool arabic)
-        : c(canvas), d(data), arabic(arabic), balanceSheet(data.kind == TStatementKind::BalanceSheet)
+    TStatementWriter(ReportCanvas& canvas, const TStatementData& data, bool arabic, const TStatementProgress& progress)
+        : c(canvas), d(data), arabic(arabic), balanceSheet(data.kind == TStatementKind::BalanceSheet), progress(progress)
     {
     }
 
@@ -40,11 +40,21 @@ public:
         RepFontSize = c.font().pointSizeF();
         PrintStatementHeader();
         SetStatementTabs();
-        for (const TStatementHeading& major : d.layout)
-            writeMajor(major);
+        const int count = int(d.layout.size());
+        tell(progress.majors, 0, count);
+        for (int n = 0; n < count; ++n) {
+            writeMajor(d.layout.at(n));
+            tell(progress.majors, n + 1, count);
+        }
     }
 
 private:
+    static void tell(const std::function<void(int, int)>& to, int done, int count)
+    {
+        if (to)
+            to(done, count);
+    }
+
     // ---- Positions: the page's own, mirrored while the canvas runs right to left.
     void centre(const QString& text, double x) { c.printCenter(text, arabic ? c.pageWidth() - x : x); }
     void font(const QString& family, double size) { c.setFont(family, size); }
@@ -312,8 +322,13 @@ private:
             PrintLineAmounts(1, major.amounts);
             majorTotals += major.amounts;
         }
-        for (const TStatementHeading& minor : major.children)
-            writeMinor(minor, majorTotals);
+        const int minors = int(major.children.size());
+        if (minors > 0)
+            tell(progress.minors, 0, minors);
+        for (int n = 0; n < minors; ++n) {
+            writeMinor(major.children.at(n), majorTotals);
+            tell(progress.minors, n + 1, minors);
+        }
         if (netIncomePending) {
             PrintNetIncomeLine();
             netIncomePending = false;
@@ -353,6 +368,7 @@ private:
     const TStatementData& d;
     const bool arabic;
     const bool balanceSheet;
+    const TStatementProgress& progress;
     double RepFontSize = 10;
     int HeaderNo = 0;
     int majorType = 0;
@@ -363,7 +379,8 @@ private:
 };
 } // namespace
 
-void PrintFinancialStatement(ReportCanvas& canvas, const TStatementData& data, bool arabic)
+void PrintFinancialStatement(ReportCanvas& canvas, const TStatementData& data, bool arabic,
+                             const TStatementProgress& progress)
 {
-    TStatementWriter(canvas, data, arabic).write();
+    TStatementWriter(canvas, data, arabic, progress).write();
 }

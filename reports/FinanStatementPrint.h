@@ -2,6 +2,7 @@
 
 class ReportCanvas;
 struct TStatementData;
+struct TStatementProgress;
 
 // Draws one balance sheet or income statement on the canvas: the page
 // heading, the majors, minors and details of the layout with their amounts
@@ -10,4 +11,6 @@ struct TStatementData;
 // left. The page breaks once, before the first major that starts below the
 // middle of the printable height; a line that no longer fits the page
 // starts a new one.
-void PrintFinancialStatement(ReportCanvas& canvas, const TStatementData& data, bool arabic);
+// The progress is told the majors and minors written.
+void PrintFinancialStatement(ReportCanvas& canvas, const TStatementData& data, bool arabic,
+                             const TStatementProgress& progress);

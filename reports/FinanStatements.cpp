@@ -377,7 +377,7 @@ int DefaultToPeriod(int fiscalYear, int branch)
     return qBound(0, n - 1, qMax(0, int(periods.size()) - 1));
 }
 
-int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& system)
+int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& system, const TStatementProgress& progress)
 {
     if (!FinanLayout::CurUserMayUseStatements())
         fail("Access is only allowed for users with general ledger authorization or a manager");
@@ -403,7 +403,7 @@ int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& syst
                     ReportCanvas canvas(document, 0.5, 1.0, 0.5, 1.0);
                     pageStarted(1);
                     canvas.setPageStarted(pageStarted);
-                    PrintFinancialStatement(canvas, data, ArabicMode);
+                    PrintFinancialStatement(canvas, data, ArabicMode, progress);
                 });
             if (!done)
                 break;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ReportSystem;
@@ -189,6 +190,13 @@ TStatementData ComputeStatement(const TStatementChoices& choices, const TStateme
 // Nothing is written to the balances.
 QHash<qint64, Money> StatementAccruals(const TStatementChoices& choices);
 
+// Told while a statement is drawn: the majors written of all, and the
+// minors written of the current major's.
+struct TStatementProgress {
+    std::function<void(int done, int count)> majors;
+    std::function<void(int done, int count)> minors;
+};
+
 // The fiscal years (FISCAL_YEAR_START, shown as the year of its first day)
 // and the working periods of one year.
 struct TStatementPeriod {
@@ -208,4 +216,5 @@ int DefaultToPeriod(int fiscalYear, int branch);
 // then each statement of the series drawn by the report system (1 inch top
 // and bottom margins). A failure of one branch's statement stops the series
 // with a message naming the branch. Returns the number of statements made.
-int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& system);
+int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& system,
+                            const TStatementProgress& progress = {});

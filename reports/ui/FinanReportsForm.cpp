@@ -324,7 +324,13 @@ TStatementChoices TfmFinanReports::Choices() const
 void TfmFinanReports::Button3Click()
 {
     try {
-        PrintSelectedStatements(Choices(), *dmReport->RvSystem1);
+        const auto bar = [](QProgressBar* progress) {
+            return [progress](int done, int count) {
+                progress->setRange(0, count);
+                progress->setValue(done);
+            };
+        };
+        PrintSelectedStatements(Choices(), *dmReport->RvSystem1, {bar(pbMajor), bar(pbMinor)});
     } catch (const AbortError&) {
     } catch (const AppError& error) {
         ShowApplicationError(error);

@@ -22,6 +22,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -635,6 +636,9 @@ TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
     EXPECT_EQ(window.dbluBranch->currentText(), QString());
     QTest::mouseClick(window.Button3, Qt::LeftButton);
     ASSERT_EQ(files->files.size(), 1);
+    // The progress bars went through the one major and its one minor.
+    EXPECT_EQ(std::pair(window.pbMajor->value(), window.pbMajor->maximum()), std::pair(1, 1));
+    EXPECT_EQ(std::pair(window.pbMinor->value(), window.pbMinor->maximum()), std::pair(1, 1));
     const QString text = plainText(pdfText(files->files.first()));
     EXPECT_TRUE(text.contains(QStringLiteral("الميزانية العمومية"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Orbit Trading"))) << text.toStdString();
