@@ -88,6 +88,8 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmFinanReports"));
     setWindowTitle(QStringLiteral("Financial Statements Form"));
+    // A window of its own beside the main window, not kept above it.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     cbAssetTax->setEnabled(false);
     rbBalanceSheet->setChecked(true);
     rbNormal->setChecked(true);

@@ -1582,8 +1582,8 @@ TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
     Road road(GetParam());
     road.startAsSampleManager();
     road.click(QStringLiteral("Statements"));
-    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("Statements"));
-    road.expectOwnWindow(QStringLiteral("fmHost"));
+    road.expectTitle(QStringLiteral("fmFinanReports"), QStringLiteral("Financial Statements Form"));
+    road.expectOwnWindow(QStringLiteral("fmFinanReports"));
     road.press(QStringLiteral("Escape"));
     road.openWorkBook();
     road.expectOwnWindow(QStringLiteral("fmMainAcc"));
