@@ -39,9 +39,7 @@ QString statementPrefix(const char* english, const char* arabic, bool arabicText
 {
     return arabicTexts ? QString::fromUtf8(arabic) : QString::fromLatin1(english);
 }
-} // namespace
 
-namespace {
 TStatementHeading statementHeading(const FinanLayout::LayoutHeading& source, int accountType)
 {
     TStatementHeading heading;

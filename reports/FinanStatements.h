@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class ReportSystem;
 
