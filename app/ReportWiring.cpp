@@ -1,6 +1,8 @@
 #include "app/ReportWiring.h"
 
 #include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/FinanRepDesignForm.h"
+#include "reports/ui/FinanReportsForm.h"
 #include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
@@ -28,5 +30,18 @@ void WireReports()
         if (!book)
             book = new TfmMainReport(parent);
         book->Execute();
+    });
+    // The statements window lives for the whole run: its choices are the
+    // starting values of the next showing.
+    ModuleWindows::Register(QStringLiteral("TfmFinanReports"), [](QWidget* parent) {
+        static QPointer<TfmFinanReports> statements;
+        if (!statements)
+            statements = new TfmFinanReports(parent);
+        statements->Execute();
+    });
+    // The layout designer reads the layout afresh at each showing.
+    ModuleWindows::Register(QStringLiteral("TfmFinanRepDesign"), [](QWidget* parent) {
+        TfmFinanRepDesign designer(parent);
+        designer.exec();
     });
 }

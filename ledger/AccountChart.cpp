@@ -12,6 +12,7 @@
 #include "platform/db/DbIdentifier.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
@@ -895,6 +896,19 @@ void SuspendAccount(ClientDataSet& rows)
     }
 }
 
+namespace {
+// A category's layout row of the financial statements under no heading.
+bool unattachedLayoutRow(ChartTable table, const Usage& use, const QVariant& key)
+{
+    if (table != ChartTable::Category || use.table != QLatin1String("FINANCIAL_BAL_SHEET_ITEMS"))
+        return false;
+    DbQuery attached(dmMis->sqlConn, QStringLiteral("SELECT SELECTED FROM FINANCIAL_BAL_SHEET_ITEMS WHERE FINANCIAL_ID = :ID"));
+    attached.setParam(QStringLiteral("ID"), key);
+    attached.open();
+    return !attached.eof() && attached.value(0).toInt() == 0;
+}
+}
+
 DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows)
 {
     if (!CurUserMayDelete())
@@ -908,7 +922,8 @@ DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows)
     rows.checkBrowseMode();
     const QVariant key = F(rows, masterOf(table).key).value();
     DialogSeam& dialogs = Dialogs::instance();
-    const QList<Usage> uses = WhereUsed(table, key);
+    QList<Usage> uses = WhereUsed(table, key);
+    uses.removeIf([&](const Usage& use) { return unattachedLayoutRow(table, use, key); });
     if (!uses.isEmpty()) {
         dialogs.showMessage(DialogKind::Information, {}, tr("This record is used and cannot be deleted:") + u'\n' + UsageText(uses));
         if (table == ChartTable::Account && F(rows, "SUSPENDED").asInteger() != 1
@@ -921,9 +936,17 @@ DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows)
     if (dialogs.askYesNoCancel({}, tr("Sure you want to delete?")) != DialogAnswer::Yes)
         return DeleteOutcome::Cancelled;
     rows.deleteRecord();
-    if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0) {
-        rows.cancelUpdates();
-        throw AppError(tr("The record was not deleted"));
+    if (rows.changeCount() > 0) {
+        DbTransactionScope scope(dmMis->sqlConn);
+        if (table == ChartTable::Category)
+            dmMis->sqlConn.execute(QStringLiteral("DELETE FROM FINANCIAL_BAL_SHEET_ITEMS WHERE FINANCIAL_ID = :ID AND SELECTED = 0"),
+                                   {{QStringLiteral("ID"), key}}, scope.id());
+        if (rows.applyUpdates(0) > 0) {
+            scope.rollback();
+            rows.cancelUpdates();
+            throw AppError(tr("The record was not deleted"));
+        }
+        scope.commit();
     }
     reloadLookups(table, key.toLongLong());
     if (table == ChartTable::Account) {

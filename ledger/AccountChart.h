@@ -248,7 +248,9 @@ enum class DeleteOutcome { Deleted, Suspended, InUse, Cancelled };
 // and where it is used are shown, and for an account "Suspend the account
 // instead?" is asked (Yes suspends it). Otherwise "Sure you want to
 // delete?" is asked and Yes deletes the row and applies at once; the
-// lookups follow. Dependent rows are never deleted here.
+// lookups follow. Dependent rows are never deleted here, except a
+// category's layout row of the financial statements while it is under no
+// heading: it is no use of the category and goes with it.
 DeleteOutcome DeleteChartRecord(ChartTable table, ClientDataSet& rows);
 // Sets SUSPENDED 1 on the current account row and applies at once.
 void SuspendAccount(ClientDataSet& rows);

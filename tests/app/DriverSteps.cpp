@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -719,6 +720,50 @@ void DriverSteps::poll()
             }
         }
         m_reason = QStringLiteral("no list shows that item");
+    } else if (verb == QLatin1String("menu")) {
+        // A right click on the item: the button, then the pop-up menu the
+        // window system asks the view for.
+        const auto [view, index] = item(texts);
+        if (view) {
+            if (const auto place = shownPlace(view, index)) {
+                act([view = QPointer<QAbstractItemView>(view), point = *place] {
+                    if (!view || !pointAt(view->viewport(), point))
+                        return false;
+                    QWidget* viewport = view->viewport();
+                    QTest::mouseClick(viewport, Qt::RightButton, {}, point);
+                    QContextMenuEvent menu(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+                    QApplication::sendEvent(viewport, &menu);
+                    return QApplication::activePopupWidget() != nullptr;
+                });
+            }
+        }
+        m_reason = QStringLiteral("no list shows that item");
+    } else if (verb == QLatin1String("drag")) {
+        // The mouse pressed on the item, moved and let go over an item or
+        // the middle of a list (by name); every event goes to the view the
+        // button went down in, as with a real mouse.
+        const auto [view, index] = item(texts);
+        auto [toView, toIndex] = item(step.value(2).split(u'|'));
+        if (!toView)
+            toView = findView(step.value(2));
+        if (view && toView) {
+            const auto from = shownPlace(view, index);
+            const auto to = toIndex.isValid() ? shownPlace(toView, toIndex) : std::optional(toView->viewport()->rect().center());
+            if (from && to) {
+                act([view = QPointer<QAbstractItemView>(view), toView = QPointer<QAbstractItemView>(toView), from = *from, to = *to] {
+                    if (!view || !toView || !pointAt(view->viewport(), from))
+                        return false;
+                    QWidget* source = view->viewport();
+                    const QPoint end = source->mapFromGlobal(toView->viewport()->mapToGlobal(to));
+                    QTest::mousePress(source, Qt::LeftButton, {}, from);
+                    for (int part = 1; part <= 8; ++part)
+                        QTest::mouseMove(source, from + (end - from) * part / 8);
+                    QTest::mouseRelease(source, Qt::LeftButton, {}, end);
+                    return true;
+                });
+            }
+        }
+        m_reason = QStringLiteral("no list shows the item to drag or the place to drop it");
     } else if (verb == QLatin1String("field") || verb == QLatin1String("press")) {
         if (QWidget* input = findInput(texts); input && input->isEnabled()) {
             const bool select = verb == QLatin1String("field");

@@ -21,6 +21,9 @@ class QWidget;
 //                                OK, Yes, No, Cancel), tab, menu or tool bar entry
 //   item    <texts>              an item of a list, tree or grid (one click)
 //   open    <texts>              the same item, double-clicked
+//   menu    <texts>              the same item, right-clicked (its pop-up menu)
+//   drag    <texts>  <to>        the item dragged with the mouse onto the item
+//                                showing <to>, or the middle of the list of that name
 //   field   <name or label>      a click into an input field, its text selected
 //   press   <name or label>      a click into an input field or grid
 //   type    <text>               typed into the focus ("<kept>": the text kept last)

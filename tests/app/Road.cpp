@@ -102,6 +102,16 @@ void Road::open(const QString& text)
     step({QStringLiteral("open"), spellings(text)});
 }
 
+void Road::menuOn(const QString& text)
+{
+    step({QStringLiteral("menu"), spellings(text)});
+}
+
+void Road::drag(const QString& text, const QString& to)
+{
+    step({QStringLiteral("drag"), spellings(text), spellings(to)});
+}
+
 void Road::fill(const QString& field, const QString& text)
 {
     step({QStringLiteral("field"), spellings(field)});

@@ -29,6 +29,10 @@ public:
     // double-clicks it.
     void clickItem(const QString& text);
     void open(const QString& text);
+    // Right-clicks the item (its pop-up menu opens); drags it with the
+    // mouse onto the item that shows `to`, or into the list named `to`.
+    void menuOn(const QString& text);
+    void drag(const QString& text, const QString& to);
     // Clicks into the field (object name or label), selects its text and
     // types.
     void fill(const QString& field, const QString& text);

@@ -1583,8 +1583,8 @@ TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
     Road road(GetParam());
     road.startAsSampleManager();
     road.click(QStringLiteral("Statements"));
-    road.expectTitle(QStringLiteral("fmHost"), QStringLiteral("Statements"));
-    road.expectOwnWindow(QStringLiteral("fmHost"));
+    road.expectTitle(QStringLiteral("fmFinanReports"), QStringLiteral("Financial Statements Form"));
+    road.expectOwnWindow(QStringLiteral("fmFinanReports"));
     road.press(QStringLiteral("Escape"));
     road.openWorkBook();
     road.expectOwnWindow(QStringLiteral("fmMainAcc"));
@@ -3090,3 +3090,141 @@ TEST_P(AccountDetailsRoad, TheAccountBalancesPrintTheSampleRent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AccountDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The layout of the financial statements.
+
+class StatementLayoutRoad : public ::testing::TestWithParam<Language> {};
+
+// From the main window's Statements, "Show report designer": a minor added
+// to the sample's assets through the node's pop-up menu and titled in
+// place, then the sample's "Cash on hand" dragged off its heading onto the
+// grid of unattached categories and from there onto the new minor. The book
+// holds the minor under the assets and the category under it.
+TEST_P(StatementLayoutRoad, AMinorIsAddedAndACategoryDraggedOntoIt)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    const QString cash = named("Cash on hand", "النقد في الصندوق");
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    road.click(QStringLiteral("Show report designer"));
+    road.waitWindow(QStringLiteral("fmFinanRepDesign"));
+    road.menuOn(named("Assets", "الأصول"));
+    road.click(QStringLiteral("Add Minor"));
+    road.press(QStringLiteral("Ctrl+A"));
+    road.type(QStringLiteral("Petty cash"));
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("Do you want to save changes?"));
+    road.click(QStringLiteral("Yes"));
+    road.drag(cash, QStringLiteral("DBGrid1"));
+    road.drag(cash, QStringLiteral("Petty cash"));
+    // The new minor shows in the tree, the category below it (not in the
+    // grid any more: a click on it selects its node).
+    road.clickItem(QStringLiteral("Petty cash"));
+    road.clickItem(cash);
+    road.shot(QStringLiteral("statement-layout"));
+    road.measure(QStringLiteral("DBGrid1"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> minor = road.bookRows(QStringLiteral(
+        "SELECT N.MINOR_ID, N.PARENT_ID FROM MINOR_BAL_SHEET_ITEMS N WHERE N.TITLE = 'Petty cash'"));
+    ASSERT_EQ(minor.size(), 1) << Road::joined(minor);
+    EXPECT_EQ(minor[0][1], QStringLiteral("1"));
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT NODE_LEVEL, PARENT_ID, SELECTED FROM FINANCIAL_BAL_SHEET_ITEMS WHERE FINANCIAL_ID = 1010"))),
+              "2 " + minor[0][0].toStdString() + " 1");
+    // The grid's titles whole.
+    EXPECT_EQ(road.cutColumns(QStringLiteral("DBGrid1")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StatementLayoutRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The financial statements of the sample company.
+
+class StatementsRoad : public ::testing::TestWithParam<Language> {};
+
+// "Statements" on the main window: the balance sheet printed into a PDF
+// file, then the income statement of the same periods; each shows the
+// sample layout's headings with the book's amounts through the to-period.
+// Then a balance sheet per branch: each branch's own file.
+TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    road.read(QStringLiteral("dbluFiscalYear"));
+    road.read(QStringLiteral("dbluToPeriod"));
+    road.click(QStringLiteral("Print"));
+    const QString balance = road.printIntoFile(QStringLiteral("balance.pdf"), QStringLiteral("fmFinanReports"));
+    road.click(QStringLiteral("Income statement"));
+    road.click(QStringLiteral("Print"));
+    const QString income = road.printIntoFile(QStringLiteral("income.pdf"), QStringLiteral("fmFinanReports"));
+    // Then a statement per branch: one print, a file for each of the two branches.
+    road.click(QStringLiteral("Company consilidated report"));
+    road.click(QStringLiteral("cbAllBranches"));
+    road.click(QStringLiteral("Print"));
+    const QString mainBranch = road.printIntoFile(QStringLiteral("main.pdf"), QString());
+    const QString jeddah = road.printIntoFile(QStringLiteral("jeddah.pdf"), QStringLiteral("fmFinanReports"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The year and the number of the to-period the window chose.
+    QString periods = QStringLiteral("SELECT FISCAL_YEAR_START");
+    for (int n = 1; n <= 12; ++n)
+        periods += QStringLiteral(", PERIOD%1_DESCRIPTION").arg(n);
+    const QList<QStringList> year = road.bookRows(
+        periods + QStringLiteral(" FROM FISCAL_YEAR_PERIODS WHERE EXTRACT(YEAR FROM DATEADD(FISCAL_YEAR_START DAY TO DATE '1899-12-30'))"
+                                 " = %1").arg(road.value(QStringLiteral("dbluFiscalYear")).toInt()));
+    ASSERT_EQ(year.size(), 1) << road.value(QStringLiteral("dbluFiscalYear")).toStdString();
+    const int to = int(year[0].indexOf(road.value(QStringLiteral("dbluToPeriod"))));
+    ASSERT_GT(to, 0) << Road::joined(year);
+    // A heading's amount through the to-period, as the statement writes it
+    // for its side (debit side: assets and expenses).
+    const auto shown = [&](int level, int heading, bool debitSide) {
+        QString toDate = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
+        for (int n = 1; n <= to; ++n)
+            toDate += QStringLiteral(" + COALESCE(B.PERIOD%1_BALANCE, 0)").arg(n);
+        const QList<QStringList> sum = road.bookRows(
+            QStringLiteral("SELECT CAST(ROUND(COALESCE(SUM(%1), 0), 0) AS BIGINT) FROM ACCOUNTS A JOIN GL_ACC_BALANCES B ON"
+                           " B.ACCOUNT_ID = A.ACCOUNT_ID AND B.FISCAL_YEAR_START = %2 JOIN FINANCIAL_BAL_SHEET_ITEMS I ON"
+                           " I.FINANCIAL_ID = A.FINANCIAL_ID AND I.SELECTED = 1 AND I.NODE_LEVEL = %3 AND I.PARENT_ID = %4")
+                .arg(toDate, year[0][0])
+                .arg(level)
+                .arg(heading));
+        const qint64 amount = sum.value(0).value(0).toLongLong();
+        if (amount == 0)
+            return named("(zero)", "(صفر)");
+        const QString digits = QString::number(std::abs(amount));
+        return (amount > 0) == debitSide ? digits : QLatin1Char('(') + digits + QLatin1Char(')');
+    };
+    const QString balanceText = Road::pdfText(balance);
+    for (const QString& text : {named("Balance sheet for ", "الميزانية العمومية ل ").trimmed(),
+                                named("Current liabilities", "الخصوم المتداولة"), named("Cash", "النقدية")})
+        EXPECT_TRUE(balanceText.contains(text)) << text.toStdString() << "\n" << balanceText.toStdString();
+    const auto onLineOf = [](const QString& printed, const QString& title, const QString& amount) {
+        for (const QString& line : printed.split(u'\n'))
+            if (line.contains(title) && line.contains(amount))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(onLineOf(balanceText, named("Current liabilities", "الخصوم المتداولة"), shown(2, 3, false)))
+        << shown(2, 3, false).toStdString() << "\n" << balanceText.toStdString();
+    EXPECT_TRUE(onLineOf(balanceText, named("Cash", "النقدية"), shown(3, 1, true)))
+        << shown(3, 1, true).toStdString() << "\n" << balanceText.toStdString();
+    const QString incomeText = Road::pdfText(income);
+    EXPECT_TRUE(incomeText.contains(named("STATEMENT OF INCOME AND EXPENSE FOR", "بيان الإيرادات و المصروفات ل")))
+        << incomeText.toStdString();
+    EXPECT_TRUE(onLineOf(incomeText, named("Sales revenue", "إيرادات المبيعات"), shown(2, 7, false)))
+        << shown(2, 7, false).toStdString() << "\n" << incomeText.toStdString();
+    for (const auto& [file, branch] : {std::pair(mainBranch, named("Main Branch", "الفرع الرئيسي")),
+                                       std::pair(jeddah, named("Jeddah Branch", "فرع جدة"))}) {
+        const QString printed = Road::pdfText(file);
+        EXPECT_TRUE(printed.contains(branch)) << branch.toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StatementsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -468,3 +468,34 @@ TEST_F(Chart, TheJobAndCostSelectionsTakePartWhereTheStructureHasThem)
     EXPECT_EQ(names(), (QStringList{"1100-01-01-07"}));
     EXPECT_EQ(count(QStringLiteral("JOB_ID = 7 AND DEPARTMENT_ID = 1")), 1);
 }
+
+// Every category gets a layout row of the financial statements when the
+// layout designer opens: one under no heading does not keep the category,
+// which goes together with it; one under a heading does.
+TEST_F(Chart, ACategoryGoesWithItsLayoutRowUnlessARowIsUnderAHeading)
+{
+    book.createLedger();
+    book.conn().execute(QStringLiteral("INSERT INTO MAJOR_BAL_SHEET_ITEMS (MAJOR_ID, TITLE, ACCOUNT_T) VALUES (1, 'Assets', 1)"));
+    book.conn().execute(QStringLiteral("INSERT INTO FINANCIAL_BAL_SHEET_ITEMS (FINANCIAL_ID, PARENT_ID, SELECTED, NODE_LEVEL)"
+                                       " VALUES (1200, 1, 1, 1)"));
+    book.conn().execute(QStringLiteral("INSERT INTO FINANCIAL_BAL_SHEET_ITEMS (FINANCIAL_ID, PARENT_ID, SELECTED, NODE_LEVEL)"
+                                       " VALUES (4210, 0, 0, 0)"));
+    ClientDataSet& categories = *book.dm().cdsFinancial;
+    if (!categories.active())
+        categories.open();
+    ASSERT_TRUE(categories.locate(QStringLiteral("FINANCIAL_ID"), 1200));
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("FINANCIAL_BAL_SHEET_ITEMS.FINANCIAL_ID: 1")}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Category, categories), DeleteOutcome::InUse);
+        script->verifyFinished();
+    }
+    ASSERT_TRUE(categories.locate(QStringLiteral("FINANCIAL_ID"), 4210));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure you want to delete?"), DialogAnswer::Yes}});
+        EXPECT_EQ(DeleteChartRecord(ChartTable::Category, categories), DeleteOutcome::Deleted);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(FINANCIAL_ID) FROM FINANCIAL_BAL_SHEET_ITEMS")).toString(), QStringLiteral("1200"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(FINANCIAL_ID) FROM FINANCIAL WHERE FINANCIAL_ID IN (1200, 4210)")).toString(),
+              QStringLiteral("1200"));
+}

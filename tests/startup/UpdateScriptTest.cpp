@@ -576,3 +576,45 @@ TEST(UpdateScriptOfOlderBooks, OriginCountryNamesBecomeTheirCodes)
         EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT ORIGIN_COUNTRY") + where), row.kept);
     }
 }
+
+// The statement layout's keys: rows of an older book that no heading or
+// category owns go, the rest stay and from then on hang together.
+TEST(UpdateScriptOfOlderBooks, TheLayoutKeepsItsHeadingsAndLosesWhatNothingOwns)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 160, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 10900)"));
+        for (const char* sql : {
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1100, 'Cash', 1, 2)",
+                 "INSERT INTO MAJOR_BAL_SHEET_ITEMS (MAJOR_ID, TITLE, ACCOUNT_T) VALUES (1, 'Assets', 1)",
+                 "INSERT INTO MINOR_BAL_SHEET_ITEMS (MINOR_ID, PARENT_ID, TITLE) VALUES (2, 1, 'Current')",
+                 "INSERT INTO DETAIL_BAL_SHEET_ITEMS (DETAIL_ID, PARENT_ID, TITLE) VALUES (3, 2, 'Cash')",
+                 // A minor of a major gone, with its detail.
+                 "INSERT INTO MINOR_BAL_SHEET_ITEMS (MINOR_ID, PARENT_ID, TITLE) VALUES (4, 99, 'Lost')",
+                 "INSERT INTO DETAIL_BAL_SHEET_ITEMS (DETAIL_ID, PARENT_ID, TITLE) VALUES (5, 4, 'Lost too')",
+                 "INSERT INTO FINANCIAL_BAL_SHEET_ITEMS (FINANCIAL_ID, PARENT_ID, SELECTED, NODE_LEVEL) VALUES (1100, 3, 1, 3)",
+                 // The row of a category gone.
+                 "INSERT INTO FINANCIAL_BAL_SHEET_ITEMS (FINANCIAL_ID, PARENT_ID, SELECTED, NODE_LEVEL) VALUES (1200, 0, 0, 0)",
+             })
+            connection.execute(QString::fromLatin1(sql));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+    ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    DbConnection& connection = book.dm().sqlConn;
+    const auto ids = [&](const char* sql) {
+        QStringList list;
+        DbQuery query(connection, QString::fromLatin1(sql));
+        for (query.open(); !query.eof(); query.next())
+            list << query.value(0).toString();
+        return list.join(u' ');
+    };
+    EXPECT_EQ(ids("SELECT MINOR_ID FROM MINOR_BAL_SHEET_ITEMS ORDER BY 1"), QStringLiteral("2"));
+    EXPECT_EQ(ids("SELECT DETAIL_ID FROM DETAIL_BAL_SHEET_ITEMS ORDER BY 1"), QStringLiteral("3"));
+    EXPECT_EQ(ids("SELECT FINANCIAL_ID FROM FINANCIAL_BAL_SHEET_ITEMS ORDER BY 1"), QStringLiteral("1100"));
+    // A major's new id reaches its minor; a major with minors stays.
+    connection.execute(QStringLiteral("UPDATE MAJOR_BAL_SHEET_ITEMS SET MAJOR_ID = 7 WHERE MAJOR_ID = 1"));
+    EXPECT_EQ(ids("SELECT PARENT_ID FROM MINOR_BAL_SHEET_ITEMS"), QStringLiteral("7"));
+    EXPECT_THROW(connection.execute(QStringLiteral("DELETE FROM MAJOR_BAL_SHEET_ITEMS")), DbError);
+}

@@ -15,14 +15,22 @@
 #include <QVBoxLayout>
 
 namespace {
+// Marks the engine's own status and preview windows.
+constexpr const char* ReportWindowMark = "orblekReportWindow";
+
 // The window the report's own windows belong to: the modal window open now
 // (while it is open, a window outside it takes no input: a preview opened
-// from the work book could not even be closed), else the active one.
+// from the work book could not even be closed), else the active one. Never
+// a status or preview window of a run before: freed when closed, it would
+// take the new window with it.
 QWidget* reportWindowOwner()
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    while (owner && owner->property(ReportWindowMark).toBool())
+        owner = owner->parentWidget();
+    return owner;
 }
 
 // A report's window reads in its owner's direction: a report run with
@@ -76,8 +84,13 @@ bool QtReportInteraction::askSetup(ReportSetup& setup, const ReportSystem& syste
 
 bool QtReportInteraction::showStatus(const QString& text, const ReportSystem& system)
 {
+    // The window of a run before, closed and waiting to be freed, is not
+    // this run's: freed during this run, it would read as a stop.
+    if (m_status && !m_status->isVisible())
+        m_status = nullptr;
     if (!m_status) {
         m_status = new ReportStatusWindow(system.statusTitle(), reportWindowOwner());
+        m_status->setProperty(ReportWindowMark, true);
         takeOwnersDirection(*m_status);
         m_status->show();
     }
@@ -95,6 +108,7 @@ void QtReportInteraction::endStatus()
 void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem&)
 {
     auto* preview = new ReportPreviewWindow(std::move(document), reportWindowOwner());
+    preview->setProperty(ReportWindowMark, true);
     takeOwnersDirection(*preview);
     preview->show();
     preview->raise();

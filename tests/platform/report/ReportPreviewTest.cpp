@@ -1,3 +1,4 @@
+#include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
@@ -43,6 +44,35 @@ TEST(ReportPreviewTest, ThePreviewShowsThePagesOfARun)
     preview->setZoom(150);
     EXPECT_EQ(preview->zoom(), 150);
     preview->close();
+    QApplication::processEvents();
+    ReportSystem::setInteraction(nullptr);
+}
+
+// Runs one after the other, with no return to the event loop between them
+// (a series of statements): each shows its own status window and preview;
+// the closed status window of the run before stops none.
+TEST(ReportPreviewTest, RunsInARowEachReachTheirPreview)
+{
+    auto* interaction = new QtReportInteraction;
+    ReportSystem::setInteraction(std::unique_ptr<ReportInteraction>(interaction));
+    ReportSystem system;
+    system.setShowSetup(false);
+    QList<QPointer<QWidget>> previews;
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_TRUE(system.executeCanvas(QStringLiteral("Run %1").arg(run),
+                                         [&](ReportCanvas& canvas) { canvas.print(QStringLiteral("Run %1").arg(run)); }))
+            << run;
+        previews << interaction->lastPreview();
+    }
+    ASSERT_EQ(previews.size(), 3);
+    for (const QPointer<QWidget>& preview : previews) {
+        ASSERT_TRUE(preview);
+        EXPECT_TRUE(preview->isVisible());
+    }
+    EXPECT_NE(previews[0], previews[2]);
+    for (const QPointer<QWidget>& preview : previews)
+        if (preview)
+            preview->close();
     QApplication::processEvents();
     ReportSystem::setInteraction(nullptr);
 }
