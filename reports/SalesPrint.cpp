@@ -220,12 +220,36 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId)
 }
 
 namespace {
-// The parameters of the current customer invoice's forms.
-void setCustomerInvoiceParams()
+// The document's customer located in dmSales->cdsCustomers; one that is not
+// there is told and the document is not printed.
+bool locateDocumentCustomer(const QVariant& CustomerId)
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active())
+        customers.open();
+    if (customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
+        return true;
+    ShowTranslatedMessage(QStringLiteral("Report will not show customer info... Could not find the customer"));
+    return false;
+}
+
+// "Form: " and a company form number, as the forms print it.
+QString formNoText(const char* column)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    const QString number = company.active() && !company.isEmpty() ? F(company, column).asString().trimmed() : QString();
+    return ReportFamilyText(QStringLiteral("Form: ")) + number;
+}
+
+// The parameters of the current customer invoice's forms; false, after the
+// message, when its customer is not among the customers.
+bool setCustomerInvoiceParams()
 {
     ClientDataSet& invoice = *dmSales->cdsCustInvoices;
     dmSales->cdsCustInvItems->refresh();
     OpenSalesReportFamily(ReceivableFamily);
+    if (!locateDocumentCustomer(F(invoice, "CUSTOMER_ID").value()))
+        return false;
     FillReportHeaderFooter();
     SetReportParam("Terms", SetDocumentCustomerParams(F(invoice, "CUSTOMER_ID").asInteger(),
                                                      F(invoice, "SHIP_TO_CONTACT").asInteger()));
@@ -238,13 +262,15 @@ void setCustomerInvoiceParams()
                                                                           : QStringLiteral("Invoice")));
     SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
     SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    return true;
 }
 }
 
 void PrintCustomerInvoice(const QString& FileName)
 {
     requireRow(*dmSales->cdsCustInvoices);
-    setCustomerInvoiceParams();
+    if (!setCustomerInvoiceParams())
+        return;
     const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
     RunInvoiceReport(report, FileName);
 }
@@ -264,7 +290,8 @@ void RunInvoiceReportToFile(bool Project, const QString& FileName)
     if (projectId.isNull() || project.eof())
         throw AppError(TranslateMessageText(QStringLiteral("Project was not found")));
     const QString projectName = project.value(QStringLiteral("DESCRIPTION")).toString();
-    setCustomerInvoiceParams();
+    if (!setCustomerInvoiceParams())
+        return;
     SetReportParam("ProjectNo", projectId.toString());
     SetReportParam("ProjectName", projectName);
     RunInvoiceReport(QStringLiteral("Project Invoice"), FileName);
@@ -320,29 +347,6 @@ void PrintCustomerPayment(const QString& FileName)
     SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Customer Payment")));
     SetReportParam("EntryDate", dateText(F(payment, "ENTRY_DATE")));
     RunReportWithEnglishResources(QStringLiteral("Customer Payment Details"), FileName);
-}
-
-namespace {
-// The document's customer located in dmSales->cdsCustomers; one that is not
-// there is told and the document is not printed.
-bool locateDocumentCustomer(const QVariant& CustomerId)
-{
-    ClientDataSet& customers = *dmSales->cdsCustomers;
-    if (!customers.active())
-        customers.open();
-    if (customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
-        return true;
-    ShowTranslatedMessage(QStringLiteral("Report will not show customer info... Could not find the customer"));
-    return false;
-}
-
-// "Form: " and a company form number, as the forms print it.
-QString formNoText(const char* column)
-{
-    ClientDataSet& company = *dmMis->cdsCompany;
-    const QString number = company.active() && !company.isEmpty() ? F(company, column).asString().trimmed() : QString();
-    return ReportFamilyText(QStringLiteral("Form: ")) + number;
-}
 }
 
 void PrintSaleOrder(const QString& FileName)

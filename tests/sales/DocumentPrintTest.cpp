@@ -177,17 +177,28 @@ TEST_F(DocumentPrint, AnOrderWithoutReceiptsPrintsNothing)
 // nothing printed.
 TEST_F(DocumentPrint, ADocumentOfAMissingCustomerIsNotPrinted)
 {
-    book.conn().execute(QStringLiteral("UPDATE SALE_ORDERS SET CUSTOMER_ID = 99"));
-    stand(*book.sales().cdsSaleOrders, "ORDER_ID", 77);
-    const QString pdf = file(QStringLiteral("nobody.pdf"));
-    {
+    const struct {
+        const char* table;
+        ClientDataSet* list;
+        const char* key;
+        qint64 id;
+        void (*print)(const QString&);
+    } cases[] = {
+        {"SALE_ORDERS", book.sales().cdsSaleOrders, "ORDER_ID", 77, PrintSaleOrder},
+        {"CUST_INVOICES", book.sales().cdsCustInvoices, "INVOICE_ID", 501, PrintCustomerInvoice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        book.conn().execute(QStringLiteral("UPDATE %1 SET CUSTOMER_ID = 99").arg(QString::fromLatin1(c.table)));
+        stand(*c.list, c.key, c.id);
+        const QString pdf = file(QStringLiteral("nobody-%1.pdf").arg(c.id));
         ScopedDialogScript dialogs(
             {DialogStep(DialogKind::Message, QStringLiteral("Report will not show customer info... Could not find the customer"))});
-        PrintSaleOrder(pdf);
+        c.print(pdf);
         dialogs->verifyFinished();
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(dmReport->Reporting);
     }
-    EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_FALSE(dmReport->Reporting);
 }
 
 // The PDF for mail: the folder without a trailing separator and the file
