@@ -810,18 +810,20 @@ INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) {
 class DocumentPrintRoad : public ::testing::TestWithParam<Language> {};
 
 namespace {
-// The printed text holds the text, blanks inside Arabic words aside.
+// The printed text holds the text, blanks and the direction marks around
+// numbers within Arabic text aside.
 bool printedHolds(const QString& printed, const QString& text)
 {
-    return printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' '));
+    static const QRegularExpression aside(QStringLiteral("[ \\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return printed.contains(text) || QString(printed).remove(aside).contains(QString(text).remove(aside));
 }
 }
 
 // The sample book's documents printed from their lists' File menus into
 // files: the first customer invoice, the first purchase order, and the
 // sample cheque issued with its print-out accepted. Each file holds its
-// document's number, its party and its title; the book holds the cheque
-// printed.
+// document's number, its party, its reference and its title, the order its
+// first line's part; the book holds the cheque printed.
 TEST_P(DocumentPrintRoad, AnInvoiceAPurchaseOrderAndAChequeArePrintedFromTheirLists)
 {
     Road road(GetParam());
@@ -861,8 +863,9 @@ TEST_P(DocumentPrintRoad, AnInvoiceAPurchaseOrderAndAChequeArePrintedFromTheirLi
     } documents[] = {
         {"invoices", "invoice", "SELECT C.NAME, V.INTERNAL_REF FROM CUST_INVOICES V JOIN CUSTOMERS C ON C.CUSTOMER_ID = V.CUSTOMER_ID"
          " WHERE V.INVOICE_ID = %1", "Invoice", "فاتورة"},
-        {"purchase orders", "order", "SELECT V.NAME, O.INTERNAL_REF FROM PURCHASE_ORDERS O JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID"
-         " WHERE O.ORDER_ID = %1", "PURCHASE ORDER", "أمر شراء"},
+        {"purchase orders", "order", "SELECT V.NAME, O.INTERNAL_REF, (SELECT FIRST 1 P.DESCRIPTION FROM PURCHASE_ORDER_ITEMS I"
+         " JOIN PARTS P ON P.PART_ID = I.PART_ID WHERE I.ORDER_ID = O.ORDER_ID ORDER BY I.ITEM_NO) FROM PURCHASE_ORDERS O"
+         " JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = %1", "PURCHASE ORDER", "أمر شراء"},
         {"cheques", "cheque", "SELECT V.NAME, C.CHECK_NO FROM CHECKS C JOIN VENDORS V ON V.VENDOR_ID = C.VENDOR_ID"
          " WHERE C.CHECK_ID = %1 AND C.PRINTED = 1", "", ""},
     };
@@ -878,7 +881,7 @@ TEST_P(DocumentPrintRoad, AnInvoiceAPurchaseOrderAndAChequeArePrintedFromTheirLi
         ASSERT_EQ(row.size(), 1) << id.toStdString();
         const QString printed = Road::pdfText(pdfs.value(QString::fromLatin1(document.pdf)));
         const QString title = QString::fromUtf8(road.arabic() ? document.arabicTitle : document.title);
-        for (const QString& text : {id, row[0][0], row[0][1], title})
+        for (const QString& text : QStringList{id, title} + row[0])
             EXPECT_TRUE(printedHolds(printed, text)) << text.toStdString() << "\n" << printed.toStdString();
     }
 }

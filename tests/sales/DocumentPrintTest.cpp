@@ -6,6 +6,8 @@
 #include "foundation/Globals.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportMetrics.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +38,7 @@ protected:
                                            " SALE_ORD_FORM_NO = 'SO-9', PUR_ORD_FORM_NO = 'PO-4', RFQ_FORM_NO = 'RQ-2'"));
         book.addCustomer(1, QStringLiteral("Acme Stores"));
         book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.addVendor(2, QStringLiteral("Red Sea Trading"));
         book.conn().execute(QStringLiteral("UPDATE VENDORS SET NET_DAYS = 45 WHERE VENDOR_ID = 1"));
         book.addPart(7, QStringLiteral("Steel bolt"));
         book.conn().execute(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, ORDER_DATE, BRANCH_ID, STORE_ID, STATUS,"
@@ -47,6 +51,10 @@ protected:
                                            " 1, 'PUR2412601', 'Bolts', 250)"));
         book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
                                            " VALUES (601, 1, 7, 10, 25, 0)"));
+        book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
+                                           " VALUES (7, 1, 'SB-7', 0)"));
+        book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
+                                           " VALUES (7, 2, 'RS-7', 0)"));
         book.conn().execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
                                            " BRANCH_ID, CURRENCY_ID, AMOUNT, CASH, POSTED, ORDER_ID, BR_DEP_ID)"
                                            " VALUES (610, 1, CURRENT_DATE, CURRENT_DATE, :Y, 1, 1, 80, 0, 0, 0, 0)"),
@@ -113,10 +121,19 @@ TEST_F(DocumentPrint, ASaleOrderSetsTheFormAndTitleOfItsStateOnly)
         if (*c.formNo)
             EXPECT_TRUE(text.contains(QString::fromLatin1(c.formNo))) << text.toStdString();
     }
+    // A form the company has given no number prints no form line.
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET SALE_ORD_FORM_NO = NULL"));
+    book.mis().cdsCompany->refresh();
+    setStatus("SALE_ORDERS", 2);
+    stand(*book.sales().cdsSaleOrders, "ORDER_ID", 77);
+    PrintSaleOrder(file(QStringLiteral("order-unnumbered.pdf")));
+    EXPECT_EQ(param("FormNo"), QString());
 }
 
 // A purchase document: the vendor's quotation prints without form number
-// and title, after a purchase order that set them.
+// and title, after a purchase order that set them; the lines show the
+// vendor's part numbers and the parts' descriptions also when no vendors'
+// screen has read the vendor's parts.
 TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle)
 {
     const struct {
@@ -132,6 +149,10 @@ TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         setStatus("PURCHASE_ORDERS", c.status);
+        // No vendors' screen was opened before: the vendors' list and their
+        // parts are closed.
+        book.sales().cdsVendors->close();
+        book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
         stand(*book.sales().cdsPurOrders, "ORDER_ID", 601);
         const QString pdf = file(QStringLiteral("purchase-%1.pdf").arg(c.status));
         PrintPurchaseOrder(pdf);
@@ -139,7 +160,8 @@ TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle
         EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
         const QString text = plainText(pdfText(pdf)).simplified();
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.printed))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Gulf Supplies"))) << text.toStdString();
+        for (const char* line : {"Red Sea Trading", "Steel bolt", "RS-7"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     }
 }
 
@@ -261,4 +283,39 @@ TEST_F(DocumentPrint, APrintFailingInItsRunLeavesNothingBehind)
     PrintVendorInvoice(file(QStringLiteral("after.pdf")));
     EXPECT_EQ(param("FormNo"), QString());
     EXPECT_EQ(param("ReportTitle"), QStringLiteral("VENDOR INVOICE"));
+}
+
+// The column titles of the documents' lines stand in their columns in both
+// languages: none is wider than its column, so none runs into the next.
+TEST_F(DocumentPrint, TheDocumentsColumnTitlesFitTheirColumns)
+{
+    const struct {
+        const char* family;
+        std::initializer_list<const char*> reports;
+    } documents[] = {
+        {SalesFamily, {"Request For Quotation", "OFFER2", "SALE ORDER", "Sale Shipment Detail"}},
+        {PurchasingFamily, {"purchase order", "Quotation", "Purchase Receipt Detail", "PICKUP REQUEST"}},
+        {ReceivableFamily, {"INVOICE", "CREDIT NOTE"}},
+        {PayableFamily, {"Account Payable Invoice", "Material Return To Vendor"}},
+    };
+    for (const auto& document : documents)
+        for (const char* prefix : {"ENG_", "ARB_"}) {
+            const QString file = ApplicData::ReportsFolder() + QString::fromLatin1(prefix) + QString::fromLatin1(document.family)
+                                 + QString::fromLatin1(ReportDefinition::Extension);
+            const ReportProjectDef project = ReportDefinition::load(file);
+            for (const char* name : document.reports) {
+                const ReportDef* report = project.find(QString::fromLatin1(name));
+                ASSERT_NE(report, nullptr) << file.toStdString() << ": " << name;
+                for (const ReportItemDef& item : report->pageHeader.items) {
+                    if (item.kind != ReportItemDef::Kind::Text || item.valueKind != ReportValueKind::Literal || item.wrap)
+                        continue;
+                    QFont font(item.fontFamily.isEmpty() ? report->fontFamily : item.fontFamily);
+                    font.setPointSizeF(item.fontSize > 0 ? item.fontSize : report->fontSize);
+                    font.setBold(item.bold.value_or(false));
+                    const double width = ReportMetrics::metrics(font).horizontalAdvance(item.value) / ReportMetrics::MeasureDpi;
+                    EXPECT_LE(width, item.width) << prefix << document.family << " " << name << " line " << item.line << ": "
+                                                 << item.value.toStdString();
+                }
+            }
+        }
 }
