@@ -2,6 +2,7 @@
 
 #include "reports/ui/AccPayInvAnalysisFrame.h"
 #include "reports/ui/GlReportFrames.h"
+#include "reports/ui/ListReportFrames.h"
 #include "reports/ui/PartyReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
@@ -22,6 +23,14 @@ void WireReports()
     FrameRegistry::Register<TfrRepAccRecInvAnalysis>();
     FrameRegistry::Register<TfrRepAccPayCheckReg>();
     FrameRegistry::Register<TfrRepAccRecStatement>();
+    FrameRegistry::Register<TfrRepSaleQoutes>();
+    FrameRegistry::Register<TfrRepPurRfq>();
+    FrameRegistry::Register<TfrRepSaleCustOrders>();
+    FrameRegistry::Register<TfrRepPurVendOrders>();
+    FrameRegistry::Register<TfrRepGenList>();
+    FrameRegistry::Register<TfrRepInvPartDetail>();
+    FrameRegistry::Register<TfrRepInvParts>();
+    FrameRegistry::Register<TfrRepPurchase>();
     FrameRegistry::Register<TfrRepAccountDetail>();
     FrameRegistry::Register<TfrRepTrailBalDetail>();
     FrameRegistry::Register<TfrRepAccTotalDetail>();
