@@ -23,8 +23,8 @@ inline constexpr char PurchasingFamily[] = "PURCHASING";
 // The inventory family: part details, part lists, store part lists.
 inline constexpr char InvPartsFamily[] = "INV_PARTS";
 
-// Names the family's file in dmReport->RvProject and opens it, the last
-// print's parameters cleared first (ClearReportParamsIfPending).
+// Names the family's file in dmReport->RvProject and opens it, every
+// parameter cleared first (ClearReportParams).
 void OpenSalesReportFamily(const char* Family);
 
 // The parties of the documents, as the document layouts print them beside
@@ -106,12 +106,13 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId = 0);
 // the parts returned and the amount in words.
 void PrintDebitMemo(const QString& FileName = {});
 // Prints the current document of the kind (1 customer invoice, 2 quotation
-// or sale order, 3 purchase order or request for quotation; any other kind:
-// ReportName of the open project) to the PDF file of the print-job
-// preferences (their e-mail folder and file name) and returns its path;
-// "Go to settings\Print Job pref and set file path and file name" when
-// either is empty.
-QString PrintDocumentToPdfFile(const QString& ReportName, int Kind);
+// or sale order, 3 purchase order or request for quotation, 4 the material
+// invoice of dmExtraSale->cdsMatReqByJob; any other kind prints nothing) to
+// the PDF file of the print-job preferences (their e-mail folder, the
+// platform's separator and their file name) and returns its path. "Go to
+// settings\Print Job pref and set file path and file name" when either is
+// empty, before anything is printed or the engine's settings touched.
+QString PrintDocumentToPdfFile(int Kind);
 // The vendor lines of a printed cheque: VendAddress12, the first address
 // line and, when there is one, ", " and the second (no leading ","), and
 // VendCityCont, the city with ", " and the state when there is one, then

@@ -68,7 +68,7 @@ TEST_F(PurOrderPrint, EachStagePrintsItsFormInBothLanguages)
     } cases[] = {
         {0, 2, {"Request for Quotation", "601", "PUR2412601", "Gulf Supplies", "Steel bolt", "SB-7"}},
         {1, 2, {"Vendor Quotation", "601", "Gulf Supplies", "Steel bolt"}},
-        {2, 2, {"Purchase Order", "601", "Gulf Supplies", "Steel bolt", "250.00"}},
+        {2, 2, {"PURCHASE ORDER", "601", "Gulf Supplies", "Steel bolt", "250.00"}},
         // The Arabic family's own texts (the titles of the forms it shares
         // with English come from the dictionaries, not loaded here).
         {0, 1, {"رقم الطلب", "601", "PUR2412601", "Gulf Supplies", "مئتان و خمسون"}},
