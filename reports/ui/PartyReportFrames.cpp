@@ -178,7 +178,7 @@ TfrRepPartyReport::TfrRepPartyReport(QWidget* AOwner, const TSpec& Spec)
     grid->addWidget(ProgressBar1, row++, 1, 1, 3);
     grid->addWidget(BtnPrint, row++, 3);
     grid->setRowStretch(row, 1);
-    FinishCreate(Spec.translate);
+    FinishCreate();
 }
 
 QString TfrRepPartyReport::selection(QVariantMap& Params) const
@@ -308,39 +308,39 @@ using P = TfrRepPartyReport::Party;
 
 TfrRepAccRecOverdue::TfrRepAccRecOverdue(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccRecOverdue", "ACCOUNT RECEIVABLE", "OVERDUE INVOICES", P::Customers,
-                                 "One Customer", "List customers with overdue invoices only", true, true, 2,
+                                 "One Customer", "List customers with overdue invoices only", true, 2,
                                  "Over Due Invoices"})
 {
 }
 
 TfrRepAccPayOverdue::TfrRepAccPayOverdue(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccPayOverdue", "ACCOUNT PAYABLE", "OVERDUE INVOICES", P::Vendors, "One Vendor",
-                                 "List vendors with overdue invoices only", false, true, 2, "Over Due Invoices"})
+                                 "List vendors with overdue invoices only", false, 2, "Over Due Invoices"})
 {
 }
 
 TfrRepAccRecAged::TfrRepAccRecAged(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccRecAged", "ACCOUNT RECEIVABLE", "AGED ACCOUNT RECEIVABLE", P::Customers,
-                                 "One Customer", "List customers with open invoices only", true, false, 3,
+                                 "One Customer", "List customers with open invoices only", true, 3,
                                  "Aged Account Receivable"})
 {
 }
 
 TfrRepAccPayAged::TfrRepAccPayAged(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccPayAged", "ACCOUNT PAYABLE", "AGED ACCOUNT PAYABLE", P::Vendors, "One Vendor",
-                                 "List vendors with open invoices only", false, false, 3, "Aged Account Payable"})
+                                 "List vendors with open invoices only", false, 3, "Aged Account Payable"})
 {
 }
 
 TfrRepAccRecInvAnalysis::TfrRepAccRecInvAnalysis(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccRecInvAnalysis", "ACCOUNT RECEIVABLE", "INVOICE ANALYSIS", P::Customers,
-                                 "One Customer", nullptr, false, true, 1, "Charges and Payment Analysis"})
+                                 "One Customer", nullptr, false, 1, "Charges and Payment Analysis"})
 {
 }
 
 TfrRepAccPayCheckReg::TfrRepAccPayCheckReg(QWidget* AOwner)
     : TfrRepPartyReport(AOwner, {"TfrRepAccPayCheckReg", "ACCOUNT PAYABLE", "CHECK REGISTER", P::Banks, "One Bank", nullptr,
-                                 false, true, 4, "Check Register"})
+                                 false, 4, "Check Register"})
 {
 }
 

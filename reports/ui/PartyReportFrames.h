@@ -28,7 +28,6 @@ public:
         const char* partyCaption;
         const char* keepOnlyCaption; // null: no keep-only box
         bool postingPeriod;          // defaults D1 (else D2), then D3
-        bool translate;
         int kind;                    // PartyReportKind
         const char* report;
     };

@@ -510,3 +510,24 @@ TEST_F(PartyReports, ArabicStatementFromTheReceivableChooser)
     EXPECT_TRUE(glyphs.contains(QStringLiteral("مؤسسةالنخيل"))) << glyphs.toStdString();
     EXPECT_TRUE(glyphs.contains(QStringLiteral("كشفحسابعميل"))) << glyphs.toStdString();
 }
+
+// Every member made in an Arabic session, as the workbook makes it, lays
+// out right to left with its captions in Arabic, the aged members too.
+TEST_F(PartyReports, EveryMemberSpeaksArabicInAnArabicSession)
+{
+    start();
+    ArabicInterface language(book, true);
+    const QString print = TranslateMessageText(QStringLiteral("Print"));
+    ASSERT_NE(print, QStringLiteral("Print"));
+    const std::function<TfrRepPartyReport*()> members[] = {
+        [] { return new TfrRepAccRecOverdue(nullptr); },     [] { return new TfrRepAccPayOverdue(nullptr); },
+        [] { return new TfrRepAccRecAged(nullptr); },        [] { return new TfrRepAccPayAged(nullptr); },
+        [] { return new TfrRepAccRecInvAnalysis(nullptr); }, [] { return new TfrRepAccPayCheckReg(nullptr); }};
+    for (const auto& make : members) {
+        std::unique_ptr<TfrRepPartyReport> frame(make());
+        SCOPED_TRACE(frame->objectName().toStdString());
+        EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(frame->BtnPrint->text(), print);
+        EXPECT_TRUE(frame->cbOneAccount->text().front().script() == QChar::Script_Arabic) << frame->cbOneAccount->text().toStdString();
+    }
+}
