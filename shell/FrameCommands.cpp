@@ -140,6 +140,8 @@ const QList<TFrameCommand> Commands = {
     report(200, "TfrRepInvPartDetail", " / XXXX", 'A', "actInventReports"),
     report(201, "TfrRepAccTotalDetail", " / XXXX", 'A', "actGenLegReports"),
     report(202, "TfrRepAccTranslDetail", " / XXXX", 'A', "actGenLegReports"),
+    // The store part list, from the inventory report chooser.
+    list(203, "actStoreItems"),
 };
 
 struct Pair {

@@ -55,7 +55,7 @@ void TfrRepChooser::clicked(QPushButton* Button, const TButton& Spec)
 using K = TfrRepChooser::Kind;
 
 TfrRepSales::TfrRepSales(QWidget* AOwner)
-    : TfrRepChooser(AOwner, "TfrRepSales", "SALES", false,
+    : TfrRepChooser(AOwner, "TfrRepSales", "SALES_ORDERS", false,
                     {{"Button1", "Sale Qoutes", K::None, 0, 101}, {"Button2", "Customer Orders", K::None, 0, 102}})
 {
 }

@@ -283,6 +283,19 @@ void TfrReportFrame::freeProviders()
 void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& Name,
                            const QList<ClientDataSet*>& CloseAfter, const std::function<void()>& Finally)
 {
+    PrintRuns(
+        [&] {
+            ClearReportParamsIfPending();
+            Prepare();
+            FillReportHeaderFooter();
+            RunReportWithEnglishResources(Name, QString());
+        },
+        CloseAfter, Finally);
+}
+
+void TfrReportFrame::PrintRuns(const std::function<void()>& Run, const QList<ClientDataSet*>& CloseAfter,
+                               const std::function<void()>& Finally)
+{
     struct CleanUp {
         TfrReportFrame* frame;
         const QList<ClientDataSet*>& lists;
@@ -300,10 +313,7 @@ void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& 
     };
     try {
         CleanUp cleanUp{this, CloseAfter, Finally};
-        ClearReportParamsIfPending();
-        Prepare();
-        FillReportHeaderFooter();
-        RunReportWithEnglishResources(Name, QString());
+        Run();
     } catch (const AbortError&) {
     } catch (const AppError& error) {
         ShowApplicationError(error);

@@ -121,6 +121,10 @@ protected:
     // display.
     void Print(const std::function<void()>& Prepare, const QString& Name, const QList<ClientDataSet*>& CloseAfter,
                const std::function<void()>& Finally = {});
+    // The same around Run, which selects and runs its reports itself (each
+    // run clearing the parameters of the one before).
+    void PrintRuns(const std::function<void()>& Run, const QList<ClientDataSet*>& CloseAfter,
+                   const std::function<void()>& Finally = {});
 
 private:
     void freeProviders();

@@ -3066,6 +3066,53 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class ReceivableReportsRoad : public ::testing::TestWithParam<Language> {};
+
+// The receivables of the report book: the aged accounts of the sample's
+// customers and one customer's statement, each printed into a PDF file.
+// The aged report carries each customer's open amount as the book owes it;
+// the statement its own customer and contact.
+TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomers)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    const QString customer = arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading");
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Aged accounts"));
+    road.expect(QStringLiteral("List customers with open invoices only"));
+    road.shot(QStringLiteral("aged-receivables"));
+    road.click(QStringLiteral("Print"));
+    const QString aged = road.printIntoFile(QStringLiteral("aged.pdf"), QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Customer Statement"));
+    road.expect(QStringLiteral("Print statement for"));
+    road.pickFromList(QStringLiteral("dbluCustomer"), customer);
+    road.shot(QStringLiteral("customer-statement"));
+    road.click(QStringLiteral("Print"));
+    const QString statement = road.printIntoFile(QStringLiteral("statement.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The open amount of the first customer by name, as the book owes it.
+    const QList<QStringList> owed = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 C.NAME, CAST(SUM(I.AMOUNT + COALESCE(I.TAX1, 0) + COALESCE(I.TAX2, 0) - COALESCE(I.PAYMENT, 0)"
+        " - COALESCE(I.DISCOUNT, 0) - COALESCE(I.ONTIME_PAY_DISCOUNT, 0) - COALESCE(I.WRITE_OFF, 0)) AS NUMERIC(18,2))"
+        " FROM CUST_INVOICES I JOIN CUSTOMERS C ON C.CUSTOMER_ID = I.CUSTOMER_ID"
+        " WHERE I.AMOUNT + COALESCE(I.TAX1, 0) + COALESCE(I.TAX2, 0) - COALESCE(I.PAYMENT, 0) - COALESCE(I.DISCOUNT, 0)"
+        " - COALESCE(I.ONTIME_PAY_DISCOUNT, 0) - COALESCE(I.WRITE_OFF, 0) > 0.10 GROUP BY C.NAME ORDER BY C.NAME"));
+    ASSERT_EQ(owed.size(), 1) << "the sample holds open customer invoices";
+    const QString amount = QLocale(QLocale::English).toString(owed[0][1].toDouble(), 'f', 2);
+    const QString agedText = Road::pdfText(aged);
+    for (const QString& text : {arabic ? QStringLiteral("أعمار ذمم العملاء") : QStringLiteral("Aged Account Receivable"), amount})
+        EXPECT_TRUE(agedText.contains(text)) << text.toStdString() << "\n" << agedText.toStdString();
+    const QString statementText = Road::pdfText(statement);
+    for (const QString& text : {arabic ? QStringLiteral("كشف حساب عميل") : QStringLiteral("Customer Statement"), customer,
+                                arabic ? QStringLiteral("أحمد السالم") : QStringLiteral("Ahmed Al-Salem")})
+        EXPECT_TRUE(statementText.contains(text)) << text.toStdString() << "\n" << statementText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReceivableReportsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class AccountDetailsRoad : public ::testing::TestWithParam<Language> {};
 
 // The journal vouchers' "Account details" picked in the report book and
