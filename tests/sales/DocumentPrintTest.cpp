@@ -87,6 +87,29 @@ protected:
     {
         book.conn().execute(QStringLiteral("UPDATE %1 SET STATUS = %2").arg(QString::fromLatin1(table)).arg(status));
     }
+    // An order of a state printed: its form number and title as given, and
+    // the printed text holding the form's own title, the party and the
+    // form number; the printed text.
+    struct FormCase {
+        int status;
+        const char* formNo;
+        const char* title;
+        const char* printed;
+    };
+    QString printInForm(const FormCase& c, const char* table, ClientDataSet& orders, void (*print)(const QString&),
+                        const char* party)
+    {
+        setStatus(table, c.status);
+        stand(orders, "ORDER_ID", orders.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt());
+        const QString pdf = file(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(table)).arg(c.status));
+        print(pdf);
+        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
+        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : {c.printed, party, c.formNo})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+        return text;
+    }
 
     SalesBook book;
 };
@@ -96,38 +119,22 @@ protected:
 // an order prints no form number and no title of the order's.
 TEST_F(DocumentPrint, ASaleOrderSetsTheFormAndTitleOfItsStateOnly)
 {
-    const struct {
-        int status;
-        const char* formNo;
-        const char* title;
-        const char* printed;
-    } cases[] = {
+    const FormCase cases[] = {
         {2, "Form: SO-9", "SALE ORDER", "Sale Order"},
         {0, "", "", "Request for Quotation"},
         {1, "Form: OF-7", "Quotation", "Quotation"},
         {0, "", "", "Request for Quotation"},
     };
-    for (const auto& c : cases) {
+    ClientDataSet& orders = *book.sales().cdsSaleOrders;
+    stand(orders, "ORDER_ID", 77);
+    for (const FormCase& c : cases) {
         SCOPED_TRACE(c.status);
-        setStatus("SALE_ORDERS", c.status);
-        stand(*book.sales().cdsSaleOrders, "ORDER_ID", 77);
-        const QString pdf = file(QStringLiteral("order-%1.pdf").arg(c.status));
-        PrintSaleOrder(pdf);
-        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
-        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
-        const QString text = plainText(pdfText(pdf)).simplified();
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.printed))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Acme Stores"))) << text.toStdString();
-        if (*c.formNo)
-            EXPECT_TRUE(text.contains(QString::fromLatin1(c.formNo))) << text.toStdString();
+        printInForm(c, "SALE_ORDERS", orders, PrintSaleOrder, "Acme Stores");
     }
     // A form the company has given no number prints no form line.
     book.conn().execute(QStringLiteral("UPDATE COMPANY SET SALE_ORD_FORM_NO = NULL"));
     book.mis().cdsCompany->refresh();
-    setStatus("SALE_ORDERS", 2);
-    stand(*book.sales().cdsSaleOrders, "ORDER_ID", 77);
-    PrintSaleOrder(file(QStringLiteral("order-unnumbered.pdf")));
-    EXPECT_EQ(param("FormNo"), QString());
+    printInForm({2, "", "SALE ORDER", "Sale Order"}, "SALE_ORDERS", orders, PrintSaleOrder, "Acme Stores");
 }
 
 // A purchase document: the vendor's quotation prints without form number
@@ -136,31 +143,21 @@ TEST_F(DocumentPrint, ASaleOrderSetsTheFormAndTitleOfItsStateOnly)
 // screen has read the vendor's parts.
 TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle)
 {
-    const struct {
-        int status;
-        const char* formNo;
-        const char* title;
-        const char* printed;
-    } cases[] = {
+    const FormCase cases[] = {
         {2, "Form: PO-4", "PURCHASE ORDER", "PURCHASE ORDER"},
         {1, "", "", "Vendor Quotation"},
         {0, "Form: RQ-2", "Request for Quotation", "Request for Quotation"},
     };
-    for (const auto& c : cases) {
+    book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
+    ClientDataSet& orders = *book.sales().cdsPurOrders;
+    stand(orders, "ORDER_ID", 601);
+    for (const FormCase& c : cases) {
         SCOPED_TRACE(c.status);
-        setStatus("PURCHASE_ORDERS", c.status);
         // No vendors' screen was opened before: the vendors' list and their
         // parts are closed.
         book.sales().cdsVendors->close();
-        book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
-        stand(*book.sales().cdsPurOrders, "ORDER_ID", 601);
-        const QString pdf = file(QStringLiteral("purchase-%1.pdf").arg(c.status));
-        PrintPurchaseOrder(pdf);
-        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
-        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
-        const QString text = plainText(pdfText(pdf)).simplified();
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.printed))) << text.toStdString();
-        for (const char* line : {"Red Sea Trading", "Steel bolt", "RS-7"})
+        const QString text = printInForm(c, "PURCHASE_ORDERS", orders, PrintPurchaseOrder, "Red Sea Trading");
+        for (const char* line : {"Steel bolt", "RS-7"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     }
 }
