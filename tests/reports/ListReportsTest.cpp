@@ -315,3 +315,17 @@ TEST_F(ListReports, ThePurchaseChooserOpensItsMembers)
     EXPECT_FALSE(chooser->Buttons.first()->isEnabled());
     EXPECT_TRUE(chooser->Buttons.last()->isEnabled());
 }
+
+// In an Arabic session the workbook's title of a chosen report speaks
+// Arabic, its suffix too.
+TEST_F(ListReports, TheReportTitleOfTheWorkbookIsArabic)
+{
+    start();
+    ArabicInterface language(book, true);
+    ShownWorkbook<TfrRepPurchase, TfrRepPurVendOrders> workbook("actPurReports");
+    QTest::mouseClick(workbook.list()->Buttons.last(), Qt::LeftButton);
+    ASSERT_NE(workbook.detail(), nullptr);
+    const QString title = workbook->pnlTitle->text();
+    EXPECT_TRUE(title.endsWith(QStringLiteral(" / أوامر العملاء"))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral("CUSTOMER"))) << title.toStdString();
+}
