@@ -346,5 +346,6 @@ void TfmMainAcc::showReportCommand(const TFrameCommand& command)
     // The suffix keeps its leading blanks; the dictionary holds its words.
     const QString suffix = QString::fromLatin1(command.title);
     const QString words = suffix.trimmed();
-    pnlTitle->setText(pnlTitle->text() + suffix.left(suffix.indexOf(words)) + TranslateMessageText(words));
+    if (!words.isEmpty())
+        pnlTitle->setText(pnlTitle->text() + suffix.left(suffix.indexOf(words)) + TranslateMessageText(words));
 }

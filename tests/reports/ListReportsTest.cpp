@@ -329,3 +329,20 @@ TEST_F(ListReports, TheReportTitleOfTheWorkbookIsArabic)
     EXPECT_TRUE(title.endsWith(QStringLiteral(" / أوامر العملاء"))) << title.toStdString();
     EXPECT_FALSE(title.contains(QStringLiteral("CUSTOMER"))) << title.toStdString();
 }
+
+// The inventory chooser: "Inventory Parts" opens the part details with the
+// opening-balance kind; "Stores" opens the workbook's store part list,
+// whose print is the store list of the inventory family.
+TEST_F(ListReports, TheInventoryChooserOpensThePartDetailsAndTheStoreList)
+{
+    start();
+    ShownWorkbook<TfrRepInvParts, TfrRepInvPartDetail> workbook("actInventReports");
+    TfrRepInvParts* chooser = workbook.list();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->Buttons.first(), Qt::LeftButton);
+    EXPECT_NE(workbook.detail(), nullptr);
+    EXPECT_EQ(ReportWindow.GlReportKind, 1);
+    QTest::mouseClick(chooser->Buttons.last(), Qt::LeftButton);
+    EXPECT_EQ(FrameRegistry::ClassOf(workbook->MainFrame), QStringLiteral("TfrStoreParts"));
+    EXPECT_EQ(ReportWindow.GlReportKind, 2);
+}
