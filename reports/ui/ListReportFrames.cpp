@@ -416,7 +416,7 @@ using CK = TfrRepChooser::Kind;
 
 TfrRepInvParts::TfrRepInvParts(QWidget* AOwner)
     : TfrRepChooser(AOwner, "TfrRepInvParts", "INV_PARTS", true,
-                    {{"Button1", "Inventory Parts", CK::Gl, 1, 200}, {"Button2", "Stores", CK::Gl, 2, 203}})
+                    {{"Button1", "Inventory Parts", CK::Gl, 1, 200}, {"Button2", "Stores", CK::Gl, 2, 0, "actStoreItems"}})
 {
 }
 

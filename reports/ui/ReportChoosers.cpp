@@ -7,6 +7,7 @@
 #include "reports/RptShared.h"
 #include "startup/ReportDm.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,6 +50,11 @@ void TfrRepChooser::clicked(QPushButton* Button, const TButton& Spec)
         SetGlReportKind(Spec.kindValue);
     else if (Spec.kind == Kind::Party)
         SetPartyReportKind(Spec.kindValue);
+    if (Spec.action) {
+        if (auto* action = window()->findChild<QAction*>(QString::fromLatin1(Spec.action)))
+            action->trigger();
+        return;
+    }
     sendFrameMessage(window(), HANDLE_FRAME_COMMAND, Spec.command, 0);
 }
 

@@ -315,3 +315,34 @@ TEST_F(ListReports, ThePurchaseChooserOpensItsMembers)
     EXPECT_FALSE(chooser->Buttons.first()->isEnabled());
     EXPECT_TRUE(chooser->Buttons.last()->isEnabled());
 }
+
+// In an Arabic session the workbook's title of a chosen report speaks
+// Arabic, its suffix too.
+TEST_F(ListReports, TheReportTitleOfTheWorkbookIsArabic)
+{
+    start();
+    ArabicInterface language(book, true);
+    ShownWorkbook<TfrRepPurchase, TfrRepPurVendOrders> workbook("actPurReports");
+    QTest::mouseClick(workbook.list()->Buttons.last(), Qt::LeftButton);
+    ASSERT_NE(workbook.detail(), nullptr);
+    const QString title = workbook->pnlTitle->text();
+    EXPECT_TRUE(title.endsWith(QStringLiteral(" / أوامر العملاء"))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral("CUSTOMER"))) << title.toStdString();
+}
+
+// The inventory chooser: "Inventory Parts" opens the part details with the
+// opening-balance kind; "Stores" opens the workbook's store part list,
+// whose print is the store list of the inventory family.
+TEST_F(ListReports, TheInventoryChooserOpensThePartDetailsAndTheStoreList)
+{
+    start();
+    ShownWorkbook<TfrRepInvParts, TfrRepInvPartDetail> workbook("actInventReports");
+    TfrRepInvParts* chooser = workbook.list();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->Buttons.first(), Qt::LeftButton);
+    EXPECT_NE(workbook.detail(), nullptr);
+    EXPECT_EQ(ReportWindow.GlReportKind, 1);
+    QTest::mouseClick(chooser->Buttons.last(), Qt::LeftButton);
+    EXPECT_EQ(FrameRegistry::ClassOf(workbook->MainFrame), QStringLiteral("TfrStoreParts"));
+    EXPECT_EQ(ReportWindow.GlReportKind, 2);
+}

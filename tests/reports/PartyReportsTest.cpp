@@ -499,6 +499,8 @@ TEST_F(PartyReports, ArabicStatementFromTheReceivableChooser)
     QTest::mouseClick(statement, Qt::LeftButton);
     TfrRepAccRecStatement* frame = workbook.detail();
     ASSERT_NE(frame, nullptr);
+    // The workbook's title is the group's, in Arabic, with no stand-in suffix.
+    EXPECT_FALSE(workbook->pnlTitle->text().contains(QStringLiteral("XXXX"))) << workbook->pnlTitle->text().toStdString();
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(frame->BtnPrint->text(), TranslateMessageText(QStringLiteral("Print")));
     pickByName(frame->dbluCustomer, QStringLiteral("مؤسسة النخيل"));
