@@ -537,6 +537,12 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId)
 void PrintDebitMemo(const QString& FileName)
 {
     ClientDataSet& memo = *dmSales->cdsDebitMemos;
+    ClientDataSet& orders = *dmSales->cdsPurOrders;
+    if (memo.active() && !memo.isEmpty()) {
+        if (!orders.active())
+            orders.open();
+        readVendorParts(orders.lookup(QStringLiteral("ORDER_ID"), F(memo, "ORDER_ID").value(), QStringLiteral("VENDOR_ID")));
+    }
     startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily, 3, "AMOUNT");
     setOrderParams(F(memo, "ORDER_ID").value());
     const QVariant currency = dmSales->cdsPurOrders->active() && dmSales->cdsPurOrders->locate(QStringLiteral("ORDER_ID"),

@@ -52,8 +52,6 @@ protected:
         book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
                                            " VALUES (601, 1, 7, 10, 25, 0)"));
         book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
-                                           " VALUES (7, 1, 'SB-7', 0)"));
-        book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
                                            " VALUES (7, 2, 'RS-7', 0)"));
         book.conn().execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
                                            " BRANCH_ID, CURRENCY_ID, AMOUNT, CASH, POSTED, ORDER_ID, BR_DEP_ID)"
@@ -160,6 +158,26 @@ TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle
         for (const char* line : {"Steel bolt", "RS-7"})
             EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     }
+}
+
+// A material return to the vendor: its lines show the parts' descriptions
+// also when no vendors' screen has read the vendor's parts.
+TEST_F(DocumentPrint, AMaterialReturnPrintsItsPartsDescriptions)
+{
+    book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
+    book.conn().execute(QStringLiteral("INSERT INTO DEBIT_MEMOS (MEMO_ID, ORDER_ID, ENTRY_DATE, DESCRIPTION, AMOUNT, PERIOD,"
+                                       " FISCAL_YEAR, POSTED, BRANCH_ID, INTERNAL_REF, DISCOUNT) VALUES (951, 601, CURRENT_DATE,"
+                                       " 'Rusty bolts', 50, CURRENT_DATE, :Y, 0, 1, 'DM-951', 0)"),
+                        {{QStringLiteral("Y"), book.yearStart()}});
+    book.conn().execute(QStringLiteral("INSERT INTO DEBIT_MEMO_ITEMS (DEBIT_MEMO_ID, ITEM_NO, PART_ID, QUANTITY, DISCOUNT, COST)"
+                                       " VALUES (951, 1, 7, 2, 0, 25)"));
+    stand(*book.sales().cdsDebitMemos, "MEMO_ID", 951);
+    book.sales().cdsVendors->close();
+    const QString pdf = file(QStringLiteral("return.pdf"));
+    PrintDebitMemo(pdf);
+    const QString text = plainText(pdfText(pdf)).simplified();
+    for (const char* expected : {"951", "DM-951", "Red Sea Trading", "Steel bolt"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
 }
 
 // A vendor invoice without an order: its order line says so, the terms are
