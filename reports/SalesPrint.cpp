@@ -233,12 +233,34 @@ bool locateDocumentCustomer(const QVariant& CustomerId)
     return false;
 }
 
-// "Form: " and a company form number, as the forms print it.
+// "Form: " and a form number, as the forms print it; nothing for a form
+// the company has given no number.
+QString formNoText(const QString& number)
+{
+    return number.trimmed().isEmpty() ? QString() : ReportFamilyText(QStringLiteral("Form: ")) + number.trimmed();
+}
+
 QString formNoText(const char* column)
 {
     ClientDataSet& company = *dmMis->cdsCompany;
-    const QString number = company.active() && !company.isEmpty() ? F(company, column).asString().trimmed() : QString();
-    return ReportFamilyText(QStringLiteral("Form: ")) + number;
+    return formNoText(company.active() && !company.isEmpty() ? F(company, column).asString() : QString());
+}
+
+// The vendor's parts, whose numbers and descriptions the purchase documents'
+// lines show, read for the document's vendor (the vendors' list on it)
+// before its lines are read; a list of parts being changed stays as it is.
+void readVendorParts(const QVariant& VendorId)
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), VendorId))
+        return;
+    ClientDataSet& parts = *dmSales->cdsVendPartLu;
+    if (!parts.active())
+        parts.open();
+    else if (parts.changeCount() == 0 && parts.state() == DataSetState::Browse)
+        parts.refresh();
 }
 
 // The parameters of the current customer invoice's forms; false, after the
@@ -381,6 +403,7 @@ void PrintPurchaseOrder(const QString& FileName)
 {
     ClientDataSet& order = *dmSales->cdsPurOrders;
     requireRow(order);
+    readVendorParts(F(order, "VENDOR_ID").value());
     dmSales->cdsPurOrdItems->refresh();
     OpenSalesReportFamily(PurchasingFamily);
     FillReportHeaderFooter();
@@ -398,8 +421,7 @@ void PrintPurchaseOrder(const QString& FileName)
         RunReportWithEnglishResources(QStringLiteral("Quotation"), FileName);
         return;
     }
-    SetReportParam("FormNo", status == 0 ? formNoText("RFQ_FORM_NO")
-                                         : ReportFamilyText(QStringLiteral("Form: ")) + formNo.trimmed());
+    SetReportParam("FormNo", status == 0 ? formNoText("RFQ_FORM_NO") : formNoText(formNo));
     SetReportParam("ReportTitle", ReportFamilyText(status == 0 ? QStringLiteral("Request for Quotation")
                                                                : QStringLiteral("PURCHASE ORDER")));
     RunReportWithEnglishResources(QStringLiteral("purchase order"), FileName);
@@ -515,6 +537,12 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId)
 void PrintDebitMemo(const QString& FileName)
 {
     ClientDataSet& memo = *dmSales->cdsDebitMemos;
+    ClientDataSet& orders = *dmSales->cdsPurOrders;
+    if (memo.active() && !memo.isEmpty()) {
+        if (!orders.active())
+            orders.open();
+        readVendorParts(orders.lookup(QStringLiteral("ORDER_ID"), F(memo, "ORDER_ID").value(), QStringLiteral("VENDOR_ID")));
+    }
     startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily, 3, "AMOUNT");
     setOrderParams(F(memo, "ORDER_ID").value());
     const QVariant currency = dmSales->cdsPurOrders->active() && dmSales->cdsPurOrders->locate(QStringLiteral("ORDER_ID"),

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <algorithm>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -803,6 +804,90 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Document prints.
+
+class DocumentPrintRoad : public ::testing::TestWithParam<Language> {};
+
+namespace {
+// The printed text holds the text, blanks and the direction marks around
+// numbers within Arabic text aside.
+bool printedHolds(const QString& printed, const QString& text)
+{
+    static const QRegularExpression aside(QStringLiteral("[ \\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return printed.contains(text) || QString(printed).remove(aside).contains(QString(text).remove(aside));
+}
+}
+
+// The sample book's documents printed from their lists' File menus into
+// files: the first customer invoice, the first purchase order, and the
+// sample cheque issued with its print-out accepted. Each file holds its
+// document's number, its party, its reference and its title, the order its
+// first line's part; the book holds the cheque printed.
+TEST_P(DocumentPrintRoad, AnInvoiceAPurchaseOrderAndAChequeArePrintedFromTheirLists)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Customer"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Print sale invoice"));
+    const QString invoicePdf = road.printIntoFile(QStringLiteral("invoice.pdf"));
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Purchase orders"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Vendor"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("purchase orders"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Print purchase order"));
+    const QString orderPdf = road.printIntoFile(QStringLiteral("purchase-order.pdf"));
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Cheques"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Vendor"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("cheques"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Issue check"));
+    const QString chequePdf = road.printIntoFile(QStringLiteral("cheque.pdf"));
+    road.expect(QStringLiteral("Print out was accepted. If you choose ok, you will not be able to print it again"));
+    road.click(QStringLiteral("Yes"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const struct {
+        const char* list;
+        const char* pdf;
+        const char* sql;
+        const char* title;
+        const char* arabicTitle;
+    } documents[] = {
+        {"invoices", "invoice", "SELECT C.NAME, V.INTERNAL_REF FROM CUST_INVOICES V JOIN CUSTOMERS C ON C.CUSTOMER_ID = V.CUSTOMER_ID"
+         " WHERE V.INVOICE_ID = %1", "Invoice", "فاتورة"},
+        {"purchase orders", "order", "SELECT V.NAME, O.INTERNAL_REF, (SELECT FIRST 1 P.DESCRIPTION FROM PURCHASE_ORDER_ITEMS I"
+         " JOIN PARTS P ON P.PART_ID = I.PART_ID WHERE I.ORDER_ID = O.ORDER_ID ORDER BY I.ITEM_NO) FROM PURCHASE_ORDERS O"
+         " JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = %1", "PURCHASE ORDER", "أمر شراء"},
+        {"cheques", "cheque", "SELECT V.NAME, C.CHECK_NO FROM CHECKS C JOIN VENDORS V ON V.VENDOR_ID = C.VENDOR_ID"
+         " WHERE C.CHECK_ID = %1 AND C.PRINTED = 1", "", ""},
+    };
+    const QMap<QString, QString> pdfs{{QStringLiteral("invoice"), invoicePdf},
+                                      {QStringLiteral("order"), orderPdf},
+                                      {QStringLiteral("cheque"), chequePdf}};
+    for (const auto& document : documents) {
+        SCOPED_TRACE(document.list);
+        const QList<QStringList> shown = road.rows(QString::fromLatin1(document.list));
+        ASSERT_FALSE(shown.isEmpty());
+        const QString id = shown[0][0];
+        const QList<QStringList> row = road.bookRows(QString::fromLatin1(document.sql).arg(id));
+        ASSERT_EQ(row.size(), 1) << id.toStdString();
+        const QString printed = Road::pdfText(pdfs.value(QString::fromLatin1(document.pdf)));
+        const QString title = QString::fromUtf8(road.arabic() ? document.arabicTitle : document.title);
+        for (const QString& text : QStringList{id, title} + row[0])
+            EXPECT_TRUE(printedHolds(printed, text)) << text.toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DocumentPrintRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
 
 class TransferRoad : public ::testing::TestWithParam<Language> {};
 

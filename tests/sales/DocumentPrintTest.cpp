@@ -6,6 +6,8 @@
 #include "foundation/Globals.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportMetrics.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +38,7 @@ protected:
                                            " SALE_ORD_FORM_NO = 'SO-9', PUR_ORD_FORM_NO = 'PO-4', RFQ_FORM_NO = 'RQ-2'"));
         book.addCustomer(1, QStringLiteral("Acme Stores"));
         book.addVendor(1, QStringLiteral("Gulf Supplies"));
+        book.addVendor(2, QStringLiteral("Red Sea Trading"));
         book.conn().execute(QStringLiteral("UPDATE VENDORS SET NET_DAYS = 45 WHERE VENDOR_ID = 1"));
         book.addPart(7, QStringLiteral("Steel bolt"));
         book.conn().execute(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, ORDER_DATE, BRANCH_ID, STORE_ID, STATUS,"
@@ -47,6 +51,8 @@ protected:
                                            " 1, 'PUR2412601', 'Bolts', 250)"));
         book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
                                            " VALUES (601, 1, 7, 10, 25, 0)"));
+        book.conn().execute(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED)"
+                                           " VALUES (7, 2, 'RS-7', 0)"));
         book.conn().execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
                                            " BRANCH_ID, CURRENCY_ID, AMOUNT, CASH, POSTED, ORDER_ID, BR_DEP_ID)"
                                            " VALUES (610, 1, CURRENT_DATE, CURRENT_DATE, :Y, 1, 1, 80, 0, 0, 0, 0)"),
@@ -79,6 +85,29 @@ protected:
     {
         book.conn().execute(QStringLiteral("UPDATE %1 SET STATUS = %2").arg(QString::fromLatin1(table)).arg(status));
     }
+    // An order of a state printed: its form number and title as given, and
+    // the printed text holding the form's own title, the party and the
+    // form number; the printed text.
+    struct FormCase {
+        int status;
+        const char* formNo;
+        const char* title;
+        const char* printed;
+    };
+    QString printInForm(const FormCase& c, const char* table, ClientDataSet& orders, void (*print)(const QString&),
+                        const char* party)
+    {
+        setStatus(table, c.status);
+        stand(orders, "ORDER_ID", orders.fieldByName(QStringLiteral("ORDER_ID")).asLargeInt());
+        const QString pdf = file(QStringLiteral("%1-%2.pdf").arg(QString::fromLatin1(table)).arg(c.status));
+        print(pdf);
+        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
+        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
+        const QString text = plainText(pdfText(pdf)).simplified();
+        for (const char* expected : {c.printed, party, c.formNo})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+        return text;
+    }
 
     SalesBook book;
 };
@@ -88,59 +117,67 @@ protected:
 // an order prints no form number and no title of the order's.
 TEST_F(DocumentPrint, ASaleOrderSetsTheFormAndTitleOfItsStateOnly)
 {
-    const struct {
-        int status;
-        const char* formNo;
-        const char* title;
-        const char* printed;
-    } cases[] = {
+    const FormCase cases[] = {
         {2, "Form: SO-9", "SALE ORDER", "Sale Order"},
         {0, "", "", "Request for Quotation"},
         {1, "Form: OF-7", "Quotation", "Quotation"},
         {0, "", "", "Request for Quotation"},
     };
-    for (const auto& c : cases) {
+    ClientDataSet& orders = *book.sales().cdsSaleOrders;
+    stand(orders, "ORDER_ID", 77);
+    for (const FormCase& c : cases) {
         SCOPED_TRACE(c.status);
-        setStatus("SALE_ORDERS", c.status);
-        stand(*book.sales().cdsSaleOrders, "ORDER_ID", 77);
-        const QString pdf = file(QStringLiteral("order-%1.pdf").arg(c.status));
-        PrintSaleOrder(pdf);
-        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
-        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
-        const QString text = plainText(pdfText(pdf)).simplified();
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.printed))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Acme Stores"))) << text.toStdString();
-        if (*c.formNo)
-            EXPECT_TRUE(text.contains(QString::fromLatin1(c.formNo))) << text.toStdString();
+        printInForm(c, "SALE_ORDERS", orders, PrintSaleOrder, "Acme Stores");
     }
+    // A form the company has given no number prints no form line.
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET SALE_ORD_FORM_NO = NULL"));
+    book.mis().cdsCompany->refresh();
+    printInForm({2, "", "SALE ORDER", "Sale Order"}, "SALE_ORDERS", orders, PrintSaleOrder, "Acme Stores");
 }
 
 // A purchase document: the vendor's quotation prints without form number
-// and title, after a purchase order that set them.
+// and title, after a purchase order that set them; the lines show the
+// vendor's part numbers and the parts' descriptions also when no vendors'
+// screen has read the vendor's parts.
 TEST_F(DocumentPrint, APurchaseQuotationAfterAnOrderPrintsWithoutItsFormAndTitle)
 {
-    const struct {
-        int status;
-        const char* formNo;
-        const char* title;
-        const char* printed;
-    } cases[] = {
+    const FormCase cases[] = {
         {2, "Form: PO-4", "PURCHASE ORDER", "PURCHASE ORDER"},
         {1, "", "", "Vendor Quotation"},
         {0, "Form: RQ-2", "Request for Quotation", "Request for Quotation"},
     };
-    for (const auto& c : cases) {
+    book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
+    ClientDataSet& orders = *book.sales().cdsPurOrders;
+    stand(orders, "ORDER_ID", 601);
+    for (const FormCase& c : cases) {
         SCOPED_TRACE(c.status);
-        setStatus("PURCHASE_ORDERS", c.status);
-        stand(*book.sales().cdsPurOrders, "ORDER_ID", 601);
-        const QString pdf = file(QStringLiteral("purchase-%1.pdf").arg(c.status));
-        PrintPurchaseOrder(pdf);
-        EXPECT_EQ(param("FormNo"), QString::fromLatin1(c.formNo));
-        EXPECT_EQ(param("ReportTitle"), QString::fromLatin1(c.title));
-        const QString text = plainText(pdfText(pdf)).simplified();
-        EXPECT_TRUE(text.contains(QString::fromLatin1(c.printed))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Gulf Supplies"))) << text.toStdString();
+        // No vendors' screen was opened before: the vendors' list and their
+        // parts are closed.
+        book.sales().cdsVendors->close();
+        const QString text = printInForm(c, "PURCHASE_ORDERS", orders, PrintPurchaseOrder, "Red Sea Trading");
+        for (const char* line : {"Steel bolt", "RS-7"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
     }
+}
+
+// A material return to the vendor: its lines show the parts' descriptions
+// also when no vendors' screen has read the vendor's parts.
+TEST_F(DocumentPrint, AMaterialReturnPrintsItsPartsDescriptions)
+{
+    book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2"));
+    book.conn().execute(QStringLiteral("INSERT INTO DEBIT_MEMOS (MEMO_ID, ORDER_ID, ENTRY_DATE, DESCRIPTION, AMOUNT, PERIOD,"
+                                       " FISCAL_YEAR, POSTED, BRANCH_ID, INTERNAL_REF, DISCOUNT) VALUES (951, 601, CURRENT_DATE,"
+                                       " 'Rusty bolts', 50, CURRENT_DATE, :Y, 0, 1, 'DM-951', 0)"),
+                        {{QStringLiteral("Y"), book.yearStart()}});
+    book.conn().execute(QStringLiteral("INSERT INTO DEBIT_MEMO_ITEMS (DEBIT_MEMO_ID, ITEM_NO, PART_ID, QUANTITY, DISCOUNT, COST)"
+                                       " VALUES (951, 1, 7, 2, 0, 25)"));
+    stand(*book.sales().cdsDebitMemos, "MEMO_ID", 951);
+    book.sales().cdsVendors->close();
+    const QString pdf = file(QStringLiteral("return.pdf"));
+    PrintDebitMemo(pdf);
+    const QString text = plainText(pdfText(pdf)).simplified();
+    for (const char* expected : {"951", "DM-951", "Red Sea Trading", "Steel bolt"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
 }
 
 // A vendor invoice without an order: its order line says so, the terms are
@@ -261,4 +298,39 @@ TEST_F(DocumentPrint, APrintFailingInItsRunLeavesNothingBehind)
     PrintVendorInvoice(file(QStringLiteral("after.pdf")));
     EXPECT_EQ(param("FormNo"), QString());
     EXPECT_EQ(param("ReportTitle"), QStringLiteral("VENDOR INVOICE"));
+}
+
+// The column titles of the documents' lines stand in their columns in both
+// languages: none is wider than its column, so none runs into the next.
+TEST_F(DocumentPrint, TheDocumentsColumnTitlesFitTheirColumns)
+{
+    const struct {
+        const char* family;
+        std::initializer_list<const char*> reports;
+    } documents[] = {
+        {SalesFamily, {"Request For Quotation", "OFFER2", "SALE ORDER", "Sale Shipment Detail"}},
+        {PurchasingFamily, {"purchase order", "Quotation", "Purchase Receipt Detail", "PICKUP REQUEST"}},
+        {ReceivableFamily, {"INVOICE", "CREDIT NOTE"}},
+        {PayableFamily, {"Account Payable Invoice", "Material Return To Vendor"}},
+    };
+    for (const auto& document : documents)
+        for (const char* prefix : {"ENG_", "ARB_"}) {
+            const QString file = ApplicData::ReportsFolder() + QString::fromLatin1(prefix) + QString::fromLatin1(document.family)
+                                 + QString::fromLatin1(ReportDefinition::Extension);
+            const ReportProjectDef project = ReportDefinition::load(file);
+            for (const char* name : document.reports) {
+                const ReportDef* report = project.find(QString::fromLatin1(name));
+                ASSERT_NE(report, nullptr) << file.toStdString() << ": " << name;
+                for (const ReportItemDef& item : report->pageHeader.items) {
+                    if (item.kind != ReportItemDef::Kind::Text || item.valueKind != ReportValueKind::Literal || item.wrap)
+                        continue;
+                    QFont font(item.fontFamily.isEmpty() ? report->fontFamily : item.fontFamily);
+                    font.setPointSizeF(item.fontSize > 0 ? item.fontSize : report->fontSize);
+                    font.setBold(item.bold.value_or(false));
+                    const double width = ReportMetrics::metrics(font).horizontalAdvance(item.value) / ReportMetrics::MeasureDpi;
+                    EXPECT_LE(width, item.width) << prefix << document.family << " " << name << " line " << item.line << ": "
+                                                 << item.value.toStdString();
+                }
+            }
+        }
 }
