@@ -32,26 +32,6 @@
 #include <optional>
 
 namespace {
-QLabel* listTitle(const char* text, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 3);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QDateEdit* listDatePicker(const QDate& date, const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(date, parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    picker->setEnabled(false);
-    return picker;
-}
-
 // The current row's key of a party list; null when it has none.
 QVariant currentParty(ClientDataSet& parties, const char* key)
 {
@@ -88,10 +68,10 @@ TfrRepOrderList::TfrRepOrderList(QWidget* AOwner, const TSpec& Spec)
     const QDate today = QDate::currentDate();
     CheckBox1 = new QCheckBox(QStringLiteral("Time range"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    dtpFrom = listDatePicker(QDate(today.year(), 1, 1), "dtpFrom", this);
-    dtpTo = listDatePicker(today, "dtpTo", this);
-    connect(CheckBox1, &QCheckBox::toggled, dtpFrom, &QWidget::setEnabled);
-    connect(CheckBox1, &QCheckBox::toggled, dtpTo, &QWidget::setEnabled);
+    dtpFrom = MakeDatePicker(QDate(today.year(), 1, 1), "dtpFrom");
+    dtpTo = MakeDatePicker(today, "dtpTo");
+    ConnectEnabling(CheckBox1, dtpFrom);
+    ConnectEnabling(CheckBox1, dtpTo);
     auto* status = new QGroupBox(QStringLiteral("Report by status"), this);
     status->setObjectName(QStringLiteral("gbStatus"));
     auto* buttons = new QVBoxLayout(status);
@@ -106,7 +86,7 @@ TfrRepOrderList::TfrRepOrderList(QWidget* AOwner, const TSpec& Spec)
     auto* grid = new QGridLayout(this);
     int row = 0;
     if (Spec.title)
-        grid->addWidget(listTitle(Spec.title, this), row++, 0, 1, 4);
+        grid->addWidget(MakeTitle(Spec.title), row++, 0, 1, 4);
     grid->addWidget(CheckBox1, row, 0);
     grid->addWidget(new QLabel(QStringLiteral("From"), this), row, 1);
     grid->addWidget(dtpFrom, row++, 2);
@@ -262,15 +242,15 @@ TfrRepGenList::TfrRepGenList(QWidget* AOwner)
     const QDate today = QDate::currentDate();
     CheckBox1 = new QCheckBox(QStringLiteral("Last Invoice Date"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    dtpFrom = listDatePicker(QDate(today.year(), 1, 1), "dtpFrom", this);
-    dtpTo = listDatePicker(today, "dtpTo", this);
-    connect(CheckBox1, &QCheckBox::toggled, dtpFrom, &QWidget::setEnabled);
-    connect(CheckBox1, &QCheckBox::toggled, dtpTo, &QWidget::setEnabled);
+    dtpFrom = MakeDatePicker(QDate(today.year(), 1, 1), "dtpFrom");
+    dtpTo = MakeDatePicker(today, "dtpTo");
+    ConnectEnabling(CheckBox1, dtpFrom);
+    ConnectEnabling(CheckBox1, dtpTo);
     BtnPrint = new QPushButton(QStringLiteral("Print"), this);
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     connect(BtnPrint, &QPushButton::clicked, this, &TfrRepGenList::BtnPrintClick);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(listTitle("Vendor list report", this), 0, 0, 1, 4);
+    grid->addWidget(MakeTitle("Vendor list report"), 0, 0, 1, 4);
     grid->addWidget(CheckBox1, 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("From"), this), 1, 1);
     grid->addWidget(dtpFrom, 1, 2);
@@ -340,7 +320,7 @@ TfrRepInvPartDetail::TfrRepInvPartDetail(QWidget* AOwner)
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
     connect(BtnPrint, &QPushButton::clicked, this, &TfrRepInvPartDetail::BtnPrintClick);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(listTitle("INVENTORY PART DETAILS", this), 0, 0, 1, 4);
+    grid->addWidget(MakeTitle("INVENTORY PART DETAILS"), 0, 0, 1, 4);
     auto* filterBy = new QLabel(QStringLiteral("Filter by"), this);
     grid->addWidget(filterBy, 1, 0);
     grid->addWidget(cbOneBranch, 2, 0);

@@ -35,25 +35,6 @@ namespace {
 // What the reports count as still owed: more than ten halalas.
 constexpr char OwedAbove[] = " > 0.10";
 
-QLabel* partyTitle(const char* text, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 3);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QDateEdit* partyDatePicker(const QDate& date, const char* name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(date, parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
 using Party = TfrRepPartyReport::Party;
 
 const char* partyKey(Party party)
@@ -131,7 +112,7 @@ TfrRepPartyReport::TfrRepPartyReport(QWidget* AOwner, const TSpec& Spec)
         DefaultPostingPeriod();
     else
         DefaultYearToDate();
-    dtpFiscalYear = partyDatePicker(CurrentFiscalYearStart(), "dtpFiscalYear", this);
+    dtpFiscalYear = MakeDatePicker(CurrentFiscalYearStart(), "dtpFiscalYear");
     cbFromPeriod = MakePeriodBox("Key10");
     cbFromPeriod->setObjectName(QStringLiteral("cbFromPeriod"));
     cbToPeriod = MakePeriodBox("Key11");
@@ -158,8 +139,8 @@ TfrRepPartyReport::TfrRepPartyReport(QWidget* AOwner, const TSpec& Spec)
     connect(BtnPrint, &QPushButton::clicked, this, &TfrRepPartyReport::BtnPrintClick);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(partyTitle(Spec.title1, this), 0, 0, 1, 4);
-    grid->addWidget(partyTitle(Spec.title2, this), 1, 0, 1, 4);
+    grid->addWidget(MakeTitle(Spec.title1), 0, 0, 1, 4);
+    grid->addWidget(MakeTitle(Spec.title2), 1, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Fiscal Year start at"), this), 2, 0);
     grid->addWidget(dtpFiscalYear, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("From Period"), this), 3, 0);
@@ -286,10 +267,12 @@ void TfrRepPartyReport::BtnPrintClick()
             stepped && party != Party::Customers ? OpenWithProgress(ProgressBar1, fill) : fill();
             if (analysis) {
                 ProgressBar1->setValue(0);
-                PartyAnalysis::AddCustInvAmountItems(rows, [this] {
+                const auto step = [this] {
                     ProgressBar1->setValue(ProgressBar1->value() + 1);
                     QCoreApplication::processEvents();
-                });
+                };
+                party == Party::Customers ? PartyAnalysis::AddCustInvAmountItems(rows, step)
+                                          : PartyAnalysis::AddVendInvAmountItems(rows, step);
             }
             if (cbKeepOnly && cbKeepOnly->isChecked())
                 keepPartiesWithRows(parties, rows);
@@ -360,10 +343,10 @@ TfrRepAccRecStatement::TfrRepAccRecStatement(QWidget* AOwner)
     cbToPeriod = MakePeriodBox("Key11");
     cbToPeriod->setObjectName(QStringLiteral("cbToPeriod"));
     const QDate today = QDate::currentDate();
-    dtpFromDate = partyDatePicker(QDate(today.year(), today.month(), 1), "dtpFromDate", this);
-    dtpToDate = partyDatePicker(today, "dtpToDate", this);
+    dtpFromDate = MakeDatePicker(QDate(today.year(), today.month(), 1), "dtpFromDate");
+    dtpToDate = MakeDatePicker(today, "dtpToDate");
     ConnectModeSwitch(cbPeriod, cbDate, {cbFromPeriod, cbToPeriod}, {dtpFromDate, dtpToDate});
-    dtpFiscalYear = partyDatePicker(CurrentFiscalYearStart(), "dtpFiscalYear", this);
+    dtpFiscalYear = MakeDatePicker(CurrentFiscalYearStart(), "dtpFiscalYear");
     dbluCustomer = MakeLookupBox("Key1", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
     dbluCustomer->setObjectName(QStringLiteral("dbluCustomer"));
 
@@ -409,8 +392,8 @@ TfrRepAccRecStatement::TfrRepAccRecStatement(QWidget* AOwner)
     connect(BtnPrint, &QPushButton::clicked, this, &TfrRepAccRecStatement::BtnPrintClick);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(partyTitle("ACCOUNT RECEIVABLE", this), 0, 0, 1, 4);
-    grid->addWidget(partyTitle("CUSTOMER STATEMENT", this), 1, 0, 1, 4);
+    grid->addWidget(MakeTitle("ACCOUNT RECEIVABLE"), 0, 0, 1, 4);
+    grid->addWidget(MakeTitle("CUSTOMER STATEMENT"), 1, 0, 1, 4);
     grid->addWidget(cbPeriod, 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("From"), this), 2, 1);
     grid->addWidget(cbFromPeriod, 2, 2);

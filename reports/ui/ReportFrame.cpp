@@ -20,6 +20,8 @@
 #include "startup/ReportDm.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -228,6 +230,25 @@ void TfrReportFrame::ConnectEnabling(QCheckBox* Check, QWidget* Box)
 {
     Box->setEnabled(Check->isChecked());
     QObject::connect(Check, &QCheckBox::toggled, Box, &QWidget::setEnabled);
+}
+
+QLabel* TfrReportFrame::MakeTitle(const char* Text)
+{
+    auto* label = new QLabel(QString::fromLatin1(Text), this);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 3);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QDateEdit* TfrReportFrame::MakeDatePicker(const QDate& Date, const char* Name)
+{
+    auto* picker = new QDateEdit(Date, this);
+    picker->setObjectName(QString::fromLatin1(Name));
+    picker->setCalendarPopup(true);
+    return picker;
 }
 
 void TfrReportFrame::SetWindow(int FiscalYear, const QDate& FromPeriod, const QDate& ToPeriod)

@@ -36,11 +36,7 @@ class ListReports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto prints = std::make_unique<ToPdfFiles>();
-        prints->folder = book.fixture.home().home.path(QStringLiteral("prints"));
-        QDir().mkpath(prints->folder);
-        pdfs = prints.get();
-        ReportSystem::setInteraction(std::move(prints));
+        pdfs = installPdfPrints(book.fixture.home().home.path(QStringLiteral("prints")));
         installReportFamilies({"SALES_ORDERS", "PUR_ORDERS", PurchasingFamily, InventoryPartsFamily},
                               ApplicData::ReportsFolder());
         Globals::PrefRec.PrintJob.PrintingLanguage = 2;

@@ -63,11 +63,7 @@ class PartyReports : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto prints = std::make_unique<PdfPrints>();
-        prints->folder = book.fixture.home().home.path(QStringLiteral("prints"));
-        QDir().mkpath(prints->folder);
-        pdfs = prints.get();
-        ReportSystem::setInteraction(std::move(prints));
+        pdfs = installPdfPrints<PdfPrints>(book.fixture.home().home.path(QStringLiteral("prints")));
         installReportFamilies({PayableFamily, ReceivableFamily}, ApplicData::ReportsFolder());
         Globals::PrefRec.PrintJob.PrintingLanguage = 2;
         year = QDate::currentDate().year();
