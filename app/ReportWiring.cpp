@@ -4,6 +4,8 @@
 #include "reports/ui/FinanRepDesignForm.h"
 #include "reports/ui/FinanReportsForm.h"
 #include "reports/ui/GlReportFrames.h"
+#include "reports/ui/ListReportFrames.h"
+#include "reports/ui/PartyReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
 #include "reports/ui/ReportFrame.h"
@@ -16,6 +18,21 @@ void WireReports()
 {
     FrameRegistry::Register<TfrRepBackGround>();
     FrameRegistry::Register<TfrRepAccPayInvAnalysis>();
+    FrameRegistry::Register<TfrRepAccRecOverdue>();
+    FrameRegistry::Register<TfrRepAccPayOverdue>();
+    FrameRegistry::Register<TfrRepAccRecAged>();
+    FrameRegistry::Register<TfrRepAccPayAged>();
+    FrameRegistry::Register<TfrRepAccRecInvAnalysis>();
+    FrameRegistry::Register<TfrRepAccPayCheckReg>();
+    FrameRegistry::Register<TfrRepAccRecStatement>();
+    FrameRegistry::Register<TfrRepSaleQoutes>();
+    FrameRegistry::Register<TfrRepPurRfq>();
+    FrameRegistry::Register<TfrRepSaleCustOrders>();
+    FrameRegistry::Register<TfrRepPurVendOrders>();
+    FrameRegistry::Register<TfrRepGenList>();
+    FrameRegistry::Register<TfrRepInvPartDetail>();
+    FrameRegistry::Register<TfrRepInvParts>();
+    FrameRegistry::Register<TfrRepPurchase>();
     FrameRegistry::Register<TfrRepAccountDetail>();
     FrameRegistry::Register<TfrRepTrailBalDetail>();
     FrameRegistry::Register<TfrRepAccTotalDetail>();

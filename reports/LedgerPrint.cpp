@@ -43,6 +43,7 @@ void PrintJournalVoucher(const QString& FileName)
         throw AppError(QStringLiteral("There is no journal voucher to print"));
     dmMain->cdsJournalItems->refresh();
     SelectReportProject(0);
+    ClearReportParams();
     SetJournalVoucherParams(voucher);
     RunReportWithEnglishResources(QStringLiteral("Journal Voutcher"), FileName);
 }
@@ -53,6 +54,7 @@ void PrintJournalVoucherList(const QString& FileName)
     if (!vouchers.active() || vouchers.isEmpty())
         throw AppError(QStringLiteral("There is no journal voucher to print"));
     SelectReportProject(0);
+    ClearReportParams();
     SetJournalVoucherParams(vouchers);
     // The list stays on the voucher it was on, whatever the run's outcome.
     const QVariant current = vouchers.fieldByName(QStringLiteral("VOUCHER_ID")).value();
@@ -79,6 +81,7 @@ bool PrintAccountTransactionList(const QDate& PeriodEnd, const QDate& LastPeriod
     if (rows.isEmpty())
         return false;
     SelectReportProject(1);
+    ClearReportParams();
     ReportProject& project = *dmReport->RvProject;
     if (LastPeriodEnd.isValid()) {
         project.setParam(QStringLiteral("FromPeriod"), dateText(PeriodEnd));

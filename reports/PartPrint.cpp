@@ -34,7 +34,7 @@ void openPartsFamily()
         throw AppError(TranslateMessageText(QStringLiteral("Report file was not found")) + QStringLiteral(": ")
                        + project.fileName());
     project.open();
-    ClearReportParamsIfPending();
+    ClearReportParams();
 }
 
 // A dataset of the prints, made once beside the ledger's datasets, with the

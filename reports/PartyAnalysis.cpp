@@ -36,18 +36,29 @@ void addItems(ClientDataSet& Invoices, const TItemSource& Source)
     }
     items.close();
 }
+
+void addEach(ClientDataSet& Invoices, const TItemSource& Payments, const TItemSource& Notes,
+             const std::function<void()>& Step)
+{
+    for (Invoices.first(); !Invoices.eof(); Invoices.next()) {
+        addItems(Invoices, Payments);
+        addItems(Invoices, Notes);
+        if (Step)
+            Step();
+    }
+}
 }
 
 void AddVendInvAmountItems(ClientDataSet& Invoices, const std::function<void()>& Step)
 {
-    const TItemSource payments{dmSales->cdsPayItemsByVendInv, "CHECK_ID", "PAYMENT_AMOUNT", nullptr, "Invoice Payment"};
-    const TItemSource memos{dmSales->cdsDrMemoItemsByInv, "MEMO_ID", "AMOUNT", "ENTRY_DATE", "Invoice Credit Note"};
-    for (Invoices.first(); !Invoices.eof(); Invoices.next()) {
-        addItems(Invoices, payments);
-        addItems(Invoices, memos);
-        if (Step)
-            Step();
-    }
+    addEach(Invoices, {dmSales->cdsPayItemsByVendInv, "CHECK_ID", "PAYMENT_AMOUNT", nullptr, "Invoice Payment"},
+            {dmSales->cdsDrMemoItemsByInv, "MEMO_ID", "AMOUNT", "ENTRY_DATE", "Invoice Credit Note"}, Step);
+}
+
+void AddCustInvAmountItems(ClientDataSet& Invoices, const std::function<void()>& Step)
+{
+    addEach(Invoices, {dmSales->cdsPayItemsByInvoice, "PAYMENT_ID", "PAYMENT", nullptr, "Rec. Invoice Payment"},
+            {dmSales->cdsCrNoteItemsByInvoice, "CREDIT_NOTE_ID", "AMOUNT", "ENTRY_DATE", "Rec. Credit Note"}, Step);
 }
 
 }

@@ -12,4 +12,7 @@ namespace PartyAnalysis {
 // invoice. A payment's entry date is its invoice's; the types are in the
 // language of the open report family.
 void AddVendInvAmountItems(ClientDataSet& Invoices, const std::function<void()>& Step);
+// The same for customer invoices: one "Rec. Invoice Payment" row per
+// payment item and one "Rec. Credit Note" row per credit note of each.
+void AddCustInvAmountItems(ClientDataSet& Invoices, const std::function<void()>& Step);
 }

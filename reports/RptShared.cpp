@@ -62,6 +62,12 @@ void ClearReportParamsIfPending()
     ClearReportParamsPending = false;
 }
 
+void ClearReportParams()
+{
+    dmReport->RvProject->clearParams();
+    ClearReportParamsPending = false;
+}
+
 void SetReportParam(const char* Name, const QString& Value)
 {
     dmReport->RvProject->setParam(QString::fromLatin1(Name), Value);

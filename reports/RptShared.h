@@ -45,6 +45,10 @@ bool NameReportFamilyFile(const QString& Family);
 // is cleared and the flag reset, so that a value one print does not set
 // never reaches it from an earlier print. The openers below call it.
 void ClearReportParamsIfPending();
+// A document's print: every parameter cleared before it sets its own, also
+// after a print that failed before its run, so that a parameter the
+// document does not print is empty, never an earlier print's.
+void ClearReportParams();
 
 // A parameter of the open report project (dmReport->RvProject).
 void SetReportParam(const char* Name, const QString& Value);

@@ -11,9 +11,11 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/EmpSalaryListPrint.h"
 #include "reports/JobCostPrint.h"
+#include "reports/JobMaterialPrint.h"
 #include "reports/RptShared.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
@@ -90,7 +92,7 @@ TCountry countryOfCurrency(int iso)
 
 void OpenSalesReportFamily(const char* Family)
 {
-    ClearReportParamsIfPending();
+    ClearReportParams();
     ReportProject& rv = project();
     rv.close();
     NameReportFamilyFile(QString::fromLatin1(Family));
@@ -218,12 +220,58 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId)
 }
 
 namespace {
-// The parameters of the current customer invoice's forms.
-void setCustomerInvoiceParams()
+// The document's customer located in dmSales->cdsCustomers; one that is not
+// there is told and the document is not printed.
+bool locateDocumentCustomer(const QVariant& CustomerId)
+{
+    ClientDataSet& customers = *dmSales->cdsCustomers;
+    if (!customers.active())
+        customers.open();
+    if (customers.locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
+        return true;
+    ShowTranslatedMessage(QStringLiteral("Report will not show customer info... Could not find the customer"));
+    return false;
+}
+
+// "Form: " and a form number, as the forms print it; nothing for a form
+// the company has given no number.
+QString formNoText(const QString& number)
+{
+    return number.trimmed().isEmpty() ? QString() : ReportFamilyText(QStringLiteral("Form: ")) + number.trimmed();
+}
+
+QString formNoText(const char* column)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    return formNoText(company.active() && !company.isEmpty() ? F(company, column).asString() : QString());
+}
+
+// The vendor's parts, whose numbers and descriptions the purchase documents'
+// lines show, read for the document's vendor (the vendors' list on it)
+// before its lines are read; a list of parts being changed stays as it is.
+void readVendorParts(const QVariant& VendorId)
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.active())
+        vendors.open();
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), VendorId))
+        return;
+    ClientDataSet& parts = *dmSales->cdsVendPartLu;
+    if (!parts.active())
+        parts.open();
+    else if (parts.changeCount() == 0 && parts.state() == DataSetState::Browse)
+        parts.refresh();
+}
+
+// The parameters of the current customer invoice's forms; false, after the
+// message, when its customer is not among the customers.
+bool setCustomerInvoiceParams()
 {
     ClientDataSet& invoice = *dmSales->cdsCustInvoices;
     dmSales->cdsCustInvItems->refresh();
     OpenSalesReportFamily(ReceivableFamily);
+    if (!locateDocumentCustomer(F(invoice, "CUSTOMER_ID").value()))
+        return false;
     FillReportHeaderFooter();
     SetReportParam("Terms", SetDocumentCustomerParams(F(invoice, "CUSTOMER_ID").asInteger(),
                                                      F(invoice, "SHIP_TO_CONTACT").asInteger()));
@@ -236,13 +284,15 @@ void setCustomerInvoiceParams()
                                                                           : QStringLiteral("Invoice")));
     SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
     SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
+    return true;
 }
 }
 
 void PrintCustomerInvoice(const QString& FileName)
 {
     requireRow(*dmSales->cdsCustInvoices);
-    setCustomerInvoiceParams();
+    if (!setCustomerInvoiceParams())
+        return;
     const QString report = PrefRec.AccRec.InvoiceHardCopy.isEmpty() ? QStringLiteral("INVOICE") : PrefRec.AccRec.InvoiceHardCopy;
     RunInvoiceReport(report, FileName);
 }
@@ -262,7 +312,8 @@ void RunInvoiceReportToFile(bool Project, const QString& FileName)
     if (projectId.isNull() || project.eof())
         throw AppError(TranslateMessageText(QStringLiteral("Project was not found")));
     const QString projectName = project.value(QStringLiteral("DESCRIPTION")).toString();
-    setCustomerInvoiceParams();
+    if (!setCustomerInvoiceParams())
+        return;
     SetReportParam("ProjectNo", projectId.toString());
     SetReportParam("ProjectName", projectName);
     RunInvoiceReport(QStringLiteral("Project Invoice"), FileName);
@@ -296,7 +347,7 @@ void PrintCustomerCreditNote(const QString& FileName)
     SetReportCreatorParams(F(note, "ORIGINATOR").asInteger());
     SetReportSigneeParams(1, 0, F(note, "balance").asMoney());
     SetAmountInWordsParams(F(note, "balance").asMoney(), sold.value(1).toInt());
-    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Credit Note")));
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("CREDIT NOTE")));
     SetReportParam("EntryDate", dateText(F(note, "ENTRY_DATE")));
     SetReportParam("InvoiceNo", invoice.toString());
     RunReportWithEnglishResources(QStringLiteral("CREDIT NOTE"), FileName);
@@ -326,21 +377,25 @@ void PrintSaleOrder(const QString& FileName)
     requireRow(order);
     dmSales->cdsSaleOrdItems->refresh();
     OpenSalesReportFamily(SalesFamily);
+    if (!locateDocumentCustomer(F(order, "CUSTOMER_ID").value()))
+        return;
     FillReportHeaderFooter();
     SetReportParam("Terms", SetDocumentCustomerParams(F(order, "CUSTOMER_ID").asInteger(),
                                                      F(order, "SHIP_TO_SITE").asInteger()));
     SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
-    SetReportSigneeParams(2, 0, F(order, "GrandTotal").asMoney());
+    SetReportSigneeParams(2, F(order, "BR_DEP_ID").asInteger(), F(order, "GrandTotal").asMoney());
     SetAmountInWordsParams(F(order, "GrandTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
-    ClientDataSet& company = *dmMis->cdsCompany;
-    const int status = F(order, "STATUS").asInteger();
-    const char* formColumn = status == 0 ? "RFQ_FORM_NO" : status == 1 ? "OFFER_FORM_NO" : "DEL_NOTE_FORM_NO";
-    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
     SetReportParam("OrderDate", dateText(F(order, "ORDER_DATE")));
     SetReportParam("Validity", F(order, "VALIDITY").asString());
-    const QString report = status == 0   ? QStringLiteral("Request for Quotation")
-                           : status == 1 ? QStringLiteral("Quotation")
-                                         : QStringLiteral("Sale Order");
+    // A request for quotation prints no form number and no title of its own.
+    const int status = F(order, "STATUS").asInteger();
+    SetReportParam("FormNo", status == 0 ? QString() : formNoText(status == 1 ? "OFFER_FORM_NO" : "SALE_ORD_FORM_NO"));
+    SetReportParam("ReportTitle", status == 0   ? QString()
+                                  : status == 1 ? ReportFamilyText(QStringLiteral("Quotation"))
+                                                : ReportFamilyText(QStringLiteral("SALE ORDER")));
+    const QString report = status == 0   ? QStringLiteral("Request For Quotation")
+                           : status == 1 ? QStringLiteral("OFFER2")
+                                         : QStringLiteral("SALE ORDER");
     RunReportWithEnglishResources(report, FileName);
 }
 
@@ -348,23 +403,28 @@ void PrintPurchaseOrder(const QString& FileName)
 {
     ClientDataSet& order = *dmSales->cdsPurOrders;
     requireRow(order);
+    readVendorParts(F(order, "VENDOR_ID").value());
     dmSales->cdsPurOrdItems->refresh();
     OpenSalesReportFamily(PurchasingFamily);
     FillReportHeaderFooter();
     SetReportCreatorParams(F(order, "ORIGINATOR").asInteger());
-    SetReportSigneeParams(4, 0, F(order, "OrderTotal").asMoney());
+    const QString formNo = SetReportSigneeParams(4, F(order, "BR_DEP_ID").asInteger(), F(order, "OrderTotal").asMoney());
     const QString terms = SetDocumentVendorParams(F(order, "VENDOR_ID").value());
     SetDocumentStoreParams(F(order, "STORE_ID").value());
     SetAmountInWordsParams(F(order, "OrderTotal").asMoney(), F(order, "CURRENCY_ID").asInteger());
     SetReportParam("OrderDate", dateText(F(order, "ORDER_DATE")));
     SetReportParam("Terms", terms.isEmpty() ? PrefRec.PrintJob.EnglishTerms : terms);
+    // A vendor's quotation prints no form number and no title of its own;
+    // a request for quotation names its own form.
     const int status = F(order, "STATUS").asInteger();
-    ClientDataSet& company = *dmMis->cdsCompany;
-    const char* formColumn = status == 0 ? "RFQ_FORM_NO" : "PUR_ORD_FORM_NO";
-    SetReportParam("FormNo", company.active() && !company.isEmpty() ? F(company, formColumn).asString() : QString());
-    SetReportParam("ReportTitle",
-                   ReportFamilyText(status == 0 ? QStringLiteral("Request for Quotation") : QStringLiteral("Purchase Order")));
-    RunReportWithEnglishResources(status == 1 ? QStringLiteral("Quotation") : QStringLiteral("purchase order"), FileName);
+    if (status == 1) {
+        RunReportWithEnglishResources(QStringLiteral("Quotation"), FileName);
+        return;
+    }
+    SetReportParam("FormNo", status == 0 ? formNoText("RFQ_FORM_NO") : formNoText(formNo));
+    SetReportParam("ReportTitle", ReportFamilyText(status == 0 ? QStringLiteral("Request for Quotation")
+                                                               : QStringLiteral("PURCHASE ORDER")));
+    RunReportWithEnglishResources(QStringLiteral("purchase order"), FileName);
 }
 
 namespace {
@@ -405,7 +465,7 @@ void PrintVendorInvoice(const QString& FileName)
     SetAmountInWordsParams(F(invoice, "GrandTotal").asMoney(), F(invoice, "CURRENCY_ID").asInteger());
     SetReportParam("EntryDate", dateText(F(invoice, "ENTRY_DATE")));
     SetReportParam("DueDate", dateText(F(invoice, "DUE_DATE")));
-    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("Vendor Invoice")));
+    SetReportParam("ReportTitle", ReportFamilyText(QStringLiteral("VENDOR INVOICE")));
     RunReportWithEnglishResources(QStringLiteral("Account Payable Invoice"), FileName);
 }
 
@@ -477,6 +537,12 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId)
 void PrintDebitMemo(const QString& FileName)
 {
     ClientDataSet& memo = *dmSales->cdsDebitMemos;
+    ClientDataSet& orders = *dmSales->cdsPurOrders;
+    if (memo.active() && !memo.isEmpty()) {
+        if (!orders.active())
+            orders.open();
+        readVendorParts(orders.lookup(QStringLiteral("ORDER_ID"), F(memo, "ORDER_ID").value(), QStringLiteral("VENDOR_ID")));
+    }
     startPayablesDocument(memo, *dmSales->cdsDebitMemoItems, PayableFamily, 3, "AMOUNT");
     setOrderParams(F(memo, "ORDER_ID").value());
     const QVariant currency = dmSales->cdsPurOrders->active() && dmSales->cdsPurOrders->locate(QStringLiteral("ORDER_ID"),
@@ -489,13 +555,22 @@ void PrintDebitMemo(const QString& FileName)
     RunReportWithEnglishResources(QStringLiteral("Material Return To Vendor"), FileName);
 }
 
-QString PrintDocumentToPdfFile(const QString& ReportName, int Kind)
+QString PrintDocumentToPdfFile(int Kind)
 {
     const QString folder = PrefRec.PrintJob.EmailPathForPdfDoc;
     const QString name = PrefRec.PrintJob.EmailFileForPdfDoc;
     if (folder.isEmpty() || name.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Go to settings\\Print Job pref and set file path and file name")));
     const QString file = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    // The engine prints on as before the mail's file, also after a failure.
+    ReportSystem& engine = *dmReport->RvSystem1;
+    const auto restore = qScopeGuard([&engine, showSetup = engine.showSetup(), destination = engine.defaultDestination(),
+                                      renderer = engine.renderObject(), output = engine.outputFileName()] {
+        engine.setShowSetup(showSetup);
+        engine.setDefaultDestination(destination);
+        engine.setRenderObject(renderer);
+        engine.setOutputFileName(output);
+    });
     switch (Kind) {
     case 1:
         PrintCustomerInvoice(file);
@@ -506,8 +581,10 @@ QString PrintDocumentToPdfFile(const QString& ReportName, int Kind)
     case 3:
         PrintPurchaseOrder(file);
         break;
+    case 4:
+        PrintMaterialInvoice(file);
+        break;
     default:
-        RunReportWithEnglishResources(ReportName, file);
         break;
     }
     return file;

@@ -23,8 +23,8 @@ inline constexpr char PurchasingFamily[] = "PURCHASING";
 // The inventory family: part details, part lists, store part lists.
 inline constexpr char InvPartsFamily[] = "INV_PARTS";
 
-// Names the family's file in dmReport->RvProject and opens it, the last
-// print's parameters cleared first (ClearReportParamsIfPending).
+// Names the family's file in dmReport->RvProject and opens it, every
+// parameter cleared first (ClearReportParams).
 void OpenSalesReportFamily(const char* Family);
 
 // The parties of the documents, as the document layouts print them beside
@@ -54,7 +54,9 @@ void SetAmountInWordsParams(Money Amount, int CurrencyId);
 
 // The current customer invoice of dmSales->cdsCustInvoices (its items read
 // again) with the receivables report of the preferences (InvoiceHardCopy,
-// "INVOICE" by default).
+// "INVOICE" by default). An invoice whose customer is not among the
+// customers is told ("Report will not show customer info... Could not find
+// the customer") and not printed.
 void PrintCustomerInvoice(const QString& FileName = {});
 // RunInvoiceReportToFile: the current customer invoice into FileName (the
 // engine's settings when empty; an HTML page for an upper-case ".HTML", else
@@ -80,12 +82,20 @@ void PrintCustomerCreditNote(const QString& FileName = {});
 // words in the customer's currency.
 void PrintCustomerPayment(const QString& FileName = {});
 // The current sale order of dmSales->cdsSaleOrders in the form of its state:
-// "Request for Quotation" (0), "Quotation" (1), else "Sale Order".
+// "Request For Quotation" (0) without "FormNo" and "ReportTitle", "OFFER2"
+// (1) with "Form: " and the company's offer form number and "Quotation",
+// else "SALE ORDER" with its sale order form number and "SALE ORDER"; no
+// form number prints no "FormNo". A missing customer is told as for the
+// invoice and nothing is printed.
 void PrintSaleOrder(const QString& FileName = {});
 // The current purchase document of dmSales->cdsPurOrders (its lines read
-// again): status 1 as "Quotation", any other as "purchase order" with
-// "FormNo" and "ReportTitle". A missing vendor is told ("Report will not
-// show vendor info... Could not find the vendor") and the print goes on.
+// again, after its vendor's parts, whose numbers and descriptions they
+// show): status 1 as the vendor's "Quotation" without "FormNo" and
+// "ReportTitle", any other as "purchase order" with "FormNo" ("Form: " and
+// the purchase order form number, the request's for status 0) and
+// "ReportTitle" ("PURCHASE ORDER", "Request for Quotation" for status 0). A
+// missing vendor is told ("Report will not show vendor info... Could not
+// find the vendor") and the print goes on.
 void PrintPurchaseOrder(const QString& FileName = {});
 // The current vendor invoice of dmSales->cdsVendInvoice (its items read
 // again) as the payables report "Account Payable Invoice": the vendor, its
@@ -106,12 +116,13 @@ void PrintOrderPurchaseReceipts(qint64 PurchaseOrderId = 0);
 // the parts returned and the amount in words.
 void PrintDebitMemo(const QString& FileName = {});
 // Prints the current document of the kind (1 customer invoice, 2 quotation
-// or sale order, 3 purchase order or request for quotation; any other kind:
-// ReportName of the open project) to the PDF file of the print-job
-// preferences (their e-mail folder and file name) and returns its path;
-// "Go to settings\Print Job pref and set file path and file name" when
-// either is empty.
-QString PrintDocumentToPdfFile(const QString& ReportName, int Kind);
+// or sale order, 3 purchase order or request for quotation, 4 the material
+// invoice of dmExtraSale->cdsMatReqByJob; any other kind prints nothing) to
+// the PDF file of the print-job preferences (their e-mail folder, the
+// platform's separator and their file name) and returns its path. "Go to
+// settings\Print Job pref and set file path and file name" when either is
+// empty, before anything is printed or the engine's settings touched.
+QString PrintDocumentToPdfFile(int Kind);
 // The vendor lines of a printed cheque: VendAddress12, the first address
 // line and, when there is one, ", " and the second (no leading ","), and
 // VendCityCont, the city with ", " and the state when there is one, then

@@ -283,3 +283,10 @@ QString TdmSales::VendInvoiceSetStatement(const QString& Where)
 {
     return setStatement(VendInvoiceSetColumns, "VENDOR_INVOICES", Where);
 }
+
+QString TdmSales::CheckSetStatement(const QString& Where)
+{
+    return setStatement(QStringLiteral("C.BANK_ID, C.CHECK_DATE, C.CHECK_ID, C.CHECK_NO, C.NET_PAY_AMOUNT, C.PERIOD,"
+                                       " C.RECONCILED, C.VENDOR_ID, V.NAME"),
+                        "CHECKS C LEFT JOIN VENDORS V ON V.VENDOR_ID = C.VENDOR_ID", Where);
+}

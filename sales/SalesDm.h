@@ -94,6 +94,9 @@ public:
     // out fields need, from the invoices that meet Where (none: all).
     static QString CustInvoiceSetStatement(const QString& Where = {});
     static QString VendInvoiceSetStatement(const QString& Where = {});
+    // The cheques of the check register with their vendor's NAME, the
+    // cheque table as "C".
+    static QString CheckSetStatement(const QString& Where = {});
 
     // ---- Party ledger (SalesDmLedger.cpp). Statements run on
     // dmMis->sqlConn in the caller's transaction; none starts or commits

@@ -153,10 +153,7 @@ void TdmSales::SetUpReportSets()
                                 QStringLiteral("SELECT CUSTOMER_ID, NAME, CURRENCY_ID FROM CUSTOMERS ORDER BY NAME"));
     qVendorList = reportQuery(QStringLiteral("VendorList"),
                               QStringLiteral("SELECT VENDOR_ID, NAME, CURRENCY_ID FROM VENDORS ORDER BY NAME"));
-    qCheckSelectedSet = reportQuery(QStringLiteral("CheckSelectedSet"),
-                                    QStringLiteral("SELECT C.BANK_ID, C.CHECK_DATE, C.CHECK_ID, C.CHECK_NO, C.NET_PAY_AMOUNT,"
-                                                   " C.PERIOD, C.RECONCILED, C.VENDOR_ID, V.NAME FROM CHECKS C"
-                                                   " LEFT JOIN VENDORS V ON V.VENDOR_ID = C.VENDOR_ID"));
+    qCheckSelectedSet = reportQuery(QStringLiteral("CheckSelectedSet"), CheckSetStatement());
     dspReport = new DataSetProvider(this);
     dspReport->setObjectName(QStringLiteral("dspReport"));
     cdsInvSelectedSet = reportSet(QStringLiteral("InvSelectedSet"));

@@ -80,6 +80,11 @@ void ReadPrinterMetrics()
     PrinterPixelsPerInchX = printer.resolution();
 }
 
+QString GetPrinterPort(const QString&)
+{
+    return {};
+}
+
 QString TruncateToPrinterWidth(const QString& Text, int FontSize, const QString& FontName, double Width)
 {
     QFont font(FontName);

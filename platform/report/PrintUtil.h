@@ -30,7 +30,12 @@ bool SetDefaultPrinter(const QString& Name);
 // (empty when there is none).
 QString DefaultPrinterName();
 // PrinterPixelsPerInchX := the default printer's resolution. Nothing prints.
+// The measures below read it on their first use.
 void ReadPrinterMetrics();
+// The port of the named printer. The print system here reaches its
+// printers through their queues, never through a port of their own, so the
+// answer is always empty.
+QString GetPrinterPort(const QString& Name);
 
 // The text cut before its last blanks until it fits Width inches in the
 // font on the default printer (PrinterPixelsPerInchX). A word alone that

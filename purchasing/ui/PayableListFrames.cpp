@@ -150,7 +150,7 @@ void TfrPurOrders::btnEmailClick()
         throw AppError(TranslateMessageText(QStringLiteral("the user password is not set")));
     if (CurMailServer.SenderMail.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("the user email is not set")));
-    const QString pdf = PrintDocumentToPdfFile(QString(), 3);
+    const QString pdf = PrintDocumentToPdfFile(3);
     if (pdf.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Pdf document was not generated, No email will be sent")));
     struct Remove {

@@ -17,6 +17,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/PurOrderRules.h"
 #include "purchasing/VendPartRules.h"
+#include "reports/PickupPrint.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
 #include "sales/SalesDm.h"
@@ -43,45 +44,6 @@ constexpr int VendPartDetailCommand = 14;
 constexpr int VendPartListCommand = 15;
 constexpr int PickupDetailCommand = 50;
 constexpr int PickupListCommand = 51;
-
-QString joined(const QVariant& first, const QVariant& second)
-{
-    const QString a = first.toString().trimmed();
-    const QString b = second.toString().trimmed();
-    return b.isEmpty() ? a : a + QStringLiteral("; ") + b;
-}
-
-// Where a pickup request's goods go (the order's store) and come from (its
-// vendor), each a name and its address lines, and the order's reference.
-struct TPickupAddresses {
-    bool found = false;
-    QStringList shipTo;
-    QStringList shipFrom;
-    QString orderRef;
-};
-
-TPickupAddresses pickupAddresses(const QVariant& order)
-{
-    TPickupAddresses addresses;
-    DbQuery query(dmMis->sqlConn,
-                  QStringLiteral("SELECT S.NAME, S.ADDRESS1, S.ADDRESS2, S.CITY, S.STATE, S.COUNTRY, S.ZIP,"
-                                 " V.NAME, V.MAIN_CONTACT, V.ADDRESS1, V.CITY, V.PHONE, O.INTERNAL_REF"
-                                 " FROM PURCHASE_ORDERS O LEFT JOIN STORES S ON S.STORE_ID = O.STORE_ID"
-                                 " LEFT JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = :ORDER_ID"));
-    query.setParam(QStringLiteral("ORDER_ID"), order);
-    query.open();
-    if (query.eof())
-        return addresses;
-    QVariantList row;
-    for (int i = 0; i < 13; ++i)
-        row << query.value(i);
-    query.close();
-    addresses.found = true;
-    addresses.shipTo = QStringList{row[0].toString(), joined(row[1], row[2]), joined(row[3], row[4]), joined(row[5], row[6])};
-    addresses.shipFrom = QStringList{row[7].toString(), row[8].toString(), row[9].toString(), row[10].toString(), row[11].toString()};
-    addresses.orderRef = row[12].toString();
-    return addresses;
-}
 
 // A button on the row of a box of the frame's form: the box and its
 // buttons share the row.
@@ -562,7 +524,7 @@ bool TfrPicupReqDetail::DecideEditingIsAllowed()
 void TfrPicupReqDetail::DBLookupComboBox2Click()
 {
     ClientDataSet& request = DataSet();
-    const TPickupAddresses addresses = pickupAddresses(F(request, "ORDER_ID").value());
+    const TPickupAddresses addresses = PickupAddresses(F(request, "ORDER_ID").value());
     lblShipTo->setText(addresses.shipTo.join(u'\n'));
     lblShipFrom->setText(addresses.shipFrom.join(u'\n'));
     if (addresses.found && request.state() == DataSetState::Insert) {
@@ -574,25 +536,6 @@ void TfrPicupReqDetail::DBLookupComboBox2Click()
     }
 }
 
-void PrintPickupRequest(const QString& FileName)
-{
-    ClientDataSet& request = *dmSales->cdsPickupReq;
-    if (!request.active() || request.isEmpty())
-        throw AppError(TranslateMessageText(QStringLiteral("There is no document to print")));
-    OpenSalesReportFamily(PurchasingFamily);
-    FillReportHeaderFooter();
-    SetReportCreatorParams(F(request, "EMPLOYEE_ID").asInteger());
-    const TPickupAddresses addresses = pickupAddresses(F(request, "ORDER_ID").value());
-    ReportProject& project = *dmReport->RvProject;
-    const Field& date = F(request, "ENTRY_DATE");
-    project.setParam(QStringLiteral("RequestDate"), date.isNull() ? QString() : date.asDate().toString(QStringLiteral("dd/MM/yyyy")));
-    project.setParam(QStringLiteral("ShipToName"), addresses.shipTo.value(0));
-    project.setParam(QStringLiteral("ShipToAddress"), addresses.shipTo.mid(1).join(QStringLiteral(", ")));
-    project.setParam(QStringLiteral("ShipFromName"), addresses.shipFrom.value(0));
-    project.setParam(QStringLiteral("ShipFromAddress"), addresses.shipFrom.mid(1).join(QStringLiteral(", ")));
-    RunReportWithEnglishResources(QStringLiteral("Pickup Request"), FileName);
-}
-
 // ---- Pickup request list ----
 
 TfrPickupReq::TfrPickupReq(QWidget* owner) : TDocListFrame(*dmSales->cdsPickupReq, PickupDetailCommand, owner)
@@ -600,7 +543,7 @@ TfrPickupReq::TfrPickupReq(QWidget* owner) : TDocListFrame(*dmSales->cdsPickupRe
     setObjectName(QStringLiteral("frPickupReq"));
     if (!DataSet().active())
         DataSet().open();
-    bindEntry(FileEntry(4), QStringLiteral("Print pickup request"), [] { PrintPickupRequest(); });
+    bindEntry(FileEntry(4), QStringLiteral("Print pickup request"), [] { PrintPickUpRequest(false); });
     bindEntry(FileEntry(5), QStringLiteral("Print pickup request List"), PrintList(PurchasingFamily, "Pickup Request List"));
     addColumn("PICK_UP_ID", "Pickup Request");
     addColumn("ORDER_ID", "Order No");

@@ -125,11 +125,6 @@ protected:
     bool DecideEditingIsAllowed() override;
 };
 
-// The current pickup request of dmSales->cdsPickupReq printed ("Pickup
-// Request" of the purchasing family): the request, its agent, where the
-// goods come from and go to.
-void PrintPickupRequest(const QString& FileName = {});
-
 // The pickup request list (frame command 51); its File entries print the
 // current request and the list.
 class TfrPickupReq : public TDocListFrame {

@@ -59,8 +59,9 @@ constexpr TTreeItem Tree[] = {
     {5, 1, "Invoice/Payment analysis", 6},
     {5, 2, "Overdue invoices", 5},
     {5, 3, "Aged accounts", 4},
-    // The receivables have no cheque register: their statement stands here.
-    {5, 4, "Check register", 3},
+    // The receivables have no cheque register: their statement stands here,
+    // under its own name.
+    {5, 4, "Customer Statement", 3},
     {6, 0, "SALES", 0},
     {6, 1, "Request for qoutation", 16},
     {6, 2, "Orders", 15},

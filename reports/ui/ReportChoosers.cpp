@@ -50,13 +50,18 @@ void TfrRepChooser::clicked(QPushButton* Button, const TButton& Spec)
         SetGlReportKind(Spec.kindValue);
     else if (Spec.kind == Kind::Party)
         SetPartyReportKind(Spec.kindValue);
+    if (Spec.action) {
+        if (auto* action = window()->findChild<QAction*>(QString::fromLatin1(Spec.action)))
+            action->trigger();
+        return;
+    }
     sendFrameMessage(window(), HANDLE_FRAME_COMMAND, Spec.command, 0);
 }
 
 using K = TfrRepChooser::Kind;
 
 TfrRepSales::TfrRepSales(QWidget* AOwner)
-    : TfrRepChooser(AOwner, "TfrRepSales", "SALES", false,
+    : TfrRepChooser(AOwner, "TfrRepSales", "SALES_ORDERS", false,
                     {{"Button1", "Sale Qoutes", K::None, 0, 101}, {"Button2", "Customer Orders", K::None, 0, 102}})
 {
 }

@@ -20,6 +20,9 @@ public:
         Kind kind;
         int kindValue;
         int command;
+        // Set: the button runs this action of the window (a list of the
+        // workbook) instead of sending the command.
+        const char* action = nullptr;
     };
     ~TfrRepChooser() override;
 

@@ -20,6 +20,8 @@
 #include "startup/ReportDm.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -210,6 +212,25 @@ void TfrReportFrame::ConnectEnabling(QCheckBox* Check, QWidget* Box)
     QObject::connect(Check, &QCheckBox::toggled, Box, &QWidget::setEnabled);
 }
 
+QLabel* TfrReportFrame::MakeTitle(const char* Text)
+{
+    auto* label = new QLabel(QString::fromLatin1(Text), this);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 3);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QDateEdit* TfrReportFrame::MakeDatePicker(const QDate& Date, const char* Name)
+{
+    auto* picker = new QDateEdit(Date, this);
+    picker->setObjectName(QString::fromLatin1(Name));
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
 void TfrReportFrame::SetWindow(int FiscalYear, const QDate& FromPeriod, const QDate& ToPeriod)
 {
     ReportWindow.FiscalYear = FiscalYear;
@@ -263,6 +284,19 @@ void TfrReportFrame::freeProviders()
 void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& Name,
                            const QList<ClientDataSet*>& CloseAfter, const std::function<void()>& Finally)
 {
+    PrintRuns(
+        [&] {
+            ClearReportParamsIfPending();
+            Prepare();
+            FillReportHeaderFooter();
+            RunReportWithEnglishResources(Name, QString());
+        },
+        CloseAfter, Finally);
+}
+
+void TfrReportFrame::PrintRuns(const std::function<void()>& Run, const QList<ClientDataSet*>& CloseAfter,
+                               const std::function<void()>& Finally)
+{
     struct CleanUp {
         TfrReportFrame* frame;
         const QList<ClientDataSet*>& lists;
@@ -280,10 +314,7 @@ void TfrReportFrame::Print(const std::function<void()>& Prepare, const QString& 
     };
     try {
         CleanUp cleanUp{this, CloseAfter, Finally};
-        ClearReportParamsIfPending();
-        Prepare();
-        FillReportHeaderFooter();
-        RunReportWithEnglishResources(Name, QString());
+        Run();
     } catch (const AbortError&) {
     } catch (const AppError& error) {
         ShowApplicationError(error);

@@ -15,6 +15,7 @@ class DataSource;
 class DBLookupComboBox;
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QProgressBar;
 class SqlDataSet;
 
@@ -93,6 +94,10 @@ protected:
                                   const QList<QWidget*>& DateBoxes);
     // A check box that enables Box while ticked.
     static void ConnectEnabling(QCheckBox* Check, QWidget* Box);
+    // A frame's title line: bold, larger, centred.
+    QLabel* MakeTitle(const char* Text);
+    // A date picker with its calendar, named Name.
+    QDateEdit* MakeDatePicker(const QDate& Date, const char* Name);
 
     // The window of the print: the fiscal year and the two period end dates,
     // handed to the lists of the data modules.
@@ -113,6 +118,10 @@ protected:
     // display.
     void Print(const std::function<void()>& Prepare, const QString& Name, const QList<ClientDataSet*>& CloseAfter,
                const std::function<void()>& Finally = {});
+    // The same around Run, which selects and runs its reports itself (each
+    // run clearing the parameters of the one before).
+    void PrintRuns(const std::function<void()>& Run, const QList<ClientDataSet*>& CloseAfter,
+                   const std::function<void()>& Finally = {});
 
 private:
     void freeProviders();

@@ -60,7 +60,7 @@ TDocListFrame::TDocListFrame(ClientDataSet& dataSet, int detailCommand, QWidget*
 
 TDocListFrame::~TDocListFrame()
 {
-    if (QAction* entry = ViewEntry(1); entry && m_notPostedBound) {
+    if (QAction* entry = ViewEntry(1); entry && m_notPostedBound && boundHere(entry)) {
         entry->setChecked(false);
         entry->setCheckable(false);
     }
@@ -259,13 +259,24 @@ void TDocListFrame::bindEntry(QAction* entry, const QString& caption, std::funct
     connect(entry, &QAction::triggered, this, [this, handler = std::move(handler)] { runFormAction(handler); });
     entry->setVisible(true);
     entry->setEnabled(true);
+    entry->setProperty(BoundFrameProperty, QVariant::fromValue(quintptr(this)));
     m_bound.append(entry);
+}
+
+// The workbook makes the next list before it frees the last one: an entry
+// that the next list has bound since is left to it.
+bool TDocListFrame::boundHere(const QAction* entry) const
+{
+    return entry->property(BoundFrameProperty).value<quintptr>() == quintptr(this);
 }
 
 void TDocListFrame::releaseEntries()
 {
     for (QAction* entry : std::as_const(m_bound)) {
         entry->disconnect(this);
+        if (!boundHere(entry))
+            continue;
+        entry->setProperty(BoundFrameProperty, QVariant());
         if (fmMainAcc && entry == fmMainAcc->actView1) {
             entry->setText(captionText(QStringLiteral("&All records")));
             entry->setChecked(false);

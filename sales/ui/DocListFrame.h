@@ -121,6 +121,8 @@ private:
     ClientDataSet* m_dataSet;
     int m_boldColumn = -1;
     int m_detailCommand;
+    static constexpr char BoundFrameProperty[] = "boundByListFrame";
+    bool boundHere(const QAction* entry) const;
     QList<QAction*> m_bound;
     bool m_postedBoxShown = false;
     bool m_notPostedBound = false;

@@ -343,5 +343,9 @@ void TfmMainAcc::fillPeriodLabels(QWidget* frame)
 void TfmMainAcc::showReportCommand(const TFrameCommand& command)
 {
     ShowReportDetailFrame(QString::fromLatin1(command.target), command.layout);
-    pnlTitle->setText(pnlTitle->text() + TranslateMessageText(QString::fromLatin1(command.title)));
+    // The suffix keeps its leading blanks; the dictionary holds its words.
+    const QString suffix = QString::fromLatin1(command.title);
+    const QString words = suffix.trimmed();
+    if (!words.isEmpty())
+        pnlTitle->setText(pnlTitle->text() + suffix.left(suffix.indexOf(words)) + TranslateMessageText(words));
 }

@@ -353,14 +353,18 @@ QModelIndex findItem(const QAbstractItemModel& model, const QModelIndex& parent,
     return {};
 }
 
-// The view and place of an item shown with one of the texts.
-std::pair<QAbstractItemView*, QModelIndex> item(const QStringList& texts)
+// The view and place of an item shown with one of the texts; with under,
+// the item below the node shown with one of those texts.
+std::pair<QAbstractItemView*, QModelIndex> item(const QStringList& texts, const QStringList& under = {})
 {
     for (QWidget* window : reachableWindows()) {
         for (QAbstractItemView* view : shownChildren<QAbstractItemView>(window)) {
             if (!view->model())
                 continue;
-            const QModelIndex index = findItem(*view->model(), view->rootIndex(), texts);
+            const QModelIndex parent = under.isEmpty() ? view->rootIndex() : findItem(*view->model(), view->rootIndex(), under);
+            if (!under.isEmpty() && !parent.isValid())
+                continue;
+            const QModelIndex index = findItem(*view->model(), parent, texts);
             if (index.isValid())
                 return {view, index};
         }
@@ -708,7 +712,7 @@ void DriverSteps::poll()
         }
         m_reason = QStringLiteral("nothing to click shows that text");
     } else if (verb == QLatin1String("item") || verb == QLatin1String("open")) {
-        const auto [view, index] = item(texts);
+        const auto [view, index] = item(texts, step.value(2).isEmpty() ? QStringList() : step.value(2).split(u'|'));
         if (view) {
             if (const auto place = shownPlace(view, index)) {
                 const bool twice = verb == QLatin1String("open");

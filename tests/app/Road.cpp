@@ -97,6 +97,11 @@ void Road::clickItem(const QString& text)
     step({QStringLiteral("item"), spellings(text)});
 }
 
+void Road::clickItemUnder(const QString& group, const QString& text)
+{
+    step({QStringLiteral("item"), spellings(text), spellings(group)});
+}
+
 void Road::open(const QString& text)
 {
     step({QStringLiteral("open"), spellings(text)});

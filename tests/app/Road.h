@@ -28,6 +28,8 @@ public:
     // Clicks the item of a list, tree or grid that shows the text; open()
     // double-clicks it.
     void clickItem(const QString& text);
+    // The item of that text below the node of the group (a tree's branch).
+    void clickItemUnder(const QString& group, const QString& text);
     void open(const QString& text);
     // Right-clicks the item (its pop-up menu opens); drags it with the
     // mouse onto the item that shows `to`, or into the list named `to`.

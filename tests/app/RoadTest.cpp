@@ -805,6 +805,87 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
 
 INSTANTIATE_TEST_SUITE_P(Roads, CheckRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Document prints.
+
+class DocumentPrintRoad : public ::testing::TestWithParam<Language> {};
+
+namespace {
+// The printed text holds the text, blanks and the direction marks around
+// numbers within Arabic text aside.
+bool printedHolds(const QString& printed, const QString& text)
+{
+    static const QRegularExpression aside(QStringLiteral("[ \\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return printed.contains(text) || QString(printed).remove(aside).contains(QString(text).remove(aside));
+}
+}
+
+// The sample book's documents printed from their lists' File menus into
+// files: the first customer invoice, the first purchase order, and the
+// sample cheque issued with its print-out accepted. Each file holds its
+// document's number, its party, its reference and its title, the order its
+// first line's part; the book holds the cheque printed.
+TEST_P(DocumentPrintRoad, AnInvoiceAPurchaseOrderAndAChequeArePrintedFromTheirLists)
+{
+    const struct {
+        const char* module;
+        const char* entry;
+        const char* column; // clicked on the list's first row
+        const char* list;
+        const char* print;  // the File menu's entry
+        const char* question; // asked after the print, answered Yes
+        const char* sql;
+        const char* title;
+        const char* arabicTitle;
+    } documents[] = {
+        {"Account Receivable", "Invoices", "Customer", "invoices", "Print sale invoice", nullptr,
+         "SELECT C.NAME, V.INTERNAL_REF FROM CUST_INVOICES V JOIN CUSTOMERS C ON C.CUSTOMER_ID = V.CUSTOMER_ID"
+         " WHERE V.INVOICE_ID = %1", "Invoice", "فاتورة"},
+        {"Purchasing", "Purchase orders", "Vendor", "purchase orders", "Print purchase order", nullptr,
+         "SELECT V.NAME, O.INTERNAL_REF, (SELECT FIRST 1 P.DESCRIPTION FROM PURCHASE_ORDER_ITEMS I"
+         " JOIN PARTS P ON P.PART_ID = I.PART_ID WHERE I.ORDER_ID = O.ORDER_ID ORDER BY I.ITEM_NO) FROM PURCHASE_ORDERS O"
+         " JOIN VENDORS V ON V.VENDOR_ID = O.VENDOR_ID WHERE O.ORDER_ID = %1", "PURCHASE ORDER", "أمر شراء"},
+        {"Account Payable", "Cheques", "Vendor", "cheques", "Issue check",
+         "Print out was accepted. If you choose ok, you will not be able to print it again",
+         "SELECT V.NAME, C.CHECK_NO FROM CHECKS C JOIN VENDORS V ON V.VENDOR_ID = C.VENDOR_ID"
+         " WHERE C.CHECK_ID = %1 AND C.PRINTED = 1", "", ""},
+    };
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    QStringList pdfs;
+    for (const auto& document : documents) {
+        road.click(QString::fromLatin1(document.module));
+        road.click(QString::fromLatin1(document.entry));
+        road.clickCell(QStringLiteral("DBGrid1"), 1, QString::fromLatin1(document.column));
+        road.see(QStringLiteral("DBGrid1"), QString::fromLatin1(document.list));
+        road.click(QStringLiteral("File"));
+        road.click(QString::fromLatin1(document.print));
+        pdfs << road.printIntoFile(QString::fromLatin1(document.list).replace(u' ', u'-') + QStringLiteral(".pdf"));
+        if (document.question) {
+            road.expect(QString::fromLatin1(document.question));
+            road.click(QStringLiteral("Yes"));
+        }
+    }
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    for (qsizetype n = 0; n < pdfs.size(); ++n) {
+        const auto& document = documents[n];
+        SCOPED_TRACE(document.list);
+        const QList<QStringList> shown = road.rows(QString::fromLatin1(document.list));
+        ASSERT_FALSE(shown.isEmpty());
+        const QString id = shown[0][0];
+        const QList<QStringList> row = road.bookRows(QString::fromLatin1(document.sql).arg(id));
+        ASSERT_EQ(row.size(), 1) << id.toStdString();
+        const QString printed = Road::pdfText(pdfs[n]);
+        const QString title = QString::fromUtf8(road.arabic() ? document.arabicTitle : document.title);
+        for (const QString& text : QStringList{id, title} + row[0])
+            EXPECT_TRUE(printedHolds(printed, text)) << text.toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DocumentPrintRoad, BothLanguages,
+                         [](const auto& info) { return languageName(info.param); });
+
 class TransferRoad : public ::testing::TestWithParam<Language> {};
 
 // Electronic Payment, New: paid by transfer from the head office bank, a
@@ -3057,6 +3138,53 @@ TEST_P(ReportBookRoad, TheReportListIsSavedAsAWorkbook)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class ReceivableReportsRoad : public ::testing::TestWithParam<Language> {};
+
+// The receivables of the report book: the aged accounts of the sample's
+// customers and one customer's statement, each printed into a PDF file.
+// The aged report carries each customer's open amount as the book owes it;
+// the statement its own customer and contact.
+TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomers)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    const QString customer = arabic ? QStringLiteral("النور للتجارة") : QStringLiteral("Al Noor Trading");
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Aged accounts"));
+    road.expect(QStringLiteral("List customers with open invoices only"));
+    road.shot(QStringLiteral("aged-receivables"));
+    road.click(QStringLiteral("Print"));
+    const QString aged = road.printIntoFile(QStringLiteral("aged.pdf"), QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Customer Statement"));
+    road.expect(QStringLiteral("Print statement for"));
+    road.pickFromList(QStringLiteral("dbluCustomer"), customer);
+    road.shot(QStringLiteral("customer-statement"));
+    road.click(QStringLiteral("Print"));
+    const QString statement = road.printIntoFile(QStringLiteral("statement.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The open amount of the first customer by name, as the book owes it.
+    const QList<QStringList> owed = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 C.NAME, CAST(SUM(I.AMOUNT + COALESCE(I.TAX1, 0) + COALESCE(I.TAX2, 0) - COALESCE(I.PAYMENT, 0)"
+        " - COALESCE(I.DISCOUNT, 0) - COALESCE(I.ONTIME_PAY_DISCOUNT, 0) - COALESCE(I.WRITE_OFF, 0)) AS NUMERIC(18,2))"
+        " FROM CUST_INVOICES I JOIN CUSTOMERS C ON C.CUSTOMER_ID = I.CUSTOMER_ID"
+        " WHERE I.AMOUNT + COALESCE(I.TAX1, 0) + COALESCE(I.TAX2, 0) - COALESCE(I.PAYMENT, 0) - COALESCE(I.DISCOUNT, 0)"
+        " - COALESCE(I.ONTIME_PAY_DISCOUNT, 0) - COALESCE(I.WRITE_OFF, 0) > 0.10 GROUP BY C.NAME ORDER BY C.NAME"));
+    ASSERT_EQ(owed.size(), 1) << "the sample holds open customer invoices";
+    const QString amount = QLocale(QLocale::English).toString(owed[0][1].toDouble(), 'f', 2);
+    const QString agedText = Road::pdfText(aged);
+    for (const QString& text : {arabic ? QStringLiteral("أعمار ذمم العملاء") : QStringLiteral("Aged Account Receivable"), amount})
+        EXPECT_TRUE(agedText.contains(text)) << text.toStdString() << "\n" << agedText.toStdString();
+    const QString statementText = Road::pdfText(statement);
+    for (const QString& text : {arabic ? QStringLiteral("كشف حساب عميل") : QStringLiteral("Customer Statement"), customer,
+                                arabic ? QStringLiteral("أحمد السالم") : QStringLiteral("Ahmed Al-Salem")})
+        EXPECT_TRUE(statementText.contains(text)) << text.toStdString() << "\n" << statementText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReceivableReportsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class AccountDetailsRoad : public ::testing::TestWithParam<Language> {};
 

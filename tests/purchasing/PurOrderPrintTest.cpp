@@ -5,7 +5,10 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "reports/PickupPrint.h"
 #include "reports/RptShared.h"
 #include "purchasing/ui/VendPartFrames.h"
 #include "reports/SalesPrint.h"
@@ -68,7 +71,7 @@ TEST_F(PurOrderPrint, EachStagePrintsItsFormInBothLanguages)
     } cases[] = {
         {0, 2, {"Request for Quotation", "601", "PUR2412601", "Gulf Supplies", "Steel bolt", "SB-7"}},
         {1, 2, {"Vendor Quotation", "601", "Gulf Supplies", "Steel bolt"}},
-        {2, 2, {"Purchase Order", "601", "Gulf Supplies", "Steel bolt", "250.00"}},
+        {2, 2, {"PURCHASE ORDER", "601", "Gulf Supplies", "Steel bolt", "250.00"}},
         // The Arabic family's own texts (the titles of the forms it shares
         // with English come from the dictionaries, not loaded here).
         {0, 1, {"رقم الطلب", "601", "PUR2412601", "Gulf Supplies", "مئتان و خمسون"}},
@@ -119,9 +122,40 @@ TEST_F(PurOrderPrint, APickupRequestAndTheRequestListInBothLanguages)
         if (c.list)
             PrintSalesList(PurchasingFamily, QStringLiteral("Pickup Request List"), pdf);
         else
-            PrintPickupRequest(pdf);
+            PrintPickUpRequest(false, pdf);
         const QString text = plainText(pdfText(pdf)).simplified();
         for (const char* expected : c.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
+}
+
+// The pickup request of the current purchase order: printed when the order
+// has one, else told and nothing printed.
+TEST_F(PurOrderPrint, ThePickupRequestOfTheCurrentOrder)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    book.conn().execute(QStringLiteral("INSERT INTO PURCHASE_ORDERS (ORDER_ID, VENDOR_ID, STATUS, BRANCH_ID, STORE_ID, ORDER_DATE,"
+                                       " CURRENCY_ID, INTERNAL_REF, ITEMS_TOTAL) VALUES (602, 1, 2, 1, 1, CURRENT_DATE, 1, 'PUR2412602', 0)"));
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPERS (SHIPER_ID, COMPANY) VALUES (4, 'Falcon Freight')"));
+    book.conn().execute(QStringLiteral("INSERT INTO PICKUP_REQUESTS (PICK_UP_ID, ORDER_ID, SHIPER_ID, ENTRY_DATE, INTERNAL_REF,"
+                                       " BRANCH_ID) VALUES (71, 601, 4, '2024-12-03', 'PUR/PK071', 1)"));
+    ClientDataSet& orders = *book.sales().cdsPurOrders;
+    orders.active() ? orders.refresh() : orders.open();
+    ClientDataSet& requests = *book.sales().cdsPickupReq;
+    requests.active() ? requests.refresh() : requests.open();
+
+    ASSERT_TRUE(orders.locate(QStringLiteral("ORDER_ID"), 601));
+    const QString pdf = file(QStringLiteral("pickup-of-order.pdf"));
+    PrintPickUpRequest(true, pdf);
+    const QString text = plainText(pdfText(pdf)).simplified();
+    for (const char* expected : {"Pickup Request", "71", "PUR/PK071", "Gulf Supplies"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(dmReport->RvProject->param(QStringLiteral("ReportTitle")), QStringLiteral("Pick Up Request"));
+
+    ASSERT_TRUE(orders.locate(QStringLiteral("ORDER_ID"), 602));
+    const QString none = file(QStringLiteral("pickup-of-none.pdf"));
+    ScopedDialogScript dialogs({DialogStep(DialogKind::Message, QStringLiteral("No Pickup Request was issued for this order"))});
+    PrintPickUpRequest(true, none);
+    dialogs->verifyFinished();
+    EXPECT_FALSE(QFile::exists(none));
 }

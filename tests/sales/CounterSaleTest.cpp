@@ -386,3 +386,23 @@ TEST_F(CounterSale, TheListsOfferTheShipmentsOwnPrints)
     workbook.Print3->trigger();
     script->verifyFinished();
 }
+
+// The workbook makes the next list before it frees the last one: the list
+// being freed leaves the entries the next list has bound as that list set
+// them, so the File menu keeps the next list's prints.
+TEST_F(CounterSale, AListFreedAfterTheNextOneLeavesTheNextOnesPrints)
+{
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    struct Gone {
+        ~Gone() { fmMainAcc = nullptr; }
+    } gone;
+    auto invoices = std::make_unique<TfrCustInvoices>(nullptr);
+    EXPECT_EQ(workbook.Print1->text(), QStringLiteral("Print sale invoice"));
+    TfrSaleOrders orders(nullptr);
+    invoices.reset();
+    EXPECT_EQ(workbook.Print1->text(), QStringLiteral("Print"));
+    EXPECT_EQ(workbook.Print3->text(), QStringLiteral("Print Sale Order List"));
+    for (QAction* entry : {workbook.Print1, workbook.Prin2, workbook.Print3})
+        EXPECT_TRUE(entry->isVisible()) << entry->text().toStdString();
+}

@@ -99,7 +99,7 @@ TEST_F(SalesPrint, APrintBeginsWithoutTheLastPrintsParameters)
     ASSERT_TRUE(notes.locate(QStringLiteral("CREDIT_NOTE_ID"), 802));
     PrintCustomerCreditNote(file(QStringLiteral("second.pdf")));
     EXPECT_EQ(project.param(QStringLiteral("FormNo")), QString());
-    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("Credit Note"));
+    EXPECT_EQ(project.param(QStringLiteral("ReportTitle")), QStringLiteral("CREDIT NOTE"));
     EXPECT_EQ(project.param(QStringLiteral("InvoiceNo")), QStringLiteral("501"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(SalesPrint, ACreditNoteAndItsListPrintInBothLanguages)
         const char* file;
         std::initializer_list<const char*> texts;
     } cases[] = {
-        {2, "credit-en.pdf", {"801", "501", "Acme Stores", "Steel bolt", "525.00", "Five Hundred and Twenty Five Riyals", "Credit Note"}},
+        {2, "credit-en.pdf", {"801", "501", "Acme Stores", "Steel bolt", "525.00", "Five Hundred and Twenty Five Riyals", "CREDIT NOTE"}},
         {1, "credit-ar.pdf", {"801", "501", "Acme Stores", "Steel bolt", "525.00", "خمسمئة", "رقمالإشعار", "المستحق"}},
     };
     const auto bare = [](QString t) { return t.remove(u' '); };
@@ -189,11 +189,11 @@ TEST_F(SalesPrint, ADocumentForMailGoesToThePrintJobsFile)
     Globals::PrefRec.PrintJob.EmailPathForPdfDoc = file(QStringLiteral("mail"));
     Globals::PrefRec.PrintJob.EmailFileForPdfDoc = QStringLiteral("invoice.pdf");
     QDir().mkpath(Globals::PrefRec.PrintJob.EmailPathForPdfDoc);
-    const QString pdf = PrintDocumentToPdfFile(QString(), 1);
+    const QString pdf = PrintDocumentToPdfFile(1);
     EXPECT_EQ(pdf, file(QStringLiteral("mail/invoice.pdf")));
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Acme Stores")));
     Globals::PrefRec.PrintJob.EmailFileForPdfDoc.clear();
-    EXPECT_THROW(PrintDocumentToPdfFile(QString(), 1), AppError);
+    EXPECT_THROW(PrintDocumentToPdfFile(1), AppError);
 }
 
 // The invoice to a file: without the project flag the invoice's own form;
@@ -286,6 +286,8 @@ TEST_F(SalesPrint, ASaleOrderPrintsInTheFormOfItsState)
         orders.active() ? orders.refresh() : orders.open();
         ASSERT_TRUE(orders.locate(QStringLiteral("ORDER_ID"), 77));
         Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
+        // The titles the program gives the forms come from its dictionaries.
+        ArabicInterface interface(book, c.language == 1);
         const QString pdf = file(QStringLiteral("order-%1-%2.pdf").arg(c.status).arg(c.language));
         PrintSaleOrder(pdf);
         const QString text = plainText(pdfText(pdf)).simplified();

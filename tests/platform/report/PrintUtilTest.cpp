@@ -18,6 +18,7 @@ TEST(PrintUtilTest, TrailingMarksMoveToTheFront)
     } cases[] = {
         {QStringLiteral("abc,"), QStringLiteral(",abc")},
         {QStringLiteral("abc9"), QStringLiteral("abc9")},
+        {QStringLiteral("ab1"), QStringLiteral("ab1")},
         {QStringLiteral("."), QStringLiteral(".")},
         {QString(), QString()},
         {QStringLiteral("abc") + QChar(0x00BB), QChar(0x00BB) + QStringLiteral("abc")},
@@ -37,6 +38,7 @@ TEST(PrintUtilTest, MixedLinesAreReorderedForLeftToRightPrinting)
         QString expected;
     } cases[] = {
         {QStringLiteral("plain latin words"), QStringLiteral("plain latin words")},
+        {QStringLiteral("abc def"), QStringLiteral("abc def")},
         {QString(), QString()},
         {QStringLiteral("abc ") + QChar(0x0628), QStringLiteral("abc ") + QChar(0x0628)},
         {W1 + QStringLiteral(" abc"), QStringLiteral("abc ") + W1},
@@ -64,6 +66,38 @@ TEST(PrintUtilTest, TextsAreCutAndWrappedToThePrintedWidth)
     const QStringList lines = WrapTextToPrinterWidth(arabic, 1.5).split(u'\n');
     EXPECT_GT(lines.size(), 1);
     EXPECT_EQ(lines.join(QString()), arabic);
+}
+
+// The first measure reads the printer's metrics: a wrap before anything
+// else has read them breaks the text into lines that fit, not into one
+// word a line after an empty one.
+TEST(PrintUtilTest, TheFirstWrapReadsThePrintersMetrics)
+{
+    PrinterPixelsPerInchX = 0;
+    const QString arabic = QStringLiteral("وصف طويل لحساب المشروع يلتف على سطرين");
+    const QStringList lines = WrapTextToPrinterWidth(arabic, 2.5).split(u'\n');
+    EXPECT_GT(PrinterPixelsPerInchX, 0);
+    EXPECT_FALSE(lines.first().isEmpty());
+    EXPECT_LT(lines.size(), arabic.split(u' ').size());
+    EXPECT_EQ(lines.join(QString()), arabic);
+}
+
+// A word alone too wide for the line is cut by characters, and the cut ends.
+TEST(PrintUtilTest, AWordWithoutBlanksIsCutByCharacters)
+{
+    const QString word = QStringLiteral("Seventythousandriyalsandfiftyhalalas");
+    const QString cut = TruncateToPrinterWidth(word, 10, QStringLiteral("DejaVu Sans"), 0.8);
+    EXPECT_FALSE(cut.isEmpty());
+    EXPECT_LT(cut.size(), word.size());
+    EXPECT_TRUE(word.startsWith(cut));
+}
+
+// Printers here have no ports of their own.
+TEST(PrintUtilTest, APrintersPortIsEmpty)
+{
+    EXPECT_EQ(GetPrinterPort(QStringLiteral("Office laser")), QString());
+    for (const QString& name : PrinterNames())
+        EXPECT_EQ(GetPrinterPort(name), QString());
 }
 
 TEST(PrintUtilTest, OnlyAnInstalledPrinterBecomesTheDefault)

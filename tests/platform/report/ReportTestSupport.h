@@ -3,6 +3,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportSystem.h"
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -50,6 +51,19 @@ struct ToPdfFiles : ReportInteraction {
     }
     bool showStatus(const QString&, const ReportSystem&) override { return true; }
 };
+
+// Installs a Prints (a ToPdfFiles) answering into folder, made first; the
+// one installed.
+template <class Prints = ToPdfFiles>
+Prints* installPdfPrints(const QString& folder)
+{
+    auto prints = std::make_unique<Prints>();
+    prints->folder = folder;
+    QDir().mkpath(folder);
+    Prints* installed = prints.get();
+    ReportSystem::setInteraction(std::move(prints));
+    return installed;
+}
 
 // The text of a PDF file as pdftotext reads it with the options (page
 // breaks as form feeds; "-raw": the glyphs in the order the file draws
