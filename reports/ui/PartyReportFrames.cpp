@@ -260,7 +260,7 @@ void TfrRepPartyReport::BtnPrintClick()
             }
             if (m_spec.kind != 4)
                 dmSales->CreateReportAuxlaryTbls();
-            SetReportParam("Period", PeriodText(from, to, fiscalYear));
+            SetReportParam("Period", ReportPeriodText(from, to, fiscalYear));
             QVariantMap params;
             const QString where = selection(params);
             const auto fill = [&] { FillList(rows, rowQuery(party), rowStatement(party, where), params); };
@@ -446,7 +446,7 @@ void TfrRepAccRecStatement::BtnPrintClick()
                                           : ReportFamilyText(QStringLiteral("From: ")) + cbFromPeriod->currentText() + u' '
                                                 + ReportFamilyText(QStringLiteral("To: ")) + cbToPeriod->currentText();
             else
-                m_periodText = DateRangeText(dtpFromDate->date(), dtpToDate->date());
+                m_periodText = ReportDateRangeText(dtpFromDate->date(), dtpToDate->date());
             FillList(customers, *dmSales->qCustomerList, QString());
             QList<int> chosen;
             const int mode = rgPrintFor->checkedId();
