@@ -26,8 +26,8 @@
 #include <memory>
 
 namespace {
-const char* const Families[] = {"ACCOUNTS", "ACC_PAYABLE", "ACC_RECEIVABLE", "GENERAL_LEDGER", "INV_PARTS",
-                                "JOBCOSTING",  "PAD",       "PAYROLL",   "PURCHASING",     "SALES"};
+const char* const Families[] = {"ACCOUNTS",   "ACC_PAYABLE", "ACC_RECEIVABLE", "GENERAL_LEDGER", "INV_PARTS", "JOBCOSTING",
+                                "PAD",        "PAYROLL",     "PURCHASING",     "PUR_ORDERS",     "SALES",     "SALES_ORDERS"};
 const char* const OldBlock[] = {"CompanyName", "CompanyAddress", "CompanyPhone", "CompanyFax"};
 
 QString familyFile(const char* language, const char* family)
