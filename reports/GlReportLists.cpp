@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -142,15 +143,42 @@ struct AccountFigures {
     Money OpeningBalance, YtdBalance, Balance, YtdBudget, Budget;
 };
 
-AccountFigures FiguresOf(const DbQuery& row, int n)
-{
-    const auto cell = [&](const QString& name) { return row.value(name); };
-    AccountFigures figures;
-    figures.YtdBalance = TdmMain::BalanceRowFigures(cell, n, false, figures.Balance);
-    figures.OpeningBalance = figures.YtdBalance - figures.Balance;
-    figures.YtdBudget = TdmMain::BalanceRowFigures(cell, n, true, figures.Budget);
-    return figures;
-}
+// The cells up to period n, found once in the statement's columns.
+struct BalanceCells {
+    int Open = -1;
+    std::vector<int> Balances, Budgets;
+
+    BalanceCells(DbQuery& row, int n) : Open(row.columnIndex(QStringLiteral("OPEN_BALANCE")))
+    {
+        for (int period = 1; period <= n; ++period) {
+            const QString stem = QStringLiteral("PERIOD%1").arg(period);
+            Balances.push_back(row.columnIndex(stem + QStringLiteral("_BALANCE")));
+            Budgets.push_back(row.columnIndex(stem + QStringLiteral("_BUDGET")));
+        }
+    }
+
+    // The year to date from the first cell (none for budgets) and the
+    // cells up to n; the last of them is the period's own figure.
+    static Money Sum(const DbQuery& row, int first, const std::vector<int>& cells, Money& period)
+    {
+        Money total = first >= 0 ? moneyOf(row.value(first)) : Money();
+        period = Money();
+        for (const int cell : cells) {
+            period = moneyOf(row.value(cell));
+            total += period;
+        }
+        return total;
+    }
+
+    AccountFigures FiguresOf(const DbQuery& row) const
+    {
+        AccountFigures figures;
+        figures.YtdBalance = Sum(row, Open, Balances, figures.Balance);
+        figures.OpeningBalance = figures.YtdBalance - figures.Balance;
+        figures.YtdBudget = Sum(row, -1, Budgets, figures.Budget);
+        return figures;
+    }
+};
 }
 
 void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind, const GlProgress& Progress)
@@ -167,8 +195,9 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
         AccountFigures figures;
     };
     std::vector<Row> rows;
+    const std::optional<BalanceCells> cells = figures ? std::optional<BalanceCells>(std::in_place, accounts, n) : std::nullopt;
     for (; !accounts.eof(); accounts.next())
-        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), figures ? FiguresOf(accounts, n) : AccountFigures()});
+        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), cells ? cells->FiguresOf(accounts) : AccountFigures()});
     accounts.close();
 
     // The columns are set here from the cells: the list's own computed
@@ -178,18 +207,26 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
     ClientDataSet& list = *dmMain->cdsAccountList;
     OpenEmpty(list);
     int done = 0;
+    Field& id = F(list, "ACCOUNT_ID");
+    Field& name = F(list, "ACCOUNT_NAME");
+    Field& description = F(list, "DESCRIPTION");
+    Field& opening = F(list, "OpeningBalance");
+    Field& ytdBalance = F(list, "YtdBalance");
+    Field& balance = F(list, "Balance");
+    Field& ytdBudget = F(list, "YtdBudget");
+    Field& budget = F(list, "Budget");
     for (const Row& row : rows) {
         list.append();
-        F(list, "ACCOUNT_ID").setValue(row.id);
-        F(list, "ACCOUNT_NAME").setValue(row.name);
-        F(list, "DESCRIPTION").setValue(row.description);
+        id.setValue(row.id);
+        name.setValue(row.name);
+        description.setValue(row.description);
         if (Kind == 1) {
-            F(list, "OpeningBalance").setAsMoney(row.figures.OpeningBalance);
+            opening.setAsMoney(row.figures.OpeningBalance);
         } else if (Kind == 2) {
-            F(list, "YtdBalance").setAsMoney(row.figures.YtdBalance);
-            F(list, "Balance").setAsMoney(row.figures.Balance);
-            F(list, "YtdBudget").setAsMoney(row.figures.YtdBudget);
-            F(list, "Budget").setAsMoney(row.figures.Budget);
+            ytdBalance.setAsMoney(row.figures.YtdBalance);
+            balance.setAsMoney(row.figures.Balance);
+            ytdBudget.setAsMoney(row.figures.YtdBudget);
+            budget.setAsMoney(row.figures.Budget);
         }
         list.post();
         if (Progress)
@@ -247,16 +284,23 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
     ClientDataSet& accounts = *dmMain->cdsAccountList;
     const int total = accounts.recordCount();
     int done = 0;
+    const Field& accountId = F(accounts, "ACCOUNT_ID");
+    Field& rowAccount = F(rows, "AccountId");
+    Field& rowVoucher = F(rows, "JvId");
+    Field& rowDate = F(rows, "EntryDate");
+    Field& rowText = F(rows, "Description");
+    Field& debit = F(rows, "Debit");
+    Field& credit = F(rows, "Credit");
     for (accounts.first(); !accounts.eof(); accounts.next()) {
-        const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
+        const qint64 account = accountId.asLargeInt();
         const auto found = byAccount.constFind(account);
         for (const VoucherSum& voucher : found == byAccount.cend() ? none : *found) {
             rows.append();
-            F(rows, "AccountId").setAsLargeInt(account);
-            F(rows, "JvId").setAsLargeInt(voucher.voucher);
-            F(rows, "EntryDate").setValue(voucher.enteredOn.date());
-            F(rows, "Description").setValue(voucher.description);
-            F(rows, voucher.amount > Money() ? "Debit" : "Credit").setAsMoney(voucher.amount);
+            rowAccount.setAsLargeInt(account);
+            rowVoucher.setAsLargeInt(voucher.voucher);
+            rowDate.setValue(voucher.enteredOn.date());
+            rowText.setValue(voucher.description);
+            (voucher.amount > Money() ? debit : credit).setAsMoney(voucher.amount);
             rows.post();
         }
         if (Progress)

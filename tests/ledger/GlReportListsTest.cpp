@@ -176,6 +176,27 @@ TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
     EXPECT_EQ(vouchers(), (QStringList{QString::number(january), QString::number(february)}));
 }
 
+// The opening balance of the account balance report: the year's opening
+// cell and the periods before the from-period; an account without cells
+// in the year opens at zero.
+TEST_F(GlReports, TheOpeningBalanceAddsTheYearsOpeningAndThePeriodsBefore)
+{
+    totalsRow(rent, "500", "100", "90");
+    book.conn().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD2_BALANCE = 40 WHERE ACCOUNT_ID = %1").arg(rent));
+    book.reloadLedger();
+    struct Case {
+        qint64 account;
+        int fromPeriod;
+        int opening;
+    };
+    for (const Case& c : {Case{rent, 1, 500}, Case{rent, 2, 600}, Case{rent, 3, 640}, Case{cash, 2, 0}}) {
+        FillAccountList({std::nullopt, GlAccountSelection::OneAccount, c.account}, periods(c.fromPeriod, 3), 1);
+        ASSERT_EQ(book.dm().cdsAccountList->recordCount(), 1);
+        EXPECT_EQ(book.dm().cdsAccountList->fieldByName(QStringLiteral("OpeningBalance")).asMoney(), Money::fromInt(c.opening))
+            << c.account << " from period " << c.fromPeriod;
+    }
+}
+
 // The account list by branch, account, category or class: values are bound,
 // each part bracketed; a class without categories lists no account.
 TEST_F(GlReports, TheAccountListFollowsTheSelection)
