@@ -148,6 +148,22 @@ TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
     EXPECT_EQ(book.dm().cdsAccVouchItems->recordCount(), 0);
 }
 
+// Each account lists its vouchers in the order they were entered, not by
+// their numbers; an account with no voucher in the window lists none.
+TEST_F(GlReports, AnAccountsVouchersFollowTheirEntry)
+{
+    const qint64 late = voucher("Late", QDate(2019, 3, 31), {{rent, "30"}, {cash, "-30"}});
+    const qint64 early = voucher("Early", QDate(2019, 3, 31), {{rent, "20"}, {cash, "-20"}});
+    book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET ENTERED_ON = '2019-03-02 10:00:00' WHERE VOUCHER_ID = %1").arg(early));
+    voucher("April", QDate(2019, 4, 30), {{bank, "5"}});
+    FillAccountList({}, periods(3, 3), 1);
+    FillAccountVoucherItems(periods(3, 3));
+    const QString c = QString::number(cash), r = QString::number(rent);
+    const QString l = QString::number(late), e = QString::number(early);
+    EXPECT_EQ(voucherRows(), (QStringList{c + u' ' + e + QStringLiteral("  -20"), c + u' ' + l + QStringLiteral("  -30"),
+                                          r + u' ' + e + QStringLiteral(" 20 "), r + u' ' + l + QStringLiteral(" 30 ")}));
+}
+
 // The window in period mode runs from the first day of the from-period's
 // month to the to-period's end; in date mode between the entry dates.
 TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
