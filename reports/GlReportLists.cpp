@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/report/ReportDataConnection.h"
 #include "reports/RptShared.h"
 #include "startup/MisDm.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -142,15 +144,42 @@ struct AccountFigures {
     Money OpeningBalance, YtdBalance, Balance, YtdBudget, Budget;
 };
 
-AccountFigures FiguresOf(const DbQuery& row, int n)
-{
-    const auto cell = [&](const QString& name) { return row.value(name); };
-    AccountFigures figures;
-    figures.YtdBalance = TdmMain::BalanceRowFigures(cell, n, false, figures.Balance);
-    figures.OpeningBalance = figures.YtdBalance - figures.Balance;
-    figures.YtdBudget = TdmMain::BalanceRowFigures(cell, n, true, figures.Budget);
-    return figures;
-}
+// The cells up to period n, found once in the statement's columns.
+struct BalanceCells {
+    int Open = -1;
+    std::vector<int> Balances, Budgets;
+
+    BalanceCells(DbQuery& row, int n) : Open(row.columnIndex(QStringLiteral("OPEN_BALANCE")))
+    {
+        for (int period = 1; period <= n; ++period) {
+            const QString stem = QStringLiteral("PERIOD%1").arg(period);
+            Balances.push_back(row.columnIndex(stem + QStringLiteral("_BALANCE")));
+            Budgets.push_back(row.columnIndex(stem + QStringLiteral("_BUDGET")));
+        }
+    }
+
+    // The year to date from the first cell (none for budgets) and the
+    // cells up to n; the last of them is the period's own figure.
+    static Money Sum(const DbQuery& row, int first, const std::vector<int>& cells, Money& period)
+    {
+        Money total = first >= 0 ? moneyOf(row.value(first)) : Money();
+        period = Money();
+        for (const int cell : cells) {
+            period = moneyOf(row.value(cell));
+            total += period;
+        }
+        return total;
+    }
+
+    AccountFigures FiguresOf(const DbQuery& row) const
+    {
+        AccountFigures figures;
+        figures.YtdBalance = Sum(row, Open, Balances, figures.Balance);
+        figures.OpeningBalance = figures.YtdBalance - figures.Balance;
+        figures.YtdBudget = Sum(row, -1, Budgets, figures.Budget);
+        return figures;
+    }
+};
 }
 
 void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind, const GlProgress& Progress)
@@ -167,8 +196,9 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
         AccountFigures figures;
     };
     std::vector<Row> rows;
+    const std::optional<BalanceCells> cells = figures ? std::optional<BalanceCells>(std::in_place, accounts, n) : std::nullopt;
     for (; !accounts.eof(); accounts.next())
-        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), figures ? FiguresOf(accounts, n) : AccountFigures()});
+        rows.push_back({accounts.value(1), accounts.value(0), accounts.value(2), cells ? cells->FiguresOf(accounts) : AccountFigures()});
     accounts.close();
 
     // The columns are set here from the cells: the list's own computed
@@ -178,18 +208,26 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
     ClientDataSet& list = *dmMain->cdsAccountList;
     OpenEmpty(list);
     int done = 0;
+    Field& id = F(list, "ACCOUNT_ID");
+    Field& name = F(list, "ACCOUNT_NAME");
+    Field& description = F(list, "DESCRIPTION");
+    Field& opening = F(list, "OpeningBalance");
+    Field& ytdBalance = F(list, "YtdBalance");
+    Field& balance = F(list, "Balance");
+    Field& ytdBudget = F(list, "YtdBudget");
+    Field& budget = F(list, "Budget");
     for (const Row& row : rows) {
         list.append();
-        F(list, "ACCOUNT_ID").setValue(row.id);
-        F(list, "ACCOUNT_NAME").setValue(row.name);
-        F(list, "DESCRIPTION").setValue(row.description);
+        id.setValue(row.id);
+        name.setValue(row.name);
+        description.setValue(row.description);
         if (Kind == 1) {
-            F(list, "OpeningBalance").setAsMoney(row.figures.OpeningBalance);
+            opening.setAsMoney(row.figures.OpeningBalance);
         } else if (Kind == 2) {
-            F(list, "YtdBalance").setAsMoney(row.figures.YtdBalance);
-            F(list, "Balance").setAsMoney(row.figures.Balance);
-            F(list, "YtdBudget").setAsMoney(row.figures.YtdBudget);
-            F(list, "Budget").setAsMoney(row.figures.Budget);
+            ytdBalance.setAsMoney(row.figures.YtdBalance);
+            balance.setAsMoney(row.figures.Balance);
+            ytdBudget.setAsMoney(row.figures.YtdBudget);
+            budget.setAsMoney(row.figures.Budget);
         }
         list.post();
         if (Progress)
@@ -201,10 +239,11 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
 
 void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Progress)
 {
-    // The items are summed per account and voucher over their keys alone and
-    // the voucher's date and text joined to the sums: a sort over the wide
-    // text of every item outgrows the server's sort memory on a large book.
-    QString window = QStringLiteral("V.FISCAL_YEAR = :FiscalYear AND ");
+    // The window's vouchers and their items are read as they lie, each in a
+    // statement of its own, and summed and ordered here: the server sorting
+    // every item, or every voucher with its wide text, grows faster than the
+    // book. Both reads see one state of the book.
+    QString window = QStringLiteral(" WHERE V.FISCAL_YEAR = :FiscalYear AND ");
     QDate from = Window.FromDate, to = Window.ToDate;
     if (Window.DateMode) {
         window += QStringLiteral("CAST(V.ENTERED_ON AS DATE) BETWEEN :FromDate AND :ToDate");
@@ -213,33 +252,60 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
         from = QDate(Window.FromPeriod.year(), Window.FromPeriod.month(), 1);
         to = Window.ToPeriod;
     }
-    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT S.ACCOUNT_ID, S.VOUCHER_ID, V.ENTERED_ON, V.DESCRIPTION, S.AMOUNT FROM"
-                                                 " (SELECT I.ACCOUNT_ID, I.VOUCHER_ID, SUM(I.AMOUNT) AS AMOUNT"
-                                                 " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
-                                                 " WHERE ")
-                                      + window
-                                      + QStringLiteral(" GROUP BY I.ACCOUNT_ID, I.VOUCHER_ID) S"
-                                                       " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = S.VOUCHER_ID"));
-    items.setParam(QStringLiteral("FiscalYear"), Window.FiscalYear);
-    items.setParam(QStringLiteral("FromDate"), from);
-    items.setParam(QStringLiteral("ToDate"), to);
-    items.open();
-    struct VoucherSum {
-        qint64 voucher;
+    DbTransactionScope read(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
+    const auto open = [&](DbQuery& query) {
+        query.setTransaction(read.id());
+        query.setParam(QStringLiteral("FiscalYear"), Window.FiscalYear);
+        query.setParam(QStringLiteral("FromDate"), from);
+        query.setParam(QStringLiteral("ToDate"), to);
+        query.open();
+    };
+    struct Voucher {
+        qint64 id;
         Timestamp enteredOn;
         QVariant description;
+        std::vector<std::pair<qint64, Money>> sums; // per account
+    };
+    std::vector<Voucher> vouchers;
+    QHash<qint64, qsizetype> voucherAt;
+    DbQuery heads(dmMis->sqlConn, QStringLiteral("SELECT V.VOUCHER_ID, V.ENTERED_ON, V.DESCRIPTION FROM JOURNAL_VOUCHERS V") + window);
+    open(heads);
+    for (; !heads.eof(); heads.next()) {
+        voucherAt.insert(heads.value(0).toLongLong(), qsizetype(vouchers.size()));
+        vouchers.push_back({heads.value(0).toLongLong(), heads.value(1).value<Timestamp>(), heads.value(2), {}});
+    }
+    heads.close();
+    DbQuery items(dmMis->sqlConn, QStringLiteral("SELECT I.VOUCHER_ID, I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V"
+                                                 " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID")
+                                      + window);
+    open(items);
+    for (; !items.eof(); items.next()) {
+        const auto at = voucherAt.constFind(items.value(0).toLongLong());
+        if (at == voucherAt.cend())
+            continue; // a voucher the first read did not see
+        std::vector<std::pair<qint64, Money>>& sums = vouchers[*at].sums;
+        const qint64 account = items.value(1).toLongLong();
+        const auto on = std::find_if(sums.begin(), sums.end(), [&](const auto& sum) { return sum.first == account; });
+        if (on == sums.end())
+            sums.emplace_back(account, moneyOf(items.value(2)));
+        else
+            on->second += moneyOf(items.value(2));
+    }
+    items.close();
+    read.commit();
+
+    // Each account's vouchers in the order they were entered.
+    std::sort(vouchers.begin(), vouchers.end(), [](const Voucher& a, const Voucher& b) {
+        return std::tie(a.enteredOn, a.id) < std::tie(b.enteredOn, b.id);
+    });
+    struct VoucherSum {
+        const Voucher* voucher;
         Money amount;
     };
     QHash<qint64, std::vector<VoucherSum>> byAccount;
-    for (; !items.eof(); items.next())
-        byAccount[items.value(0).toLongLong()].push_back(
-            {items.value(1).toLongLong(), items.value(2).value<Timestamp>(), items.value(3), moneyOf(items.value(4))});
-    items.close();
-    // Each account's vouchers in the order they were entered.
-    for (std::vector<VoucherSum>& vouchers : byAccount)
-        std::sort(vouchers.begin(), vouchers.end(), [](const VoucherSum& a, const VoucherSum& b) {
-            return std::tie(a.enteredOn, a.voucher) < std::tie(b.enteredOn, b.voucher);
-        });
+    for (const Voucher& voucher : vouchers)
+        for (const auto& [account, amount] : voucher.sums)
+            byAccount[account].push_back({&voucher, amount});
 
     const std::vector<VoucherSum> none;
     ClientDataSet& rows = *dmMain->cdsAccVouchItems;
@@ -247,16 +313,23 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
     ClientDataSet& accounts = *dmMain->cdsAccountList;
     const int total = accounts.recordCount();
     int done = 0;
+    const Field& accountId = F(accounts, "ACCOUNT_ID");
+    Field& rowAccount = F(rows, "AccountId");
+    Field& rowVoucher = F(rows, "JvId");
+    Field& rowDate = F(rows, "EntryDate");
+    Field& rowText = F(rows, "Description");
+    Field& debit = F(rows, "Debit");
+    Field& credit = F(rows, "Credit");
     for (accounts.first(); !accounts.eof(); accounts.next()) {
-        const qint64 account = F(accounts, "ACCOUNT_ID").asLargeInt();
+        const qint64 account = accountId.asLargeInt();
         const auto found = byAccount.constFind(account);
         for (const VoucherSum& voucher : found == byAccount.cend() ? none : *found) {
             rows.append();
-            F(rows, "AccountId").setAsLargeInt(account);
-            F(rows, "JvId").setAsLargeInt(voucher.voucher);
-            F(rows, "EntryDate").setValue(voucher.enteredOn.date());
-            F(rows, "Description").setValue(voucher.description);
-            F(rows, voucher.amount > Money() ? "Debit" : "Credit").setAsMoney(voucher.amount);
+            rowAccount.setAsLargeInt(account);
+            rowVoucher.setAsLargeInt(voucher.voucher->id);
+            rowDate.setValue(voucher.voucher->enteredOn.date());
+            rowText.setValue(voucher.voucher->description);
+            (voucher.amount > Money() ? debit : credit).setAsMoney(voucher.amount);
             rows.post();
         }
         if (Progress)

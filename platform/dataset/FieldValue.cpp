@@ -7,8 +7,9 @@
 #include "platform/core/WallClock.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -175,48 +176,90 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
-// "#,##0.00" style: decimals, optional decimals, grouping, minimum integer
-// digits, literal prefix and suffix.
-QString formatNumber(const QVariant& value, FieldType type, const QString& pattern)
+// A number pattern taken apart: the literal text around it, the decimals,
+// the grouping and the least integer digits.
+struct NumberPattern {
+    QString prefix, suffix;
+    int decimals = 0;
+    int minDecimals = 0;
+    int minInt = 0;
+    bool group = false;
+    bool literal = true; // no number in the pattern: printed as it stands
+};
+
+bool isPatternChar(QChar c)
 {
-    static const QRegularExpression patternStart(QStringLiteral("[#0,.]"));
-    const qsizetype start = pattern.indexOf(patternStart);
-    if (start < 0)
-        return pattern;
+    return c == u'#' || c == u'0' || c == u',' || c == u'.';
+}
+
+NumberPattern parseNumberPattern(const QString& pattern)
+{
+    NumberPattern parsed;
+    qsizetype start = 0;
+    while (start < pattern.size() && !isPatternChar(pattern[start]))
+        ++start;
+    if (start == pattern.size())
+        return parsed;
     qsizetype end = start;
-    while (end < pattern.size() && QStringLiteral("#0,.").contains(pattern[end]))
+    while (end < pattern.size() && isPatternChar(pattern[end]))
         ++end;
     const QString body = pattern.mid(start, end - start);
     const qsizetype point = body.indexOf(u'.');
     const QString intPart = point < 0 ? body : body.left(point);
     const QString fracPart = point < 0 ? QString() : body.mid(point + 1);
-    const int decimals = int(fracPart.count(u'0') + fracPart.count(u'#'));
-    const int minDecimals = int(fracPart.count(u'0'));
-    const int minInt = int(intPart.count(u'0'));
+    parsed.prefix = pattern.left(start);
+    parsed.suffix = pattern.mid(end);
+    parsed.decimals = int(fracPart.count(u'0') + fracPart.count(u'#'));
+    parsed.minDecimals = int(fracPart.count(u'0'));
+    parsed.minInt = int(intPart.count(u'0'));
+    parsed.group = intPart.contains(u',');
+    parsed.literal = false;
+    return parsed;
+}
 
+// A list prints the same few patterns over and over: each is taken apart once.
+const NumberPattern& numberPatternOf(const QString& pattern)
+{
+    thread_local QHash<QString, NumberPattern> patterns;
+    auto found = patterns.constFind(pattern);
+    if (found == patterns.constEnd()) {
+        if (patterns.size() >= 64)
+            patterns.clear();
+        found = patterns.insert(pattern, parseNumberPattern(pattern));
+    }
+    return *found;
+}
+
+// "#,##0.00" style: decimals, optional decimals, grouping, minimum integer
+// digits, literal prefix and suffix.
+QString formatNumber(const QVariant& value, const QString& pattern)
+{
+    const NumberPattern& parsed = numberPatternOf(pattern);
+    if (parsed.literal)
+        return pattern;
     QString text;
-    if (typeId(value) == qMetaTypeId<Money>() && decimals <= Money::Decimals)
-        text = ref<Money>(value).toString(decimals);
+    if (typeId(value) == qMetaTypeId<Money>() && parsed.decimals <= Money::Decimals)
+        text = ref<Money>(value).toString(parsed.decimals);
     else
-        text = QString::number(toDouble(value, QString()), 'f', decimals);
+        text = QString::number(toDouble(value, QString()), 'f', parsed.decimals);
     const bool negative = text.startsWith(u'-');
     if (negative)
         text.remove(0, 1);
-    QString whole = text.section(u'.', 0, 0);
-    QString frac = text.section(u'.', 1);
-    while (frac.size() > minDecimals && frac.endsWith(u'0'))
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    QString frac = point < 0 ? QString() : text.mid(point + 1);
+    while (frac.size() > parsed.minDecimals && frac.endsWith(u'0'))
         frac.chop(1);
-    if (whole == u"0" && minInt == 0 && !frac.isEmpty())
+    if (whole == u"0" && parsed.minInt == 0 && !frac.isEmpty())
         whole.clear();
-    whole = whole.rightJustified(minInt, u'0');
-    if (intPart.contains(u','))
+    whole = whole.rightJustified(parsed.minInt, u'0');
+    if (parsed.group)
         whole = groupThousands(whole);
     QString number = frac.isEmpty() ? whole : whole + u'.' + frac;
-    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
-    const bool allZero = !number.contains(nonZeroDigit);
+    const bool allZero = std::none_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (negative && !allZero)
         number.prepend(u'-');
-    return pattern.left(start) + number + pattern.mid(end);
+    return parsed.prefix + number + parsed.suffix;
 }
 
 } // namespace
@@ -724,7 +767,7 @@ QString format(const QVariant& value, FieldType type, const QString& displayForm
     case FieldType::Blob:
         return toText(value);
     default:
-        return formatNumber(value, type, displayFormat);
+        return formatNumber(value, displayFormat);
     }
 }
 

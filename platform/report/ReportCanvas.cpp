@@ -76,7 +76,18 @@ double ReportCanvas::ascent() const { return metrics().ascent() / MeasureDpi; }
 
 double ReportCanvas::textWidth(const QString& text) const
 {
-    return metrics().horizontalAdvance(text) / MeasureDpi;
+    constexpr qsizetype MostWidths = 4096;
+    if (m_widths.size() <= m_fontIndex)
+        m_widths.resize(m_fontIndex + 1);
+    QHash<QString, double>& widths = m_widths[m_fontIndex];
+    const auto known = widths.constFind(text);
+    if (known != widths.constEnd())
+        return *known;
+    if (widths.size() >= MostWidths)
+        widths.clear();
+    const double width = metrics().horizontalAdvance(text) / MeasureDpi;
+    widths.insert(text, width);
+    return width;
 }
 
 void ReportCanvas::gotoXY(double x, double y)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -123,4 +124,7 @@ private:
     std::function<void(int)> m_pageStarted;
     // The metrics of each font of the document, measured once.
     mutable QList<std::optional<QFontMetricsF>> m_metrics;
+    // Widths already measured, per font: a list repeats its figures and
+    // words, and measuring shapes the text each time.
+    mutable QList<QHash<QString, double>> m_widths;
 };

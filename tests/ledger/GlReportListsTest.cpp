@@ -148,6 +148,22 @@ TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
     EXPECT_EQ(book.dm().cdsAccVouchItems->recordCount(), 0);
 }
 
+// Each account lists its vouchers in the order they were entered, not by
+// their numbers; an account with no voucher in the window lists none.
+TEST_F(GlReports, AnAccountsVouchersFollowTheirEntry)
+{
+    const qint64 late = voucher("Late", QDate(2019, 3, 31), {{rent, "30"}, {cash, "-30"}});
+    const qint64 early = voucher("Early", QDate(2019, 3, 31), {{rent, "20"}, {cash, "-20"}});
+    book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET ENTERED_ON = '2019-03-02 10:00:00' WHERE VOUCHER_ID = %1").arg(early));
+    voucher("April", QDate(2019, 4, 30), {{bank, "5"}});
+    FillAccountList({}, periods(3, 3), 1);
+    FillAccountVoucherItems(periods(3, 3));
+    const QString c = QString::number(cash), r = QString::number(rent);
+    const QString l = QString::number(late), e = QString::number(early);
+    EXPECT_EQ(voucherRows(), (QStringList{c + u' ' + e + QStringLiteral("  -20"), c + u' ' + l + QStringLiteral("  -30"),
+                                          r + u' ' + e + QStringLiteral(" 20 "), r + u' ' + l + QStringLiteral(" 30 ")}));
+}
+
 // The window in period mode runs from the first day of the from-period's
 // month to the to-period's end; in date mode between the entry dates.
 TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
@@ -174,6 +190,27 @@ TEST_F(GlReports, TheVoucherWindowByPeriodsOrByDates)
     dates.ToDate = QDate(2019, 2, 28);
     FillAccountVoucherItems(dates);
     EXPECT_EQ(vouchers(), (QStringList{QString::number(january), QString::number(february)}));
+}
+
+// The opening balance of the account balance report: the year's opening
+// cell and the periods before the from-period; an account without cells
+// in the year opens at zero.
+TEST_F(GlReports, TheOpeningBalanceAddsTheYearsOpeningAndThePeriodsBefore)
+{
+    totalsRow(rent, "500", "100", "90");
+    book.conn().execute(QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD2_BALANCE = 40 WHERE ACCOUNT_ID = %1").arg(rent));
+    book.reloadLedger();
+    struct Case {
+        qint64 account;
+        int fromPeriod;
+        int opening;
+    };
+    for (const Case& c : {Case{rent, 1, 500}, Case{rent, 2, 600}, Case{rent, 3, 640}, Case{cash, 2, 0}}) {
+        FillAccountList({std::nullopt, GlAccountSelection::OneAccount, c.account}, periods(c.fromPeriod, 3), 1);
+        ASSERT_EQ(book.dm().cdsAccountList->recordCount(), 1);
+        EXPECT_EQ(book.dm().cdsAccountList->fieldByName(QStringLiteral("OpeningBalance")).asMoney(), Money::fromInt(c.opening))
+            << c.account << " from period " << c.fromPeriod;
+    }
 }
 
 // The account list by branch, account, category or class: values are bound,

@@ -280,6 +280,10 @@ TEST(DataSetField, DisplayFormats)
         {FieldType::Date, QDate(2024, 3, 9), "dd/mm/yyyy", "09/03/2024"},
         {FieldType::DateTime, QDateTime(QDate(2024, 3, 9), QTime(14, 7)), "yyyy-mm-dd hh:nn", "2024-03-09 14:07"},
         {FieldType::Money, QVariant::fromValue(money("3")), "", "3"},
+        {FieldType::Money, QVariant::fromValue(money("-1234.5")), "SAR #,##0.00 net", "SAR -1,234.50 net"},
+        {FieldType::Money, QVariant::fromValue(money("1234.5")), "#,##0.00", "1,234.50"},
+        {FieldType::Money, QVariant::fromValue(money("-0.001")), "#,##0.00", "0.00"},
+        {FieldType::Integer, 7, "none", "none"},
     };
     for (const auto& c : cases) {
         auto ds = oneFieldOf(c.type);

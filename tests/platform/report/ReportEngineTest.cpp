@@ -7,6 +7,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportMetrics.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
@@ -392,6 +393,34 @@ TEST_F(ReportEngineTest, TheCanvasPlacesTextsInInches)
     const auto& mirrored = std::get<ReportText>(document.pages[1].items[0]);
     EXPECT_NEAR(mirrored.rect.right(), document.pageSize.width() - 1.0, 1e-9);
     EXPECT_TRUE(mirrored.rightToLeft);
+}
+
+// A text printed again in another font is measured in that font: a
+// right-aligned figure in a plain line and in a bold total line ends at
+// the same edge in each.
+TEST_F(ReportEngineTest, EqualTextsInOtherFontsKeepTheirOwnWidths)
+{
+    ReportDocument document;
+    ReportCanvas canvas(document, 0.5, 0.5, 0.5, 0.5);
+    const QString figure = QStringLiteral("1,234,567.89");
+    struct Case {
+        double points;
+        bool bold;
+    };
+    const Case cases[] = {{8, false}, {8, true}, {14, false}, {8, false}};
+    for (const Case& c : cases) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(c.points);
+        font.setBold(c.bold);
+        canvas.setFont(font);
+        const double expected = ReportMetrics::metrics(font).horizontalAdvance(figure) / ReportMetrics::MeasureDpi;
+        EXPECT_DOUBLE_EQ(canvas.textWidth(figure), expected) << c.points << (c.bold ? " bold" : "");
+        canvas.printRight(figure, 7.0);
+        const auto& text = std::get<ReportText>(document.pages.last().items.last());
+        EXPECT_NEAR(text.rect.right(), 7.0, 1e-9);
+        EXPECT_NEAR(text.rect.width(), expected, 1e-9);
+        canvas.newLine();
+    }
 }
 
 TEST_F(ReportEngineTest, CodeDrawnReportsRunThroughTheEngine)
