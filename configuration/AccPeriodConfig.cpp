@@ -1,11 +1,14 @@
 #include "configuration/AccPeriodConfig.h"
 
 #include "foundation/Translate.h"
+#include "hr/ExtraDm.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
+#include "startup/MisDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 
 #include <QScopedValueRollback>
@@ -32,14 +35,6 @@ void requireOpen(const char* message)
         refuse(message);
 }
 
-// A year still free to be divided: open, and without transactions.
-void requireUnused()
-{
-    requireOpen("Year is laready closed");
-    if (dmMain->CurFiscalYearIsUsed || years().fieldByName(QStringLiteral("ContainsTransaction")).asBoolean())
-        refuse("Year is laready used");
-}
-
 void saveYear()
 {
     ApplyAllOrNothing({dmMain->cdsFiscalYears});
@@ -58,14 +53,69 @@ void deleteBranchPeriods(const std::function<bool(ClientDataSet&)>& which)
     ApplyAllOrNothing({&periods});
 }
 
-// The periods of the year ending count equal steps after start, stored in
-// the year with an open branch period for every branch.
-void makePeriods(const QDate& start, int count, const std::function<QString(int)>& periodName)
+// The period list back to the periods the year row holds.
+void showStoredPeriods(ClientDataSet& list)
 {
-    BuildPeriods(start, count, periodName);
-    StorePeriodsInFiscalYear();
-    CreateBranchPeriods();
+    ClientDataSet& shown = *dmMain->cdsPeriods;
+    shown.setLogChanges(false);
+    shown.emptyDataSet();
+    for (int n = 1; n <= list.fieldByName(QStringLiteral("PERIOD_COUNT")).asInteger(); ++n)
+        shown.appendRecord({list.fieldByName(PeriodColumn(n, "END_DATE")).asDate(), list.fieldByName(PeriodColumn(n, "DESCRIPTION")).asString(),
+                            list.fieldByName(PeriodColumn(n, "CONTAINS_TRANSACTIONS")).asInteger()});
+    shown.first();
+}
+
+// The year's periods made anew from start, count equal steps, with an open
+// branch period for every branch: the old branch periods, the year row and
+// the new ones in one transaction. A refusal leaves the year and its
+// periods as they were, on the screen too.
+void remakePeriods(const QDate& start, int count, const std::function<QString(int)>& periodName)
+{
+    ClientDataSet& list = years();
+    ClientDataSet& periods = *dmMain->cdsBranchPeriodsByYear;
+    periods.refresh();
+    try {
+        for (periods.first(); !periods.eof();)
+            periods.deleteRecord();
+        BuildPeriods(start, count, periodName);
+        PostPeriodsInFiscalYear();
+        AppendBranchPeriods();
+        ApplyAllOrNothing({&list, &periods});
+    } catch (const AppError&) {
+        for (ClientDataSet* dataSet : {&list, &periods}) {
+            if (dataSet->editing())
+                dataSet->cancel();
+            dataSet->cancelUpdates();
+        }
+        periods.refresh();
+        showStoredPeriods(list);
+        throw;
+    }
     dmMain->SetCurFiscalYearCds();
+}
+
+// A new first day for the year, applied (the year holds no vouchers); a
+// re-dated year also takes it as its active period.
+void moveStart(const QDate& start, bool activeToo)
+{
+    ClientDataSet& list = years();
+    list.edit();
+    list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
+    if (activeToo)
+        list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(start);
+    list.post();
+    saveYear();
+}
+
+// The payroll's branch holidays show the working year's days.
+void filterHolidaysToWorkingYear()
+{
+    ClientDataSet& working = *dmMain->cdsCurFiscalYear;
+    if (!dmExtra || !working.active() || working.isEmpty())
+        return;
+    ClientDataSet& holidays = *dmExtra->cdsBranchHolidays;
+    holidays.setFilter(QStringLiteral("FISCAL_YEAR = %1").arg(working.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()));
+    holidays.setFiltered(true);
 }
 
 QDate startOfYear()
@@ -94,29 +144,60 @@ void AddFiscalYear(const QDate& start)
     dmMain->cdsBranchPeriodsByYear->refresh();
 }
 
+bool IsAllowedPeriodCount(int count)
+{
+    return count == 12 || count == 6 || count == 4 || count == 3 || count == 2;
+}
+
+void CheckYearCanBeDivided()
+{
+    requireOpen("Year is laready closed");
+    ClientDataSet& list = years();
+    if (list.fieldByName(QStringLiteral("ContainsTransaction")).asBoolean()
+        || !dmMain->OkToDeleteFiscalYear(list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()))
+        refuse("Year is laready used");
+}
+
 void DivideYear(int count, const std::function<QString(int)>& periodName)
 {
-    if (count != 12 && count != 6 && count != 4 && count != 3 && count != 2)
+    if (!IsAllowedPeriodCount(count))
         refuse("The period count must be one of 12, 6, 4, 3 or 2");
-    requireUnused();
-    deleteBranchPeriods([](ClientDataSet&) { return true; });
-    makePeriods(startOfYear(), count, periodName);
+    CheckYearCanBeDivided();
+    remakePeriods(startOfYear(), count, periodName);
 }
 
 void ResetYearToMonths()
 {
-    requireUnused();
-    deleteBranchPeriods([](ClientDataSet&) { return true; });
+    CheckYearCanBeDivided();
     const QDate start = startOfYear();
     const QDate first(start.year(), start.month(), 1);
-    if (first != start) {
-        ClientDataSet& list = years();
-        list.edit();
-        list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(first));
-        list.post();
-        saveYear();
-    }
-    makePeriods(first, 12, {});
+    if (first != start)
+        moveStart(first, false);
+    remakePeriods(first, 12, {});
+}
+
+void RedateYear(const QDate& start, int count, const std::function<QString(int)>& periodName)
+{
+    if (!IsAllowedPeriodCount(count))
+        refuse("The period count must be one of 12, 6, 4, 3 or 2");
+    CheckYearCanBeDivided();
+    deleteBranchPeriods([](ClientDataSet&) { return true; });
+    moveStart(start, true);
+    remakePeriods(start, count, periodName);
+}
+
+bool StartupPeriodsPending()
+{
+    ClientDataSet& list = *dmMain->cdsFiscalYears;
+    if (!list.active() || list.recordCount() != 1)
+        return false;
+    DbQuery first(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 SHUT_DOWN FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :FY"
+                                                 " ORDER BY END_DATE, BRANCH_ID"));
+    first.setParam(QStringLiteral("FY"), list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger());
+    first.open();
+    const bool open = !first.eof() && first.value(QStringLiteral("SHUT_DOWN")).toInt() == 0;
+    first.close();
+    return open;
 }
 
 bool DeleteFiscalYear()
@@ -187,6 +268,7 @@ void CloseStartupPeriods(const QDate& firstActive)
     list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(firstActive);
     list.post();
     ApplyAllOrNothing({&periods, &list});
+    filterHolidaysToWorkingYear();
 }
 
 }

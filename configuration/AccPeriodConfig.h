@@ -14,12 +14,22 @@ namespace AccPeriodConfig {
 // A new year from its first day, with twelve monthly periods from that day
 // and no branch periods yet (the period operations below make them).
 void AddFiscalYear(const QDate& start);
+// 12, 6, 4, 3 or 2: the counts of periods that cover a year exactly.
+bool IsAllowedPeriodCount(int count);
+// Refuses a closed year ("Year is laready closed") and a year with
+// transactions or vouchers of its own ("Year is laready used").
+void CheckYearCanBeDivided();
 // The year's periods made anew, count of them (12, 6, 4, 3 or 2) covering
-// its twelve months, with an open branch period for every branch. Monthly
-// periods take the month names; others the names periodName gives (1 to
-// count). Refused for a closed year ("Year is laready closed") and a year
-// with transactions ("Year is laready used").
+// its twelve months, with an open branch period for every branch, in one
+// transaction. Monthly periods take the month names; others the names
+// periodName gives (1 to count). Refused as CheckYearCanBeDivided says.
 void DivideYear(int count, const std::function<QString(int period)>& periodName = {});
+// The year moved to start on start (its active period too) and divided
+// anew; refused as DivideYear.
+void RedateYear(const QDate& start, int count, const std::function<QString(int period)>& periodName = {});
+// The company's only fiscal year still has its first branch period open:
+// the periods before its first transactions wait to be shut.
+bool StartupPeriodsPending();
 // The year's start moved to the first day of its month, divided into its
 // twelve months.
 void ResetYearToMonths();
@@ -32,7 +42,8 @@ void SetActivePeriod(const QDate& periodEnd);
 void RenamePeriod(const QDate& periodEnd, const QString& description);
 // Shuts, for every branch, the periods that end before firstActive, and
 // makes it the year's active period: a first year that starts its postings
-// in a later month.
+// in a later month. The payroll's branch holidays then show the working
+// year.
 void CloseStartupPeriods(const QDate& firstActive);
 
 }

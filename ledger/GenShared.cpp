@@ -136,7 +136,7 @@ void BuildCalendarPeriods(int Year)
     BuildPeriods(QDate(Year, 1, 1), 12);
 }
 
-void StorePeriodsInFiscalYear()
+void PostPeriodsInFiscalYear()
 {
     const auto quiet = quietYearList();
     ClientDataSet& years = *dmMain->cdsFiscalYears;
@@ -157,10 +157,15 @@ void StorePeriodsInFiscalYear()
         discard({&years});
         throw;
     }
-    ApplyAllOrNothing({&years});
 }
 
-void CreateBranchPeriods()
+void StorePeriodsInFiscalYear()
+{
+    PostPeriodsInFiscalYear();
+    ApplyAllOrNothing({dmMain->cdsFiscalYears});
+}
+
+void AppendBranchPeriods()
 {
     ClientDataSet& branchPeriods = dmMain->cdsBranchPeriodsByYear->opened();
     const int fiscalYear = dmMain->cdsFiscalYears->fieldByName(FiscalYearStartColumn).asInteger();
@@ -173,7 +178,12 @@ void CreateBranchPeriods()
         discard({&branchPeriods});
         throw;
     }
-    ApplyAllOrNothing({&branchPeriods});
+}
+
+void CreateBranchPeriods()
+{
+    AppendBranchPeriods();
+    ApplyAllOrNothing({dmMain->cdsBranchPeriodsByYear});
 }
 
 void DeleteBranchPeriods()

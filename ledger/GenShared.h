@@ -36,11 +36,15 @@ void BuildPeriods(const QDate& Start, int Count, const std::function<QString(int
 // language.
 void BuildCalendarPeriods(int Year);
 // Writes cdsPeriods into the current year of cdsFiscalYears (end dates,
-// names, no transactions, PERIOD_COUNT, open) and applies it.
+// names, no transactions, PERIOD_COUNT, open) and applies it; the Post
+// form leaves the change in the year list for the caller's apply.
 void StorePeriodsInFiscalYear();
+void PostPeriodsInFiscalYear();
 // A BRANCH_PERIODS row, open, for every period of cdsPeriods and every
-// branch, in the year of the current row of cdsFiscalYears.
+// branch, in the year of the current row of cdsFiscalYears, applied; the
+// Append form leaves the rows for the caller's apply.
 void CreateBranchPeriods();
+void AppendBranchPeriods();
 // Deletes the branch periods of every period of cdsPeriods and every branch.
 void DeleteBranchPeriods();
 // Makes sure a fiscal year starting on 1 January of this year exists: when

@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,7 @@ TEST(AccPeriodConfig, AUsedOrClosedYearIsKept)
     script->verifyFinished();
     select(book, QDate(2018, 1, 1));
     EXPECT_EQ(thrownMessage([] { AccPeriodConfig::SetActivePeriod(QDate(2018, 3, 31)); }), QStringLiteral("Year is closed"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::RenamePeriod(QDate(2018, 3, 31), QStringLiteral("x")); }), QStringLiteral("Year is closed"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FISCAL_YEAR_PERIODS")).toInt(), 2);
 }
 
@@ -133,4 +135,104 @@ TEST(AccPeriodConfig, PeriodNamesTheActivePeriodAndTheStartUpPeriods)
     EXPECT_EQ(book.value(QStringLiteral("SELECT MAX(END_DATE) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 1")).toDate(), QDate(2019, 3, 31));
     EXPECT_EQ(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2019, 4, 30));
     EXPECT_TRUE(book.dm().PeriodIsNotClosed(QDate(2019, 4, 30)));
+}
+
+namespace {
+int workingYear(LedgerBook& book)
+{
+    return book.dm().cdsCurFiscalYear->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
+}
+}
+
+TEST(AccPeriodConfig, DividedYearsEndTheirPeriodsAsTheCalendarSays)
+{
+    struct Case {
+        QDate start;
+        int count;
+        QList<std::pair<int, QDate>> ends; // period, its end
+        std::pair<int, QString> named;
+    };
+    const QList<Case> cases{
+        {QDate(2026, 7, 1), 4, {{1, QDate(2026, 9, 30)}, {2, QDate(2026, 12, 31)}, {3, QDate(2027, 3, 31)}, {4, QDate(2027, 6, 30)}}, {3, "Q3"}},
+        {QDate(2024, 1, 1), 12, {{2, QDate(2024, 2, 29)}, {12, QDate(2024, 12, 31)}}, {2, "February"}},
+        {QDate(2025, 1, 31), 12, {{1, QDate(2025, 2, 27)}, {2, QDate(2025, 3, 30)}}, {1, "January"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        LedgerBook book;
+        book.conn().execute(QStringLiteral("DELETE FROM BRANCHES WHERE BRANCH_ID = 2"));
+        book.mis().cdsBranches->refresh();
+        book.createLedger();
+        AccPeriodConfig::AddFiscalYear(c.start);
+        select(book, c.start);
+        AccPeriodConfig::DivideYear(c.count, [](int period) { return QStringLiteral("Q%1").arg(period); });
+        const QList<QDate> ends = storedEnds(book, c.start);
+        ASSERT_EQ(ends.size(), c.count);
+        for (const auto& [period, end] : c.ends)
+            EXPECT_EQ(ends.at(period - 1), end) << period;
+        EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD%1_DESCRIPTION FROM FISCAL_YEAR_PERIODS").arg(c.named.first)).toString(),
+                  c.named.second);
+        // One open branch period for every period and branch.
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 0")).toInt(), 2 * c.count);
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(DISTINCT END_DATE || '/' || BRANCH_ID) FROM BRANCH_PERIODS")).toInt(),
+                  2 * c.count);
+    }
+}
+
+TEST(AccPeriodConfig, AYearIsDividedByItsOwnVouchersNotTheWorkingYears)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.addCalendarYear(2020);
+    book.createLedger();
+    const int other = workingYear(book) == 43466 ? 43831 : 43466;
+    const QDate otherStart = fromDayNumber(other);
+    // The working year holds a voucher: the other year may still be divided.
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (1, %1)").arg(workingYear(book)));
+    book.reloadLedger();
+    select(book, otherStart);
+    AccPeriodConfig::DivideYear(6);
+    EXPECT_EQ(storedEnds(book, otherStart).size(), 6);
+
+    // Once it holds one of its own, it is refused and kept.
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (2, %1)").arg(other));
+    select(book, otherStart);
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::DivideYear(12); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::RedateYear(QDate(2021, 1, 1), 12); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(storedEnds(book, otherStart).size(), 6);
+}
+
+TEST(AccPeriodConfig, AFailureAtTheLastBranchKeepsTheOldPeriods)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.conn().execute(QStringLiteral("ALTER TABLE BRANCH_PERIODS ADD CONSTRAINT NO_LAST_QUARTER_AT_JEDDAH"
+                                       " CHECK (NOT (BRANCH_ID = 2 AND END_DATE = '2019-12-31'))"));
+    book.createLedger();
+    select(book, QDate(2019, 1, 1));
+    EXPECT_TRUE(thrownMessage([] { AccPeriodConfig::DivideYear(4, [](int n) { return QStringLiteral("Q%1").arg(n); }); })
+                    .startsWith(QStringLiteral("The fiscal periods could not be saved: ")));
+    EXPECT_EQ(storedEnds(book, QDate(2019, 1, 1)).size(), 12);
+    EXPECT_EQ(branchPeriods(book, QDate(2019, 1, 1)), 36);
+    EXPECT_EQ(book.dm().cdsPeriods->recordCount(), 12);
+    EXPECT_EQ(book.dm().cdsBranchPeriodsByYear->recordCount(), 36);
+}
+
+TEST(AccPeriodConfig, AYearIsRedatedAndTheStartUpPeriodsWaitUntilShut)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    select(book, QDate(2019, 1, 1));
+    AccPeriodConfig::RedateYear(QDate(2019, 4, 1), 12);
+    const QDate april(2019, 4, 1);
+    EXPECT_EQ(storedEnds(book, april).first(), QDate(2019, 4, 30));
+    EXPECT_EQ(storedEnds(book, april).last(), QDate(2020, 3, 31));
+    EXPECT_EQ(branchPeriods(book, april), 36);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS")).toInt(), 36);
+    EXPECT_TRUE(AccPeriodConfig::StartupPeriodsPending());
+
+    select(book, april);
+    AccPeriodConfig::CloseStartupPeriods(QDate(2019, 7, 31));
+    EXPECT_FALSE(AccPeriodConfig::StartupPeriodsPending());
 }

@@ -27,7 +27,7 @@ TEST(FiscalYears, CalendarPeriodsEndOnTheLastDayOfEachMonth)
 {
     LedgerBook book;
     book.createLedger();
-    for (const auto& [year, february] : {std::pair(2024, 29), std::pair(2023, 28), std::pair(2100, 28)}) {
+    for (const auto& [year, february] : {std::pair(2024, 29), std::pair(2023, 28), std::pair(2100, 28), std::pair(2000, 29)}) {
         BuildCalendarPeriods(year);
         const QList<QDate> ends = periodEnds(*book.dm().cdsPeriods);
         ASSERT_EQ(ends.size(), 12);
