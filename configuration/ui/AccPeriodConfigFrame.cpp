@@ -53,11 +53,11 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     m_periods = new DataSource(dmMain->cdsPeriods, this);
     m_branchPeriods = new DataSource(dmMain->cdsBranchPeriodsByYear, this);
 
-    auto* yearsBox = new QGroupBox(QStringLiteral("Fiscal years"), this);
+    auto* yearsBox = new QGroupBox(QStringLiteral("Double click to Add/Ediet fiscal year"), this);
     grdYears = grid(yearsBox, m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
     (new QVBoxLayout(yearsBox))->addWidget(grdYears);
     auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
-    grdPeriods = grid(periodsBox, m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}});
+    grdPeriods = grid(periodsBox, m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"Used", "Used"}});
     (new QVBoxLayout(periodsBox))->addWidget(grdPeriods);
     auto* branchesBox = new QGroupBox(QStringLiteral("Branch periods"), this);
     grdBranchPeriods = grid(branchesBox, m_branchPeriods,
@@ -70,14 +70,26 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     edPeriodDescription = new QLineEdit(settings);
     edPeriodDescription->setObjectName(QStringLiteral("edPeriodDescription"));
     btnRenamePeriod = new QPushButton(QStringLiteral("Set"), settings);
-    btnStartupPeriod = new QPushButton(QStringLiteral("Set the first active startup period"), settings);
     auto* settingsLayout = new QGridLayout(settings);
     settingsLayout->addWidget(btnDefaultPeriods, 0, 0, 1, 2);
     settingsLayout->addWidget(btnDividePeriods, 1, 0, 1, 2);
     settingsLayout->addWidget(new QLabel(QStringLiteral("Pperiod new description"), settings), 2, 0, 1, 2);
     settingsLayout->addWidget(edPeriodDescription, 3, 0);
     settingsLayout->addWidget(btnRenamePeriod, 3, 1);
-    settingsLayout->addWidget(btnStartupPeriod, 4, 0, 1, 2);
+
+    pnlStartup = new QWidget(this);
+    pnlStartup->setObjectName(QStringLiteral("pnlStartup"));
+    btnStartupPeriod = new QPushButton(QStringLiteral("Set the first active startup period"), pnlStartup);
+    auto* startupLayout = new QVBoxLayout(pnlStartup);
+    for (const char* line : {"First fiscal year might be active any month in the year Any period before that month has to be closed."
+                             " Select the first ",
+                             "transaction period and press on the button to close all previouse periods."}) {
+        auto* text = new QLabel(QString::fromLatin1(line), pnlStartup);
+        text->setWordWrap(true);
+        startupLayout->addWidget(text);
+    }
+    startupLayout->addWidget(btnStartupPeriod);
+    pnlStartup->hide();
 
     btnAddYear = new QPushButton(QStringLiteral("Add New Fiscal Year"), this);
     btnDeleteYear = new QPushButton(QStringLiteral("Delete Fiscal Year"), this);
@@ -98,8 +110,9 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     layout->addWidget(yearsBox, 2, 0);
     layout->addWidget(periodsBox, 2, 1);
     layout->addWidget(settings, 2, 2);
-    layout->addWidget(branchesBox, 3, 0, 1, 3);
-    layout->addLayout(footer, 4, 0, 1, 3);
+    layout->addWidget(pnlStartup, 3, 0, 1, 3);
+    layout->addWidget(branchesBox, 4, 0, 1, 3);
+    layout->addLayout(footer, 5, 0, 1, 3);
 
     connect(btnAddYear, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnAddYearClick);
     connect(btnDeleteYear, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnDeleteYearClick);
@@ -108,6 +121,7 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     connect(btnRenamePeriod, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnRenamePeriodClick);
     connect(btnStartupPeriod, &QPushButton::clicked, this, &TfrAccPeriodConfig::btnStartupPeriodClick);
     grdPeriods->onDblClick = [this](DBGrid&) { grdPeriodsDblClick(); };
+    grdYears->onDblClick = [this](DBGrid&) { grdYearsDblClick(); };
     m_years->onDataChange = [this](DataSource&, const Field*) { SetBtns(); };
     SetBtns();
 }
@@ -186,24 +200,74 @@ void TfrAccPeriodConfig::btnDeleteYearClick()
 
 void TfrAccPeriodConfig::btnDefaultPeriodsClick()
 {
-    run([] { AccPeriodConfig::ResetYearToMonths(); });
+    run([this] {
+        AccPeriodConfig::ResetYearToMonths();
+        CheckStartupPeriods();
+    });
 }
 
-void TfrAccPeriodConfig::btnDividePeriodsClick()
+std::optional<int> TfrAccPeriodConfig::AskPeriodCount()
 {
-    run([] {
-        DialogSeam& dialogs = Dialogs::instance();
+    DialogSeam& dialogs = Dialogs::instance();
+    for (;;) {
         bool number = false;
-        const int count = dialogs.inputText(QStringLiteral("Period count"), QStringLiteral("Enter one of the following (12,6,4,3,2)"),
+        const int count = dialogs.inputText(translated("Period count"), translated("Enter one of the following (12,6,4,3,2)"),
                                             QStringLiteral("12"))
                               .trimmed()
                               .toInt(&number);
         if (!number)
-            return;
-        AccPeriodConfig::DivideYear(count, [&dialogs](int) {
-            return dialogs.inputText(QStringLiteral("Period Name"), QStringLiteral("Enter period description"), QString());
-        });
+            return std::nullopt;
+        if (AccPeriodConfig::IsAllowedPeriodCount(count))
+            return count;
+    }
+}
+
+QString TfrAccPeriodConfig::AskPeriodName(int)
+{
+    return Dialogs::instance().inputText(translated("Period Name"), translated("Enter period description"), QString());
+}
+
+void TfrAccPeriodConfig::btnDividePeriodsClick()
+{
+    run([this] {
+        AccPeriodConfig::CheckYearCanBeDivided();
+        if (const std::optional<int> count = AskPeriodCount()) {
+            AccPeriodConfig::DivideYear(*count, AskPeriodName);
+            CheckStartupPeriods();
+        }
     });
+}
+
+void TfrAccPeriodConfig::grdYearsDblClick()
+{
+    ClientDataSet& years = *dmMain->cdsFiscalYears;
+    if (!years.active() || years.isEmpty()) {
+        btnAddYearClick();
+        return;
+    }
+    run([this] {
+        AccPeriodConfig::CheckYearCanBeDivided();
+        const std::optional<QDate> start = AskStartDate();
+        if (start
+            && Dialogs::instance().askYesNo({}, translated("Sure you want to change the year to start on: ")
+                                                    + start->toString(QStringLiteral("dd/MM/yyyy")))) {
+            if (const std::optional<int> count = AskPeriodCount())
+                AccPeriodConfig::RedateYear(*start, *count, AskPeriodName);
+        }
+        CheckStartupPeriods();
+    });
+}
+
+void TfrAccPeriodConfig::CheckStartupPeriods()
+{
+    if (!AccPeriodConfig::StartupPeriodsPending())
+        return;
+    const QDate start = dmMain->cdsFiscalYears->fieldByName(QStringLiteral("YearDate")).asDate();
+    Dialogs::instance().showMessage(DialogKind::Information, {},
+                                    translated("Fiscal year starting on: %1 has to close all periods before first transaction period."
+                                               " Select a period and press on \"Set the first active startup period\" later")
+                                        .arg(start.toString(QStringLiteral("dd/MM/yyyy"))));
+    pnlStartup->show();
 }
 
 void TfrAccPeriodConfig::btnRenamePeriodClick()
@@ -213,7 +277,10 @@ void TfrAccPeriodConfig::btnRenamePeriodClick()
 
 void TfrAccPeriodConfig::btnStartupPeriodClick()
 {
-    run([this] { AccPeriodConfig::CloseStartupPeriods(selectedPeriod()); });
+    run([this] {
+        AccPeriodConfig::CloseStartupPeriods(selectedPeriod());
+        pnlStartup->hide();
+    });
 }
 
 void TfrAccPeriodConfig::grdPeriodsDblClick()

@@ -39,6 +39,9 @@ public:
     QPushButton* btnDividePeriods;
     QPushButton* btnRenamePeriod;
     QPushButton* btnStartupPeriod;
+    // Shown while the company's only year waits for its start-up periods
+    // to be shut.
+    QWidget* pnlStartup;
 
     // Asks the first day of a new year; nullopt when the user gives up.
     // The month calendar by default.
@@ -52,11 +55,21 @@ public:
     void btnStartupPeriodClick();
     // Double click on a period: it becomes the year's active period.
     void grdPeriodsDblClick();
+    // Double click on the years: a first year added, or the year under the
+    // cursor re-dated and divided anew.
+    void grdYearsDblClick();
 
 private:
     // Runs an operation; its failure is shown in the user's language.
     void run(const std::function<void()>& operation);
     QDate selectedPeriod() const;
+    // The period count asked until it is one the year allows; nullopt when
+    // the user gives no number.
+    static std::optional<int> AskPeriodCount();
+    static QString AskPeriodName(int period);
+    // The start-up message and panel while the only year's first branch
+    // period is open.
+    void CheckStartupPeriods();
     void SetBtns();
 
     DataSource* m_years;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(AccPeriodConfigFrame, AddsAYearAndDividesItIntoQuarters)
@@ -101,4 +102,53 @@ TEST(CompanyWideConfig, TheGlAccountsPageSetsTheYearEndCategories)
     script->verifyFinished();
     EXPECT_TRUE(book.value(QStringLiteral("SELECT DIVIDEND FROM COMPANY")).isNull());
     EXPECT_EQ(frame.OkToClose(false), -1);
+}
+
+namespace {
+void doubleClickRow(DBGrid* grid, int row)
+{
+    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+}
+
+TEST(AccPeriodConfigFrame, TheOnlyYearIsRedatedAndItsStartUpPeriodsShut)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    TfrAccPeriodConfig frame(nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    frame.FrameShown();
+    EXPECT_FALSE(frame.pnlStartup->isVisible());
+
+    // Counts the year does not allow are asked again.
+    frame.AskStartDate = [] { return std::optional<QDate>(QDate(2019, 7, 1)); };
+    QList<DialogStep> steps{{DialogKind::YesNo, QStringLiteral("Sure you want to change the year to start on: 01/07/2019"), DialogAnswer::Yes}};
+    for (const char* count : {"0", "5", "13", "4"})
+        steps << DialogStep{DialogKind::Input, QStringLiteral("Enter one of the following (12,6,4,3,2)"), DialogAnswer::Ok, QString::fromLatin1(count)};
+    for (int n = 1; n <= 4; ++n)
+        steps << DialogStep{DialogKind::Input, QStringLiteral("Enter period description"), DialogAnswer::Ok, QStringLiteral("Q%1").arg(n)};
+    steps << DialogStep{DialogKind::Information, QStringLiteral("Fiscal year starting on: 01/07/2019 has to close all periods")};
+    {
+        ScopedDialogScript script(steps);
+        doubleClickRow(frame.grdYears, 0);
+        script->verifyFinished();
+    }
+    const int july = toDayNumber(QDate(2019, 7, 1));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD4_DESCRIPTION FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = %1").arg(july)).toString(),
+              QStringLiteral("Q4"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1").arg(july)).toInt(), 12);
+    EXPECT_TRUE(frame.pnlStartup->isVisible());
+
+    // The third quarter opens the postings: the two before it are shut.
+    QTest::mouseClick(frame.grdPeriods->viewport(), Qt::LeftButton, {},
+                      frame.grdPeriods->visualRect(frame.grdPeriods->model()->index(2, 0)).center());
+    QCoreApplication::processEvents(); // the row the grid follows
+    QTest::mouseClick(frame.btnStartupPeriod, Qt::LeftButton);
+    EXPECT_FALSE(frame.pnlStartup->isVisible());
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 1")).toInt(), 6);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2020, 3, 31));
 }
