@@ -24,9 +24,11 @@
 using StartupMessages::translated;
 
 namespace {
-DBGrid* grid(QWidget* parent, DataSource* source, std::initializer_list<std::pair<const char*, const char*>> columns)
+DBGrid* grid(QWidget* parent, const char* name, DataSource* source,
+             std::initializer_list<std::pair<const char*, const char*>> columns)
 {
     auto* view = new DBGrid(parent);
+    view->setObjectName(QString::fromLatin1(name));
     view->setDataSource(source);
     view->setReadOnly(true);
     view->setOptions(DBGrid::Option::Titles | DBGrid::Option::RowSelect);
@@ -54,13 +56,13 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     m_branchPeriods = new DataSource(dmMain->cdsBranchPeriodsByYear, this);
 
     auto* yearsBox = new QGroupBox(QStringLiteral("Double click to Add/Ediet fiscal year"), this);
-    grdYears = grid(yearsBox, m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
+    grdYears = grid(yearsBox, "grdYears", m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
     (new QVBoxLayout(yearsBox))->addWidget(grdYears);
     auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
-    grdPeriods = grid(periodsBox, m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"Used", "Used"}});
+    grdPeriods = grid(periodsBox, "grdPeriods", m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"Used", "Used"}});
     (new QVBoxLayout(periodsBox))->addWidget(grdPeriods);
     auto* branchesBox = new QGroupBox(QStringLiteral("Branch periods"), this);
-    grdBranchPeriods = grid(branchesBox, m_branchPeriods,
+    grdBranchPeriods = grid(branchesBox, "grdBranchPeriods", m_branchPeriods,
                             {{"BRANCH_ID", "Branch"}, {"END_DATE", "Period end"}, {"SHUT_DOWN", "Closed"}});
     (new QVBoxLayout(branchesBox))->addWidget(grdBranchPeriods);
 

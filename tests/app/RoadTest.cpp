@@ -3356,3 +3356,37 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StatementsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Fiscal years and periods.
+
+class FiscalPeriodsRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounting utilities, Periods: the sample year's second period picked and
+// renamed through the new description and "Set", then a double click on the
+// third period makes it the year's active period. The book holds both.
+TEST_P(FiscalPeriodsRoad, APeriodIsRenamedAndAnotherMadeActive)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("Periods"));
+    road.see(QStringLiteral("grdPeriods"), QStringLiteral("periods"));
+    road.clickCell(QStringLiteral("grdPeriods"), 2, QStringLiteral("Description"));
+    road.fill(QStringLiteral("edPeriodDescription"), QStringLiteral("Road period"));
+    road.click(QStringLiteral("Set"));
+    road.doubleClickCell(QStringLiteral("grdPeriods"), 3, QStringLiteral("Description"));
+    road.see(QStringLiteral("grdPeriods"), QStringLiteral("renamed"));
+    road.shot(QStringLiteral("fiscal-periods"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QString year = QStringLiteral(" FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START ="
+                                        " (SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS WHERE YEAR_IS_CLOSED = 0)");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PERIOD2_DESCRIPTION") + year)), "Road period");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT IIF(ACTIVE_PERIOD = PERIOD3_END_DATE, 'third', 'other')") + year)),
+              "third");
+    const QList<QStringList> shown = road.rows(QStringLiteral("renamed"));
+    ASSERT_GE(shown.size(), 3) << Road::joined(shown);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Road period"))) << Road::joined(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
