@@ -152,3 +152,18 @@ TEST(AccPeriodConfigFrame, TheOnlyYearIsRedatedAndItsStartUpPeriodsShut)
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 1")).toInt(), 6);
     EXPECT_EQ(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2020, 3, 31));
 }
+
+TEST(AccPeriodConfigFrame, ThePeriodsShowWhichAreUsed)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.conn().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD2_CONTAINS_TRANSACTIONS = 1"));
+    book.createLedger();
+    TfrAccPeriodConfig frame(nullptr);
+    frame.show();
+    frame.FrameShown();
+    const QAbstractItemModel& periods = *frame.grdPeriods->model();
+    ASSERT_EQ(periods.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Used"));
+    EXPECT_EQ(periods.index(0, 2).data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(periods.index(1, 2).data().toString(), QStringLiteral("1"));
+}
