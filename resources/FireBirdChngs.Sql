@@ -4201,3 +4201,11 @@ ALTER TABLE DETAIL_BAL_SHEET_ITEMS
 ALTER TABLE FINANCIAL_BAL_SHEET_ITEMS
     ADD CONSTRAINT FIN_BAL_FINID FOREIGN KEY (FINANCIAL_ID) REFERENCES FINANCIAL (FINANCIAL_ID)
         ON UPDATE CASCADE ON DELETE NO ACTION;
+
+12800:
+-- Posted customer invoices that were given no due date fall due on their
+-- customer's terms: the invoice date plus the net days, on the invoice
+-- date itself when the customer has none (as the posting now sets it).
+UPDATE CUST_INVOICES I
+    SET I.DUE_DATE = I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS FROM CUSTOMERS C WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0)
+    WHERE I.POSTED = 1 AND I.DUE_DATE IS NULL AND I.ENTRY_DATE IS NOT NULL;

@@ -483,7 +483,12 @@ void post(const TInvoice& inv, int transaction)
         dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
     }
     dmMain->SetRecordAsPosted(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET XCHNG_RATE = :RATE WHERE INVOICE_ID = :ID"),
+    // An invoice without a due date falls due on the customer's terms: its
+    // date plus the net days, on the date itself when the customer has none.
+    dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES I SET I.XCHNG_RATE = :RATE, I.DUE_DATE = COALESCE(I.DUE_DATE,"
+                                          " I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS FROM CUSTOMERS C"
+                                          " WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0))"
+                                          " WHERE I.INVOICE_ID = :ID"),
                            {{QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)}, {QStringLiteral("ID"), inv.Id}}, transaction);
 
     // The order or project learns of its invoice in the same transaction,

@@ -315,14 +315,26 @@ void TfmMainReport::customEvent(QEvent* Event)
 
 void TfmMainReport::closeEvent(QCloseEvent* Event)
 {
-    if (CloseCurrentFrame()) {
+    if (mayClose())
         QDialog::closeEvent(Event);
-        return;
-    }
+    else
+        Event->ignore();
+}
+
+void TfmMainReport::reject()
+{
+    if (mayClose())
+        QDialog::reject();
+}
+
+bool TfmMainReport::mayClose()
+{
+    if (CloseCurrentFrame())
+        return true;
     ShowTranslatedMessage(QStringLiteral("Clear on going items before starting other activity"));
     if (DockForm && DockForm->ActiveNode)
         DockForm->ActiveNode->setDisabled(false);
-    Event->ignore();
+    return false;
 }
 
 bool TfmMainReport::CloseCurrentFrame()

@@ -81,7 +81,11 @@ protected:
     // workbook) shows the member it names in the book.
     void customEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    // Escape closes the book as the close box does.
+    void reject() override;
 
 private:
+    // Closes the frame shown; false, with the user told, when it refuses.
+    bool mayClose();
     void growTo(const QSize& FrameSize);
 };

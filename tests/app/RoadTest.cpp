@@ -3142,9 +3142,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& in
 class ReceivableReportsRoad : public ::testing::TestWithParam<Language> {};
 
 // The receivables of the report book: the aged accounts of the sample's
-// customers and one customer's statement, each printed into a PDF file.
-// The aged report carries each customer's open amount as the book owes it;
-// the statement its own customer and contact.
+// customers and one customer's statement of the periods since January,
+// each printed into a PDF file. The aged report carries each customer's
+// open amount as the book owes it; the statement its own customer and
+// contact, and the invoices due on the customer's terms.
 TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomers)
 {
     Road road(GetParam());
@@ -3161,6 +3162,8 @@ TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomer
     road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Customer Statement"));
     road.expect(QStringLiteral("Print statement for"));
     road.pickFromList(QStringLiteral("dbluCustomer"), customer);
+    // The invoices of the periods since the year's start.
+    road.pickFromList(QStringLiteral("cbFromPeriod"), arabic ? QStringLiteral("يناير") : QStringLiteral("January"));
     road.shot(QStringLiteral("customer-statement"));
     road.click(QStringLiteral("Print"));
     const QString statement = road.printIntoFile(QStringLiteral("statement.pdf"), QStringLiteral("TfmMainReport"));
@@ -3182,6 +3185,18 @@ TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomer
     for (const QString& text : {arabic ? QStringLiteral("كشف حساب عميل") : QStringLiteral("Customer Statement"), customer,
                                 arabic ? QStringLiteral("أحمد السالم") : QStringLiteral("Ahmed Al-Salem")})
         EXPECT_TRUE(statementText.contains(text)) << text.toStdString() << "\n" << statementText.toStdString();
+    // The sample's invoices fall due on their customer's terms: the
+    // statement of the first sample customer lists its oldest, already due.
+    const QList<QStringList> due = road.bookRows(QStringLiteral(
+        "SELECT FIRST 1 INVOICE_ID, ENTRY_DATE, DUE_DATE FROM CUST_INVOICES WHERE CUSTOMER_ID = 1 AND POSTED = 1"
+        " AND CASH = 0 AND DUE_DATE <= CURRENT_DATE ORDER BY ENTRY_DATE"));
+    ASSERT_EQ(due.size(), 1) << "the sample customer has invoices due";
+    const auto day = [](const QString& date) { return QDate::fromString(date, Qt::ISODate).toString(QStringLiteral("dd-MM-yyyy")); };
+    const QRegularExpression number(QStringLiteral("\\b%1\\b").arg(due[0][0]));
+    const QStringList lines = statementText.split(u'\n');
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(number) && line.contains(day(due[0][1])) && line.contains(day(due[0][2]));
+    })) << Road::joined(due) << "\n" << statementText.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReceivableReportsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

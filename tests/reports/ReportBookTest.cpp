@@ -126,6 +126,25 @@ TEST_F(ReportBook, ItemsShowTheirFramesAndGroupsTheirProjects)
     EXPECT_TRUE(list.ListBox1->findItems(QStringLiteral("Charges and Payment Analysis"), Qt::MatchExactly).isEmpty());
 }
 
+// Escape closes the book as its close box does: the frame shown is closed
+// with it, and the book opens again on the background.
+TEST_F(ReportBook, EscapeClosesTheBookAndItsFrame)
+{
+    TfmMainReport window;
+    window.show();
+    ASSERT_NE(window.DockForm, nullptr);
+    TfmDocMainRep& list = *window.DockForm;
+    click(list, list.Node(3, 1));
+    ASSERT_EQ(FrameRegistry::ClassOf(window.CurFrame), QStringLiteral("TfrRepAccPayInvAnalysis"));
+
+    QTest::keyClick(list.tvReport, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.CurFrame, nullptr);
+
+    window.show();
+    EXPECT_EQ(FrameRegistry::ClassOf(window.CurFrame), QStringLiteral("TfrRepBackGround"));
+}
+
 // The window grows to a frame larger than it (plus 50 in height and 200 in
 // width) and never shrinks.
 TEST_F(ReportBook, TheWindowGrowsToAFrameAndNeverShrinks)

@@ -267,6 +267,31 @@ TEST_F(InvoicePosting, CreditInvoiceWritesOneBalancedVoucherWithHistoryAndBalanc
     EXPECT_EQ(book.sales().cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
 }
 
+// The posting gives an invoice without a due date the customer's terms:
+// dated 10 January, due 30 days later, on the day itself with no or empty
+// net days; a due date the user gave is kept.
+TEST_F(InvoicePosting, PostingSetsTheDueDateFromTheCustomersNetDays)
+{
+    const struct {
+        qint64 invoice;
+        QVariant netDays;
+        QVariant typed;
+        QDate due;
+    } cases[] = {
+        {601, 30, QVariant(), QDate(year, 2, 9)},
+        {602, 0, QVariant(), QDate(year, 1, 10)},
+        {603, QVariant(), QVariant(), QDate(year, 1, 10)},
+        {604, 30, QDate(year, 3, 1), QDate(year, 3, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoice);
+        exec("UPDATE CUSTOMERS SET NET_DAYS = :N WHERE CUSTOMER_ID = 1", {{QStringLiteral("N"), c.netDays}});
+        addInvoice(c.invoice, 1, {{QStringLiteral("DUE_DATE"), c.typed}}, {{1, "1", "10", "0"}});
+        ASSERT_EQ(post(c.invoice), TInvoicePostOutcome::Posted);
+        EXPECT_EQ(book.value(QStringLiteral("SELECT DUE_DATE FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(c.invoice)).toDate(), c.due);
+    }
+}
+
 // Rate 1.5, a net line of 100: the sales at the company's value, the
 // difference on the gain/loss account, the receivable in dollars.
 TEST_F(InvoicePosting, ForeignInvoiceBooksTheExchangeDifference)

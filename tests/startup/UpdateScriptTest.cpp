@@ -618,3 +618,44 @@ TEST(UpdateScriptOfOlderBooks, TheLayoutKeepsItsHeadingsAndLosesWhatNothingOwns)
     EXPECT_EQ(ids("SELECT PARENT_ID FROM MINOR_BAL_SHEET_ITEMS"), QStringLiteral("7"));
     EXPECT_THROW(connection.execute(QStringLiteral("DELETE FROM MAJOR_BAL_SHEET_ITEMS")), DbError);
 }
+
+// Posted customer invoices of an older book without a due date fall due on
+// their customer's net days (30; none: on the invoice date); a due date
+// given is kept, and an unposted invoice waits for its posting.
+TEST(UpdateScriptOfOlderBooks, PostedCustomerInvoicesFallDueOnTheirCustomersTerms)
+{
+    const struct {
+        int invoice;
+        int customer;
+        int posted;
+        const char* due;
+        const char* after;
+    } rows[] = {
+        {1, 1, 1, nullptr, "2024-02-04"}, {2, 2, 1, nullptr, "2024-01-05"}, {3, 3, 1, nullptr, "2024-01-05"},
+        {4, 1, 1, "2024-03-01", "2024-03-01"}, {5, 1, 0, nullptr, nullptr},
+    };
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 160, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 10900)"));
+        for (const char* sql : {"INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, NET_DAYS) VALUES (1, 'Thirty days', 1, 30)",
+                                "INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID, NET_DAYS) VALUES (2, 'Cash', 1, 0)",
+                                "INSERT INTO CUSTOMERS (CUSTOMER_ID, NAME, CURRENCY_ID) VALUES (3, 'No terms', 1)"})
+            connection.execute(QString::fromLatin1(sql));
+        for (const auto& row : rows)
+            connection.execute(QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR,"
+                                              " POSTED, DUE_DATE) VALUES (:ID, :CUSTOMER, '2024-01-05', '2024-01-31', 2024, :POSTED, :DUE)"),
+                               {{QStringLiteral("ID"), row.invoice},
+                                {QStringLiteral("CUSTOMER"), row.customer},
+                                {QStringLiteral("POSTED"), row.posted},
+                                {QStringLiteral("DUE"), row.due ? QVariant(QDate::fromString(QString::fromLatin1(row.due), Qt::ISODate)) : QVariant()}});
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+    ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.invoice);
+        const QVariant due = readValue(book.dm().sqlConn, QStringLiteral("SELECT DUE_DATE FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(row.invoice));
+        EXPECT_EQ(due.isNull() ? QString() : due.toDate().toString(Qt::ISODate), QString::fromLatin1(row.after ? row.after : ""));
+    }
+}
