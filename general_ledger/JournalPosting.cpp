@@ -448,14 +448,14 @@ TPostingPlan makePlan(const TStoredVoucher& voucher, const TPlanReads& read)
 // ---- The posting transaction ----
 
 // Takes the voucher's row for this posting: another workstation's posting
-// of it waits or fails, and one posted meanwhile is refused.
-void claimUnposted(qint64 voucher, int transaction)
+// of it waits or fails, and one it posted meanwhile is refused. False when
+// the voucher was posted already or is gone.
+bool claimIfUnposted(qint64 voucher, int transaction)
 {
     try {
-        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
-                                   {{QStringLiteral("ID"), voucher}}, transaction)
-            == 1)
-            return;
+        return dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
+                                      {{QStringLiteral("ID"), voucher}}, transaction)
+               == 1;
     } catch (const DbError& error) {
         // Another workstation changed the row meanwhile: posted, or still busy.
         if (error.kind() != DbError::Kind::LockConflict
@@ -466,6 +466,12 @@ void claimUnposted(qint64 voucher, int transaction)
             throw;
     }
     fail("Already posted");
+}
+
+void claimUnposted(qint64 voucher, int transaction)
+{
+    if (!claimIfUnposted(voucher, transaction))
+        fail("Already posted");
 }
 
 void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
@@ -524,17 +530,11 @@ bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transac
            > 0;
 }
 
-// Writes the posting; true when it changed branch periods (shut earlier
-// ones, or made the next year's for the reversal).
-bool executePlan(const TPostingPlan& plan, int transaction)
+// Writes the posting of the voucher as read under its claim; true when it
+// changed branch periods (shut earlier ones, or made the next year's for
+// the reversal).
+bool writePlan(const TStoredVoucher& voucher, const TPostingPlan& plan, int transaction)
 {
-    const TStoredVoucher& planned = plan.voucher;
-    claimUnposted(planned.id, transaction);
-    const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
-    if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
-        fail("The voucher was changed by another user while it was posted");
-    if (!voucher.balance().isZero())
-        fail("The balance of all the items should be zero");
     if (plan.interBranch)
         postInterBranchItems(voucher, *plan.interBranch, transaction);
     writeBankBookRows(voucher, transaction);
@@ -550,6 +550,20 @@ bool executePlan(const TPostingPlan& plan, int transaction)
     if (voucher.autoReverse == 1)
         CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
     return periodsShut || voucher.autoReverse == 1;
+}
+
+// Claims the planned voucher, checks that it is still as planned and
+// writes its posting.
+bool executePlan(const TPostingPlan& plan, int transaction)
+{
+    const TStoredVoucher& planned = plan.voucher;
+    claimUnposted(planned.id, transaction);
+    const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
+    if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
+        fail("The voucher was changed by another user while it was posted");
+    if (!voucher.balance().isZero())
+        fail("The balance of all the items should be zero");
+    return writePlan(voucher, plan, transaction);
 }
 
 // Runs work in a transaction of its own, committed when it returns; a
@@ -609,6 +623,30 @@ bool readShownHeaderIn(int transaction)
     const auto restore = qScopeGuard([&] { source->setTransaction(own); });
     refreshRecord(journals);
     return true;
+}
+
+// Posts the voucher in one transaction when its posting asks the user
+// nothing: its row claimed first, then the voucher and what the checks
+// need read once under the claim. Otherwise nothing is written (the claim
+// is rolled back) and the reads are left in read for the posting's
+// questions. Whether branch periods changed, when it posted.
+template <typename MixesDepartments>
+std::optional<bool> postAskingNothing(qint64 id, TPostingReads& read, MixesDepartments&& mixesDepartments, bool& headerRead)
+{
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        const bool claimed = claimIfUnposted(id, scope.id());
+        read = readForPosting(id, scope.id());
+        if (!claimed || !asksNothing(read, mixesDepartments))
+            return std::nullopt;
+        const bool periodsShut = writePlan(read.voucher, makePlan(read.voucher, read.plan), scope.id());
+        headerRead = readShownHeaderIn(scope.id());
+        scope.commit();
+        return periodsShut;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
 }
 
 // ---- Department mixing ----
@@ -824,32 +862,25 @@ TPostOutcome PostJournalVoucher()
     };
     // The voucher, whether its period is open and what the plan's checks
     // read, in the posting's transaction: a posting that asks the user
-    // nothing is written in it at once; otherwise it writes nothing and
-    // the posting goes on below with what it read.
+    // nothing is written in it at once; otherwise the posting goes on below
+    // with what it read.
     TPostingReads read;
-    bool postedAtOnce = false;
-    bool periodsShut = false;
+    std::optional<bool> postedAtOnce;
     bool headerRead = false;
     try {
         RunRetryingUpdateConflicts([&] {
-            postedAtOnce = headerRead = false;
-            inTransaction([&](int transaction) {
-                read = readForPosting(id, transaction);
-                if (!asksNothing(read, mixesDepartments))
-                    return;
-                const TPostingPlan plan = makePlan(read.voucher, read.plan);
-                periodsShut = executePlan(plan, transaction);
-                headerRead = readShownHeaderIn(transaction);
-                postedAtOnce = true;
-            });
+            headerRead = false;
+            postedAtOnce = postAskingNothing(id, read, mixesDepartments, headerRead);
         });
     } catch (const AppError&) {
+        // The header read before a commit that failed shows the voucher as
+        // the database still holds it.
         if (headerRead)
             rereadCurrentVoucher(false, false);
         throw;
     }
     if (postedAtOnce) {
-        rereadCurrentVoucher(periodsShut, false, headerRead);
+        rereadCurrentVoucher(*postedAtOnce, false, headerRead);
         return TPostOutcome::Posted;
     }
     const TStoredVoucher& voucher = read.voucher;
@@ -876,6 +907,7 @@ TPostOutcome PostJournalVoucher()
         return TPostOutcome::TransferItemsAdded;
     }
     const TPostingPlan plan = makePlan(voucher, read.plan);
+    bool periodsShut = false;
     try {
         RunRetryingUpdateConflicts([&] {
             periodsShut = inTransaction([&](int transaction) {
