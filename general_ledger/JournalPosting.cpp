@@ -174,11 +174,19 @@ qint64 transactionAccount(int categoryBranch, int accountBranch, const char* mis
     return dmMain->ConvertFinancialToAnAccount(category, 0, accountBranch, -1, -1, -1, -1, -1);
 }
 
-std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
+// The items lie in the head office and one other branch, with a head office
+// total to carry between them.
+bool crossesBranches(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
 {
     const auto [branch, headOffice] = branchSplit(voucher, branches);
-    if (branch < 0 || headOffice.isZero())
+    return branch >= 0 && !headOffice.isZero();
+}
+
+std::optional<TInterBranch> planInterBranch(const TStoredVoucher& voucher, const QHash<qint64, int>& branches)
+{
+    if (!crossesBranches(voucher, branches))
         return std::nullopt;
+    const auto [branch, headOffice] = branchSplit(voucher, branches);
     TInterBranch plan;
     plan.headOffice = headOffice;
     plan.headOfficeAccount =
@@ -198,16 +206,39 @@ bool skipsBankAndCards(const TStoredVoucher& voucher)
 // The card rows: an item on the category of a company card gets a row (for
 // the first such card); every item on the category of a card service's
 // bank gets a row carrying the fee of the item on its fee account.
-QList<TCardRow> planCards(const TStoredVoucher& voucher)
+// The company's cards when the voucher's items may carry card rows; null
+// when they carry none.
+ClientDataSet* cardsOfVoucher(const TStoredVoucher& voucher)
 {
-    QList<TCardRow> rows;
     if (skipsBankAndCards(voucher) || (voucher.ledger == 1 && voucher.subLedger == 113))
-        return rows;
+        return nullptr;
     ClientDataSet& cards = *dmMain->cdsCreditCards;
     if (!cards.active())
         cards.open();
-    if (cards.isEmpty())
+    return cards.isEmpty() ? nullptr : &cards;
+}
+
+// Planning the card rows asks nothing: no card service (a card of type 0,
+// whose bank may lack its account) can take a fee from the items.
+bool cardsAskNothing(const TStoredVoucher& voucher)
+{
+    ClientDataSet* cards = cardsOfVoucher(voucher);
+    if (!cards)
+        return true;
+    const Field& cardType = cards->fieldByName(QStringLiteral("CARD_TYPE"));
+    for (int recNo = 1; recNo <= cards->recordCount(); ++recNo)
+        if (cards->valueAt(recNo, cardType).toInt() == 0)
+            return false;
+    return true;
+}
+
+QList<TCardRow> planCards(const TStoredVoucher& voucher)
+{
+    QList<TCardRow> rows;
+    ClientDataSet* found = cardsOfVoucher(voucher);
+    if (!found)
         return rows;
+    ClientDataSet& cards = *found;
     const Field& cardId = cards.fieldByName(QStringLiteral("CARD_ID"));
     const Field& cardType = cards.fieldByName(QStringLiteral("CARD_TYPE"));
     const Field& cardAccount = cards.fieldByName(QStringLiteral("ACCOUNT_ID"));
@@ -297,26 +328,34 @@ QHash<int, QVariant> readBranchPeriods(const TStoredVoucher& voucher, int transa
     return shut;
 }
 
-// Every item's branch period is open; the first that is not is shown.
-bool branchPeriodsOpen(const TStoredVoucher& voucher, const QHash<int, QVariant>& shutDown)
+// Why an item's branch period refuses the posting (its period missing or
+// shut); null when every one is open. An item's account the list lacks
+// fails.
+const char* branchPeriodRefusal(const TStoredVoucher& voucher, const QHash<int, QVariant>& shutDown)
 {
     if (dmMis->cdsBranches->recordCount() == 1)
-        return true;
+        return nullptr;
     for (const TStoredVoucher::Item& item : voucher.items) {
         const QVariant branch = listedBranch(item.account);
         if (branch.isNull())
             fail("the account id was not found");
         const QVariant shut = shutDown.value(branch.toInt());
-        if (shut.isNull()) {
-            tell("The period was not found in the branch period table");
-            return false;
-        }
-        if (shut.toInt() == 1) {
-            tell("You can not post to this period. because it is closed");
-            return false;
-        }
+        if (shut.isNull())
+            return "The period was not found in the branch period table";
+        if (shut.toInt() == 1)
+            return "You can not post to this period. because it is closed";
     }
-    return true;
+    return nullptr;
+}
+
+// Every item's branch period is open; the first that is not is shown.
+bool branchPeriodsOpen(const TStoredVoucher& voucher, const QHash<int, QVariant>& shutDown)
+{
+    const char* refusal = branchPeriodRefusal(voucher, shutDown);
+    if (!refusal)
+        return true;
+    tell(refusal);
+    return false;
 }
 
 // The period after the voucher's and its fiscal year: the next period of
@@ -359,6 +398,40 @@ TPlanReads readForPlan(const TStoredVoucher& voucher)
     return read;
 }
 
+// What a posting reads before its checks: the voucher, whether its period
+// is open, and what the plan's checks read.
+struct TPostingReads {
+    TStoredVoucher voucher;
+    bool periodOpen = false;
+    TPlanReads plan;
+};
+
+TPostingReads readForPosting(qint64 id, int transaction)
+{
+    TPostingReads read;
+    read.voucher = ReadStoredVoucher(id, transaction);
+    read.periodOpen = dmMain->PeriodIsNotClosed(read.voucher.period);
+    read.plan = readForPlan(read.voucher, transaction);
+    return read;
+}
+
+// The posting refuses nothing and asks the user nothing: the voucher
+// unposted and balanced in an open period of the current year, no
+// department transfer to offer, no reversal (it may make the next year),
+// its branch periods open, no items between branches (their transaction
+// accounts may be asked for) and no card service's fee (its bank's account
+// may be missing).
+template <typename MixesDepartments>
+bool asksNothing(const TPostingReads& read, MixesDepartments&& mixesDepartments)
+{
+    const TStoredVoucher& voucher = read.voucher;
+    return voucher.posted != 1 && read.periodOpen && voucher.balance().isZero()
+           && voucher.fiscalYear == dmMain->cdsCurFiscalYear->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()
+           && (voucher.imported != 0 || !mixesDepartments()) && voucher.autoReverse != 1
+           && !branchPeriodRefusal(voucher, read.plan.shutDown) && !crossesBranches(voucher, read.plan.branches)
+           && cardsAskNothing(voucher);
+}
+
 TPostingPlan makePlan(const TStoredVoucher& voucher, const TPlanReads& read)
 {
     if (!branchPeriodsOpen(voucher, read.shutDown))
@@ -375,14 +448,14 @@ TPostingPlan makePlan(const TStoredVoucher& voucher, const TPlanReads& read)
 // ---- The posting transaction ----
 
 // Takes the voucher's row for this posting: another workstation's posting
-// of it waits or fails, and one posted meanwhile is refused.
-void claimUnposted(qint64 voucher, int transaction)
+// of it waits or fails, and one it posted meanwhile is refused. False when
+// the voucher was posted already or is gone.
+bool claimIfUnposted(qint64 voucher, int transaction)
 {
     try {
-        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
-                                   {{QStringLiteral("ID"), voucher}}, transaction)
-            == 1)
-            return;
+        return dmMis->sqlConn.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 0"),
+                                      {{QStringLiteral("ID"), voucher}}, transaction)
+               == 1;
     } catch (const DbError& error) {
         // Another workstation changed the row meanwhile: posted, or still busy.
         if (error.kind() != DbError::Kind::LockConflict
@@ -393,6 +466,12 @@ void claimUnposted(qint64 voucher, int transaction)
             throw;
     }
     fail("Already posted");
+}
+
+void claimUnposted(qint64 voucher, int transaction)
+{
+    if (!claimIfUnposted(voucher, transaction))
+        fail("Already posted");
 }
 
 void postInterBranchItems(const TStoredVoucher& voucher, const TInterBranch& plan, int transaction)
@@ -451,17 +530,11 @@ bool shutEarlierPeriodsOfFirstVoucher(const TStoredVoucher& voucher, int transac
            > 0;
 }
 
-// Writes the posting; true when it changed branch periods (shut earlier
-// ones, or made the next year's for the reversal).
-bool executePlan(const TPostingPlan& plan, int transaction)
+// Writes the posting of the voucher as read under its claim; true when it
+// changed branch periods (shut earlier ones, or made the next year's for
+// the reversal).
+bool writePlan(const TStoredVoucher& voucher, const TPostingPlan& plan, int transaction)
 {
-    const TStoredVoucher& planned = plan.voucher;
-    claimUnposted(planned.id, transaction);
-    const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
-    if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
-        fail("The voucher was changed by another user while it was posted");
-    if (!voucher.balance().isZero())
-        fail("The balance of all the items should be zero");
     if (plan.interBranch)
         postInterBranchItems(voucher, *plan.interBranch, transaction);
     writeBankBookRows(voucher, transaction);
@@ -477,6 +550,20 @@ bool executePlan(const TPostingPlan& plan, int transaction)
     if (voucher.autoReverse == 1)
         CreateReversalVoucher(ReadStoredVoucher(voucher.id, transaction));
     return periodsShut || voucher.autoReverse == 1;
+}
+
+// Claims the planned voucher, checks that it is still as planned and
+// writes its posting.
+bool executePlan(const TPostingPlan& plan, int transaction)
+{
+    const TStoredVoucher& planned = plan.voucher;
+    claimUnposted(planned.id, transaction);
+    const TStoredVoucher voucher = ReadStoredVoucher(planned.id, transaction);
+    if (voucher.items != planned.items || voucher.period != planned.period || voucher.fiscalYear != planned.fiscalYear)
+        fail("The voucher was changed by another user while it was posted");
+    if (!voucher.balance().isZero())
+        fail("The balance of all the items should be zero");
+    return writePlan(voucher, plan, transaction);
 }
 
 // Runs work in a transaction of its own, committed when it returns; a
@@ -536,6 +623,30 @@ bool readShownHeaderIn(int transaction)
     const auto restore = qScopeGuard([&] { source->setTransaction(own); });
     refreshRecord(journals);
     return true;
+}
+
+// Posts the voucher in one transaction when its posting asks the user
+// nothing: its row claimed first, then the voucher and what the checks
+// need read once under the claim. Otherwise nothing is written (the claim
+// is rolled back) and the reads are left in read for the posting's
+// questions. Whether branch periods changed, when it posted.
+template <typename MixesDepartments>
+std::optional<bool> postAskingNothing(qint64 id, TPostingReads& read, MixesDepartments&& mixesDepartments, bool& headerRead)
+{
+    try {
+        DbTransactionScope scope(dmMis->sqlConn);
+        const bool claimed = claimIfUnposted(id, scope.id());
+        read = readForPosting(id, scope.id());
+        if (!claimed || !asksNothing(read, mixesDepartments))
+            return std::nullopt;
+        const bool periodsShut = writePlan(read.voucher, makePlan(read.voucher, read.plan), scope.id());
+        headerRead = readShownHeaderIn(scope.id());
+        scope.commit();
+        return periodsShut;
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        throw;
+    }
 }
 
 // ---- Department mixing ----
@@ -736,23 +847,48 @@ TPostOutcome PostJournalVoucher()
         tell("Save the changes before posting");
         return TPostOutcome::Refused;
     }
+    // The departments of the items, as the entry screen's item check finds
+    // them, once the checks before it have passed.
+    std::optional<bool> departmentsMixed;
+    const auto mixesDepartments = [&] {
+        if (!departmentsMixed) {
+            if (dm.CheckBranchesUsedByJorVoch(*dm.cdsJournalItems) && dm.JorItemsBranches[1] == -1)
+                dm.CheckAccDepCount(*dm.cdsJournalItems);
+            else
+                dm.JorItemsDepClassId = {-1, -1};
+            departmentsMixed = dm.JorItemsDepClassId[1] != -1;
+        }
+        return *departmentsMixed;
+    };
     // The voucher, whether its period is open and what the plan's checks
-    // read, in one read.
-    TStoredVoucher voucher;
-    bool periodOpen = false;
-    TPlanReads planReads;
-    {
-        DbTransactionScope reads(dmMis->sqlConn, std::nullopt, DbConnection::Isolation::ReadOnly);
-        voucher = ReadStoredVoucher(id, reads.id());
-        periodOpen = dm.PeriodIsNotClosed(voucher.period);
-        planReads = readForPlan(voucher, reads.id());
-        reads.commit();
+    // read, in the posting's transaction: a posting that asks the user
+    // nothing is written in it at once; otherwise the posting goes on below
+    // with what it read.
+    TPostingReads read;
+    std::optional<bool> postedAtOnce;
+    bool headerRead = false;
+    try {
+        RunRetryingUpdateConflicts([&] {
+            headerRead = false;
+            postedAtOnce = postAskingNothing(id, read, mixesDepartments, headerRead);
+        });
+    } catch (const AppError&) {
+        // The header read before a commit that failed shows the voucher as
+        // the database still holds it.
+        if (headerRead)
+            rereadCurrentVoucher(false, false);
+        throw;
     }
+    if (postedAtOnce) {
+        rereadCurrentVoucher(*postedAtOnce, false, headerRead);
+        return TPostOutcome::Posted;
+    }
+    const TStoredVoucher& voucher = read.voucher;
     if (voucher.posted == 1) {
         tell("Already posted");
         return TPostOutcome::Refused;
     }
-    if (!periodOpen) {
+    if (!read.periodOpen) {
         tell("Can not post to a closed period");
         return TPostOutcome::Refused;
     }
@@ -762,12 +898,7 @@ TPostOutcome PostJournalVoucher()
         && !GenUtil::ConfirmYesNoCancel(TranslateMessageText(
             QStringLiteral("The Fiscal year chosen is not equal to current fiscal year, Do you want to continue?"))))
         return TPostOutcome::Refused;
-    // The departments of the items, as the entry screen's item check finds them.
-    if (dm.CheckBranchesUsedByJorVoch(*dm.cdsJournalItems) && dm.JorItemsBranches[1] == -1)
-        dm.CheckAccDepCount(*dm.cdsJournalItems);
-    else
-        dm.JorItemsDepClassId = {-1, -1};
-    if (voucher.imported == 0 && dm.JorItemsDepClassId[1] != -1 && checkDepartmentMixing(voucher)) {
+    if (voucher.imported == 0 && mixesDepartments() && checkDepartmentMixing(voucher)) {
         dm.JorItemsDepClassId = {-1, -1};
         TfmAcceptDefault().ShowHelpInformationAgain(
             TranslateMessageText(QStringLiteral("Inter Department transfer entries were added... "))
@@ -775,9 +906,8 @@ TPostOutcome PostJournalVoucher()
             QStringLiteral("ReConfirmJorAccDepMixingWasDone"), UserConfig);
         return TPostOutcome::TransferItemsAdded;
     }
-    const TPostingPlan plan = makePlan(voucher, planReads);
+    const TPostingPlan plan = makePlan(voucher, read.plan);
     bool periodsShut = false;
-    bool headerRead = false;
     try {
         RunRetryingUpdateConflicts([&] {
             periodsShut = inTransaction([&](int transaction) {

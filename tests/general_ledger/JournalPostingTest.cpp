@@ -65,6 +65,22 @@ TEST_F(JournalPosting, APostedVoucherHasItsBankRowsAndItsPeriodFlag)
     script->verifyFinished();
 }
 
+// A voucher another workstation posted after this one showed it unposted:
+// the posting says so in the user's words and writes nothing more.
+TEST_F(JournalPosting, AVoucherPostedElsewhereSinceItWasShownIsRefused)
+{
+    const qint64 voucher = j.enter({{j.bank, "60"}, {j.revenue, "-60"}});
+    j.show(voucher);
+    j.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = %1").arg(voucher));
+    const QList<Money> saved = totals();
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
+    EXPECT_EQ(post(), TPostOutcome::Refused);
+    script->verifyFinished();
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM BANK_BOOK")), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT PERIOD3_CONTAINS_TRANSACTIONS FROM FISCAL_YEAR_PERIODS")), 0);
+    EXPECT_EQ(totals(), saved);
+}
+
 // The bank rows of a voucher of another ledger carry its class's text in
 // the user's language, whatever ledger the class list shows at the time: a
 // vendor invoice paid from the bank reads "Purchase cash invoice", a
