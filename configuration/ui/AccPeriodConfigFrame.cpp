@@ -59,7 +59,7 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     grdYears = grid(yearsBox, "grdYears", m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
     (new QVBoxLayout(yearsBox))->addWidget(grdYears);
     auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
-    grdPeriods = grid(periodsBox, "grdPeriods", m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"CONTAINS_TRANSACTIONS", "Used"}});
+    grdPeriods = grid(periodsBox, "grdPeriods", m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"CONTAINS_TRANSACTIONS", "Has transactions"}});
     (new QVBoxLayout(periodsBox))->addWidget(grdPeriods);
     auto* branchesBox = new QGroupBox(QStringLiteral("Branch periods"), this);
     grdBranchPeriods = grid(branchesBox, "grdBranchPeriods", m_branchPeriods,

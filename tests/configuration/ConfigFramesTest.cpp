@@ -163,7 +163,7 @@ TEST(AccPeriodConfigFrame, ThePeriodsShowWhichAreUsed)
     frame.show();
     frame.FrameShown();
     const QAbstractItemModel& periods = *frame.grdPeriods->model();
-    ASSERT_EQ(periods.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Used"));
+    ASSERT_EQ(periods.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Has transactions"));
     EXPECT_EQ(periods.index(0, 2).data().toString(), QStringLiteral("0"));
     EXPECT_EQ(periods.index(1, 2).data().toString(), QStringLiteral("1"));
 }
