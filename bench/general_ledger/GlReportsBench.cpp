@@ -19,6 +19,7 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawListPdf.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -34,10 +35,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontMetricsF>
-#include <QLocale>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -110,11 +107,6 @@ qint64 oursTrialBalance(const QString& pdf)
     return timer.nsecsElapsed();
 }
 
-QString amountText(const QLocale& locale, qint64 units)
-{
-    return locale.toString(double(units) / 10000.0, 'f', 2);
-}
-
 // The same cells read at the raw client API into vectors, the same figures
 // worked out and the same lines drawn with QPdfWriter and QPainter.
 qint64 rawTrialBalance(const QString& file, const QString& pdf, qint64& rows)
@@ -135,25 +127,10 @@ qint64 rawTrialBalance(const QString& file, const QString& pdf, qint64& rows)
     transaction->commit(fb.status());
     fb.check();
 
-    QPdfWriter writer(pdf);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, &writer);
-    const QLocale locale(QLocale::English);
-    const double dpi = 1200, left = 0.6 * dpi, lineHeight = 0.2 * dpi;
     const double rightEdges[] = {3.8, 4.9, 5.95, 7.07};
+    RawListPdf list(pdf, 8, 1.1, rightEdges);
     const auto& numbers = columns.numbers;
-    double y = 0.5 * dpi;
     for (qint64 row = 0; row < rows; ++row) {
-        if (y + lineHeight > (11.69 - 0.8) * dpi) {
-            writer.newPage();
-            y = 0.5 * dpi;
-        }
         qint64 ytd = numbers[0][row], period = 0, ytdBudget = 0, budget = 0;
         for (int k = 0; k < 6; ++k) {
             period = numbers[1 + 2 * k][row];
@@ -161,17 +138,10 @@ qint64 rawTrialBalance(const QString& file, const QString& pdf, qint64& rows)
             ytd += period;
             ytdBudget += budget;
         }
-        const double base = y + metrics.ascent();
-        painter.drawText(QPointF(left, base), QString::fromStdString(columns.texts[0][row]));
-        painter.drawText(QPointF(left + 1.1 * dpi, base), QString::fromStdString(columns.texts[1][row]));
-        int c = 0;
-        for (qint64 figure : {period, ytd, budget, ytdBudget}) {
-            const QString text = amountText(locale, figure);
-            painter.drawText(QPointF(left + rightEdges[c++] * dpi - metrics.horizontalAdvance(text), base), text);
-        }
-        y += lineHeight;
+        const QString figures[] = {list.amount(period), list.amount(ytd), list.amount(budget), list.amount(ytdBudget)};
+        list.line(QString::fromStdString(columns.texts[0][row]), QString::fromStdString(columns.texts[1][row]), figures);
     }
-    painter.end();
+    list.end();
     return timer.nsecsElapsed();
 }
 

@@ -18,6 +18,7 @@
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawListPdf.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -33,10 +34,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontMetricsF>
-#include <QLocale>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -139,55 +136,34 @@ qint64 rawAged(const QString& file, const QString& pdf, qint64& rows)
     transaction->commit(fb.status());
     fb.check();
 
-    QPdfWriter writer(pdf);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, &writer);
-    const QLocale locale(QLocale::English);
-    const double dpi = 1200, left = 0.6 * dpi, lineHeight = 0.2 * dpi;
     const double rightEdges[] = {2.87, 3.92, 4.97, 6.02, 7.07};
+    RawListPdf list(pdf, 9, 0.9, rightEdges);
     const auto& n = columns.numbers;
-    double y = 0.5 * dpi;
-    const auto line = [&](const QString& first, const QString& second, const qint64* amounts) {
-        if (y + lineHeight > (11.69 - 0.8) * dpi) {
-            writer.newPage();
-            y = 0.5 * dpi;
-        }
-        const double base = y + metrics.ascent();
-        painter.drawText(QPointF(left, base), first);
-        painter.drawText(QPointF(left + 0.9 * dpi, base), second);
-        if (amounts)
-            for (int c = 0; c < 5; ++c) {
-                const QString text = locale.toString(double(amounts[c]) / 10000.0, 'f', 2);
-                painter.drawText(QPointF(left + rightEdges[c] * dpi - metrics.horizontalAdvance(text), base), text);
-            }
-        y += lineHeight;
+    const auto total = [&](const qint64* amounts) {
+        const QString figures[] = {list.amount(amounts[0]), list.amount(amounts[1]), list.amount(amounts[2]),
+                                   list.amount(amounts[3]), list.amount(amounts[4])};
+        list.line(QStringLiteral("Customer total"), QString(), figures);
     };
     qint64 totals[5] = {};
     for (qint64 row = 0; row < rows; ++row) {
         if (row == 0 || n[0][row] != n[0][row - 1]) {
             if (row > 0) {
-                line(QStringLiteral("Customer total"), QString(), totals);
+                total(totals);
                 std::fill(std::begin(totals), std::end(totals), 0);
             }
-            line(QString::number(n[0][row]), QString::fromStdString(columns.texts[0][row]), nullptr);
+            list.line(QString::number(n[0][row]), QString::fromStdString(columns.texts[0][row]));
         }
-        qint64 amounts[5];
+        QString figures[5];
         for (int c = 0; c < 5; ++c) {
-            amounts[c] = n[3 + c][row];
-            totals[c] += amounts[c];
+            figures[c] = list.amount(n[3 + c][row]);
+            totals[c] += n[3 + c][row];
         }
         const QDate entry = fromDayNumber(int(n[2][row]) - ClientDateOffset);
-        line(QString::number(n[1][row]), entry.toString(QStringLiteral("dd/MM/yyyy")), amounts);
+        list.line(QString::number(n[1][row]), entry.toString(QStringLiteral("dd/MM/yyyy")), figures);
     }
     if (rows > 0)
-        line(QStringLiteral("Customer total"), QString(), totals);
-    painter.end();
+        total(totals);
+    list.end();
     return timer.nsecsElapsed();
 }
 
