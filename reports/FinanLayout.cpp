@@ -1,12 +1,12 @@
 #include "reports/FinanLayout.h"
 
-#include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "shell/ShellRights.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -199,13 +199,7 @@ QList<AccountBalance> CategoryYearBalances(int financialId)
 
 bool CurUserMayUseStatements()
 {
-    if (CurUserIsDbAdmin)
-        return true;
-    ClientDataSet& employee = *dmMis->cdsCurEmp;
-    if (!employee.active() || employee.isEmpty())
-        return false;
-    return employee.fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() > 1
-           || Globals::IsBitSet(employee.fieldByName(QStringLiteral("APPLIC_ACCESS")).asInteger(), GeneralLedgerBit);
+    return Bits(App(GeneralLedgerBit)).passes(CurrentUserRights());
 }
 
 Layout::Layout(TdmMis& mis) : m_mis(mis) {}
