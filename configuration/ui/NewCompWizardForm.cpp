@@ -26,6 +26,13 @@ void hostFrame(const char* frameClass, const char* caption)
         fmHost->Enter(QString::fromLatin1(frameClass), -1, TranslateMessageText(QString::fromUtf8(caption)));
 }
 
+// The company record with its first page only.
+void editCompany()
+{
+    if (fmHost)
+        fmHost->Enter(QStringLiteral("TfrCompanyDetail"), 0, TranslateMessageText(QStringLiteral("Company")));
+}
+
 void say(const QString& text)
 {
     Dialogs::instance().showMessage(DialogKind::Information, {}, text);
@@ -99,15 +106,16 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     layout->addWidget(PageControl1);
     layout->addWidget(StatusBar);
 
-    // The company and branch records and the configuration and preference
-    // pages are not part of the program yet: their buttons stay off.
-    for (QPushButton* missing : {btnEdCompany, btnEdBranch, BitBtn4, BitBtn5})
+    // The branch records and the configuration and preference pages are
+    // not part of the program yet: their buttons stay off.
+    for (QPushButton* missing : {btnEdBranch, BitBtn4, BitBtn5})
         missing->setEnabled(false);
 
     const auto on = [this](QPushButton* b, void (TfmNewCompWizard::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
     };
     on(btnStart, &TfmNewCompWizard::btnStartClick);
+    connect(btnEdCompany, &QPushButton::clicked, this, [this] { runFormAction(editCompany); });
     on(btnNext, &TfmNewCompWizard::btnNextClick);
     on(btnNext1, &TfmNewCompWizard::btnNext1Click);
     on(btnNext2, &TfmNewCompWizard::btnNext2Click);
@@ -120,6 +128,7 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
         connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
 
     NewCompSetup::TSetupScreens screens;
+    screens.editCompany = editCompany;
     screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
     screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
     screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };
