@@ -3405,3 +3405,35 @@ TEST_P(FiscalPeriodsRoad, APeriodIsRenamedAndAnotherMadeActive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The company record.
+
+class CompanyRecordRoad : public ::testing::TestWithParam<Language> {};
+
+// Administration, Company: the company's city typed on the first page and
+// its outgoing mail server on "miscellaneous", then Update; the record
+// closes and the book holds both, the company's name untouched.
+TEST_P(CompanyRecordRoad, TheCityAndMailServerAreChangedAndUpdated)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Company"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.expect(QStringLiteral("Company Name"));
+    road.fill(QStringLiteral("edCITY"), QStringLiteral("Road City"));
+    road.click(QStringLiteral("miscellaneous"));
+    road.fill(QStringLiteral("edOUT_SMTP_SERVER"), QStringLiteral("smtp.road.example"));
+    road.shot(QStringLiteral("company-record"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const auto named = sampleNames(road);
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CITY, OUT_SMTP_SERVER, NAME FROM COMPANY"))),
+              (QStringLiteral("Road City smtp.road.example ")
+               + named("Sample Trading Company", "الشركة النموذجية للتجارة"))
+                  .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CompanyRecordRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
