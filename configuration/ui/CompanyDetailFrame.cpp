@@ -9,12 +9,12 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
+#include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDialog>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -214,7 +214,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
     setProperty("FrameWi", 640);
-    setProperty("FrameHi", 520);
+    setProperty("FrameHi", 640);
 
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
@@ -222,7 +222,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     connect(btnSecondLanguage, &QPushButton::clicked, this, &TfrCompanyDetail::btnSecondLanguageClick);
     connect(btnLoadPicture, &QPushButton::clicked, this, [this] {
         const QString path = Dialogs::instance().openFileName(TranslateMessageText(QStringLiteral("Load from file")), {},
-                                                              QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;*"));
+                                                              QStringLiteral("*.png *.jpg *.jpeg *.bmp *.gif;;*"));
         if (!path.isEmpty())
             LoadPictureFile(path);
     });
@@ -270,9 +270,12 @@ void TfrCompanyDetail::recordChanged()
     const bool hasRow = company.active() && !company.isEmpty();
     const bool noBook = company.state() == DataSetState::Insert
                         || (hasRow && company.fieldByName(QStringLiteral("BOOK_LOCATION")).asString().isEmpty());
+    // Grey while it may not be typed.
     edBookLocation->setReadOnly(!noBook);
-    edBookLocation->setAutoFillBackground(true);
-    edBookLocation->setBackgroundRole(noBook ? QPalette::Base : QPalette::Window);
+    QPalette palette = edBookLocation->palette();
+    palette.setColor(QPalette::Base, noBook ? QApplication::palette().color(QPalette::Base)
+                                            : QApplication::palette().color(QPalette::Window));
+    edBookLocation->setPalette(palette);
     btnSecondLanguage->setText(CompanyRecord::HasSecondLanguageRow()
                                    ? TranslateMessageText(QStringLiteral("Set second language data"))
                                    : TranslateMessageText(QStringLiteral("Select second language")));
@@ -326,15 +329,17 @@ void TfrCompanyDetail::btnCancelClick(bool pressed)
         btnBackClick();
 }
 
+// The workbook puts its background frame in place of this one; the modal
+// host closes. Posted: the frame is gone once they are handled.
 void TfrCompanyDetail::btnBackClick()
 {
     QWidget* host = window();
     if (host == this)
         return;
-    if (qobject_cast<QDialog*>(host))
-        postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
+    if (host == fmMainAcc)
+        postFrameMessage(host, HANDLE_FRAME_COMMAND, CloseFramesCommand, 0);
     else
-        sendFrameMessage(host, HANDLE_FRAME_COMMAND, CloseFramesCommand, 0);
+        postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
     QCoreApplication::processEvents();
 }
 

@@ -3412,7 +3412,9 @@ class CompanyRecordRoad : public ::testing::TestWithParam<Language> {};
 
 // Administration, Company: the company's city typed on the first page and
 // its outgoing mail server on "miscellaneous", then Update; the record
-// closes and the book holds both, the company's name untouched.
+// closes and the book holds both, the company's name untouched. The
+// workbook's company information shows the new city; Cancel goes back to
+// the workbook's background.
 TEST_P(CompanyRecordRoad, TheCityAndMailServerAreChangedAndUpdated)
 {
     Road road(GetParam());
@@ -3427,8 +3429,15 @@ TEST_P(CompanyRecordRoad, TheCityAndMailServerAreChangedAndUpdated)
     road.shot(QStringLiteral("company-record"));
     road.click(QStringLiteral("Update"));
     road.waitWindow(QStringLiteral("fmJcMain"));
+    road.openWorkBook();
+    road.click(QStringLiteral("Company Info"));
+    road.expect(QStringLiteral("Company Name"));
+    road.read(QStringLiteral("edCITY"));
+    road.click(QStringLiteral("Cancel"));
+    road.expectNo(QStringLiteral("Company Name"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    EXPECT_EQ(road.value(QStringLiteral("edCITY")), QStringLiteral("Road City"));
     const auto named = sampleNames(road);
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CITY, OUT_SMTP_SERVER, NAME FROM COMPANY"))),
               (QStringLiteral("Road City smtp.road.example ")

@@ -312,10 +312,12 @@ TEST(CompanyDetailFrame, TheCloseQuestionSavesDropsOrStays)
 TEST(CompanyDetailFrame, TheBookLocationIsTypedOnlyForANewRow)
 {
     LedgerBook book;
+    const auto base = [](const QLineEdit* box) { return box->palette().color(QPalette::Base); };
     {
         TfrCompanyDetail frame(nullptr);
         frame.show();
         EXPECT_TRUE(frame.edBookLocation->isReadOnly());
+        EXPECT_EQ(base(frame.edBookLocation), frame.palette().color(QPalette::Window));
     }
     book.conn().execute(QStringLiteral("DELETE FROM COMPANY"));
     book.mis().cdsCompany->refresh();
@@ -323,5 +325,6 @@ TEST(CompanyDetailFrame, TheBookLocationIsTypedOnlyForANewRow)
     frame.show();
     EXPECT_EQ(book.mis().cdsCompany->state(), DataSetState::Insert);
     EXPECT_FALSE(frame.edBookLocation->isReadOnly());
+    EXPECT_EQ(base(frame.edBookLocation), frame.palette().color(QPalette::Base));
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
 }
