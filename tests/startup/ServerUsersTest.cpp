@@ -159,6 +159,54 @@ TEST_F(ServerUsersTest, MailPasswordsAreReadOnlyThroughTheProcedureAndOnlyTheUse
     EXPECT_EQ(read("E", viewerId), QStringLiteral("changed"));
 }
 
+// The company's mail password is set as the company row is changed: by a
+// manager of the main branch or anyone above level 2; a manager of another
+// branch is refused, and still sets his branch's.
+TEST_F(ServerUsersTest, OnlyThoseWhoMayChangeTheCompanySetItsMailPassword)
+{
+    struct Setter {
+        const char* prefix;
+        int level;
+        int branch;
+        bool setsCompany;
+    };
+    const Setter setters[] = {{"M", 2, 0, true}, {"B", 2, 2, false}, {"D", 3, 2, true}};
+    QList<QString> logins;
+    {
+        ScopedDialogScript none;
+        for (const Setter& setter : setters) {
+            logins.append(uniqueLogin(setter.prefix));
+            addEmployee(logins.last(), setter.level, QStringLiteral("Set-pw-3"));
+        }
+        ASSERT_EQ(employees()->applyUpdates(0), 0);
+        for (int i = 0; i < logins.size(); ++i) {
+            setField(logins[i], "BRANCH_ID", setters[i].branch);
+            ASSERT_EQ(employees()->applyUpdates(0), 0);
+            EXPECT_EQ(dm().ApplyEmpSecurityLevel(0), QString());
+        }
+        none->verifyFinished();
+    }
+    for (int i = 0; i < logins.size(); ++i) {
+        const auto c = db().connect(logins[i], QStringLiteral("Set-pw-3"));
+        const QString password = QStringLiteral("set-by-%1").arg(i);
+        const auto setCompany = [&c, &password] {
+            c->execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('C', 0, :P)"), {{QStringLiteral("P"), password}});
+        };
+        if (setters[i].setsCompany) {
+            setCompany();
+            EXPECT_EQ(readValue(db().connection(), QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS WHERE OWNER_KIND = 'C'"))
+                          .toString(),
+                      password);
+        } else {
+            EXPECT_THROW(setCompany(), DbError) << logins[i].toStdString();
+            c->execute(QStringLiteral("EXECUTE PROCEDURE SET_MAIL_SENDER_PASSWORD('B', 2, 'branch-own')"));
+        }
+    }
+    EXPECT_EQ(readValue(db().connection(), QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS WHERE OWNER_KIND = 'B' AND OWNER_ID = 2"))
+                  .toString(),
+              QStringLiteral("branch-own"));
+}
+
 TEST_F(ServerUsersTest, ATerminatedEmployeeCannotLogIn)
 {
     const QString login = uniqueLogin("T");
