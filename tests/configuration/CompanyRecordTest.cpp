@@ -328,3 +328,35 @@ TEST(CompanyDetailFrame, TheBookLocationIsTypedOnlyForANewRow)
     EXPECT_EQ(base(frame.edBookLocation), frame.palette().color(QPalette::Base));
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
 }
+
+// Entering the currency box of a company that has a currency asks first
+// once journal vouchers exist; No leaves the box for the company name.
+TEST(CompanyDetailFrame, EnteringTheCurrencyWithVouchersAsksFirst)
+{
+    LedgerBook book;
+    TfrCompanyDetail frame(nullptr);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* name = frame.findChild<QLineEdit*>(QStringLiteral("edNAME"));
+    ASSERT_NE(name, nullptr);
+    const auto enterCurrency = [&frame, name] {
+        name->setFocus(Qt::MouseFocusReason);
+        frame.dbluCurrency->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    };
+    {
+        ScopedDialogScript none;
+        enterCurrency();
+        none->verifyFinished();
+        EXPECT_TRUE(frame.dbluCurrency->hasFocus());
+    }
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, DESCRIPTION) VALUES (1, 'Opening')"));
+    for (const DialogAnswer answer : {DialogAnswer::No, DialogAnswer::Yes}) {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Changing the company currency"), answer}});
+        enterCurrency();
+        script->verifyFinished();
+        EXPECT_EQ(frame.dbluCurrency->hasFocus(), answer == DialogAnswer::Yes);
+        EXPECT_EQ(name->hasFocus(), answer == DialogAnswer::No);
+    }
+}
