@@ -3,6 +3,7 @@
 #include "banking/ui/FrameHelp.h"
 #include "configuration/CompanyRecord.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
@@ -32,25 +33,6 @@ using CompanyRecord::Picture;
 
 namespace {
 constexpr int CloseFramesCommand = 1;
-
-void showError(const AppError& error)
-{
-    Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-}
-
-// Runs a user's action; a refusal is shown, an abandoned one is silent.
-template <class Action>
-bool guarded(Action&& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const AbortError&) {
-    } catch (const AppError& error) {
-        showError(error);
-    }
-    return false;
-}
 
 QFormLayout* addPage(QTabWidget* pages, const char* title)
 {
@@ -240,7 +222,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     GiveFrameHelpContext(this, 0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { GiveFrameHelpContext(this, page); });
 
-    guarded([] { CompanyRecord::OpenForEditing(); });
+    runFormAction([] { CompanyRecord::OpenForEditing(); });
     recordChanged();
 }
 
@@ -253,7 +235,7 @@ TfrCompanyDetail::~TfrCompanyDetail()
     // The rest of the program reads the main row, browsing.
     if (company.state() != DataSetState::Browse && !CompanyRecord::Pending())
         company.cancel();
-    guarded([] { CompanyRecord::LocateMainCompanyRow(); });
+    runFormAction([] { CompanyRecord::LocateMainCompanyRow(); });
 }
 
 // The rights, the book box and the pictures follow the row shown.
@@ -313,8 +295,8 @@ void TfrCompanyDetail::SetBtns()
 bool TfrCompanyDetail::btnUpdateClick(bool pressed)
 {
     bool saved = false;
-    guarded([&saved] { saved = CompanyRecord::Save(); });
-    guarded([] { CompanyRecord::OpenForEditing(); });
+    runFormAction([&saved] { saved = CompanyRecord::Save(); });
+    runFormAction([] { CompanyRecord::OpenForEditing(); });
     recordChanged();
     if (saved && pressed)
         btnBackClick();
@@ -345,20 +327,20 @@ void TfrCompanyDetail::btnBackClick()
 
 void TfrCompanyDetail::btnSecondLanguageClick()
 {
-    guarded([] {
+    runFormAction([] {
         if (CompanyRecord::HasSecondLanguageRow())
             CompanyRecord::MoveToOtherLanguageRow();
         else
             CompanyRecord::CreateSecondLanguageCompanyRow();
     });
-    guarded([] { CompanyRecord::OpenForEditing(); });
+    runFormAction([] { CompanyRecord::OpenForEditing(); });
     recordChanged();
 }
 
 void TfrCompanyDetail::LoadPictureFile(const QString& path)
 {
     const int chosen = rgPictures->checkedId();
-    guarded([chosen, &path] { CompanyRecord::LoadPicture(Picture(chosen < 0 ? 0 : chosen), path); });
+    runFormAction([chosen, &path] { CompanyRecord::LoadPicture(Picture(chosen < 0 ? 0 : chosen), path); });
     showPictures();
     SetBtns();
 }
@@ -367,7 +349,7 @@ void TfrCompanyDetail::btnChangePasswordClick()
 {
     const QString password = edNewPassword->text();
     edNewPassword->clear();
-    if (!guarded([&password] { CompanyRecord::ChangeMailPassword(password); }))
+    if (!runFormAction([&password] { CompanyRecord::ChangeMailPassword(password); }))
         return;
     const QString done = password.isEmpty() ? QStringLiteral("The mail password was removed")
                                             : QStringLiteral("The mail password was changed");
@@ -379,7 +361,7 @@ bool TfrCompanyDetail::eventFilter(QObject* watched, QEvent* event)
     if (watched == dbluCurrency && event->type() == QEvent::FocusIn && FocusEntersOrLeaves(watched, event)
         && EditingIsAllowed) {
         bool ask = false;
-        guarded([&ask] { ask = CompanyRecord::CurrencyChangeNeedsConfirmation(); });
+        runFormAction([&ask] { ask = CompanyRecord::CurrencyChangeNeedsConfirmation(); });
         const QString question = QStringLiteral(
             "Changing the company currency with the exisiting of Journal Voucher using the old currency will generate "
             "inaccurate calculations. Sure you want to continue?");
@@ -399,7 +381,7 @@ bool TfrCompanyDetail::OkToClose()
         if (company.editing())
             company.checkBrowseMode();
     } catch (const AppError& error) {
-        showError(error);
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         company.cancel();
         SetBtns();
         return false;
