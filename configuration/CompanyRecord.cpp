@@ -150,6 +150,9 @@ void CreateSecondLanguageCompanyRow()
     refuseWhilePending();
     if (rows.isEmpty() || HasSecondLanguageRow())
         throw AppError(TranslateMessageText(QStringLiteral("Only 2 company data records can be added")));
+    const Field& book = column("BOOK_LOCATION");
+    if (book.size() > 0 && book.asString().size() >= book.size())
+        throw AppError(TranslateMessageText(QStringLiteral("The company book name leaves no room for the second language row")));
     QVariantList values;
     for (int i = 0; i < rows.fieldCount(); ++i)
         values.append(rows.field(i).value());

@@ -39,8 +39,8 @@ void OpenForEditing();
 bool HasSecondLanguageRow();
 // The second row: every column of the current one, "2" after
 // BOOK_LOCATION; posted and applied. Refused with a second row already
-// there, or changes of the row not saved ("Save or cancel the changes
-// first").
+// there, a book name that leaves no room for the "2", or changes of the
+// row not saved ("Save or cancel the changes first").
 void CreateSecondLanguageCompanyRow();
 // Moves to the other of the two rows, from the last back to the first;
 // refused, as above, with changes not saved.

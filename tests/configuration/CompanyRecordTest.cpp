@@ -360,3 +360,21 @@ TEST(CompanyDetailFrame, EnteringTheCurrencyWithVouchersAsksFirst)
         EXPECT_EQ(name->hasFocus(), answer == DialogAnswer::No);
     }
 }
+
+// A book name with no room left for the "2" is refused with the reason and
+// leaves the one row as it was.
+TEST(CompanySecondLanguage, ABookNameWithNoRoomForTheSecondRowIsRefused)
+{
+    LedgerBook book;
+    const QString full(30, u'B');
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET BOOK_LOCATION = :B"), {{QStringLiteral("B"), full}});
+    book.mis().cdsCompany->refresh();
+    TfrCompanyDetail frame(nullptr);
+    frame.show();
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("leaves no room for the second language row")}});
+    frame.btnSecondLanguage->click();
+    script->verifyFinished();
+    EXPECT_EQ(companyRows(book).size(), 1);
+    EXPECT_EQ(bookLocation(book), full);
+    EXPECT_EQ(book.mis().cdsCompany->changeCount(), 0);
+}
