@@ -435,7 +435,15 @@ TEST_F(JobCostWindow, SilencingTheWorkInProcessQuestionSilencesTheOverheadOne)
 TEST_F(JobCostWindow, TheJobCostConfigurationShowsInventoryAndMiscellaneous)
 {
     window->show();
-    sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+    {
+        // The book sets no part account: each is asked after once.
+        QList<DialogStep> missing;
+        for (int i = 0; i < 6; ++i)
+            missing.append({DialogKind::YesNo, QStringLiteral("is missing"), DialogAnswer::Yes});
+        ScopedDialogScript script(missing);
+        sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+        script->verifyFinished();
+    }
     ASSERT_EQ(shownFrame(), QStringLiteral("TfrCompanyWideConfig"));
     auto& config = frame<TfrCompanyWideConfig>();
     EXPECT_EQ(visibleTabs(*config.PageControl1), (QStringList{QStringLiteral("Inventory"), QStringLiteral("miscellaneous")}));
