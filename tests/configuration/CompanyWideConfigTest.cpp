@@ -12,6 +12,8 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,4 +369,25 @@ TEST_F(CompanyWideBook, CancelDropsTheCompanyAndBranchEdits)
     EXPECT_TRUE(book.mis().cdsCompany->fieldByName(QStringLiteral("WORK_IN_PROCESS_ACC")).isNull());
     EXPECT_TRUE(book.mis().cdsBranches->fieldByName(QStringLiteral("LABOR_OVERHEAD_FACTOR")).isNull());
     EXPECT_TRUE(frame.btnBack->isEnabled());
+}
+
+TEST_F(CompanyWideBook, DeleteEmptiesACategoryAndEnterGoesNoFurther)
+{
+    setCompany("DOUBTFUL_ACC_ALLOWANCE", Inventory);
+    QDialog host;
+    auto* frame = new TfrCompanyWideConfig(&host);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &host);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &host, &QDialog::accept);
+    host.show();
+    frame->PageControl1->setCurrentIndex(1);
+    auto* box = child<QComboBox>(*frame, QStringLiteral("dbluDOUBTFUL_ACC_ALLOWANCE"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_EQ(host.result(), 0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_TRUE(frame->btnSave->isEnabled());
+    click(frame->btnSave);
+    EXPECT_TRUE(company("DOUBTFUL_ACC_ALLOWANCE").isNull());
 }
