@@ -12,7 +12,6 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <utility>
 #include <vector>
 
 namespace CompanyWideConfig {
@@ -76,6 +75,13 @@ int accountsOf(DbConnection& connection, int financialId, int branch)
     return query.value(0).toInt();
 }
 
+// The service refuses a user the screen would have refused.
+void checkEditRight()
+{
+    if (!CurrentUserMayEdit())
+        throw AppError(TranslateMessageText(QStringLiteral("A manager is needed to modify this info")));
+}
+
 void emptyColumn(ClientDataSet& company, const QString& column)
 {
     putInEdit(company);
@@ -110,6 +116,7 @@ QString BuildSeparators(const SeparatorBoxes& boxes)
 
 void SaveSeparators(ClientDataSet& company, const SeparatorBoxes& boxes)
 {
+    checkEditRight();
     putInEdit(company);
     company.fieldByName(QStringLiteral("COMPONENT_SEPERATOR")).setAsString(BuildSeparators(boxes));
     company.post();
@@ -191,6 +198,7 @@ bool Pending(const ClientDataSet& company, const ClientDataSet& branches)
 
 bool SaveCompanyAndBranch(DbConnection& connection, ClientDataSet& company, ClientDataSet& branches)
 {
+    checkEditRight();
     company.checkBrowseMode();
     branches.checkBrowseMode();
     DbTransactionScope transaction(connection);

@@ -30,7 +30,8 @@ Separators ReadSeparators(const QString& stored);
 // "00000" with each non-empty box's first character in its position.
 QString BuildSeparators(const SeparatorBoxes& boxes);
 // "Save changes": the built text into the company row, applied at once
-// (no refused row tolerated: AppError).
+// (no refused row tolerated: AppError). Like every save here, refused
+// (AppError) to a user who may not edit the company row.
 void SaveSeparators(ClientDataSet& company, const SeparatorBoxes& boxes);
 
 // Level 2 or more, or the database administrator.

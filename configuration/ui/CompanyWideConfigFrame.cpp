@@ -281,6 +281,7 @@ TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
         if (company.state() != DataSetState::Browse)
             company.cancel();
         company.setReadOnly(true);
+        m_branches->setAutoEdit(false);
     }
     MarkMissingSettings();
     m_company->onStateChange = [this](DataSource&) { SetBtns(); };

@@ -5,6 +5,7 @@
 #include "configuration/CompanyWideConfig.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -334,8 +335,17 @@ TEST_F(CompanyWideBook, AUserBelowLevelTwoSeesTheCompanyReadOnly)
         EXPECT_FALSE(frame.btnSaveSeparators->isEnabled());
         frame.PageControl1->setCurrentIndex(1);
         typeInto(child<QLineEdit>(frame, QStringLiteral("edDOUBTFUL_ACC_ALLOWANCE")), QString::number(Inventory));
+        frame.PageControl1->setCurrentIndex(3);
+        typeInto(child<QLineEdit>(frame, QStringLiteral("edLABOR_OVERHEAD_FACTOR")), QStringLiteral("2"));
         EXPECT_FALSE(frame.btnSave->isEnabled());
     }
+    // The save itself refuses him, whatever a screen let through.
+    ClientDataSet& branches = *book.mis().cdsBranches;
+    branches.edit();
+    branches.fieldByName(QStringLiteral("LABOR_OVERHEAD_FACTOR")).setAsFloat(2);
+    EXPECT_THROW(CompanyWideConfig::SaveCompanyAndBranch(book.conn(), *book.mis().cdsCompany, branches), AppError);
+    EXPECT_TRUE(book.value(QStringLiteral("SELECT LABOR_OVERHEAD_FACTOR FROM BRANCHES WHERE BRANCH_ID = 1")).isNull());
+    branches.cancel();
     // Writable again once the frame is gone.
     EXPECT_FALSE(book.mis().cdsCompany->readOnly());
     EXPECT_TRUE(company("DOUBTFUL_ACC_ALLOWANCE").isNull());
