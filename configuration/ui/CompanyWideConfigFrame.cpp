@@ -344,7 +344,8 @@ bool TfrCompanyWideConfig::eventFilter(QObject* watched, QEvent* event)
 void TfrCompanyWideConfig::LoadSeparators()
 {
     ClientDataSet& company = *dmMis->cdsCompany;
-    if (company.active() && !company.isEmpty())
+    // A row the host put into edit or insert stays where it is.
+    if (company.active() && !company.isEmpty() && company.state() == DataSetState::Browse)
         company.first();
     const QString stored = company.active() && !company.isEmpty()
                                ? company.fieldByName(QStringLiteral("COMPONENT_SEPERATOR")).asString()

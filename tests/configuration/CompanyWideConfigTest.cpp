@@ -401,3 +401,17 @@ TEST_F(CompanyWideBook, DeleteEmptiesACategoryAndEnterGoesNoFurther)
     click(frame->btnSave);
     EXPECT_TRUE(company("DOUBTFUL_ACC_ALLOWANCE").isNull());
 }
+
+TEST_F(CompanyWideBook, ARowTheHostPutIntoEditOpensReadyToUpdate)
+{
+    ClientDataSet& row = *book.mis().cdsCompany;
+    row.edit();
+    TfrCompanyWideConfig frame(nullptr);
+    EXPECT_EQ(row.state(), DataSetState::Edit);
+    EXPECT_TRUE(frame.btnSave->isEnabled());
+    EXPECT_TRUE(frame.btnCancel->isEnabled());
+    EXPECT_FALSE(frame.btnBack->isEnabled());
+    click(frame.btnCancel);
+    EXPECT_EQ(row.state(), DataSetState::Browse);
+    EXPECT_TRUE(frame.btnBack->isEnabled());
+}
