@@ -1,18 +1,28 @@
 #include "configuration/ui/CompanyWideConfigFrame.h"
 
+#include "configuration/CompanyWideConfig.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
 #include "ledger/MainDm.h"
+#include "ledger/ui/AccSearchForm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameMessages.h"
+#include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
+#include <QApplication>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,8 +47,9 @@ const CategoryBox GlAccounts[] = {{"Income Tax Expense Financial Catagory", "INC
       {"Income Tax payable Financial Catagory", "ACCRUED_INCOME_TAX_ACC"},
       {"Deffered Income Tax Asset", "DEFFERED_TAX_ASSET_FINAN"},
       {"Doubtful debt allowance", "DOUBTFUL_ACC_ALLOWANCE"},
-      {"Cashier account catagory", "CASHIER_ACC_CAT"},
-      {"Income summary  account financial base", "INCOME_SUMMARY"},
+      {"Cashier account catagory", "CASHIER_ACC_CAT"}};
+// Open only with company-wide departments or divisions.
+const CategoryBox GlRightPanel[] = {{"Income summary  account financial base", "INCOME_SUMMARY"},
       {"Retained earnings account base", "RETAINED_EARNINGS"},
       {"Divident payable account base", "DIVIDEND"},
       {"Inter Department Transfer", "TRANSFER_FINAN_ID"},
@@ -48,6 +59,8 @@ const CategoryBox Inventory[] = {{"Vendor Part  Inventory Account", "VEND_PART_I
       {"Import tax expense financial catagory", "IMPORT_TAX_EXP_FIN"},
       {"Import tax payable financial catagory", "IMPORT_TAX_PAY_FIN"}};
 const CategoryBox JobCosting[] = {{"Work in process account financial base", "WORK_IN_PROCESS_ACC"},
+      {"Service Sale Account financial base", "SERVICE_SALE_ACC"},
+      {"Service Cost Of Sale Account financial base", "SERVICE_SALE_COST_ACC"},
       {"Factory overhead account financial base", "FACTORY_OVERHEAD_ACC"},
       {"Factory/service payroll account financial base", "JOBCOST_PAYROLL_ACC"}};
 const CategoryBox Payroll[] = {{"Vacation expense account catagory", "VACATION_EXPENSE_CAT"},
@@ -69,22 +82,48 @@ const CategoryBox Miscellaneous[] = {{"Cash services account financial base", "C
       {"Employee travel expenses account base", "EMPLOYEE_TRAVEL_EXPENSES"},
       {"Employee reimbursement account base", "EMPLOYEE_REIMBURSEMENT"}};
 
-struct Page {
-    const char* title;
-    const CategoryBox* begin;
-    const CategoryBox* end;
-    bool costMethod = false;
+// The number boxes of a page, each over a column of the company row, or of
+// the branch row when onBranch.
+struct NumberBox {
+    const char* caption;
+    const char* column;
+    bool onBranch = false;
 };
 
-const Page Pages[] = {
-    {"Trade Accounts", std::begin(TradeAccounts), std::end(TradeAccounts)},
-    {"GL Accounts", std::begin(GlAccounts), std::end(GlAccounts)},
-    {"Inventory", std::begin(Inventory), std::end(Inventory), true},
-    {"Job Costing", std::begin(JobCosting), std::end(JobCosting)},
-    {"Payroll", std::begin(Payroll), std::end(Payroll)},
-    {"POS Accounts", std::begin(PosAccounts), std::end(PosAccounts)},
-    {"miscellaneous", std::begin(Miscellaneous), std::end(Miscellaneous)},
-};
+const NumberBox Overheads[] = {{"Labor overhead estimation factor", "LABOR_OVERHEAD_FACTOR", true},
+      {"Material overhead estimation factor", "MATERIAL_OVERHEAD_FACTOR", true},
+      {"Overhead estimation based on", "OVERHEAD_BASED_ON", true}};
+const NumberBox CarryOver[] = {{"Carry over limit (hourly)", "HOURLY_LEAVE_ALLOWED_TO_CARRY"},
+      {"Carry over limit (salaried)", "SALARIED_LEAVE_ALLOWED_TO_CARRY"},
+      {"Carry over limit (management)", "MNGMNT_LEAVE_ALLOWED_TO_CARRY"}};
+
+QLabel* note(const char* text, QWidget* sheet)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), sheet);
+    label->setWordWrap(true);
+    return label;
+}
+
+// The grid of the multipliers parts may refer to, with its explanation.
+QLayout* pricingMultipliers(QWidget* sheet, DataSource* pricing)
+{
+    auto* grid = new DBGrid(sheet);
+    grid->setObjectName(QStringLiteral("dbgPricingPct"));
+    grid->setDataSource(pricing);
+    grid->columns().add(QStringLiteral("CODE")).setTitle(QStringLiteral("CODE"));
+    grid->columns().add(QStringLiteral("PERCENTAGE")).setTitle(QStringLiteral("Multiplier"));
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(note("The multiplier if assigned to part is", sheet));
+    notes->addWidget(note("used to set the price of new quntities", sheet));
+    notes->addWidget(note("Zero is used to keep the last price", sheet));
+    notes->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    row->addLayout(notes, 1);
+    return row;
+}
+
+const char* const SeparatorNames[] = {"edFinSeparator", "edDepSeparator", "edDivSeparator", "edFundSeparator", "edJobSeparator"};
 
 // The method that values the stock: 1 average cost, 2 first in first out,
 // 3 last in first out.
@@ -100,10 +139,29 @@ QWidget* costMethodBox(QWidget* sheet, DataSource* company)
     return method;
 }
 
-bool changed(const ClientDataSet& company)
+// A column the book does not have yet is left off the page.
+bool hasColumn(const DataSource* source, const char* column)
 {
-    return company.state() == DataSetState::Edit || company.state() == DataSetState::Insert || company.changeCount() > 0;
+    const ClientDataSet* rows = source->dataSet();
+    return !rows->active() || rows->findField(QString::fromLatin1(column));
 }
+
+void addNumberBoxes(QFormLayout* form, QWidget* sheet, const NumberBox* begin, const NumberBox* end, DataSource* company,
+                    DataSource* branch)
+{
+    for (const NumberBox* box = begin; box != end; ++box) {
+        DataSource* source = box->onBranch ? branch : company;
+        if (!hasColumn(source, box->column))
+            continue;
+        auto* edit = new DBEdit(sheet);
+        edit->setObjectName(QStringLiteral("ed") + QString::fromLatin1(box->column));
+        edit->setDataSource(source);
+        edit->setDataField(QString::fromLatin1(box->column));
+        edit->setMaximumWidth(120);
+        form->addRow(new QLabel(QString::fromLatin1(box->caption), sheet), edit);
+    }
+}
+
 }
 
 TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
@@ -111,89 +169,290 @@ TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
     setObjectName(QStringLiteral("frCompanyWideConfig"));
     ClientDataSet& company = *dmMis->cdsCompany;
     m_company = new DataSource(&company, this);
+    m_branches = new DataSource(dmMis->cdsBranches, this);
     m_categories = new DataSource(dmMain->cdsFinancial, this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (const Page& page : Pages) {
+    const auto addPage = [this](const char* title, const CategoryBox* begin, const CategoryBox* end) {
         auto* sheet = new QWidget(PageControl1);
         auto* form = new QFormLayout(sheet);
-        for (const CategoryBox* box = page.begin; box != page.end; ++box) {
-            const QString column = QString::fromLatin1(box->column);
-            // A column the book does not have yet is left off the page.
-            if (company.active() && !company.findField(column))
-                continue;
-            auto* byName = new DBLookupComboBox(sheet);
-            byName->setObjectName(QStringLiteral("dblu") + column);
-            byName->setListSource(m_categories);
-            byName->setKeyField(QStringLiteral("FINANCIAL_ID"));
-            byName->setListField(QStringLiteral("DESCRIPTION"));
-            byName->setDataSource(m_company);
-            byName->setDataField(column);
-            auto* byNumber = new DBEdit(sheet);
-            byNumber->setObjectName(QStringLiteral("ed") + column);
-            byNumber->setDataSource(m_company);
-            byNumber->setDataField(column);
-            byNumber->setMaximumWidth(80);
-            auto* row = new QHBoxLayout;
-            row->addWidget(byName, 1);
-            row->addWidget(byNumber);
-            form->addRow(new QLabel(QString::fromLatin1(box->caption), sheet), row);
+        for (const CategoryBox* box = begin; box != end; ++box) {
+            if (QWidget* row = CategoryRow(sheet, box->column))
+                form->addRow(new QLabel(QString::fromLatin1(box->caption), sheet), row);
         }
-        if (page.costMethod)
-            form->addRow(costMethodBox(sheet, m_company));
-        PageControl1->addTab(sheet, QString::fromLatin1(page.title));
+        PageControl1->addTab(sheet, QString::fromLatin1(title));
+        return form;
+    };
+    addPage("Trade Accounts", std::begin(TradeAccounts), std::end(TradeAccounts));
+
+    QFormLayout* gl = addPage("GL Accounts", std::begin(GlAccounts), std::end(GlAccounts));
+    auto* rightPanel = new QGroupBox(gl->parentWidget());
+    rightPanel->setObjectName(QStringLiteral("pnlCompanyWideUnits"));
+    auto* right = new QFormLayout(rightPanel);
+    for (const CategoryBox& box : GlRightPanel) {
+        if (QWidget* row = CategoryRow(rightPanel, box.column))
+            right->addRow(new QLabel(QString::fromLatin1(box.caption), rightPanel), row);
     }
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
+    gl->addRow(rightPanel);
+    const auto hasRows = [](ClientDataSet* rows) { return rows && rows->active() && !rows->isEmpty(); };
+    rightPanel->setEnabled(hasRows(dmMis->cdsDepartments) || hasRows(dmMis->cdsDivisions));
+
+    QFormLayout* inventory = addPage("Inventory", std::begin(Inventory), std::end(Inventory));
+    inventory->addRow(costMethodBox(inventory->parentWidget(), m_company));
+    // The pricing multipliers, where the lookup lists are loaded.
+    if (dmReport && dmReport->cdsPricingPct)
+        inventory->addRow(pricingMultipliers(inventory->parentWidget(), new DataSource(dmReport->cdsPricingPct, this)));
+
+    QFormLayout* jobCosting = addPage("Job Costing", std::begin(JobCosting), std::end(JobCosting));
+    addNumberBoxes(jobCosting, jobCosting->parentWidget(), std::begin(Overheads), std::end(Overheads), m_company, m_branches);
+
+    QFormLayout* payroll = addPage("Payroll", std::begin(Payroll), std::end(Payroll));
+    payroll->addRow(note("(null implys advances are not allowed)", payroll->parentWidget()));
+    payroll->addRow(note("For hourly paid percentage of worked hours. For salaried and management employees, the number of hours "
+                         "per year",
+                         payroll->parentWidget()));
+    payroll->addRow(note("(This number will be divided on the number of pay periods. So employees can have different pay periods)",
+                         payroll->parentWidget()));
+    addNumberBoxes(payroll, payroll->parentWidget(), std::begin(CarryOver), std::end(CarryOver), m_company, m_branches);
+    if (hasColumn(m_company, "VACATION_WEEKEND_REQ_1_WORK_DAY")) {
+        auto* oneDay = new DBCheckBox(payroll->parentWidget());
+        oneDay->setObjectName(QStringLiteral("cbVACATION_WEEKEND_REQ_1_WORK_DAY"));
+        oneDay->setText(QStringLiteral("At least one day should be worked"));
+        oneDay->setDataSource(m_company);
+        oneDay->setDataField(QStringLiteral("VACATION_WEEKEND_REQ_1_WORK_DAY"));
+        payroll->addRow(new QLabel(QStringLiteral("To remove first weekend from "), payroll->parentWidget()), oneDay);
+    }
+
+    addPage("POS Accounts", std::begin(PosAccounts), std::end(PosAccounts));
+
+    QFormLayout* misc = addPage("miscellaneous", std::begin(Miscellaneous), std::end(Miscellaneous));
+    edAccNameFormat = new QLineEdit(misc->parentWidget());
+    edAccNameFormat->setObjectName(QStringLiteral("edAccNameFormat"));
+    edAccNameFormat->setReadOnly(true);
+    MarkTextAsData(edAccNameFormat);
+    misc->addRow(new QLabel(QStringLiteral("Account name format"), misc->parentWidget()), edAccNameFormat);
+    auto* separators = new QHBoxLayout;
+    for (size_t i = 0; i < edSeparators.size(); ++i) {
+        auto* box = new QLineEdit(misc->parentWidget());
+        box->setObjectName(QString::fromLatin1(SeparatorNames[i]));
+        box->setMaxLength(1);
+        box->setMaximumWidth(32);
+        box->setAlignment(Qt::AlignCenter);
+        MarkTextAsData(box);
+        separators->addWidget(box);
+        edSeparators[i] = box;
+    }
+    btnSaveSeparators = new QPushButton(QStringLiteral("Save changes"), misc->parentWidget());
+    btnSaveSeparators->setObjectName(QStringLiteral("btnSaveSeparators"));
+    separators->addWidget(btnSaveSeparators);
+    separators->addStretch();
+    misc->addRow(new QLabel(QStringLiteral("Account name field seperator"), misc->parentWidget()), separators);
+
+    btnSave = new QPushButton(QStringLiteral("&Update"), this);
+    btnSave->setObjectName(QStringLiteral("btnUpdate"));
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnBack = new QPushButton(QStringLiteral("&Back"), this);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
+    buttons->addWidget(btnBack);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &TfrCompanyWideConfig::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrCompanyWideConfig::btnCancelClick);
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        if (btnSaveClick())
+            btnBackClick();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        btnCancelClick();
+        btnBackClick();
+    });
+    connect(btnBack, &QPushButton::clicked, this, &TfrCompanyWideConfig::btnBackClick);
+    connect(btnSaveSeparators, &QPushButton::clicked, this, &TfrCompanyWideConfig::btnSaveSeparatorsClick);
+
+    LoadSeparators();
+    PageControl1->setCurrentIndex(1);
+    EditingIsAllowed = CompanyWideConfig::CurrentUserMayEdit();
+    m_companyWasReadOnly = company.readOnly();
+    if (!EditingIsAllowed) {
+        if (company.state() != DataSetState::Browse)
+            company.cancel();
+        company.setReadOnly(true);
+        m_branches->setAutoEdit(false);
+    }
+    MarkMissingSettings();
     m_company->onStateChange = [this](DataSource&) { SetBtns(); };
+    m_branches->onStateChange = [this](DataSource&) { SetBtns(); };
     SetBtns();
 }
 
-TfrCompanyWideConfig::~TfrCompanyWideConfig() = default;
+TfrCompanyWideConfig::~TfrCompanyWideConfig()
+{
+    dmMis->cdsCompany->setReadOnly(m_companyWasReadOnly);
+}
+
+QWidget* TfrCompanyWideConfig::CategoryRow(QWidget* sheet, const char* name)
+{
+    if (!hasColumn(m_company, name))
+        return nullptr;
+    const QString column = QString::fromLatin1(name);
+    auto* byName = new DBLookupComboBox(sheet);
+    byName->setObjectName(QStringLiteral("dblu") + column);
+    byName->setListSource(m_categories);
+    byName->setKeyField(QStringLiteral("FINANCIAL_ID"));
+    byName->setListField(QStringLiteral("DESCRIPTION"));
+    byName->setDataSource(m_company);
+    byName->setDataField(column);
+    byName->installEventFilter(this);
+    auto* byNumber = new DBEdit(sheet);
+    byNumber->setObjectName(QStringLiteral("ed") + column);
+    byNumber->setDataSource(m_company);
+    byNumber->setDataField(column);
+    byNumber->setMaximumWidth(80);
+    auto* pick = new QPushButton(QStringLiteral("..."), sheet);
+    pick->setObjectName(QStringLiteral("btnPick") + column);
+    pick->setMaximumWidth(32);
+    connect(pick, &QPushButton::clicked, this, [this, column] { PickCategory(column); });
+    if (CompanyWideConfig::CreatesAccountsOnRequest(column))
+        connect(byName, &QComboBox::activated, this, [this, column] { CategoryChosen(column); });
+    auto* row = new QWidget(sheet);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(byName, 1);
+    layout->addWidget(byNumber);
+    layout->addWidget(pick);
+    return row;
+}
+
+// Enter closes a category list and goes no further.
+bool TfrCompanyWideConfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* box = qobject_cast<QComboBox*>(watched))
+                box->hidePopup();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrCompanyWideConfig::LoadSeparators()
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    // A row the host put into edit or insert stays where it is.
+    if (company.active() && !company.isEmpty() && company.state() == DataSetState::Browse)
+        company.first();
+    const QString stored = company.active() && !company.isEmpty()
+                               ? company.fieldByName(QStringLiteral("COMPONENT_SEPERATOR")).asString()
+                               : QString();
+    const CompanyWideConfig::Separators read = CompanyWideConfig::ReadSeparators(stored);
+    for (int i = 0; i < CompanyWideConfig::SeparatorCount; ++i) {
+        edSeparators[size_t(i)]->setText(read.boxes[size_t(i)]);
+        edSeparators[size_t(i)]->setVisible(i < read.shown);
+    }
+    // The format is shown whatever components are in use.
+    try {
+        edAccNameFormat->setText(company.active() && !company.isEmpty() ? dmMain->GetAccNameFormat() : QString());
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    }
+}
+
+void TfrCompanyWideConfig::MarkMissingSettings()
+{
+    MissingColumns = CompanyWideConfig::MissingSettings(*dmMis->cdsCompany);
+    for (const QString& column : MissingColumns) {
+        const QString name = column == QLatin1String("COST_CALC_METHOD") ? QStringLiteral("rgCOST_CALC_METHOD")
+                                                                         : QStringLiteral("dblu") + column;
+        for (QWidget* box : findChildren<QWidget*>(name))
+            box->setStyleSheet(QStringLiteral("background-color: #ff8080;"));
+    }
+}
 
 void TfrCompanyWideConfig::SetBtns()
 {
-    const bool pending = changed(*dmMis->cdsCompany);
+    const bool pending = CompanyWideConfig::Pending(*dmMis->cdsCompany, *dmMis->cdsBranches);
     btnSave->setEnabled(pending);
     btnCancel->setEnabled(pending);
+    btnBack->setEnabled(!pending);
+    btnSaveSeparators->setEnabled(EditingIsAllowed);
+}
+
+void TfrCompanyWideConfig::PickCategory(const QString& column)
+{
+    ClientDataSet& company = *dmMis->cdsCompany;
+    if (!EditingIsAllowed || !company.active() || company.isEmpty() || !dmReport || !dmReport->cdsFinanLu)
+        return;
+    TfmAccSearch& picker = AccSearch();
+    if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1)
+        return;
+    if (company.state() == DataSetState::Browse)
+        company.edit();
+    company.fieldByName(column).setAsInteger(picker.key32);
+    CategoryChosen(column);
+}
+
+void TfrCompanyWideConfig::CategoryChosen(const QString& column)
+{
+    if (!CompanyWideConfig::CreatesAccountsOnRequest(column))
+        return;
+    const Field& chosen = dmMis->cdsCompany->fieldByName(column);
+    if (chosen.isNull())
+        return;
+    try {
+        CompanyWideConfig::CreateMissingAccounts(chosen.asInteger());
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    }
 }
 
 bool TfrCompanyWideConfig::btnSaveClick()
 {
-    ClientDataSet& company = *dmMis->cdsCompany;
+    bool saved = false;
     try {
-        company.checkBrowseMode();
-        if (company.changeCount() > 0 && company.applyUpdates(0) > 0)
-            return false;
+        saved = CompanyWideConfig::Update(dmMis->sqlConn, *dmMis->cdsCompany, *dmMis->cdsBranches);
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-        return false;
     }
     SetBtns();
-    return true;
+    return saved;
 }
 
 void TfrCompanyWideConfig::btnCancelClick()
 {
-    ClientDataSet& company = *dmMis->cdsCompany;
-    if (company.state() == DataSetState::Edit || company.state() == DataSetState::Insert)
-        company.cancel();
-    company.cancelUpdates();
+    CompanyWideConfig::Cancel(*dmMis->cdsCompany, *dmMis->cdsBranches);
+    SetBtns();
+}
+
+void TfrCompanyWideConfig::btnBackClick()
+{
+    SetBtns();
+    postFrameMessage(window(), HANDLE_FRAME_COMMAND, 1);
+    QApplication::processEvents();
+}
+
+void TfrCompanyWideConfig::btnSaveSeparatorsClick()
+{
+    CompanyWideConfig::SeparatorBoxes boxes;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = edSeparators[i]->text();
+    try {
+        CompanyWideConfig::SaveSeparators(*dmMis->cdsCompany, boxes);
+        LoadSeparators();
+    } catch (const AppError& error) {
+        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    }
     SetBtns();
 }
 
 int TfrCompanyWideConfig::OkToClose(bool Save)
 {
-    if (!changed(*dmMis->cdsCompany))
+    if (!CompanyWideConfig::Pending(*dmMis->cdsCompany, *dmMis->cdsBranches))
         return -1;
     if (!Save) {
         const DialogAnswer answer =

@@ -3446,3 +3446,36 @@ TEST_P(CompanyRecordRoad, TheCityAndMailServerAreChangedAndUpdated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CompanyRecordRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+class CompanyWideAccountsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Company wide accounts: on "Job Costing" the labour
+// overhead factor of the manager's branch typed, on "miscellaneous" the
+// account name format read, Update (the sample's income-tax categories pass
+// the check of every branch), back at the main window. The book holds the
+// factor on the manager's branch, the company's categories as they were.
+TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Company wide accounts"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("Job Costing"));
+    road.fill(QStringLiteral("edLABOR_OVERHEAD_FACTOR"), QStringLiteral("1.5"));
+    road.click(QStringLiteral("miscellaneous"));
+    road.read(QStringLiteral("edAccNameFormat"));
+    road.shot(QStringLiteral("company-wide-accounts"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT BRANCH_ID, LABOR_OVERHEAD_FACTOR FROM BRANCHES WHERE LABOR_OVERHEAD_FACTOR IS NOT NULL"))),
+              "0 1.5");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT ACCRUED_INCOME_TAX_ACC, INCOME_TAX_ACC FROM COMPANY"))),
+              "2300 4900");
+    EXPECT_FALSE(road.value(QStringLiteral("edAccNameFormat")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

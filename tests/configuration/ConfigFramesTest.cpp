@@ -75,7 +75,13 @@ TEST(CompanyWideConfig, TheGlAccountsPageSetsTheYearEndCategories)
     LedgerBook book;
     book.addCategory(3900, QStringLiteral("Income summary"), 5);
     book.addCategory(3100, QStringLiteral("Retained earnings"), 5);
+    book.logIn(1);
     book.createLedger();
+    // The part accounts are set, so that the frame asks after none of them.
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 3100, PROD_PART_INVENTORY_ACC = 3100,"
+                                       " VEND_PART_SALE_COST_ACC = 3100, PROD_PART_SALE_COST_ACC = 3100,"
+                                       " VEND_PART_SALE_ACC = 3100, PROD_PART_SALE_ACC = 3100"));
+    book.mis().cdsCompany->refresh();
     TfrCompanyWideConfig frame(nullptr);
     frame.show();
     ASSERT_EQ(frame.PageControl1->count(), 7);

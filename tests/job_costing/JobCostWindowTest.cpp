@@ -435,7 +435,15 @@ TEST_F(JobCostWindow, SilencingTheWorkInProcessQuestionSilencesTheOverheadOne)
 TEST_F(JobCostWindow, TheJobCostConfigurationShowsInventoryAndMiscellaneous)
 {
     window->show();
-    sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+    {
+        // The book sets no part account: each is asked after once.
+        QList<DialogStep> missing;
+        for (int i = 0; i < 6; ++i)
+            missing.append({DialogKind::YesNo, QStringLiteral("is missing"), DialogAnswer::Yes});
+        ScopedDialogScript script(missing);
+        sendFrameMessage(window.get(), HANDLE_JOBCOST_COMMAND, 11);
+        script->verifyFinished();
+    }
     ASSERT_EQ(shownFrame(), QStringLiteral("TfrCompanyWideConfig"));
     auto& config = frame<TfrCompanyWideConfig>();
     EXPECT_EQ(visibleTabs(*config.PageControl1), (QStringList{QStringLiteral("Inventory"), QStringLiteral("miscellaneous")}));
@@ -2410,4 +2418,34 @@ TEST_F(JobCostWindow, TheStaffPageListsAnEmployeesTasksAndEditsOne)
     ClientDataSet& tasks = *dmExtraSale->cdsTaskByJob;
     EXPECT_EQ(tasks.state(), DataSetState::Edit);
     EXPECT_EQ(F(tasks, "DESCRIPTION").asString(), QStringLiteral("Cabling"));
+}
+
+TEST_F(JobCostWindow, AnOverheadCategoryWithoutAccountsGetsThemWhenChosen)
+{
+    jc.book.addCategory(4150, QStringLiteral("Workshop overhead"), 4);
+    jc.book.reloadLedger();
+    QList<DialogStep> missing;
+    for (int i = 0; i < 6; ++i)
+        missing.append({DialogKind::YesNo, QStringLiteral("is missing"), DialogAnswer::Yes});
+    ScopedDialogScript script(missing);
+    TfrCompanyWideConfig config(nullptr);
+    config.show();
+    config.PageControl1->setCurrentIndex(3);
+    auto* overhead = config.findChild<DBLookupComboBox*>(QStringLiteral("dbluFACTORY_OVERHEAD_ACC"));
+    ASSERT_NE(overhead, nullptr);
+    // Typed: the list goes to the category whose name begins so.
+    overhead->setFocus();
+    QTest::keyClicks(overhead, QStringLiteral("Workshop"));
+    ASSERT_EQ(overhead->currentText(), QStringLiteral("Workshop overhead"));
+    script->verifyFinished();
+    EXPECT_GT(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID = 4150")).toInt(), 0);
+    // Chosen again, the category has its accounts: none more are made.
+    const int made = jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID = 4150")).toInt();
+    QTest::keyClick(overhead, Qt::Key_Delete);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(overhead, QStringLiteral("Workshop"));
+    ASSERT_EQ(overhead->currentText(), QStringLiteral("Workshop overhead"));
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID = 4150")).toInt(), made);
+    EXPECT_EQ(config.OkToClose(true), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT FACTORY_OVERHEAD_ACC FROM COMPANY")).toInt(), 4150);
 }
