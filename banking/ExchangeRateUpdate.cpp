@@ -175,10 +175,13 @@ void markUpdated(DbConnection& connection, int transaction, const QDate& today)
                        transaction);
 }
 
+// The list is read again now when a screen shows it, else at its next use:
+// a run of updates reads the rate list once for each proposal, not once
+// more after each apply.
 void refreshDataSet(ClientDataSet* dataSet)
 {
-    if (dataSet && dataSet->active())
-        dataSet->refresh();
+    if (dataSet)
+        dataSet->refreshOnNextUse();
 }
 }
 
