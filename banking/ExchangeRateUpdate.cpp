@@ -81,10 +81,13 @@ QHash<QString, TListedCurrency> listedCurrencies()
 {
     QHash<QString, TListedCurrency> listed;
     ClientDataSet& list = *dmMain->cdsContCurrData;
+    const Field& idField = field(list, "CURR_ID");
+    const Field& codeField = field(list, "CURR_CODE");
+    const Field& nameField = field(list, "CURR_NAME");
     for (list.first(); !list.eof(); list.next()) {
-        const int id = field(list, "CURR_ID").asInteger();
+        const int id = idField.asInteger();
         if (id > 0)
-            listed.insert(field(list, "CURR_CODE").asString().trimmed().toUpper(), {id, field(list, "CURR_NAME").asString()});
+            listed.insert(codeField.asString().trimmed().toUpper(), {id, nameField.asString()});
     }
     return listed;
 }
@@ -97,13 +100,20 @@ int companyIsoId()
     return iso;
 }
 
-QString nameOfIso(const QHash<QString, TListedCurrency>& listed, int iso)
+// Each currency's name by its numeric id: the first the list gives it.
+QHash<int, QString> namesByIso(const QHash<QString, TListedCurrency>& listed)
 {
-    for (const TListedCurrency& c : listed) {
-        if (c.IsoId == iso)
-            return c.Name;
-    }
-    return QString::number(iso);
+    QHash<int, QString> names;
+    for (const TListedCurrency& c : listed)
+        if (!names.contains(c.IsoId))
+            names.insert(c.IsoId, c.Name);
+    return names;
+}
+
+QString nameOfIso(const QHash<int, QString>& names, int iso)
+{
+    const auto found = names.constFind(iso);
+    return found != names.constEnd() ? *found : QString::number(iso);
 }
 
 QVariant currentEmployee()
@@ -114,23 +124,45 @@ QVariant currentEmployee()
     return field(employee, "EMPLOYEE_ID").value();
 }
 
-void writeRate(DbConnection& connection, int transaction, const TRateProposal& rate, const QVariant& employee)
-{
-    const QVariantMap params{{QStringLiteral("ISO"), rate.IsoId}, {QStringLiteral("R"), rate.NewRate.toString()}};
-    if (rate.RowExists)
-        connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"), params, transaction);
-    else
-        connection.execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (:ISO, :R)"), params,
-                           transaction);
-    connection.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
-                                      " EMPLOYEE_ID, CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"),
-                       {{QStringLiteral("K"), QString::number(rate.IsoId)},
-                        {QStringLiteral("O"), rate.RowExists ? QVariant(rate.OldRate.toString()) : QVariant()},
-                        {QStringLiteral("N"), rate.NewRate.toString()},
-                        {QStringLiteral("E"), employee},
-                        {QStringLiteral("T"), QDateTime::currentDateTime()}},
-                       transaction);
-}
+// The rate rows and their audit lines of one transaction, each statement
+// prepared once and run with new values for every rate.
+class RateWriter {
+public:
+    RateWriter(DbConnection& connection, int transaction, const QVariant& employee)
+        : m_update(connection, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO")),
+          m_insert(connection, QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (:ISO, :R)")),
+          m_audit(connection, QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
+                                             " EMPLOYEE_ID, CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"))
+    {
+        for (DbQuery* query : {&m_update, &m_insert, &m_audit})
+            query->setTransaction(transaction);
+        m_audit.setParamAt(3, employee);
+        m_audit.setParamAt(4, QDateTime::currentDateTime());
+    }
+
+    void write(const TRateProposal& rate)
+    {
+        const QVariant rateValue = QVariant::fromValue(rate.NewRate);
+        if (rate.RowExists) {
+            m_update.setParamAt(0, rateValue);
+            m_update.setParamAt(1, rate.IsoId);
+            m_update.execute();
+        } else {
+            m_insert.setParamAt(0, rate.IsoId);
+            m_insert.setParamAt(1, rateValue);
+            m_insert.execute();
+        }
+        m_audit.setParamAt(0, QString::number(rate.IsoId));
+        m_audit.setParamAt(1, rate.RowExists ? QVariant(rate.OldRate.toString()) : QVariant());
+        m_audit.setParamAt(2, rate.NewRate.toString());
+        m_audit.execute();
+    }
+
+private:
+    DbQuery m_update;
+    DbQuery m_insert;
+    DbQuery m_audit;
+};
 
 void markUpdated(DbConnection& connection, int transaction, const QDate& today)
 {
@@ -143,10 +175,13 @@ void markUpdated(DbConnection& connection, int transaction, const QDate& today)
                        transaction);
 }
 
+// The list is read again now when a screen shows it, else at its next use:
+// a run of updates reads the rate list once for each proposal, not once
+// more after each apply.
 void refreshDataSet(ClientDataSet* dataSet)
 {
-    if (dataSet && dataSet->active())
-        dataSet->refresh();
+    if (dataSet)
+        dataSet->refreshOnNextUse();
 }
 }
 
@@ -209,14 +244,17 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
     if (company != UsDollar && !byIso.contains(company))
         throw AppError(TranslateMessageText(QStringLiteral("The rates document does not list the company currency; no rate was changed")));
 
+    const QHash<int, QString> names = namesByIso(listed);
     QList<TRateProposal> proposals;
     bool dollarSeen = false;
     ClientDataSet& rates = *dmMain->cdsXchngRates;
+    const Field& isoField = field(rates, "ISO_CURR_ID");
+    const Field& rateField = field(rates, "XCHNG_RATE");
     for (rates.first(); !rates.eof(); rates.next()) {
-        const int iso = field(rates, "ISO_CURR_ID").asInteger();
+        const int iso = isoField.asInteger();
         TRateProposal proposal;
         proposal.IsoId = iso;
-        proposal.OldRate = moneyOf(field(rates, "XCHNG_RATE").value());
+        proposal.OldRate = moneyOf(rateField.value());
         if (iso == company)
             proposal.NewRate = Money::fromInt(1);
         else if (iso == UsDollar)
@@ -226,13 +264,13 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
         else
             continue;
         dollarSeen = dollarSeen || iso == UsDollar;
-        proposal.Name = nameOfIso(listed, iso);
+        proposal.Name = nameOfIso(names, iso);
         proposals << proposal;
     }
     if (!dollarSeen) {
         TRateProposal dollar;
         dollar.IsoId = UsDollar;
-        dollar.Name = nameOfIso(listed, UsDollar);
+        dollar.Name = nameOfIso(names, UsDollar);
         dollar.NewRate = ratio(companyRate, {QStringLiteral("USD"), 1, 0});
         dollar.RowExists = false;
         proposals << dollar;
@@ -247,10 +285,11 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
     int changed = 0;
     {
         DbTransactionScope scope(connection);
+        RateWriter writer(connection, scope.id(), employee);
         for (const TRateProposal& rate : rates) {
             if (rate.RowExists && rate.NewRate == rate.OldRate)
                 continue;
-            writeRate(connection, scope.id(), rate, employee);
+            writer.write(rate);
             ++changed;
         }
         markUpdated(connection, scope.id(), today);
@@ -272,7 +311,7 @@ void SetRate(int isoId, Money rate)
     change.OldRate = moneyOf(stored);
     try {
         DbTransactionScope scope(dmMis->sqlConn);
-        writeRate(dmMis->sqlConn, scope.id(), change, currentEmployee());
+        RateWriter(dmMis->sqlConn, scope.id(), currentEmployee()).write(change);
         scope.commit();
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());

@@ -99,7 +99,7 @@ public:
                 Field& column = *m_components[size_t(code)];
                 if (tuple.components[size_t(code)] != 0)
                     column.setAsLargeInt(tuple.components[size_t(code)]);
-                else
+                else if (!column.isNull())
                     column.clear();
             }
             m_name.setAsString(name);
@@ -149,14 +149,14 @@ private:
 };
 
 // The new-record event of a run: each new account takes the next key of a
-// block from the next-key service, a block holding at most the accounts
-// still to come (remaining, counted down by the run; the keys of skipped
-// ones stay unused).
+// block from the next-key service, a block holding the accounts still to
+// come (remaining, counted down by the run; the keys of skipped ones stay
+// unused), so that a run asks the service once, not once a thousand.
 std::function<void(ClientDataSet&)> keysInBlocks(const qint64& remaining)
 {
     return [&remaining, nextKey = qint64(0), blockEnd = qint64(0)](ClientDataSet& row) mutable {
         if (nextKey == blockEnd) {
-            const qint64 size = std::clamp<qint64>(remaining + 1, 1, 1000);
+            const qint64 size = std::max<qint64>(remaining + 1, 1);
             nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
             blockEnd = nextKey + size;
         }

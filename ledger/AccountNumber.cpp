@@ -15,9 +15,32 @@ int codeAt(const QString& signature, int position)
     return c >= u'1' && c <= u'5' ? c.digitValue() : 0;
 }
 
-QString twoDigits(qint64 value)
+// The value's digits, at least `width` of them with leading zeros, added
+// to `text` without a string of their own.
+void appendPadded(QString& text, qint64 value, int width)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    if (value < 0) {
+        text += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = count; pad < width; ++pad)
+        text += u'0';
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
+}
+
+// The separator before the component at that place (from 0): the
+// company's, a hyphen where it gives a digit, a blank or none.
+QChar separatorAt(const QString& companySeparators, int i)
+{
+    const QChar c = i < companySeparators.size() ? companySeparators.at(i) : QChar(u' ');
+    return c.isDigit() || c.isSpace() ? QChar(u'-') : c;
 }
 
 QString withoutTrailingSeparators(QString text)
@@ -31,28 +54,29 @@ QString withoutTrailingSeparators(QString text)
 QString Separators(const QString& companySeparators)
 {
     QString separators;
-    for (int i = 0; i < Positions; ++i) {
-        const QChar c = i < companySeparators.size() ? companySeparators.at(i) : QChar(u' ');
-        separators += c.isDigit() || c.isSpace() ? QChar(u'-') : c;
-    }
+    for (int i = 0; i < Positions; ++i)
+        separators += separatorAt(companySeparators, i);
     return separators;
 }
 
 QString Build(int category, int branch, const QString& signature, const QString& separators,
               const ComponentValues& components)
 {
-    QString number = Category(category) + u'-' + twoDigits(branch);
-    const QString seps = Separators(separators);
+    QString number;
+    number.reserve(4 + 3 + 3 * Positions);
+    appendPadded(number, category, 4);
+    number += u'-';
+    appendPadded(number, branch, 2);
     for (int position = 1; position <= Positions; ++position) {
         const int code = codeAt(signature, position);
         if (code == 0)
             continue;
-        number += seps.at(position - 1);
+        number += separatorAt(separators, position - 1);
         const QVariant& value = components[size_t(code)];
         if (!value.isNull())
-            number += twoDigits(value.toLongLong());
+            appendPadded(number, value.toLongLong(), 2);
     }
-    return withoutTrailingSeparators(number);
+    return withoutTrailingSeparators(std::move(number));
 }
 
 QString Category(int category)

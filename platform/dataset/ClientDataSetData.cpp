@@ -175,7 +175,10 @@ DataPacket& withFieldTypes(DataPacket& packet)
 // The rows of a packet in either form, as a store takes them.
 class PacketReader : public PacketRows {
 public:
-    explicit PacketReader(DataPacket& packet) : PacketRows(withFieldTypes(packet)), m_packet(packet) {}
+    explicit PacketReader(DataPacket& packet, bool typed = false)
+        : PacketRows(typed ? packet : withFieldTypes(packet)), m_packet(packet)
+    {
+    }
 
     // A new base row of the store with the packet row's values.
     RowId append(DataStore& s, int r) const
@@ -596,7 +599,7 @@ DataPacket ClientDataSetPrivate::fetchFirstPacket()
     return packet;
 }
 
-int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
+int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
 {
     const int count = packet.rowCount();
     if (count == 0)
@@ -606,7 +609,7 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet)
         fits = sameName(packet.fields[c].name, store->columns[size_t(c)].name) && packet.fields[c].type == store->columns[size_t(c)].type;
     if (!fits)
         fail(QStringLiteral("The next rows from the provider do not fit the dataset's fields"));
-    const PacketReader reader(packet);
+    const PacketReader reader(packet, typed);
     for (int r = 0; r < count; ++r) {
         if (reader.state(r) != RowState::Unmodified)
             fail(QStringLiteral("The next rows from the provider carry changes"));
@@ -651,7 +654,10 @@ std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::ve
         for (size_t r = 0; r < rows.size(); ++r)
             if (!violated[r])
                 sorted.push_back(r);
-        std::stable_sort(sorted.begin(), sorted.end(), before);
+        // Rows given in the index's order (a list read by its key) need
+        // no sorting to find their neighbours.
+        if (!std::is_sorted(sorted.begin(), sorted.end(), before))
+            std::stable_sort(sorted.begin(), sorted.end(), before);
         for (size_t i = 1; i < sorted.size(); ++i)
             if (!before(sorted[i - 1], sorted[i]))
                 violated[sorted[i]] = &ix; // the key of an earlier row
@@ -694,7 +700,7 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::appendRows(const QList<QVa
         else
             kept.rows.push_back(std::move(packet.rows[p]));
     }
-    d->appendPacket(std::move(kept));
+    d->appendPacket(std::move(kept), true);
     std::sort(refusals.begin(), refusals.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.index < b.index; });
     return refusals;
 }

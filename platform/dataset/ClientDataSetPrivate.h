@@ -291,7 +291,10 @@ public:
     bool fetchOnDemand = true;
     bool moreRows = false;  // the provider may have rows not fetched yet
     DataPacket fetchFirstPacket();
-    int appendPacket(DataPacket&& packet);
+    // The packet's rows as read rows after the last; `typed`: its values
+    // are of their fields' types already (converted as a post converts
+    // them, or taken from a store of the same fields), not converted again.
+    int appendPacket(DataPacket&& packet, bool typed = false);
     // For each row, the unique index that already holds its key, or holds
     // it from an earlier one of the rows; null where none does. The unique
     // keys are of data fields only.

@@ -1263,7 +1263,8 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
     std::vector<int> columns; // the source's field of each of the list's; -1: none
     for (const FieldDef& field : fields) {
         const int column = fieldIndex(outcome.delta.fields, field.name);
-        if (column >= 0 && outcome.delta.fields[column].type != field.type)
+        if (column >= 0
+            && (outcome.delta.fields[column].type != field.type || outcome.delta.fields[column].scale != field.scale))
             return false;
         columns.push_back(column);
     }
@@ -1287,6 +1288,8 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
         last = id;
         added.rows.push_back(std::move(read));
     }
-    ClientDataSetPrivate::of(list).appendPacket(std::move(added)); // as a packet read from the provider
+    // As a packet read from the provider, its values of the list's types:
+    // the source's fields of the same types hold them.
+    ClientDataSetPrivate::of(list).appendPacket(std::move(added), true);
     return true;
 }

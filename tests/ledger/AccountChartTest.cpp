@@ -73,6 +73,21 @@ TEST_F(Chart, GenerationBuildsEveryCombinationOnceAndNeverAgain)
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 8);
 }
 
+TEST_F(Chart, ARunTakesTheKeysOfItsAccountsInOneBlock)
+{
+    book.createLedger();
+    const qint64 before = book.value(QStringLiteral("SELECT COALESCE(MAX(NEW_KEY), 0) FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toLongLong();
+    ASSERT_EQ(GenerateAccounts(eightAccounts(BranchChoice::AllAndHeadOffice)).built, 8);
+    ASSERT_EQ(SaveAccounts(), 0);
+    const qint64 first = book.value(QStringLiteral("SELECT MIN(ACCOUNT_ID) FROM ACCOUNTS")).toLongLong();
+    const qint64 last = book.value(QStringLiteral("SELECT MAX(ACCOUNT_ID) FROM ACCOUNTS")).toLongLong();
+    EXPECT_EQ(last - first, 7);
+    EXPECT_GE(first, before);
+    // The next key stands right after the run's last: the block held the
+    // run's accounts and no more.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'")).toLongLong(), last + 1);
+}
+
 TEST_F(Chart, BranchChoicesOfTheGeneration)
 {
     book.createLedger();

@@ -30,6 +30,10 @@ TEST(AccountNumber, TheBuilderWritesTheGrammar)
         {4210, 1, "21000", "./---", components(3, 120), "4210-01.120/03"},
         {990, 12, "45000", "-0 00", components({}, {}, {}, 7, 1001), "0990-12-07-1001"},
         {4210, 1, "12000", "-----", components({}, 4), "4210-01--04"},
+        // Zeros keep their two places, wide values all their digits, and
+        // a separator list shorter than the structure gives hyphens.
+        {7, 0, "123", "/", components(0, 100000, 9), "0007-00/00-100000-09"},
+        {12345, 123, "10000", "", components(5), "12345-123-05"},
     };
     for (const auto& c : cases) {
         const QString number = AccountNumber::Build(c.category, c.branch, QString::fromLatin1(c.signature),

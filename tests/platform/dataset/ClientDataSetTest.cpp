@@ -279,6 +279,29 @@ TEST(ClientDataSet, RequiredFieldAndUniqueIndexAreCheckedAtPost)
     EXPECT_NO_THROW(ds->post());
 }
 
+TEST(ClientDataSet, RowsAppendedInKeyOrderFindTheirTwinsToo)
+{
+    auto ds = makeItems(threeItems);
+    ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+    ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
+    const QVariant none;
+    // In the order of both indexes: the second 21 is a twin by ID; the
+    // second Gamma follows a refused row, so it is the first Gamma taken.
+    const std::vector<ClientDataSet::RefusedRow> refused = ds->appendRows({
+        {20, QStringLiteral("Alpha"), none, none, none},
+        {21, QStringLiteral("Beta"), none, none, none},
+        {21, QStringLiteral("Gamma"), none, none, none},
+        {22, QStringLiteral("Gamma"), none, none, none},
+        {23, QStringLiteral("gamma"), none, none, none},
+    });
+    ASSERT_EQ(refused.size(), size_t(2));
+    EXPECT_EQ(refused[0].index, 2);
+    EXPECT_EQ(refused[0].message, QStringLiteral("Key violation (index BY_ID)"));
+    EXPECT_EQ(refused[1].index, 4);
+    EXPECT_EQ(refused[1].message, QStringLiteral("Key violation (index BY_NAME)"));
+    EXPECT_EQ(ds->recordCount(), 6);
+}
+
 TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
 {
     // Twins: one takes the rows by appendRows, the other by appendRecord.
