@@ -10,6 +10,7 @@
 #include "startup/MisDm.h"
 
 #include <QScopedValueRollback>
+#include <optional>
 
 namespace {
 // Cancels a pending edit and every change of the datasets.
@@ -35,7 +36,9 @@ void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
 {
     QString refusal;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
+        std::optional<DbTransactionScope> own;
+        if (!dmMis->sqlConn.scopeTransaction())
+            own.emplace(dmMis->sqlConn);
         for (ClientDataSet* dataSet : dataSets) {
             if (dataSet->changeCount() == 0)
                 continue;
@@ -48,8 +51,8 @@ void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
             if (dataSet->applyUpdates(0) > 0)
                 break;
         }
-        if (refusal.isEmpty())
-            scope.commit();
+        if (refusal.isEmpty() && own)
+            own->commit();
     } catch (const AppError& error) {
         refusal = error.message();
     }

@@ -22,7 +22,8 @@ QString PeriodColumn(int n, const char* part);
 // Applies the change logs of the datasets in one transaction: all of them,
 // or, when the database refuses a row, none: their changes are then
 // discarded and AppError "The fiscal periods could not be saved: " with the
-// database's reason raised.
+// database's reason raised. Inside a transaction the caller opened
+// (DbTransactionScope) the applies join it and the caller commits.
 void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets);
 
 // Empties cdsPeriods and fills it with Count periods from Start, each

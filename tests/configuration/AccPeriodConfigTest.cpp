@@ -236,3 +236,43 @@ TEST(AccPeriodConfig, AYearIsRedatedAndTheStartUpPeriodsWaitUntilShut)
     AccPeriodConfig::CloseStartupPeriods(QDate(2019, 7, 31));
     EXPECT_FALSE(AccPeriodConfig::StartupPeriodsPending());
 }
+
+TEST(AccPeriodConfig, ARedatingThatFailsAtTheLastBranchKeepsTheYearWhereItWas)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.conn().execute(QStringLiteral("ALTER TABLE BRANCH_PERIODS ADD CONSTRAINT NO_LAST_APRIL_YEAR_AT_JEDDAH"
+                                       " CHECK (NOT (BRANCH_ID = 2 AND END_DATE = '2020-03-31'))"));
+    book.createLedger();
+    select(book, QDate(2019, 1, 1));
+    EXPECT_TRUE(thrownMessage([] { AccPeriodConfig::RedateYear(QDate(2019, 4, 1), 12); })
+                    .startsWith(QStringLiteral("The fiscal periods could not be saved: ")));
+    // The start, the active period, the periods and the branch periods: as before.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT FISCAL_YEAR_START FROM FISCAL_YEAR_PERIODS")).toInt(), toDayNumber(QDate(2019, 1, 1)));
+    EXPECT_NE(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2019, 4, 1));
+    EXPECT_EQ(storedEnds(book, QDate(2019, 1, 1)).first(), QDate(2019, 1, 31));
+    EXPECT_EQ(branchPeriods(book, QDate(2019, 1, 1)), 36);
+    EXPECT_EQ(book.dm().cdsFiscalYears->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(), toDayNumber(QDate(2019, 1, 1)));
+    EXPECT_EQ(book.dm().cdsBranchPeriodsByYear->recordCount(), 36);
+    EXPECT_EQ(book.dm().cdsPeriods->recordCount(), 12);
+}
+
+TEST(AccPeriodConfig, AtStartUpOnlyTheYearsFirstDayMoves)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    select(book, QDate(2019, 1, 1));
+    AccPeriodConfig::MoveYearStart(QDate(2018, 12, 1));
+    const QDate december(2018, 12, 1);
+    // The periods stay; the branch periods follow the new start.
+    EXPECT_EQ(storedEnds(book, december).first(), QDate(2019, 1, 31));
+    EXPECT_EQ(storedEnds(book, december).size(), 12);
+    EXPECT_EQ(branchPeriods(book, december), 36);
+
+    // A year whose vouchers carry its start keeps it.
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (1, %1)").arg(toDayNumber(december)));
+    select(book, december);
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::MoveYearStart(QDate(2019, 1, 1)); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(branchPeriods(book, december), 36);
+}
