@@ -719,8 +719,11 @@ TWorkBookCheckScreens TfmJcMain::checkScreens()
         fmHost->ExtraTabSheetHelpStr = missing;
         fmHost->Enter(frameClass, -1, {});
     };
-    screens.BranchAccounts = [this](const QString&) {
-        showModule(QStringLiteral("TfmBranchAccSettings"), QStringLiteral("Branch wide accounts"));
+    screens.BranchAccounts = [this](const QString& missing) {
+        if (ShellHooks::ShowBranchSettingsHelp)
+            ShellHooks::ShowBranchSettingsHelp(this, missing);
+        else
+            showModule(QStringLiteral("TfmBranchAccSettings"), QStringLiteral("Branch wide accounts"));
     };
     screens.SelectUnit = [this](ClientDataSet& units, const QString& title) {
         TfmSelectRecord select(this);
