@@ -77,13 +77,14 @@ void remakePeriods(const QDate& start, int count, const std::function<QString(in
 {
     ClientDataSet& list = years();
     ClientDataSet& periods = *dmMain->cdsBranchPeriodsByYear;
-    periods.refresh();
+    const int oldStart = list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
     try {
         DbTransactionScope scope(dmMis->sqlConn);
         // The old branch periods name the old start: they go before it moves.
-        for (periods.first(); !periods.eof();)
-            periods.deleteRecord();
-        ApplyAllOrNothing({&periods});
+        DbQuery clear(dmMis->sqlConn, QStringLiteral("DELETE FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :FY"));
+        clear.setTransaction(scope.id());
+        clear.setParam(QStringLiteral("FY"), oldStart);
+        clear.execute();
         if (move != StartMove::Keep) {
             list.edit();
             list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
@@ -93,19 +94,17 @@ void remakePeriods(const QDate& start, int count, const std::function<QString(in
         BuildPeriods(start, count, periodName);
         PostPeriodsInFiscalYear();
         ApplyAllOrNothing({&list});
-        AppendBranchPeriods();
-        ApplyAllOrNothing({&periods});
+        WriteBranchPeriods(scope.id());
         scope.commit();
     } catch (const AppError&) {
-        for (ClientDataSet* dataSet : {&list, &periods}) {
-            if (dataSet->editing())
-                dataSet->cancel();
-            dataSet->cancelUpdates();
-        }
+        if (list.editing())
+            list.cancel();
+        list.cancelUpdates();
         periods.refresh();
         showStoredPeriods(list);
         throw;
     }
+    periods.refresh();
     dmMain->SetCurFiscalYearCds();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
@@ -180,6 +181,27 @@ void AppendBranchPeriods()
     } catch (const AppError&) {
         discard({&branchPeriods});
         throw;
+    }
+}
+
+void WriteBranchPeriods(int transaction)
+{
+    const int fiscalYear = dmMain->cdsFiscalYears->fieldByName(FiscalYearStartColumn).asInteger();
+    try {
+        DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START,"
+                                                  " TRANS_COUNT, SHUT_DOWN, CLOSING_FLAG) VALUES (:E, :B, :FY, 0, 0, 0)"));
+        insert.setTransaction(transaction);
+        insert.setParamAt(2, fiscalYear);
+        const QList<int> branches = branchIds();
+        for (const QDate& end : periodEnds()) {
+            insert.setParamAt(0, end);
+            for (int branch : branches) {
+                insert.setParamAt(1, branch);
+                insert.execute();
+            }
+        }
+    } catch (const AppError& error) {
+        throw AppError(TranslateMessageText(QStringLiteral("The fiscal periods could not be saved: ")) + error.message());
     }
 }
 

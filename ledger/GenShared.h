@@ -46,6 +46,12 @@ void PostPeriodsInFiscalYear();
 // Append form leaves the rows for the caller's apply.
 void CreateBranchPeriods();
 void AppendBranchPeriods();
+// The same rows written straight in the numbered transaction (one statement
+// prepared once, for the thousands of a year of many branches); the caller
+// commits and reads cdsBranchPeriodsByYear again. AppError "The fiscal
+// periods could not be saved: " with the database's reason when a row is
+// refused.
+void WriteBranchPeriods(int transaction);
 // Deletes the branch periods of every period of cdsPeriods and every branch.
 void DeleteBranchPeriods();
 // Makes sure a fiscal year starting on 1 January of this year exists: when
