@@ -3405,3 +3405,34 @@ TEST_P(FiscalPeriodsRoad, APeriodIsRenamedAndAnotherMadeActive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Branch accounting settings.
+
+class BranchSettingsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Branch wide accounts: Jeddah picked in the branch
+// list; on "Accounting" the employee commission typed, on "Payroll" the
+// weekly hours, Update. The book holds both, the currency kept as the
+// company's key.
+TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.open(road.arabic() ? QStringLiteral("فرع جدة") : QStringLiteral("Jeddah Branch"));
+    road.waitWindow(QStringLiteral("fmBranchAccSettings"));
+    road.fill(QStringLiteral("Employee commision %"), QStringLiteral("4"));
+    road.click(QStringLiteral("Payroll"));
+    road.fill(QStringLiteral("Weekly hours"), QStringLiteral("38"));
+    road.shot(QStringLiteral("branch-settings"));
+    road.click(QStringLiteral("Update"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(B.EMP_COMMISION_PERCENT AS VARCHAR(20)), B.WEEKLY_HOURS, IIF(B.CURRENCY_ID = C.CURRENCY_ID,"
+                                                        " 'company', 'other') FROM BRANCHES B, COMPANY C WHERE B.BRANCH_ID = 1"))),
+              "4.0000 38 company");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BranchSettingsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -108,10 +108,12 @@ TEST_F(BranchSettingsForm, TheBranchCurrencyIsStoredAsTheChosenCurrencysKey)
     QTest::keyClicks(window.dbluCurrency, QStringLiteral("E"));
     EXPECT_EQ(window.dbluCurrency->currentText(), QStringLiteral("Euro"));
     type(window.edWeeklyHours, QStringLiteral("36"));
+    type(window.edCommission, QStringLiteral("4"));
     QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
     // Euro is second in the list; its key is 3.
     EXPECT_EQ(stored("CURRENCY_ID", 1).toInt(), 3);
     EXPECT_EQ(stored("WEEKLY_HOURS", 1).toInt(), 36);
+    EXPECT_EQ(stored("CAST(EMP_COMMISION_PERCENT AS VARCHAR(20))", 1).toString(), QStringLiteral("4.0000"));
 }
 
 TEST_F(BranchSettingsForm, TheCloseBoxWithAPendingEditAsksNoDropsCancelStays)
