@@ -3,6 +3,7 @@
 #include "configuration/BranchAccSettings.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
+#include "ledger/ui/AccDesignForm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -140,10 +140,19 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     gbBranchAccounts = named(new QGroupBox(QStringLiteral("Branch accounts")), "gbBranchAccounts");
     auto* accountsForm = new QFormLayout(gbBranchAccounts);
     ClientDataSet* accounts = lookups ? lookups->cdsAccNameLu : nullptr;
+    // Each account by its name or typed by its number.
+    const auto account = [&](const char* caption, DBLookupComboBox* names, const char* numberName, const char* field) {
+        auto* line = new QHBoxLayout;
+        auto* number = bound(new DBEdit, numberName, DataSource1, field);
+        number->setMaximumWidth(110);
+        line->addWidget(names, 1);
+        line->addWidget(number);
+        accountsForm->addRow(QString::fromLatin1(caption), line);
+    };
     dbluTransactionAcc = listed("dbluTransactionAcc", DataSource1, "BRANCH_TRANSACTIION_ACC", accounts, "ID", "Title");
-    accountsForm->addRow(QStringLiteral("Branch transaction account"), dbluTransactionAcc);
+    account("Branch transaction account", dbluTransactionAcc, "edTransactionAcc", "BRANCH_TRANSACTIION_ACC");
     dbluStockMovementAcc = listed("dbluStockMovementAcc", DataSource1, "STOCK_MOVEMENT_ACC", accounts, "ID", "Title");
-    accountsForm->addRow(QStringLiteral("Stock movement account"), dbluStockMovementAcc);
+    account("Stock movement account", dbluStockMovementAcc, "edStockMovementAcc", "STOCK_MOVEMENT_ACC");
     right->addWidget(gbBranchAccounts);
     right->addStretch();
     PageControl1->addTab(accounting, QStringLiteral("Accounting"));
@@ -384,16 +393,9 @@ void TfmBranchAccSettings::FormClose()
 
 void TfmBranchAccSettings::AddHelpTabSheetAndShowForm(const QString& MissingConfig)
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsHelp"));
-    auto* memo = new QPlainTextEdit(BranchAccSettings::HelpLines(MissingConfig).join(u'\n'), page);
-    memo->setObjectName(QStringLiteral("memHelp"));
-    memo->setReadOnly(true);
-    QFont font = memo->font();
-    font.setPointSize(10);
-    memo->setFont(font);
-    (new QVBoxLayout(page))->addWidget(memo);
-    PageControl1->setCurrentIndex(PageControl1->addTab(page, TranslateMessageText(QStringLiteral("Help"))));
+    QWidget* page = nullptr;
+    AddAccountHelpPage(*PageControl1, page)->setPlainText(BranchAccSettings::HelpLines(MissingConfig).join(u'\n'));
+    PageControl1->setCurrentWidget(page);
     exec();
     delete page;
 }

@@ -851,9 +851,10 @@ void TfmJcMain::actBranchWideConfigExecute()
         branches.append();
     } else {
         TfmSelectRecord select(this);
-        select.showColumn(QStringLiteral("NAME"), TranslateMessageText(QStringLiteral("BRANCH")));
+        const QString title = TranslateMessageText(QStringLiteral("BRANCH"));
+        select.showColumn(QStringLiteral("NAME"), title);
         const int name = fieldIndex(branches, QStringLiteral("NAME"));
-        if (name < 0 || !select.Selected(branches, name))
+        if (name < 0 || !select.Selected(branches, name, title))
             return;
         branches.edit();
     }

@@ -3410,8 +3410,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto&
 
 class BranchSettingsRoad : public ::testing::TestWithParam<Language> {};
 
-// Setup, Configuration, Branch wide accounts: Jeddah picked in the branch
-// list; on "Accounting" the employee commission typed, on "Payroll" the
+// Setup, Configuration, Branch wide accounts: Jeddah picked in the list
+// titled "BRANCH"; on "Accounting" the employee commission typed, on "Payroll" the
 // weekly hours, Update. The book holds both, the currency kept as the
 // company's key.
 TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
@@ -3421,6 +3421,7 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
     road.click(QStringLiteral("Setup"));
     road.click(QStringLiteral("Configuration"));
     road.click(QStringLiteral("Branch wide accounts"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("branches"));
     road.open(road.arabic() ? QStringLiteral("فرع جدة") : QStringLiteral("Jeddah Branch"));
     road.waitWindow(QStringLiteral("fmBranchAccSettings"));
     road.fill(QStringLiteral("Employee commision %"), QStringLiteral("4"));
@@ -3433,6 +3434,8 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(B.EMP_COMMISION_PERCENT AS VARCHAR(20)), B.WEEKLY_HOURS, IIF(B.CURRENCY_ID = C.CURRENCY_ID,"
                                                         " 'company', 'other') FROM BRANCHES B, COMPANY C WHERE B.BRANCH_ID = 1"))),
               "4.0000 38 company");
+    // The branch list is titled as a list of branches.
+    EXPECT_EQ(road.titles(QStringLiteral("branches")), QStringList{road.shown(QStringLiteral("BRANCH"))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BranchSettingsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

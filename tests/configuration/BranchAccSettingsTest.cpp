@@ -13,7 +13,7 @@
 #include "tests/ledger/LedgerBook.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -146,7 +146,7 @@ TEST_F(BranchSettingsForm, AHelpPageOfTwoLinesIsGoneAtTheNextShowing)
     QStringList lines;
     QString tab;
     QTimer::singleShot(0, &window, [&] {
-        auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memHelp"));
+        auto* memo = window.findChild<QTextEdit*>(QStringLiteral("memHelp"));
         if (memo)
             lines = memo->toPlainText().split(u'\n');
         tab = window.PageControl1->tabText(window.PageControl1->currentIndex());
@@ -155,7 +155,7 @@ TEST_F(BranchSettingsForm, AHelpPageOfTwoLinesIsGoneAtTheNextShowing)
     window.AddHelpTabSheetAndShowForm(QStringLiteral("a; b"));
     EXPECT_EQ(lines, (QStringList{"a", "b"}));
     EXPECT_EQ(tab, QStringLiteral("Help"));
-    EXPECT_EQ(window.findChild<QPlainTextEdit*>(QStringLiteral("memHelp")), nullptr);
+    EXPECT_EQ(window.findChild<QTextEdit*>(QStringLiteral("memHelp")), nullptr);
     EXPECT_EQ(window.PageControl1->count(), 2);
 }
 
@@ -205,5 +205,23 @@ TEST_F(BranchSettingsForm, DeleteOnTheMainBranchLeavesTheFormOpenAndTheBranchInP
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(branches().fieldByName(QStringLiteral("BRANCH_ID")).asInteger(), 0);
     EXPECT_EQ(branches().changeCount(), 0);
+    window.close();
+}
+
+TEST_F(BranchSettingsForm, MovedOntoTheMainBranchWithAnotherCurrencyTheFormSavesTheCompanysAtOnce)
+{
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 7 WHERE BRANCH_ID = 0"));
+    branches().refresh();
+    TfmBranchAccSettings& window = show(1);
+    EXPECT_TRUE(window.dbluCurrency->isEnabled());
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The main branch currency should be the same as the"
+                                                                         " company's. Branch currency has been changed")}});
+        ASSERT_TRUE(branches().locate(QStringLiteral("BRANCH_ID"), 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(stored("CURRENCY_ID", 0).toInt(), 1);
+    EXPECT_EQ(branches().changeCount(), 0);
+    EXPECT_FALSE(window.dbluCurrency->isEnabled());
     window.close();
 }
