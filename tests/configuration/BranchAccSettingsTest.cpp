@@ -225,3 +225,20 @@ TEST_F(BranchSettingsForm, MovedOntoTheMainBranchWithAnotherCurrencyTheFormSaves
     EXPECT_FALSE(window.dbluCurrency->isEnabled());
     window.close();
 }
+
+TEST_F(BranchSettingsForm, ChoosingTheTaxMethodSaysItIsReadAtTheNextStartAndKeepsTheChoice)
+{
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET INCOME_TAX_METHOD = 1 WHERE BRANCH_ID = 1"));
+    branches().refresh();
+    TfmBranchAccSettings& window = show(1);
+    EXPECT_EQ(window.dbluTaxMethod->currentText(), QStringLiteral("Percentage of income"));
+    window.dbluTaxMethod->setFocus();
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Modifying this field, requires restart of the application")}});
+        QTest::keyClick(window.dbluTaxMethod, Qt::Key_Down);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(window.dbluTaxMethod->currentText(), QStringLiteral("Percentage of assets"));
+    QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored("INCOME_TAX_METHOD", 1).toInt(), 2);
+}
