@@ -15,6 +15,7 @@
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "banking/ui/CurrencyFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/BranchAccSettingsForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
@@ -81,6 +82,10 @@ void WireShell()
     ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     FrameRegistry::Register<TfrCompanyDetail>();
+    ModuleWindows::Register(QStringLiteral("TfmBranchAccSettings"), [](QWidget* parent) { TfmBranchAccSettings(parent).exec(); });
+    ShellHooks::ShowBranchSettingsHelp = [](QWidget* parent, const QString& missing) {
+        TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);
+    };
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });

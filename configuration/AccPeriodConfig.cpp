@@ -9,6 +9,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 
 #include <QScopedValueRollback>
@@ -65,46 +66,46 @@ void showStoredPeriods(ClientDataSet& list)
     shown.first();
 }
 
+// What a remaking of the periods does to the year's first day.
+enum class StartMove { Keep, Start, StartAndActive };
+
 // The year's periods made anew from start, count equal steps, with an open
-// branch period for every branch: the old branch periods, the year row and
-// the new ones in one transaction. A refusal leaves the year and its
-// periods as they were, on the screen too.
-void remakePeriods(const QDate& start, int count, const std::function<QString(int)>& periodName)
+// branch period for every branch: the old branch periods, the year row (its
+// new start too) and the new ones in one transaction. A refusal leaves the
+// year and its periods as they were, on the screen too.
+void remakePeriods(const QDate& start, int count, const std::function<QString(int)>& periodName, StartMove move)
 {
     ClientDataSet& list = years();
     ClientDataSet& periods = *dmMain->cdsBranchPeriodsByYear;
-    periods.refresh();
+    const int oldStart = list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
     try {
-        for (periods.first(); !periods.eof();)
-            periods.deleteRecord();
+        DbTransactionScope scope(dmMis->sqlConn);
+        // The old branch periods name the old start: they go before it moves.
+        DbQuery clear(dmMis->sqlConn, QStringLiteral("DELETE FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :FY"));
+        clear.setTransaction(scope.id());
+        clear.setParam(QStringLiteral("FY"), oldStart);
+        clear.execute();
+        if (move != StartMove::Keep) {
+            list.edit();
+            list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
+            if (move == StartMove::StartAndActive)
+                list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(start);
+        }
         BuildPeriods(start, count, periodName);
         PostPeriodsInFiscalYear();
-        AppendBranchPeriods();
-        ApplyAllOrNothing({&list, &periods});
+        ApplyAllOrNothing({&list});
+        WriteBranchPeriods(scope.id());
+        scope.commit();
     } catch (const AppError&) {
-        for (ClientDataSet* dataSet : {&list, &periods}) {
-            if (dataSet->editing())
-                dataSet->cancel();
-            dataSet->cancelUpdates();
-        }
+        if (list.editing())
+            list.cancel();
+        list.cancelUpdates();
         periods.refresh();
         showStoredPeriods(list);
         throw;
     }
+    periods.refresh();
     dmMain->SetCurFiscalYearCds();
-}
-
-// A new first day for the year, applied (the year holds no vouchers); a
-// re-dated year also takes it as its active period.
-void moveStart(const QDate& start, bool activeToo)
-{
-    ClientDataSet& list = years();
-    list.edit();
-    list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
-    if (activeToo)
-        list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(start);
-    list.post();
-    saveYear();
 }
 
 // The payroll's branch holidays show the working year's days.
@@ -163,17 +164,14 @@ void DivideYear(int count, const std::function<QString(int)>& periodName)
     if (!IsAllowedPeriodCount(count))
         refuse("The period count must be one of 12, 6, 4, 3 or 2");
     CheckYearCanBeDivided();
-    remakePeriods(startOfYear(), count, periodName);
+    remakePeriods(startOfYear(), count, periodName, StartMove::Keep);
 }
 
 void ResetYearToMonths()
 {
     CheckYearCanBeDivided();
     const QDate start = startOfYear();
-    const QDate first(start.year(), start.month(), 1);
-    if (first != start)
-        moveStart(first, false);
-    remakePeriods(first, 12, {});
+    remakePeriods(QDate(start.year(), start.month(), 1), 12, {}, StartMove::Start);
 }
 
 void RedateYear(const QDate& start, int count, const std::function<QString(int)>& periodName)
@@ -181,9 +179,21 @@ void RedateYear(const QDate& start, int count, const std::function<QString(int)>
     if (!IsAllowedPeriodCount(count))
         refuse("The period count must be one of 12, 6, 4, 3 or 2");
     CheckYearCanBeDivided();
-    deleteBranchPeriods([](ClientDataSet&) { return true; });
-    moveStart(start, true);
-    remakePeriods(start, count, periodName);
+    remakePeriods(start, count, periodName, StartMove::StartAndActive);
+}
+
+void MoveYearStart(const QDate& start)
+{
+    requireOpen("Year is laready closed");
+    ClientDataSet& list = years();
+    if (!dmMain->OkToDeleteFiscalYear(list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()))
+        refuse("Year is laready used");
+    list.edit();
+    list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
+    list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(start);
+    list.post();
+    saveYear();
+    dmMain->cdsBranchPeriodsByYear->refresh();
 }
 
 bool StartupPeriodsPending()

@@ -25,8 +25,14 @@ void CheckYearCanBeDivided();
 // periodName gives (1 to count). Refused as CheckYearCanBeDivided says.
 void DivideYear(int count, const std::function<QString(int period)>& periodName = {});
 // The year moved to start on start (its active period too) and divided
-// anew; refused as DivideYear.
+// anew, all in one transaction; refused as DivideYear.
 void RedateYear(const QDate& start, int count, const std::function<QString(int period)>& periodName = {});
+// While the program starts: the year's first day and active period moved to
+// start, its periods kept (the branch periods follow the new start), so that
+// a year whose start lies after its first period's end can be mended before
+// the work begins. A closed year and a year whose vouchers carry its start
+// are refused.
+void MoveYearStart(const QDate& start);
 // The company's only fiscal year still has its first branch period open:
 // the periods before its first transactions wait to be shut.
 bool StartupPeriodsPending();

@@ -852,6 +852,7 @@ void editAccountingControlFields()
         return;
     }
     run(screens().editAccountingControlFields);
+    run(screens().editBranchSettings);
 }
 
 void refreshLookups()

@@ -36,6 +36,7 @@ struct TSetupScreens {
     std::function<void()> editFiscalPeriods;       // the period set-up page
     std::function<void()> editBank;                // the bank record of the current bank
     std::function<void()> editAccountingControlFields; // company-wide and branch accounts
+    std::function<void()> editBranchSettings;          // the head office's branch-wide settings
     std::function<void()> editConfiguration;
     std::function<void()> editPreferences;
     // Told the name of each employee given his rights.

@@ -6,10 +6,12 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 #include <QScopedValueRollback>
+#include <optional>
 
 namespace {
 // Cancels a pending edit and every change of the datasets.
@@ -35,7 +37,9 @@ void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
 {
     QString refusal;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
+        std::optional<DbTransactionScope> own;
+        if (!dmMis->sqlConn.scopeTransaction())
+            own.emplace(dmMis->sqlConn);
         for (ClientDataSet* dataSet : dataSets) {
             if (dataSet->changeCount() == 0)
                 continue;
@@ -48,8 +52,8 @@ void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets)
             if (dataSet->applyUpdates(0) > 0)
                 break;
         }
-        if (refusal.isEmpty())
-            scope.commit();
+        if (refusal.isEmpty() && own)
+            own->commit();
     } catch (const AppError& error) {
         refusal = error.message();
     }
@@ -177,6 +181,27 @@ void AppendBranchPeriods()
     } catch (const AppError&) {
         discard({&branchPeriods});
         throw;
+    }
+}
+
+void WriteBranchPeriods(int transaction)
+{
+    const int fiscalYear = dmMain->cdsFiscalYears->fieldByName(FiscalYearStartColumn).asInteger();
+    try {
+        DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO BRANCH_PERIODS (END_DATE, BRANCH_ID, FISCAL_YEAR_START,"
+                                                  " TRANS_COUNT, SHUT_DOWN, CLOSING_FLAG) VALUES (:E, :B, :FY, 0, 0, 0)"));
+        insert.setTransaction(transaction);
+        insert.setParamAt(2, fiscalYear);
+        const QList<int> branches = branchIds();
+        for (const QDate& end : periodEnds()) {
+            insert.setParamAt(0, end);
+            for (int branch : branches) {
+                insert.setParamAt(1, branch);
+                insert.execute();
+            }
+        }
+    } catch (const AppError& error) {
+        throw AppError(TranslateMessageText(QStringLiteral("The fiscal periods could not be saved: ")) + error.message());
     }
 }
 

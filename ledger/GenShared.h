@@ -22,7 +22,8 @@ QString PeriodColumn(int n, const char* part);
 // Applies the change logs of the datasets in one transaction: all of them,
 // or, when the database refuses a row, none: their changes are then
 // discarded and AppError "The fiscal periods could not be saved: " with the
-// database's reason raised.
+// database's reason raised. Inside a transaction the caller opened
+// (DbTransactionScope) the applies join it and the caller commits.
 void ApplyAllOrNothing(std::initializer_list<ClientDataSet*> dataSets);
 
 // Empties cdsPeriods and fills it with Count periods from Start, each
@@ -45,6 +46,12 @@ void PostPeriodsInFiscalYear();
 // Append form leaves the rows for the caller's apply.
 void CreateBranchPeriods();
 void AppendBranchPeriods();
+// The same rows written straight in the numbered transaction (one statement
+// prepared once, for the thousands of a year of many branches); the caller
+// commits and reads cdsBranchPeriodsByYear again. AppError "The fiscal
+// periods could not be saved: " with the database's reason when a row is
+// refused.
+void WriteBranchPeriods(int transaction);
 // Deletes the branch periods of every period of cdsPeriods and every branch.
 void DeleteBranchPeriods();
 // Makes sure a fiscal year starting on 1 January of this year exists: when

@@ -29,6 +29,7 @@ int MailSenderKind = 1;
 
 namespace ShellHooks {
 std::function<void()> UpdateExchangeRates;
+std::function<void(QWidget* parent, const QString& missing)> ShowBranchSettingsHelp;
 }
 
 namespace {

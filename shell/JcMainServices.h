@@ -6,6 +6,7 @@
 #include <functional>
 
 class ClientDataSet;
+class QWidget;
 
 // The main window's work that runs without a window: its caption and
 // status texts, the mail sender, the start-up steps (unfinished company
@@ -122,4 +123,7 @@ bool HasDatabaseUser();
 namespace ShellHooks {
 // The unattended exchange-rate update (TfmShortCurrency.enter).
 extern std::function<void()> UpdateExchangeRates;
+// The branch-wide settings of the current branch row with a help page
+// listing what is missing (TfmBranchAccSettings.AddHelpTabSheetAndShowForm).
+extern std::function<void(QWidget* parent, const QString& missing)> ShowBranchSettingsHelp;
 }

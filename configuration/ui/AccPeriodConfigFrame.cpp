@@ -1,6 +1,7 @@
 #include "configuration/ui/AccPeriodConfigFrame.h"
 
 #include "configuration/AccPeriodConfig.h"
+#include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/SelectDateForm.h"
 #include "ledger/MainDm.h"
@@ -248,12 +249,18 @@ void TfrAccPeriodConfig::grdYearsDblClick()
         return;
     }
     run([this] {
-        AccPeriodConfig::CheckYearCanBeDivided();
+        // While the program starts, only the first day is mended: the
+        // periods stay as they are.
+        const bool starting = ApplicData::StartingUp;
+        if (!starting)
+            AccPeriodConfig::CheckYearCanBeDivided();
         const std::optional<QDate> start = AskStartDate();
         if (start
             && Dialogs::instance().askYesNo({}, translated("Sure you want to change the year to start on: ")
                                                     + start->toString(QStringLiteral("dd/MM/yyyy")))) {
-            if (const std::optional<int> count = AskPeriodCount())
+            if (starting)
+                AccPeriodConfig::MoveYearStart(*start);
+            else if (const std::optional<int> count = AskPeriodCount())
                 AccPeriodConfig::RedateYear(*start, *count, AskPeriodName);
         }
         CheckStartupPeriods();

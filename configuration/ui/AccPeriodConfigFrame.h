@@ -56,7 +56,8 @@ public:
     // Double click on a period: it becomes the year's active period.
     void grdPeriodsDblClick();
     // Double click on the years: a first year added, or the year under the
-    // cursor re-dated and divided anew.
+    // cursor re-dated and divided anew; while the program starts, only its
+    // first day moved.
     void grdYearsDblClick();
 
 private:

@@ -1,7 +1,9 @@
 #include "configuration/ui/NewCompWizardForm.h"
+#include "configuration/ui/BranchAccSettingsForm.h"
 
 #include "configuration/NewCompSetup.h"
 #include "foundation/Translate.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccNameFormatForm.h"
 #include "platform/ui/DialogSeam.h"
@@ -136,6 +138,10 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     screens.editFiscalPeriods = [] { hostFrame("TfrAccPeriodConfig", "Periods"); };
     screens.editBank = [] { hostFrame("TfrBankDetail", "Bank"); };
     screens.editAccountingControlFields = [] { hostFrame("TfrCompanyWideConfig", "Company wide accounts"); };
+    screens.editBranchSettings = [this] {
+        if (dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), 0))
+            TfmBranchAccSettings(this).exec();
+    };
     screens.status = [this](const QString& text) { StatusBar->setText(text); };
     NewCompSetup::SetSetupScreens(screens);
 }

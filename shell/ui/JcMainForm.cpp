@@ -719,8 +719,11 @@ TWorkBookCheckScreens TfmJcMain::checkScreens()
         fmHost->ExtraTabSheetHelpStr = missing;
         fmHost->Enter(frameClass, -1, {});
     };
-    screens.BranchAccounts = [this](const QString&) {
-        showModule(QStringLiteral("TfmBranchAccSettings"), QStringLiteral("Branch wide accounts"));
+    screens.BranchAccounts = [this](const QString& missing) {
+        if (ShellHooks::ShowBranchSettingsHelp)
+            ShellHooks::ShowBranchSettingsHelp(this, missing);
+        else
+            showModule(QStringLiteral("TfmBranchAccSettings"), QStringLiteral("Branch wide accounts"));
     };
     screens.SelectUnit = [this](ClientDataSet& units, const QString& title) {
         TfmSelectRecord select(this);
@@ -848,9 +851,10 @@ void TfmJcMain::actBranchWideConfigExecute()
         branches.append();
     } else {
         TfmSelectRecord select(this);
-        select.showColumn(QStringLiteral("NAME"), TranslateMessageText(QStringLiteral("BRANCH")));
+        const QString title = TranslateMessageText(QStringLiteral("BRANCH"));
+        select.showColumn(QStringLiteral("NAME"), title);
         const int name = fieldIndex(branches, QStringLiteral("NAME"));
-        if (name < 0 || !select.Selected(branches, name))
+        if (name < 0 || !select.Selected(branches, name, title))
             return;
         branches.edit();
     }

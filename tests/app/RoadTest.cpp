@@ -3454,6 +3454,15 @@ class CompanyWideAccountsRoad : public ::testing::TestWithParam<Language> {};
 // the check of every branch), back at the main window. The book holds the
 // factor on the manager's branch, the company's categories as they were.
 TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
+// ---- Branch accounting settings.
+
+class BranchSettingsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Branch wide accounts: Jeddah picked in the list
+// titled "BRANCH"; on "Accounting" the employee commission typed, on "Payroll" the
+// weekly hours, Update. The book holds both, the currency kept as the
+// company's key.
+TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
 {
     Road road(GetParam());
     road.startAsSampleManager();
@@ -3479,3 +3488,22 @@ TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("branches"));
+    road.open(road.arabic() ? QStringLiteral("فرع جدة") : QStringLiteral("Jeddah Branch"));
+    road.waitWindow(QStringLiteral("fmBranchAccSettings"));
+    road.fill(QStringLiteral("Employee commision %"), QStringLiteral("4"));
+    road.click(QStringLiteral("Payroll"));
+    road.fill(QStringLiteral("Weekly hours"), QStringLiteral("38"));
+    road.shot(QStringLiteral("branch-settings"));
+    road.click(QStringLiteral("Update"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(B.EMP_COMMISION_PERCENT AS VARCHAR(20)), B.WEEKLY_HOURS, IIF(B.CURRENCY_ID = C.CURRENCY_ID,"
+                                                        " 'company', 'other') FROM BRANCHES B, COMPANY C WHERE B.BRANCH_ID = 1"))),
+              "4.0000 38 company");
+    // The branch list is titled as a list of branches.
+    EXPECT_EQ(road.titles(QStringLiteral("branches")), QStringList{road.shown(QStringLiteral("BRANCH"))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BranchSettingsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

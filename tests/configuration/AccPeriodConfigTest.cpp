@@ -9,6 +9,7 @@
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,20 +203,39 @@ TEST(AccPeriodConfig, AYearIsDividedByItsOwnVouchersNotTheWorkingYears)
     EXPECT_EQ(storedEnds(book, otherStart).size(), 6);
 }
 
+// Dividing and re-dating are one transaction each: the database refusing
+// the last branch's last period keeps the year, its start and its periods.
 TEST(AccPeriodConfig, AFailureAtTheLastBranchKeepsTheOldPeriods)
 {
-    LedgerBook book;
-    book.addCalendarYear(2019);
-    book.conn().execute(QStringLiteral("ALTER TABLE BRANCH_PERIODS ADD CONSTRAINT NO_LAST_QUARTER_AT_JEDDAH"
-                                       " CHECK (NOT (BRANCH_ID = 2 AND END_DATE = '2019-12-31'))"));
-    book.createLedger();
-    select(book, QDate(2019, 1, 1));
-    EXPECT_TRUE(thrownMessage([] { AccPeriodConfig::DivideYear(4, [](int n) { return QStringLiteral("Q%1").arg(n); }); })
-                    .startsWith(QStringLiteral("The fiscal periods could not be saved: ")));
-    EXPECT_EQ(storedEnds(book, QDate(2019, 1, 1)).size(), 12);
-    EXPECT_EQ(branchPeriods(book, QDate(2019, 1, 1)), 36);
-    EXPECT_EQ(book.dm().cdsPeriods->recordCount(), 12);
-    EXPECT_EQ(book.dm().cdsBranchPeriodsByYear->recordCount(), 36);
+    const struct {
+        const char* what;
+        QDate lastEnd;
+        std::function<void()> operation;
+    } cases[] = {
+        {"divided", QDate(2019, 12, 31), [] { AccPeriodConfig::DivideYear(4, [](int n) { return QStringLiteral("Q%1").arg(n); }); }},
+        {"re-dated", QDate(2020, 3, 31), [] { AccPeriodConfig::RedateYear(QDate(2019, 4, 1), 12); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LedgerBook book;
+        book.addCalendarYear(2019);
+        book.conn().execute(QStringLiteral("ALTER TABLE BRANCH_PERIODS ADD CONSTRAINT NO_LAST_PERIOD_AT_JEDDAH"
+                                           " CHECK (NOT (BRANCH_ID = 2 AND END_DATE = '%1'))")
+                                .arg(c.lastEnd.toString(Qt::ISODate)));
+        book.createLedger();
+        select(book, QDate(2019, 1, 1));
+        EXPECT_TRUE(thrownMessage(c.operation).startsWith(QStringLiteral("The fiscal periods could not be saved: ")));
+        EXPECT_EQ(book.value(QStringLiteral("SELECT FISCAL_YEAR_START FROM FISCAL_YEAR_PERIODS")).toInt(),
+                  toDayNumber(QDate(2019, 1, 1)));
+        EXPECT_NE(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2019, 4, 1));
+        EXPECT_EQ(storedEnds(book, QDate(2019, 1, 1)).size(), 12);
+        EXPECT_EQ(storedEnds(book, QDate(2019, 1, 1)).first(), QDate(2019, 1, 31));
+        EXPECT_EQ(branchPeriods(book, QDate(2019, 1, 1)), 36);
+        EXPECT_EQ(book.dm().cdsFiscalYears->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(),
+                  toDayNumber(QDate(2019, 1, 1)));
+        EXPECT_EQ(book.dm().cdsPeriods->recordCount(), 12);
+        EXPECT_EQ(book.dm().cdsBranchPeriodsByYear->recordCount(), 36);
+    }
 }
 
 TEST(AccPeriodConfig, AYearIsRedatedAndTheStartUpPeriodsWaitUntilShut)
@@ -235,4 +255,24 @@ TEST(AccPeriodConfig, AYearIsRedatedAndTheStartUpPeriodsWaitUntilShut)
     select(book, april);
     AccPeriodConfig::CloseStartupPeriods(QDate(2019, 7, 31));
     EXPECT_FALSE(AccPeriodConfig::StartupPeriodsPending());
+}
+
+TEST(AccPeriodConfig, AtStartUpOnlyTheYearsFirstDayMoves)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    select(book, QDate(2019, 1, 1));
+    AccPeriodConfig::MoveYearStart(QDate(2018, 12, 1));
+    const QDate december(2018, 12, 1);
+    // The periods stay; the branch periods follow the new start.
+    EXPECT_EQ(storedEnds(book, december).first(), QDate(2019, 1, 31));
+    EXPECT_EQ(storedEnds(book, december).size(), 12);
+    EXPECT_EQ(branchPeriods(book, december), 36);
+
+    // A year whose vouchers carry its start keeps it.
+    book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (1, %1)").arg(toDayNumber(december)));
+    select(book, december);
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::MoveYearStart(QDate(2019, 1, 1)); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(branchPeriods(book, december), 36);
 }

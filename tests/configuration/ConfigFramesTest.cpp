@@ -3,6 +3,7 @@
 
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -14,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,4 +174,29 @@ TEST(AccPeriodConfigFrame, ThePeriodsShowWhichAreUsed)
     ASSERT_EQ(periods.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Has transactions"));
     EXPECT_EQ(periods.index(0, 2).data().toString(), QStringLiteral("0"));
     EXPECT_EQ(periods.index(1, 2).data().toString(), QStringLiteral("1"));
+}
+
+TEST(AccPeriodConfigFrame, WhileTheProgramStartsADoubleClickMovesOnlyTheFirstDay)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    TfrAccPeriodConfig frame(nullptr);
+    frame.resize(1200, 800);
+    frame.show();
+    frame.FrameShown();
+    frame.AskStartDate = [] { return std::optional<QDate>(QDate(2018, 12, 1)); };
+    {
+        QScopedValueRollback starting(ApplicData::StartingUp, true);
+        // No period count is asked: the periods stay.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to change the year to start on: 01/12/2018"), DialogAnswer::Yes},
+                                   {DialogKind::Information, QStringLiteral("Fiscal year starting on: 01/12/2018 has to close all periods")}});
+        doubleClickRow(frame.grdYears, 0);
+        script->verifyFinished();
+    }
+    const int december = toDayNumber(QDate(2018, 12, 1));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD1_END_DATE FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = %1").arg(december)).toDate(),
+              QDate(2019, 1, 31));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1").arg(december)).toInt(), 36);
+    EXPECT_TRUE(frame.pnlStartup->isVisible());
 }

@@ -209,6 +209,30 @@ TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
     EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), -1);
 }
 
+// The accounting control fields asked for at the end of the first run: the
+// company-wide accounts, then the head office's branch-wide settings.
+TEST_F(NewCompSetupTest, TheAccountingControlFieldsAreTheCompanyWideThenTheHeadOfficesSettings)
+{
+    writeTemplates();
+    screens().picks = {QStringLiteral("One branch, simple accounts"), country};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    QStringList shown;
+    NewCompSetup::TSetupScreens hooks;
+    hooks.editFiscalPeriods = [] { AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1)); };
+    hooks.editAccountingControlFields = [&shown] { shown << QStringLiteral("company-wide"); };
+    hooks.editBranchSettings = [&shown] { shown << QStringLiteral("branch-wide"); };
+    NewCompSetup::SetSetupScreens(hooks);
+    QList<DialogStep> steps = firstRunSteps();
+    steps.last().answer = DialogAnswer::Yes;
+    steps << DialogStep{DialogKind::YesNo, QStringLiteral("Accounting control fields should be set"), DialogAnswer::Yes}
+          << DialogStep{DialogKind::YesNo, QStringLiteral("Do you want to update the application configurations?"), DialogAnswer::No}
+          << DialogStep{DialogKind::YesNo, QStringLiteral("Do you want to update the application preferences?"), DialogAnswer::No};
+    ScopedDialogScript script(steps);
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 5);
+    script->verifyFinished();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("company-wide"), QStringLiteral("branch-wide")}));
+}
+
 // Three branches: every further branch gets its accounts of the three
 // categories, the head office one account per branch of 9900 + BB and
 // 9910 + BB; without branch 0 nothing is made.

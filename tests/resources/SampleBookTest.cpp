@@ -69,6 +69,11 @@ TEST_P(SampleBookTest, TheWorkBookOpensWithNothingMissing)
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NULL"
                                         " OR STOCK_MOVEMENT_ACC IS NULL OR INT_DEP_TRANS_COMM_RATE IS NULL")).toInt(),
               0);
+    // Both branches hold their accounting settings, in the company's currency.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCHES B JOIN COMPANY C ON C.CURRENCY_ID = B.CURRENCY_ID"
+                                        " WHERE B.INCOME_TAX_METHOD = 1 AND B.EMP_COMMISION_PERCENT > 0"
+                                        " AND B.MINMUM_HOURLY_WAGE > 0 AND B.WEEKLY_HOURS > 0 AND B.EMAIL_PORT IS NOT NULL")).toInt(),
+              2);
 }
 
 // The payables' analysis has something of each kind to show: a posted
