@@ -27,6 +27,27 @@ bool plainText(const QStyleOptionViewItem& option)
             return false;
     return true;
 }
+
+// The cell's panel under its text. A cell not selected is its background
+// alone, filled as the style fills it (from the cell's corner); the style
+// would lay the cell out again (check, icon and text rooms) to find it. The
+// selection is left to the style.
+void drawPanel(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
+{
+    if (option.state & QStyle::State_Selected) {
+        QStyleOptionViewItem panel = option;
+        panel.text.clear();
+        panel.features &= ~QStyleOptionViewItem::HasDisplay;
+        style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, option.widget);
+        return;
+    }
+    if (option.backgroundBrush.style() == Qt::NoBrush)
+        return;
+    const QPointF origin = painter.brushOrigin();
+    painter.setBrushOrigin(option.rect.topLeft());
+    painter.fillRect(option.rect, option.backgroundBrush);
+    painter.setBrushOrigin(origin);
+}
 }
 
 const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& option, int width)
@@ -59,8 +80,12 @@ const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& o
 void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
 {
     const QWidget* widget = option.widget;
-    if (!plainText(option) || option.text.isEmpty()) {
+    if (!plainText(option)) {
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    if (option.text.isEmpty()) {
+        drawPanel(painter, option, style);
         return;
     }
     // The text where the style puts it: inside the focus frame's margins,
@@ -78,11 +103,7 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
-    // The panel and the selection as the style draws them.
-    QStyleOptionViewItem panel = option;
-    panel.text.clear();
-    panel.features &= ~QStyleOptionViewItem::HasDisplay;
-    style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, widget);
+    drawPanel(painter, option, style);
     QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
         group = QPalette::Inactive;

@@ -12,7 +12,8 @@ class QStyleOptionViewItem;
 // Draws a grid cell as the style draws an item view's cell, keeping the
 // shaped text of each cell: the style lays out and elides every cell's text
 // again at every paint, where a list repainted after a change shows the
-// same texts at the same widths. Cells with a check box, an icon, several
+// same texts at the same widths; the background of a cell not selected is
+// filled without the style's layout of the cell. Cells with a check box, an icon, several
 // lines or a text to wrap, under an editor or with the focus frame are
 // left to the style as they are.
 class KeptCellTexts {
