@@ -6,10 +6,38 @@
 #include <QStyleOptionViewItem>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace {
 // Enough for the cells of a few screens of rows; then the kept texts start
 // anew rather than grow with every row scrolled past.
 constexpr qsizetype KeptTexts = 4000;
+// The drawn cells, also a few screens of rows, by their pictures' bytes.
+constexpr qsizetype KeptPixelBytes = 8 * 1024 * 1024;
+
+// The text colour of the cell's state, as the style chooses it.
+QColor textColor(const QStyleOptionViewItem& option)
+{
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    return option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// Whether the cell's pixels are its own alone, the same wherever it is
+// drawn: a cell not selected on a background of one solid colour, drawn
+// at whole pixels, as it is.
+bool keepsPixels(const QPainter& painter, const QStyleOptionViewItem& option)
+{
+    if (option.state & QStyle::State_Selected || option.backgroundBrush.style() != Qt::SolidPattern
+        || option.backgroundBrush.color().alpha() != 255)
+        return false;
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform& transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx())
+           && transform.dy() == std::round(transform.dy());
+}
 
 bool plainText(const QStyleOptionViewItem& option)
 {
@@ -50,10 +78,16 @@ void drawPanel(QPainter& painter, const QStyleOptionViewItem& option, const QSty
 }
 }
 
+KeptCellTexts::Key KeptCellTexts::textKey(const QStyleOptionViewItem& option, int width)
+{
+    const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    return {option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+}
+
 const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& option, int width)
 {
     const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
-    Key key{option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+    Key key = textKey(option, width);
     const auto found = m_texts.constFind(key);
     if (found != m_texts.cend())
         return *found;
@@ -103,10 +137,16 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
+    if (const QImage* pixels = keptPixels(painter, option, style, margin)) {
+        painter.drawImage(option.rect.topLeft(), *pixels);
+        return;
+    }
     drawPanel(painter, option, style);
-    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    drawText(painter, option, text, room);
+}
+
+void KeptCellTexts::drawText(QPainter& painter, const QStyleOptionViewItem& option, const Shaped& text, const QRect& room)
+{
     const QSizeF size(text.width, text.text.size().height());
     const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment & Qt::AlignVertical_Mask,
                                            QSize(room.width(), qCeil(size.height())), room);
@@ -119,8 +159,36 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
     painter.save();
     painter.setClipRect(option.rect);
     painter.setFont(option.font);
-    painter.setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                       : QPalette::Text));
+    painter.setPen(textColor(option));
     painter.drawStaticText(QPointF(x, line.top()), text.text);
     painter.restore();
+}
+
+const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin)
+{
+    if (!keepsPixels(painter, option))
+        return nullptr;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    PixelKey key{textKey(option, option.rect.width() - 2 * margin), option.rect.size(), option.backgroundBrush.color().rgba(),
+                 textColor(option).rgba(), ratio};
+    const auto found = m_pixels.constFind(key);
+    if (found != m_pixels.cend())
+        return &*found;
+    // The cell drawn once at its image's corner, as it would be drawn in
+    // place: the same background, the text at the same offsets.
+    QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QStyleOptionViewItem atCorner = option;
+    atCorner.rect.moveTopLeft({0, 0});
+    {
+        QPainter cell(&image);
+        drawPanel(cell, atCorner, style);
+        drawText(cell, atCorner, shaped(option, key.text.width), atCorner.rect.adjusted(margin, 0, -margin, 0));
+    }
+    if (m_pixelBytes + image.sizeInBytes() > KeptPixelBytes) {
+        m_pixels.clear();
+        m_pixelBytes = 0;
+    }
+    m_pixelBytes += image.sizeInBytes();
+    return &*m_pixels.insert(std::move(key), std::move(image));
 }

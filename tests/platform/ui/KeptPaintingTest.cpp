@@ -33,9 +33,9 @@ const QPoint CellCorner(5, 3);
 
 // A cell drawn into an image with room around it, white first.
 template <typename Draw>
-QImage cellImage(const QSize& size, Draw draw)
+QImage cellImage(const QSize& size, QImage::Format format, Draw draw)
 {
-    QImage image(size + QSize(2 * CellCorner.x(), 2 * CellCorner.y()), QImage::Format_ARGB32_Premultiplied);
+    QImage image(size + QSize(2 * CellCorner.x(), 2 * CellCorner.y()), format);
     image.fill(Qt::white);
     QPainter painter(&image);
     draw(painter);
@@ -44,8 +44,10 @@ QImage cellImage(const QSize& size, Draw draw)
 
 // The kept texts draw every one-line cell as the style draws it, text,
 // elision, alignment, direction, state and background alike (an empty cell
-// too), also in a cell that wraps words (as a table's do); drawn a second
-// time from the kept text, the same again.
+// too), also in a cell that wraps words (as a table's do), on pictures
+// with and without alpha; drawn a second time from the kept text or the
+// kept pixels, the same again, and a kept cell is not shown for another of
+// the same text in another colour or size.
 TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
 {
     QTableView view; // the cells' widget, for the style's metrics
@@ -80,12 +82,21 @@ TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
          {120, 22}, true, QBrush(Qt::darkGreen, Qt::Dense5Pattern)},
         {"patterned, empty", QString(), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}, true,
          QBrush(Qt::darkCyan, Qt::DiagCrossPattern)},
+        {"left, another background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(),
+         {120, 22}, true, QColor(220, 240, 220)},
+        {"left, disabled", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, QStyle::State_None,
+         {120, 22}},
+        {"left, taller", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 30}},
+        {"left, see-through background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(), {120, 22}, true, QColor(0, 128, 0, 90)},
     };
     KeptCellTexts kept;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
     for (const bool wraps : {false, true})
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(wraps ? "words wrap" : "one line");
+        SCOPED_TRACE(format == QImage::Format_RGB32 ? "opaque picture" : "picture with alpha");
         QStyleOptionViewItem option;
         option.initFrom(&view);
         option.widget = &view;
@@ -100,11 +111,12 @@ TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
         option.textElideMode = Qt::ElideRight;
         option.backgroundBrush = c.background;
         option.showDecorationSelected = c.wholeCellSelected;
-        const QImage byStyle = cellImage(c.size, [&](QPainter& painter) {
+        const QImage byStyle = cellImage(c.size, format, [&](QPainter& painter) {
             view.style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, &view);
         });
         for (int time = 0; time < 2; ++time)
-            EXPECT_EQ(cellImage(c.size, [&](QPainter& painter) { kept.draw(painter, option, *view.style()); }), byStyle);
+            EXPECT_EQ(cellImage(c.size, format, [&](QPainter& painter) { kept.draw(painter, option, *view.style()); }),
+                      byStyle);
     }
 }
 
