@@ -51,6 +51,17 @@ struct GridScreen : AccountsFixture {
         settleEvents();
     }
 
+    // Columns made by code for the number, the name and the balance.
+    GridColumns& titledColumns()
+    {
+        GridColumns& columns = grid->columns();
+        columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
+        columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
+        columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
+        settleEvents();
+        return columns;
+    }
+
     int column(const char* name) const { return grid->tableModel()->columnOf(&accounts.fieldByName(QString::fromLatin1(name))); }
     QModelIndex cell(int row, const char* name) const { return grid->model()->index(row, column(name)); }
     QString title(int section) const { return grid->model()->headerData(section, Qt::Horizontal).toString(); }
@@ -252,11 +263,7 @@ TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
 TEST(DBGrid, ATitleShowsWholeAsItChanges)
 {
     GridScreen s;
-    GridColumns& columns = s.grid->columns();
-    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
-    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
-    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
-    settleEvents();
+    GridColumns& columns = s.titledColumns();
     QHeaderView* titles = s.grid->horizontalHeader();
     const auto whole = [&](int section) { return s.grid->columnWidth(section) >= titles->sectionSizeHint(section); };
     // The sizes the title row keeps are those a title row measuring afresh
@@ -303,11 +310,7 @@ TEST(DBGrid, ATitleShowsWholeAsItChanges)
 TEST(DBGrid, TitlesAndRowNumbersShowAsAPlainHeaderShowsThem)
 {
     GridScreen s;
-    GridColumns& columns = s.grid->columns();
-    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
-    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
-    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
-    settleEvents();
+    GridColumns& columns = s.titledColumns();
     const auto plainOf = [&](QHeaderView* kept) {
         auto* plain = new QHeaderView(kept->orientation(), &s.window);
         plain->setModel(s.grid->model());
