@@ -273,10 +273,7 @@ private:
 
     const QImage* keptSection(QPainter& painter, const QRect& rect, int logicalIndex) const
     {
-        const QTransform& transform = painter.deviceTransform();
-        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
-            || transform.dy() != std::round(transform.dy()) || painter.opacity() != 1.0
-            || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        if (!PutsPixelsBackAsDrawn(painter))
             return nullptr;
         QStyleOptionHeaderV2 option;
         initStyleOption(&option);

@@ -29,14 +29,8 @@ QColor textColor(const QStyleOptionViewItem& option)
 // at whole pixels, as it is.
 bool keepsPixels(const QPainter& painter, const QStyleOptionViewItem& option)
 {
-    if (option.state & QStyle::State_Selected || option.backgroundBrush.style() != Qt::SolidPattern
-        || option.backgroundBrush.color().alpha() != 255)
-        return false;
-    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const QTransform& transform = painter.deviceTransform();
-    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx())
-           && transform.dy() == std::round(transform.dy());
+    return !(option.state & QStyle::State_Selected) && option.backgroundBrush.style() == Qt::SolidPattern
+           && option.backgroundBrush.color().alpha() == 255 && PutsPixelsBackAsDrawn(painter);
 }
 
 bool plainText(const QStyleOptionViewItem& option)
@@ -82,6 +76,15 @@ KeptCellTexts::Key KeptCellTexts::textKey(const QStyleOptionViewItem& option, in
 {
     const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
     return {option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+}
+
+bool PutsPixelsBackAsDrawn(const QPainter& painter)
+{
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform& transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx())
+           && transform.dy() == std::round(transform.dy());
 }
 
 const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& option, int width)

@@ -12,6 +12,10 @@ class QRect;
 class QStyle;
 class QStyleOptionViewItem;
 
+// Whether pixels drawn once and put back by the painter show as they would
+// drawn in place: whole pixels moved, nothing scaled, blended or faded.
+bool PutsPixelsBackAsDrawn(const QPainter& painter);
+
 // Draws a grid cell as the style draws an item view's cell, keeping the
 // shaped text of each cell: the style lays out and elides every cell's text
 // again at every paint, where a list repainted after a change shows the
