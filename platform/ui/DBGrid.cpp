@@ -220,11 +220,119 @@ protected:
         if (event->type() == QEvent::StyleChange) {
             m_sizes.clear();
             m_fonts.clear();
+            m_sections.clear();
+            m_sectionBytes = 0;
         }
         QHeaderView::changeEvent(event);
     }
 
+    // A section is drawn once and its pixels put back while it looks the
+    // same: the style fills each title's gradient and shapes its text again
+    // at every paint, and a return to a list repaints every title and row
+    // number. A section with a picture, or over colours that are not solid
+    // and whole, is drawn each time.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        const QImage* pixels = rect.isValid() ? keptSection(*painter, rect, logicalIndex) : nullptr;
+        if (pixels)
+            painter->drawImage(rect.topLeft(), *pixels);
+        else
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+    }
+
 private:
+    // All that makes a section's pixels: its look, its size, the painter's
+    // font and brush origin against the section, and the pixel ratio.
+    struct SectionKey {
+        QString text;
+        int alignment;
+        int position;
+        int selectedPosition;
+        int sortIndicator;
+        int state;
+        int direction;
+        int elide;
+        bool dragTarget;
+        QSize size;
+        qint64 palette;
+        QFont font;
+        QVariant sectionFont;
+        QPoint origin;
+        qreal ratio;
+        bool operator==(const SectionKey&) const = default;
+        friend size_t qHash(const SectionKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.state, key.size.width(), key.size.height(), key.origin.x(), key.origin.y());
+        }
+    };
+
+    static bool solidAndWhole(const QBrush& brush)
+    {
+        return brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+    }
+
+    const QImage* keptSection(QPainter& painter, const QRect& rect, int logicalIndex) const
+    {
+        if (!PutsPixelsBackAsDrawn(painter))
+            return nullptr;
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        if (!option.icon.isNull() || !solidAndWhole(option.palette.button()) || !solidAndWhole(option.palette.window()))
+            return nullptr;
+        const qreal ratio = painter.device()->devicePixelRatio();
+        SectionKey key{option.text,
+                       int(option.textAlignment),
+                       int(option.position),
+                       int(option.selectedPosition),
+                       int(option.sortIndicator),
+                       int(option.state),
+                       int(option.direction),
+                       int(option.textElideMode),
+                       bool(option.isSectionDragTarget),
+                       rect.size(),
+                       option.palette.cacheKey(),
+                       painter.font(),
+                       model() ? model()->headerData(logicalIndex, orientation(), Qt::FontRole) : QVariant(),
+                       painter.brushOrigin() - rect.topLeft(),
+                       ratio};
+        const auto found = m_sections.constFind(key);
+        if (found != m_sections.cend())
+            return found->isNull() ? nullptr : &*found;
+        QImage image((QSizeF(rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter section(&image);
+            section.setFont(painter.font());
+            section.setBrushOrigin(key.origin);
+            QHeaderView::paintSection(&section, QRect(QPoint(0, 0), rect.size()), logicalIndex);
+        }
+        // A section the style leaves partly see-through shows what is under
+        // it: drawn in place, each time.
+        if (!wholeImage(image)) {
+            m_sections.insert(std::move(key), QImage());
+            return nullptr;
+        }
+        if (m_sectionBytes + image.sizeInBytes() > KeptSectionBytes) {
+            m_sections.clear();
+            m_sectionBytes = 0;
+        }
+        m_sectionBytes += image.sizeInBytes();
+        return &*m_sections.insert(std::move(key), std::move(image));
+    }
+
+    static bool wholeImage(const QImage& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) != 255)
+                    return false;
+        }
+        return true;
+    }
+
     // The sections' fonts are few (the row's own, a bold title's): a size
     // is kept by the font's place among them, found by comparing, where
     // naming a font spells out all its attributes.
@@ -244,8 +352,11 @@ private:
 
     static constexpr qsizetype KeptSizes = 1000;
     static constexpr qsizetype KeptFonts = 16;
+    static constexpr qsizetype KeptSectionBytes = 4 * 1024 * 1024;
     mutable QHash<QString, QSize> m_sizes;
     mutable QList<QFont> m_fonts;
+    mutable QHash<SectionKey, QImage> m_sections;
+    mutable qsizetype m_sectionBytes = 0;
 };
 
 // The title row: titles aligned to the leading side stand on the right in

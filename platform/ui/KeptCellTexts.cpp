@@ -6,10 +6,32 @@
 #include <QStyleOptionViewItem>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace {
 // Enough for the cells of a few screens of rows; then the kept texts start
 // anew rather than grow with every row scrolled past.
 constexpr qsizetype KeptTexts = 4000;
+// The drawn cells, also a few screens of rows, by their pictures' bytes.
+constexpr qsizetype KeptPixelBytes = 8 * 1024 * 1024;
+
+// The text colour of the cell's state, as the style chooses it.
+QColor textColor(const QStyleOptionViewItem& option)
+{
+    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    return option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
+// Whether the cell's pixels are its own alone, the same wherever it is
+// drawn: a cell not selected on a background of one solid colour, drawn
+// at whole pixels, as it is.
+bool keepsPixels(const QPainter& painter, const QStyleOptionViewItem& option)
+{
+    return !(option.state & QStyle::State_Selected) && option.backgroundBrush.style() == Qt::SolidPattern
+           && option.backgroundBrush.color().alpha() == 255 && PutsPixelsBackAsDrawn(painter);
+}
 
 bool plainText(const QStyleOptionViewItem& option)
 {
@@ -27,12 +49,48 @@ bool plainText(const QStyleOptionViewItem& option)
             return false;
     return true;
 }
+
+// The cell's panel under its text. A cell not selected is its background
+// alone, filled as the style fills it (from the cell's corner); the style
+// would lay the cell out again (check, icon and text rooms) to find it. The
+// selection is left to the style.
+void drawPanel(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
+{
+    if (option.state & QStyle::State_Selected) {
+        QStyleOptionViewItem panel = option;
+        panel.text.clear();
+        panel.features &= ~QStyleOptionViewItem::HasDisplay;
+        style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, option.widget);
+        return;
+    }
+    if (option.backgroundBrush.style() == Qt::NoBrush)
+        return;
+    const QPointF origin = painter.brushOrigin();
+    painter.setBrushOrigin(option.rect.topLeft());
+    painter.fillRect(option.rect, option.backgroundBrush);
+    painter.setBrushOrigin(origin);
+}
+}
+
+KeptCellTexts::Key KeptCellTexts::textKey(const QStyleOptionViewItem& option, int width)
+{
+    const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    return {option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+}
+
+bool PutsPixelsBackAsDrawn(const QPainter& painter)
+{
+    if (painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform& transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx())
+           && transform.dy() == std::round(transform.dy());
 }
 
 const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& option, int width)
 {
     const Qt::Alignment alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
-    Key key{option.text, option.font, width, int(alignment), int(option.direction), int(option.textElideMode)};
+    Key key = textKey(option, width);
     const auto found = m_texts.constFind(key);
     if (found != m_texts.cend())
         return *found;
@@ -59,8 +117,12 @@ const KeptCellTexts::Shaped& KeptCellTexts::shaped(const QStyleOptionViewItem& o
 void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style)
 {
     const QWidget* widget = option.widget;
-    if (!plainText(option) || option.text.isEmpty()) {
+    if (!plainText(option)) {
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
+        return;
+    }
+    if (option.text.isEmpty()) {
+        drawPanel(painter, option, style);
         return;
     }
     // The text where the style puts it: inside the focus frame's margins,
@@ -78,14 +140,16 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
-    // The panel and the selection as the style draws them.
-    QStyleOptionViewItem panel = option;
-    panel.text.clear();
-    panel.features &= ~QStyleOptionViewItem::HasDisplay;
-    style.drawControl(QStyle::CE_ItemViewItem, &panel, &painter, widget);
-    QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    if (const QImage* pixels = keptPixels(painter, option, style, margin)) {
+        painter.drawImage(option.rect.topLeft(), *pixels);
+        return;
+    }
+    drawPanel(painter, option, style);
+    drawText(painter, option, text, room);
+}
+
+void KeptCellTexts::drawText(QPainter& painter, const QStyleOptionViewItem& option, const Shaped& text, const QRect& room)
+{
     const QSizeF size(text.width, text.text.size().height());
     const QRect line = QStyle::alignedRect(Qt::LeftToRight, option.displayAlignment & Qt::AlignVertical_Mask,
                                            QSize(room.width(), qCeil(size.height())), room);
@@ -98,8 +162,36 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
     painter.save();
     painter.setClipRect(option.rect);
     painter.setFont(option.font);
-    painter.setPen(option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                       : QPalette::Text));
+    painter.setPen(textColor(option));
     painter.drawStaticText(QPointF(x, line.top()), text.text);
     painter.restore();
+}
+
+const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin)
+{
+    if (!keepsPixels(painter, option))
+        return nullptr;
+    const qreal ratio = painter.device()->devicePixelRatio();
+    PixelKey key{textKey(option, option.rect.width() - 2 * margin), option.rect.size(), option.backgroundBrush.color().rgba(),
+                 textColor(option).rgba(), ratio};
+    const auto found = m_pixels.constFind(key);
+    if (found != m_pixels.cend())
+        return &*found;
+    // The cell drawn once at its image's corner, as it would be drawn in
+    // place: the same background, the text at the same offsets.
+    QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QStyleOptionViewItem atCorner = option;
+    atCorner.rect.moveTopLeft({0, 0});
+    {
+        QPainter cell(&image);
+        drawPanel(cell, atCorner, style);
+        drawText(cell, atCorner, shaped(option, key.text.width), atCorner.rect.adjusted(margin, 0, -margin, 0));
+    }
+    if (m_pixelBytes + image.sizeInBytes() > KeptPixelBytes) {
+        m_pixels.clear();
+        m_pixelBytes = 0;
+    }
+    m_pixelBytes += image.sizeInBytes();
+    return &*m_pixels.insert(std::move(key), std::move(image));
 }

@@ -2,23 +2,38 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QStaticText>
 #include <QString>
 
 class QPainter;
+class QRect;
 class QStyle;
 class QStyleOptionViewItem;
+
+// Whether pixels drawn once and put back by the painter show as they would
+// drawn in place: whole pixels moved, nothing scaled, blended or faded.
+bool PutsPixelsBackAsDrawn(const QPainter& painter);
 
 // Draws a grid cell as the style draws an item view's cell, keeping the
 // shaped text of each cell: the style lays out and elides every cell's text
 // again at every paint, where a list repainted after a change shows the
-// same texts at the same widths. Cells with a check box, an icon, several
+// same texts at the same widths; the background of a cell not selected is
+// filled without the style's layout of the cell, and such a cell on a
+// background of one colour is kept drawn, its pixels put back at the next
+// paint. Cells with a check box, an icon, several
 // lines or a text to wrap, under an editor or with the focus frame are
 // left to the style as they are.
 class KeptCellTexts {
 public:
     void draw(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style);
-    void clear() { m_texts.clear(); }
+    void clear()
+    {
+        m_texts.clear();
+        m_pixels.clear();
+        m_pixelBytes = 0;
+    }
 
 private:
     struct Key {
@@ -43,7 +58,29 @@ private:
         bool elided = false;
     };
 
+    // A drawn cell: its text as kept, its size, background and text colour
+    // and the device's pixel ratio.
+    struct PixelKey {
+        Key text;
+        QSize size;
+        QRgb background;
+        QRgb pen;
+        qreal ratio;
+        bool operator==(const PixelKey&) const = default;
+        friend size_t qHash(const PixelKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.text, key.size.width(), key.size.height(), key.background, key.pen);
+        }
+    };
+
+    static Key textKey(const QStyleOptionViewItem& option, int width);
     const Shaped& shaped(const QStyleOptionViewItem& option, int width);
+    static void drawText(QPainter& painter, const QStyleOptionViewItem& option, const Shaped& text, const QRect& room);
+    // The cell's pixels as drawn before, drawn now when missing; none for a
+    // cell whose pixels depend on what is under it or on where it is.
+    const QImage* keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin);
 
     QHash<Key, Shaped> m_texts;
+    QHash<PixelKey, QImage> m_pixels;
+    qsizetype m_pixelBytes = 0;
 };

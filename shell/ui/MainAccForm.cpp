@@ -19,11 +19,13 @@
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
@@ -35,6 +37,40 @@
 TfmMainAcc* fmMainAcc = nullptr;
 
 namespace {
+// While it lives, the menu bar hears of its items' changes once, after the
+// last: it lays all its titles out again at each change it hears of.
+class OneMenuBarLayout : public QObject {
+public:
+    // A menu bar of the desktop's own takes each changed item to the
+    // desktop: it hears of every one.
+    explicit OneMenuBarLayout(QMenuBar* bar) : m_bar(bar->isNativeMenuBar() ? nullptr : bar)
+    {
+        if (m_bar)
+            m_bar->installEventFilter(this);
+    }
+    ~OneMenuBarLayout() override
+    {
+        if (!m_bar)
+            return;
+        m_bar->removeEventFilter(this);
+        if (m_changed) {
+            QActionEvent changed(QEvent::ActionChanged, m_changed);
+            QCoreApplication::sendEvent(m_bar, &changed);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_bar || event->type() != QEvent::ActionChanged)
+            return false;
+        m_changed = static_cast<QActionEvent*>(event)->action();
+        return true;
+    }
+
+private:
+    QMenuBar* m_bar;
+    QPointer<QAction> m_changed;
+};
+
 // The inventory's first-use check, registered by the program's wiring.
 const QString InventoryInitialSetup = QStringLiteral("InventoryInitialSetup");
 
@@ -431,6 +467,7 @@ void TfmMainAcc::recordFrameSize(QWidget* frame)
 
 void TfmMainAcc::setListMenus(bool list)
 {
+    const OneMenuBarLayout oneLayout(ActionMainMenuBar1);
     for (int position : {2, 3, 6}) {
         if (QAction* item = menuItem(position))
             item->setVisible(list);

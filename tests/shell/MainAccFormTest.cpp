@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -94,6 +95,28 @@ TEST_F(MainAccFormTest, AListOpensWithItsTitleAndStatusAndItsDetailComesAndGoesW
     for (int code : {0, 9, 150, 999})
         workbook->HandleFrameCommand(code);
     EXPECT_EQ(workbook->DetailFrame, detail);
+}
+
+// The list's menus (View, Filter, Tools) leave the menu bar with the list
+// and come back with it, the other titles moving into their room and back.
+TEST_F(MainAccFormTest, TheMenuBarLaysOutTheListsMenusAsTheyComeAndGo)
+{
+    action("accGlAccounts")->trigger();
+    QMenuBar& bar = *workbook->ActionMainMenuBar1;
+    const auto shown = [&] {
+        QList<bool> menus;
+        for (int position : {2, 3, 6})
+            menus << !bar.actionGeometry(workbook->menuItem(position)).isEmpty();
+        return menus;
+    };
+    const QRect record = bar.actionGeometry(workbook->menuItem(4));
+    EXPECT_EQ(shown(), QList<bool>({true, true, true}));
+    workbook->HandleFrameCommand(2);
+    EXPECT_EQ(shown(), QList<bool>({false, false, false}));
+    EXPECT_LT(bar.actionGeometry(workbook->menuItem(4)).left(), record.left());
+    workbook->HandleFrameCommand(3);
+    EXPECT_EQ(shown(), QList<bool>({true, true, true}));
+    EXPECT_EQ(bar.actionGeometry(workbook->menuItem(4)), record);
 }
 
 TEST_F(MainAccFormTest, ADetailWithUnsavedWorkKeepsItsFramesAndTheNextActionStaysEnabled)

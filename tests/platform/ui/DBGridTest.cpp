@@ -51,6 +51,17 @@ struct GridScreen : AccountsFixture {
         settleEvents();
     }
 
+    // Columns made by code for the number, the name and the balance.
+    GridColumns& titledColumns()
+    {
+        GridColumns& columns = grid->columns();
+        columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
+        columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
+        columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
+        settleEvents();
+        return columns;
+    }
+
     int column(const char* name) const { return grid->tableModel()->columnOf(&accounts.fieldByName(QString::fromLatin1(name))); }
     QModelIndex cell(int row, const char* name) const { return grid->model()->index(row, column(name)); }
     QString title(int section) const { return grid->model()->headerData(section, Qt::Horizontal).toString(); }
@@ -252,11 +263,7 @@ TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
 TEST(DBGrid, ATitleShowsWholeAsItChanges)
 {
     GridScreen s;
-    GridColumns& columns = s.grid->columns();
-    columns.add(QStringLiteral("ID")).setTitle(QStringLiteral("No"));
-    columns.add(QStringLiteral("NAME")).setTitle(QStringLiteral("Name"));
-    columns.add(QStringLiteral("BALANCE")).setTitle(QStringLiteral("Balance"));
-    settleEvents();
+    GridColumns& columns = s.titledColumns();
     QHeaderView* titles = s.grid->horizontalHeader();
     const auto whole = [&](int section) { return s.grid->columnWidth(section) >= titles->sectionSizeHint(section); };
     // The sizes the title row keeps are those a title row measuring afresh
@@ -292,6 +299,61 @@ TEST(DBGrid, ATitleShowsWholeAsItChanges)
         for (int section = 0; section < 3; ++section) {
             EXPECT_TRUE(whole(section)) << section;
             EXPECT_EQ(titles->sectionSizeHint(section), measuredAfresh(section)) << section;
+        }
+    }
+}
+
+// The titles and the row numbers show what a plain header of the same
+// sections, font, sort mark and selection shows, drawn anew or put back as
+// kept, also as the titles change, the current row moves and the window
+// grows wider.
+TEST(DBGrid, TitlesAndRowNumbersShowAsAPlainHeaderShowsThem)
+{
+    GridScreen s;
+    GridColumns& columns = s.titledColumns();
+    const auto plainOf = [&](QHeaderView* kept) {
+        auto* plain = new QHeaderView(kept->orientation(), &s.window);
+        plain->setModel(s.grid->model());
+        plain->setSelectionModel(s.grid->selectionModel());
+        plain->setSectionsClickable(true);
+        plain->setHighlightSections(true);
+        plain->setFont(kept->font());
+        plain->setSortIndicatorShown(kept->isSortIndicatorShown());
+        plain->setSortIndicator(kept->sortIndicatorSection(), kept->sortIndicatorOrder());
+        plain->setDefaultAlignment(kept->defaultAlignment());
+        plain->setMinimumSectionSize(kept->minimumSectionSize());
+        for (int section = 0; section < kept->count(); ++section)
+            plain->resizeSection(section, kept->sectionSize(section));
+        plain->setGeometry(QRect(QPoint(0, 0), kept->size()));
+        plain->show();
+        settleEvents();
+        return std::unique_ptr<QHeaderView>(plain);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"as opened", [] {}},
+        {"retitled", [&] { columns[0].setTitle(QStringLiteral("Account number")); }},
+        {"bold", [&] { columns[1].setTitleBold(true); }},
+        {"another current row", [&] { s.accounts.last(); }},
+        {"sorted by a title's click", [&] {
+             QHeaderView* titles = s.grid->horizontalHeader();
+             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                               QPoint(titles->sectionViewportPosition(2) + 5, titles->height() / 2));
+         }},
+        {"wider", [&] { s.window.resize(1000, 400); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        settleEvents();
+        for (QHeaderView* kept : {s.grid->horizontalHeader(), s.grid->verticalHeader()}) {
+            SCOPED_TRACE(kept->orientation() == Qt::Horizontal ? "titles" : "row numbers");
+            const auto plain = plainOf(kept);
+            const QImage shown = plain->grab().toImage();
+            for (int time = 0; time < 2; ++time)
+                EXPECT_EQ(kept->grab().toImage(), shown);
         }
     }
 }

@@ -19,6 +19,7 @@ struct CellCase {
     QStyle::State state;
     QSize size;
     bool wholeCellSelected = true; // as a table view marks its selected cells
+    QBrush background = QColor(255, 251, 240);
 };
 
 QStyle::State shown(QStyle::State more = {})
@@ -26,11 +27,15 @@ QStyle::State shown(QStyle::State more = {})
     return QStyle::State_Enabled | QStyle::State_Active | more;
 }
 
-// A cell drawn into an image of its own size, white first.
+// Where a cell sits in its image: off the corner, as a grid's cells do, so
+// that a patterned background shows where its pattern starts.
+const QPoint CellCorner(5, 3);
+
+// A cell drawn into an image with room around it, white first.
 template <typename Draw>
-QImage cellImage(const QSize& size, Draw draw)
+QImage cellImage(const QSize& size, QImage::Format format, Draw draw)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size + QSize(2 * CellCorner.x(), 2 * CellCorner.y()), format);
     image.fill(Qt::white);
     QPainter painter(&image);
     draw(painter);
@@ -38,9 +43,11 @@ QImage cellImage(const QSize& size, Draw draw)
 }
 
 // The kept texts draw every one-line cell as the style draws it, text,
-// elision, alignment, direction and state alike, also in a cell that wraps
-// words (as a table's do); drawn a second time from the kept text, the
-// same again.
+// elision, alignment, direction, state and background alike (an empty cell
+// too), also in a cell that wraps words (as a table's do), on pictures
+// with and without alpha; drawn a second time from the kept text or the
+// kept pixels, the same again, and a kept cell is not shown for another of
+// the same text in another colour or size.
 TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
 {
     QTableView view; // the cells' widget, for the style's metrics
@@ -64,16 +71,36 @@ TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
         {"current cell", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
          shown(QStyle::State_Selected | QStyle::State_HasFocus), {120, 22}},
         {"low row", QStringLiteral("Safe"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 8}},
+        {"empty", QString(), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}},
+        {"empty selected", QString(), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(QStyle::State_Selected),
+         {120, 22}},
+        {"empty current cell", QString(), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(QStyle::State_Selected | QStyle::State_HasFocus), {120, 22}},
+        {"no background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}, true,
+         QBrush()},
+        {"patterned background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(),
+         {120, 22}, true, QBrush(Qt::darkGreen, Qt::Dense5Pattern)},
+        {"patterned, empty", QString(), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 22}, true,
+         QBrush(Qt::darkCyan, Qt::DiagCrossPattern)},
+        {"left, another background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(),
+         {120, 22}, true, QColor(220, 240, 220)},
+        {"left, disabled", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, QStyle::State_None,
+         {120, 22}},
+        {"left, taller", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight, shown(), {120, 30}},
+        {"left, see-through background", QStringLiteral("Cash"), Qt::AlignLeft | Qt::AlignVCenter, Qt::LeftToRight,
+         shown(), {120, 22}, true, QColor(0, 128, 0, 90)},
     };
     KeptCellTexts kept;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
     for (const bool wraps : {false, true})
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(wraps ? "words wrap" : "one line");
+        SCOPED_TRACE(format == QImage::Format_RGB32 ? "opaque picture" : "picture with alpha");
         QStyleOptionViewItem option;
         option.initFrom(&view);
         option.widget = &view;
-        option.rect = QRect(QPoint(0, 0), c.size);
+        option.rect = QRect(CellCorner, c.size);
         option.text = c.text;
         option.features = QStyleOptionViewItem::HasDisplay;
         if (wraps)
@@ -82,13 +109,14 @@ TEST(KeptCellTexts, DrawTheCellsAsTheStyleDoes)
         option.direction = c.direction;
         option.state = c.state;
         option.textElideMode = Qt::ElideRight;
-        option.backgroundBrush = QColor(255, 251, 240);
+        option.backgroundBrush = c.background;
         option.showDecorationSelected = c.wholeCellSelected;
-        const QImage byStyle = cellImage(c.size, [&](QPainter& painter) {
+        const QImage byStyle = cellImage(c.size, format, [&](QPainter& painter) {
             view.style()->drawControl(QStyle::CE_ItemViewItem, &option, &painter, &view);
         });
         for (int time = 0; time < 2; ++time)
-            EXPECT_EQ(cellImage(c.size, [&](QPainter& painter) { kept.draw(painter, option, *view.style()); }), byStyle);
+            EXPECT_EQ(cellImage(c.size, format, [&](QPainter& painter) { kept.draw(painter, option, *view.style()); }),
+                      byStyle);
     }
 }
 
