@@ -3454,15 +3454,6 @@ class CompanyWideAccountsRoad : public ::testing::TestWithParam<Language> {};
 // the check of every branch), back at the main window. The book holds the
 // factor on the manager's branch, the company's categories as they were.
 TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
-// ---- Branch accounting settings.
-
-class BranchSettingsRoad : public ::testing::TestWithParam<Language> {};
-
-// Setup, Configuration, Branch wide accounts: Jeddah picked in the list
-// titled "BRANCH"; on "Accounting" the employee commission typed, on "Payroll" the
-// weekly hours, Update. The book holds both, the currency kept as the
-// company's key.
-TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
 {
     Road road(GetParam());
     road.startAsSampleManager();
@@ -3488,6 +3479,21 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Branch accounting settings.
+
+class BranchSettingsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Branch wide accounts: Jeddah picked in the list
+// titled "BRANCH"; on "Accounting" the employee commission typed, on "Payroll" the
+// weekly hours, Update. The book holds both, the currency kept as the
+// company's key.
+TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
     road.click(QStringLiteral("Branch wide accounts"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("branches"));
     road.open(road.arabic() ? QStringLiteral("فرع جدة") : QStringLiteral("Jeddah Branch"));
