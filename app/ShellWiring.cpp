@@ -15,6 +15,7 @@
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "banking/ui/CurrencyFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
@@ -169,6 +170,9 @@ void WireShell()
     FrameRegistry::Register<TfrJornaleDetail>();
     // Owners' drawings and the asset register; an asset's purchase invoice
     // is the purchasing screens' business.
+    // The list or, without branches, the one branch: the records decide.
+    for (const QString& branchWindow : {QStringLiteral("TfmBranches"), QStringLiteral("TfmBranchEd")})
+        ModuleWindows::Register(branchWindow, [](QWidget* parent) { ShowBranchRecords(parent); });
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();

@@ -1,6 +1,7 @@
 #include "configuration/ui/NewCompWizardForm.h"
 
 #include "configuration/NewCompSetup.h"
+#include "configuration/ui/BranchEdForm.h"
 #include "foundation/Translate.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccNameFormatForm.h"
@@ -99,9 +100,9 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     layout->addWidget(PageControl1);
     layout->addWidget(StatusBar);
 
-    // The company and branch records and the configuration and preference
-    // pages are not part of the program yet: their buttons stay off.
-    for (QPushButton* missing : {btnEdCompany, btnEdBranch, BitBtn4, BitBtn5})
+    // The company record and the configuration and preference pages are
+    // not part of the program yet: their buttons stay off.
+    for (QPushButton* missing : {btnEdCompany, BitBtn4, BitBtn5})
         missing->setEnabled(false);
 
     const auto on = [this](QPushButton* b, void (TfmNewCompWizard::*handler)()) {
@@ -116,10 +117,12 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     on(btnEdAccounts, &TfmNewCompWizard::btnEdAccountsClick);
     on(btnPeriods, &TfmNewCompWizard::btnPeriodsClick);
     on(btnCurrency, &TfmNewCompWizard::btnCurrencyClick);
+    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { ShowBranchRecords(this); }); });
     for (QPushButton* previous : {btnPrev1, btnPrev2, btnPrev})
         connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
 
     NewCompSetup::TSetupScreens screens;
+    screens.editBranches = [this] { ShowBranchRecords(this); };
     screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
     screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
     screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };
