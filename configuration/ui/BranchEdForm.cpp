@@ -600,8 +600,9 @@ TfmBranches::TfmBranches(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Branch List Form"));
     auto* source = new DataSource(dmMis->cdsBranches, this);
     grdBranches = NamedGrid("grdBranches", source);
-    for (const char* column : {"BRANCH_ID", "NAME", "PHONE", "FAX"})
-        grdBranches->columns().add(QString::fromLatin1(column));
+    for (const auto& [column, title] : {std::pair("BRANCH_ID", "Branch id"), std::pair("NAME", "Name"),
+                                        std::pair("PHONE", "Phone"), std::pair("FAX", "FAX")})
+        grdBranches->columns().add(QString::fromLatin1(column)).setTitle(QString::fromLatin1(title));
     grdBranches->setReadOnly(true);
     grdBranches->onDblClick = [this](DBGrid&) { btnEditClick(); };
     auto* navigator = new DBNavigator(this);
