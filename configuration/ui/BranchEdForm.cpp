@@ -248,14 +248,16 @@ QWidget* TfmBranchEd::accountingTab()
         form->addRow(new QLabel(QStringLiteral("Tax 1 id"), sheet), lookup(sheet, m_branch, "TAX1_ID", dmMain->cdsVatTaxes, "ID", "DESCRIPTION"));
         form->addRow(new QLabel(QStringLiteral("Tax 2 id"), sheet), lookup(sheet, m_branch, "TAX2_ID", dmMain->cdsVatTaxes, "ID", "DESCRIPTION"));
     }
-    // The accounts the configuration check asks for when they are missing.
+    // The categories of the inter-branch accounts, which the configuration
+    // check asks for when they are missing.
     auto* accounts = new QGroupBox(QStringLiteral("Branch accounts"), sheet);
     accounts->setObjectName(QStringLiteral("gbBranchAccounts"));
     auto* accountRows = new QFormLayout(accounts);
     for (const BoxField& each : {BoxField{"BRANCH_TRANSACTIION_ACC", "Branch transaction account"},
                                  BoxField{"STOCK_MOVEMENT_ACC", "Branch stock movement account"}}) {
         auto* row = new QHBoxLayout;
-        row->addWidget(lookup(accounts, m_branch, each.field, dmReport->cdsAccNameLu, "ID", "Title"), 1);
+        if (dmMain)
+            row->addWidget(lookup(accounts, m_branch, each.field, dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION"), 1);
         auto* number = edit(accounts, m_branch, each.field);
         number->setMaximumWidth(110);
         row->addWidget(number);
@@ -308,14 +310,19 @@ QWidget* TfmBranchEd::authorizedTab()
     }
     auto* signees = new QGroupBox(QStringLiteral("Authorizing Employees"), sheet);
     auto* grid = new QGridLayout(signees);
-    grid->addWidget(new QLabel(QStringLiteral("Limit"), signees), 0, 2);
+    auto* limitTitle = new QLabel(QStringLiteral("Limit"), signees);
+    limitTitle->setObjectName(QStringLiteral("lblLimit"));
+    grid->addWidget(limitTitle, 0, 2);
     int row = 1;
     for (const Signee& each : Signees) {
-        grid->addWidget(new QLabel(QString::fromLatin1(each.label), signees), row, 0);
+        auto* label = new QLabel(QString::fromLatin1(each.label), signees);
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(each.employee));
+        grid->addWidget(label, row, 0);
         grid->addWidget(employeeBox(signees, m_branch, each.employee), row, 1);
         grid->addWidget(edit(signees, m_branch, each.limit), row, 2);
         ++row;
     }
+    grid->setRowStretch(row, 1);
     auto* layout = new QHBoxLayout(sheet);
     layout->addWidget(prefixes);
     layout->addWidget(signees, 1);

@@ -250,6 +250,29 @@ TEST_F(BranchEditorTest, TheBranchCurrencyStoresTheChosenCurrencysKey)
     EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = 2")).toInt(), 5);
 }
 
+TEST_F(BranchEditorTest, TheInterBranchCategoriesAreShownByName)
+{
+    book.addCategory(9000, QStringLiteral("Head office current"), 2);
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = 9000 WHERE BRANCH_ID = 2"));
+    book.reloadLedger();
+    mis().cdsBranches->refresh();
+    auto editor = editBranch(2);
+    auto* category = editor->findChild<DBLookupComboBox*>(QStringLiteral("dbluBRANCH_TRANSACTIION_ACC"));
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->currentText(), QStringLiteral("Head office current"));
+}
+
+TEST_F(BranchEditorTest, TheSigneesStartRightBelowTheirTitles)
+{
+    auto editor = editBranch(1);
+    editor->PageControl1->setCurrentIndex(2);
+    QApplication::processEvents();
+    auto* title = editor->findChild<QWidget*>(QStringLiteral("lblLimit"));
+    auto* first = editor->findChild<QWidget*>(QStringLiteral("lblACC_REC_SIGNEE"));
+    ASSERT_TRUE(title && first);
+    EXPECT_LT(first->y() - title->y(), 3 * first->height()) << title->y() << " " << first->y();
+}
+
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
 {
     {
