@@ -281,6 +281,7 @@ QWidget* TfmBranchEd::unitTab(bool departments)
     for (const auto& column : columns)
         grid->columns().add(QString::fromLatin1(column.field)).setTitle(QString::fromLatin1(column.title));
     grid->setReadOnly(true);
+    grid->setFillsView(true);
     grid->onDblClick = [this, departments](DBGrid&) { RunShowingFailure([this, departments] { EditUnit(departments); }); };
     auto* add = NamedButton(departments ? "btnNewDep" : "btnNewDiv", "&New", true);
     auto* change = NamedButton(departments ? "btnEditDep" : "btnEditDiv", "&Edit", true);
@@ -611,6 +612,7 @@ TfmBranches::TfmBranches(QWidget* parent) : QDialog(parent)
                                         std::pair("PHONE", "Phone"), std::pair("FAX", "FAX")})
         grdBranches->columns().add(QString::fromLatin1(column)).setTitle(QString::fromLatin1(title));
     grdBranches->setReadOnly(true);
+    grdBranches->setFillsView(true);
     grdBranches->onDblClick = [this](DBGrid&) { btnEditClick(); };
     auto* navigator = new DBNavigator(this);
     navigator->setObjectName(QStringLiteral("DBNavigator1"));

@@ -19,6 +19,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -271,6 +273,18 @@ TEST_F(BranchEditorTest, TheSigneesStartRightBelowTheirTitles)
     auto* first = editor->findChild<QWidget*>(QStringLiteral("lblACC_REC_SIGNEE"));
     ASSERT_TRUE(title && first);
     EXPECT_LT(first->y() - title->y(), 3 * first->height()) << title->y() << " " << first->y();
+}
+
+TEST_F(BranchEditorTest, TheBranchListsColumnsFillItsGrid)
+{
+    TfmBranches list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+    QHeaderView* header = list.grdBranches->horizontalHeader();
+    // Room for a vertical scroll bar is kept.
+    const int scrollBar = list.grdBranches->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    EXPECT_GE(header->length(), header->width() - scrollBar - 2) << header->length() << " " << header->width();
 }
 
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
