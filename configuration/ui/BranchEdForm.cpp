@@ -566,6 +566,9 @@ void TfmBranchEd::DeleteUnit(bool Departments)
 bool TfmBranchEd::FormCloseQuery()
 {
     ClientDataSet& rows = branches();
+    // An edit that changed nothing is no change to ask about.
+    if (rows.state() == DataSetState::Edit && !rows.modified())
+        rows.cancel();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert) {
         try {
             rows.post();

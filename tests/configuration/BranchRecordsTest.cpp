@@ -287,6 +287,16 @@ TEST_F(BranchEditorTest, TheBranchListsColumnsFillItsGrid)
     EXPECT_GE(header->length(), header->width() - scrollBar - 2) << header->length() << " " << header->width();
 }
 
+TEST_F(BranchEditorTest, ClosingWithoutAChangeAsksNothing)
+{
+    auto editor = editBranch(1);
+    ScopedDialogScript script;
+    editor->btnBack->click();
+    script->verifyFinished();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(mis().cdsBranches->changeCount(), 0);
+}
+
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
 {
     {
