@@ -300,7 +300,8 @@ TSaveResult TBranchEditSession::Save()
 {
     for (bool departments : {true, false}) {
         if (units(departments).changeCount() > 0)
-            return {false, TranslateMessageText(QStringLiteral("Changes were made but not saved, Changes will be canceled You may need to go back to the last edited record and correct any error"))};
+            return {false, TranslateMessageText(
+                               QStringLiteral("A department or division holds unsaved changes. Save or cancel them first"))};
     }
     m_showAll = true;
     refilter();

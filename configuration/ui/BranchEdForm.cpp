@@ -94,22 +94,9 @@ DBEdit* edit(QWidget* parent, DataSource* source, const char* field)
     return box;
 }
 
-DBLookupComboBox* lookup(QWidget* parent, DataSource* source, const char* field, ClientDataSet* list, const char* key,
-                         const char* shown)
-{
-    auto* box = new DBLookupComboBox(parent);
-    box->setObjectName(QStringLiteral("dblu") + QString::fromLatin1(field));
-    box->setListSource(new DataSource(list, box));
-    box->setKeyField(QString::fromLatin1(key));
-    box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(source);
-    box->setDataField(QString::fromLatin1(field));
-    return box;
-}
-
 DBLookupComboBox* employeeBox(QWidget* parent, DataSource* source, const char* field)
 {
-    return lookup(parent, source, field, dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+    return BranchLookupBox(parent, source, field, dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
 }
 
 void addRows(QWidget* parent, QFormLayout* form, DataSource* source, const BoxField* begin, const BoxField* end)
@@ -214,7 +201,7 @@ QWidget* TfmBranchEd::generalTab()
     auto* form = new QFormLayout(sheet);
     addRows(sheet, form, m_branch, std::begin(GeneralFields), std::end(GeneralFields));
     form->addRow(new QLabel(QStringLiteral("Country"), sheet),
-                 lookup(sheet, m_branch, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME"));
+                 BranchLookupBox(sheet, m_branch, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME"));
     form->addRow(new QLabel(QStringLiteral("Branch manager"), sheet), employeeBox(sheet, m_branch, "BRANCH_MANAGER"));
     btnChangePassword = NamedButton("btnChangePassword", "Change password", true);
     btnChangePassword->setAutoDefault(false);
@@ -242,11 +229,12 @@ QWidget* TfmBranchEd::accountingTab()
     auto* form = new QFormLayout(sheet);
     addRows(sheet, form, m_branch, std::begin(AccountingFields), std::end(AccountingFields));
     form->addRow(new QLabel(QStringLiteral("Over limit"), sheet), employeeBox(sheet, m_branch, "OVER_LIMIT_SIGNEE"));
-    dbluCurrency = lookup(sheet, m_branch, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
+    dbluCurrency = BranchLookupBox(sheet, m_branch, "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     form->addRow(new QLabel(QStringLiteral("Currency"), sheet), dbluCurrency);
     if (dmMain) {
-        form->addRow(new QLabel(QStringLiteral("Tax 1 id"), sheet), lookup(sheet, m_branch, "TAX1_ID", dmMain->cdsVatTaxes, "ID", "DESCRIPTION"));
-        form->addRow(new QLabel(QStringLiteral("Tax 2 id"), sheet), lookup(sheet, m_branch, "TAX2_ID", dmMain->cdsVatTaxes, "ID", "DESCRIPTION"));
+        for (const BoxField& tax : {BoxField{"TAX1_ID", "Tax 1 id"}, BoxField{"TAX2_ID", "Tax 2 id"}})
+            form->addRow(new QLabel(QString::fromLatin1(tax.label), sheet),
+                         BranchLookupBox(sheet, m_branch, tax.field, dmMain->cdsVatTaxes, "ID", "DESCRIPTION"));
     }
     // The categories of the inter-branch accounts, which the configuration
     // check asks for when they are missing.
@@ -257,7 +245,7 @@ QWidget* TfmBranchEd::accountingTab()
                                  BoxField{"STOCK_MOVEMENT_ACC", "Branch stock movement account"}}) {
         auto* row = new QHBoxLayout;
         if (dmMain)
-            row->addWidget(lookup(accounts, m_branch, each.field, dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION"), 1);
+            row->addWidget(BranchLookupBox(accounts, m_branch, each.field, dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION"), 1);
         auto* number = edit(accounts, m_branch, each.field);
         number->setMaximumWidth(110);
         row->addWidget(number);
@@ -411,6 +399,11 @@ void TfmBranchEd::showEvent(QShowEvent* event)
     layOutUnits();
     onShow(this, event);
     btnDelete->setVisible(CompanyInteger("BRANCH_TYPE") != 0);
+    // Without branches the editor is the only way to a new branch row.
+    DBNavigator::Buttons buttons = DBNavigator::Button::Post | DBNavigator::Button::Cancel | DBNavigator::Button::Refresh;
+    if (CompanyInteger("BRANCH_TYPE") <= 0)
+        buttons |= DBNavigator::Button::Insert;
+    Navigator->setVisibleButtons(buttons);
     PageControl1->setCurrentIndex(0);
     SetBtns();
 }

@@ -30,19 +30,20 @@ struct UnitField {
 const UnitField TextFields[] = {{"NAME", "Name"},   {"BULDING", "Building"}, {"ROOM", "Room"},     {"PHONE", "Phone"},
                                 {"FAX", "FAX"},     {"CHARGE_NO", "Charge no"}, {"BUDGET", "Budget"}, {"INCOME", "Income"}};
 
-DBLookupComboBox* lookupBox(QWidget* parent, const QString& name, DataSource* data, const char* field, ClientDataSet* list,
-                            const char* key, const char* shown)
+
+}
+
+DBLookupComboBox* BranchLookupBox(QWidget* parent, DataSource* source, const char* field, ClientDataSet* list,
+                                  const char* key, const char* shown)
 {
     auto* box = new DBLookupComboBox(parent);
-    box->setObjectName(name);
+    box->setObjectName(QStringLiteral("dblu") + QString::fromLatin1(field));
     box->setListSource(new DataSource(list, box));
     box->setKeyField(QString::fromLatin1(key));
     box->setListField(QString::fromLatin1(shown));
-    box->setDataSource(data);
+    box->setDataSource(source);
     box->setDataField(QString::fromLatin1(field));
     return box;
-}
-
 }
 
 TfmBranchUnitDetail::TfmBranchUnitDetail(bool Departments, QWidget* parent)
@@ -73,19 +74,19 @@ TfmBranchUnitDetail::TfmBranchUnitDetail(bool Departments, QWidget* parent)
         edit->setDataField(QString::fromLatin1(each.field));
         form->addRow(new QLabel(QString::fromLatin1(each.label), this), edit);
     }
-    auto* head = lookupBox(this, QStringLiteral("dbluHEAD_ID"), m_units, "HEAD_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
+    auto* head = BranchLookupBox(this, m_units, "HEAD_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "FirstLast");
     form->insertRow(2, new QLabel(Departments ? QStringLiteral("Head") : QStringLiteral("Division head"), this), head);
-    auto* branch = lookupBox(this, QStringLiteral("dbluBRANCH_ID"), m_units, "BRANCH_ID", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
+    auto* branch = BranchLookupBox(this, m_units, "BRANCH_ID", dmReport->cdsBranchLu, "BRANCH_ID", "NAME");
     branch->setEnabled(false);
     form->addRow(new QLabel(Departments ? QStringLiteral("Branch") : QStringLiteral("Branch name"), this), branch);
-    dbluClass = lookupBox(this, QStringLiteral("dbluCLASS"), m_units, "CLASS",
+    dbluClass = BranchLookupBox(this, m_units, "CLASS",
                           Departments ? dmMis->cdsDepartments : dmMis->cdsDivisions,
                           Departments ? "DEPARTMENT_ID" : "DIVISION_ID", "DESCRIPTION");
     auto* classLabel = new QLabel(QStringLiteral("Accounting Class"), this);
     form->addRow(classLabel, dbluClass);
     classLabel->setVisible(layout.accountingClass);
     dbluClass->setVisible(layout.accountingClass);
-    dbluOrganisedUnder = lookupBox(this, QStringLiteral("dbluORGNIZED_UNDER"), m_units, "ORGNIZED_UNDER",
+    dbluOrganisedUnder = BranchLookupBox(this, m_units, "ORGNIZED_UNDER",
                                    Departments ? dmReport->cdsDivLu : dmReport->cdsDepLu,
                                    Departments ? "DIVISION_ID" : "DEPARTMENT_ID", "DESCRIPTION");
     auto* underLabel = new QLabel(Departments ? QStringLiteral("Division") : QStringLiteral("Department"), this);

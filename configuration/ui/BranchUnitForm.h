@@ -8,6 +8,12 @@ class ClientDataSet;
 class DataSource;
 class DBLookupComboBox;
 class QPushButton;
+class QWidget;
+
+// A lookup box "dblu" + field on source's field, listing list's shown
+// column by its key: the branch forms' boxes.
+DBLookupComboBox* BranchLookupBox(QWidget* parent, DataSource* source, const char* field, ClientDataSet* list,
+                                  const char* key, const char* shown);
 
 // A department (dmMis->cdsBrDepartments) or division (cdsBrDivisions) of the
 // branch being edited, on the current row the caller put into insert or

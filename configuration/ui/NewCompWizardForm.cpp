@@ -1,13 +1,13 @@
 #include "configuration/ui/NewCompWizardForm.h"
 
 #include "configuration/NewCompSetup.h"
-#include "configuration/ui/BranchEdForm.h"
 #include "foundation/Translate.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccNameFormatForm.h"
 #include "platform/ui/DialogSeam.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ui/HostForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -25,6 +25,13 @@ void hostFrame(const char* frameClass, const char* caption)
 {
     if (fmHost)
         fmHost->Enter(QString::fromLatin1(frameClass), -1, TranslateMessageText(QString::fromUtf8(caption)));
+}
+
+// The branch records as the program wired them (none in a bare wizard).
+void editBranchRecords(QWidget* parent)
+{
+    if (ModuleWindows::IsRegistered(QStringLiteral("TfmBranchEd")))
+        ModuleWindows::Show(QStringLiteral("TfmBranchEd"), TranslateMessageText(QStringLiteral("Branches")), parent);
 }
 
 void say(const QString& text)
@@ -117,12 +124,12 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     on(btnEdAccounts, &TfmNewCompWizard::btnEdAccountsClick);
     on(btnPeriods, &TfmNewCompWizard::btnPeriodsClick);
     on(btnCurrency, &TfmNewCompWizard::btnCurrencyClick);
-    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { ShowBranchRecords(this); }); });
+    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { editBranchRecords(this); }); });
     for (QPushButton* previous : {btnPrev1, btnPrev2, btnPrev})
         connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
 
     NewCompSetup::TSetupScreens screens;
-    screens.editBranches = [this] { ShowBranchRecords(this); };
+    screens.editBranches = [this] { editBranchRecords(this); };
     screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
     screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
     screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };
