@@ -297,6 +297,23 @@ TEST_F(BranchEditorTest, ClosingWithoutAChangeAsksNothing)
     EXPECT_EQ(mis().cdsBranches->changeCount(), 0);
 }
 
+// The branch's mail password is written, never shown: typed twice, kept
+// enciphered apart from the branch row.
+TEST_F(BranchEditorTest, ChangePasswordSetsTheBranchsMailPassword)
+{
+    auto editor = editBranch(1);
+    ScopedDialogScript script({{DialogKind::MaskedInput, QStringLiteral("Enter the new mail password"), DialogAnswer::Ok,
+                                QStringLiteral("Riyadh-mail-1")},
+                               {DialogKind::MaskedInput, QStringLiteral("Enter the password again"), DialogAnswer::Ok,
+                                QStringLiteral("Riyadh-mail-1")},
+                               {DialogKind::Information, QStringLiteral("The mail password was changed")}});
+    editor->btnChangePassword->click();
+    script->verifyFinished();
+    EXPECT_EQ(mis().MailSenderPasWrd(u'B', 1), QStringLiteral("Riyadh-mail-1"));
+    EXPECT_NE(value(QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS WHERE OWNER_KIND = 'B' AND OWNER_ID = 1")).toString(),
+              QStringLiteral("Riyadh-mail-1"));
+}
+
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
 {
     {
