@@ -231,6 +231,9 @@ void TfmBranchUnitDetail::btnCancelClick()
 bool TfmBranchUnitDetail::FormCloseQuery()
 {
     ClientDataSet& rows = units();
+    // An edit that changed nothing is no change to ask about.
+    if (rows.state() == DataSetState::Edit && !rows.modified() && m_clearAdminOf == 0)
+        rows.cancel();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert) {
         try {
             BranchRecords::PlaceUnitInBranch(*dmMis, rows);

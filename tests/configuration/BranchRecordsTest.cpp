@@ -289,8 +289,19 @@ TEST_F(BranchEditorTest, TheBranchListsColumnsFillItsGrid)
 
 TEST_F(BranchEditorTest, ClosingWithoutAChangeAsksNothing)
 {
+    mis().DepDivOrgChart = QStringLiteral("1");
     auto editor = editBranch(1);
     ScopedDialogScript script;
+    editor->PageControl1->setCurrentWidget(editor->tsDepartments);
+    bool formClosed = false;
+    whenShown<TfmBrDepDetail>([&formClosed](TfmBrDepDetail& form) {
+        form.close();
+        formClosed = !form.isVisible();
+    });
+    editor->btnEditDep->click();
+    EXPECT_TRUE(formClosed);
+    EXPECT_EQ(mis().cdsBrDepartments->changeCount(), 0);
+    editor->PageControl1->setCurrentIndex(0);
     editor->btnBack->click();
     script->verifyFinished();
     EXPECT_FALSE(editor->isVisible());
@@ -433,6 +444,22 @@ TEST_F(BranchEditorTest, TheDivisionFormEndsAnotherAdministeringDivisionWithItsS
         else
             EXPECT_TRUE(kept.isNull());
     }
+}
+
+// A unit added in another branch's editor belongs to that branch, not to the
+// branch of the employee who adds it (Sara works in branch 1).
+TEST_F(BranchEditorTest, ANewDepartmentBelongsToTheBranchEdited)
+{
+    mis().DepDivOrgChart = QStringLiteral("1");
+    auto editor = editBranch(2);
+    editor->PageControl1->setCurrentWidget(editor->tsDepartments);
+    whenShown<TfmBrDepDetail>([](TfmBrDepDetail& form) {
+        typeInto(form.findChild<QWidget*>(QStringLiteral("edNAME")), QStringLiteral("Jeddah sales"));
+        form.btnUpdate->click();
+    });
+    editor->btnNewDep->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_ID FROM BRANCH_DEPARTMENTS WHERE NAME = 'Jeddah sales'")).toInt(), 2);
+    EXPECT_EQ(mis().cdsBrDepartments->recordCount(), 1);
 }
 
 TEST_F(BranchEditorTest, ArabicEditorWithChartTwentyOneAddsADivision)
