@@ -410,8 +410,11 @@ void TfmBranchEd::showEvent(QShowEvent* event)
 
 void TfmBranchEd::customEvent(QEvent* event)
 {
-    if (!handleEvent(this, event))
-        QDialog::customEvent(event);
+    if (handleEvent(this, event)) {
+        SelectFirstColumns(*this);
+        return;
+    }
+    QDialog::customEvent(event);
 }
 
 void TfmBranchEd::SetBtns()
@@ -637,7 +640,7 @@ void TfmBranches::showEvent(QShowEvent* event)
 
 void TfmBranches::customEvent(QEvent* event)
 {
-    if (event->type() != QEvent::None && handleEvent(this, event)) {
+    if (handleEvent(this, event)) {
         SelectFirstColumns(*this);
         return;
     }

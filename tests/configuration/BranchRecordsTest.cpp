@@ -19,6 +19,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QFile>
+#include <QImage>
+#include <QAbstractButton>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QStyle>
 #include <QPushButton>
@@ -323,6 +328,47 @@ TEST_F(BranchEditorTest, ChangePasswordSetsTheBranchsMailPassword)
     EXPECT_EQ(mis().MailSenderPasWrd(u'B', 1), QStringLiteral("Riyadh-mail-1"));
     EXPECT_NE(value(QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS WHERE OWNER_KIND = 'B' AND OWNER_ID = 1")).toString(),
               QStringLiteral("Riyadh-mail-1"));
+}
+
+// "Load from file" on the tab "Logo": a picture goes into the chosen blob
+// with its file's extension; a file that is no picture is refused and the
+// row keeps what it had.
+TEST_F(BranchEditorTest, APictureIsLoadedIntoTheChosenBlobWithItsExtension)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("header.png"));
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(picture));
+    const QString notPicture = folder.filePath(QStringLiteral("notes.png"));
+    {
+        QFile file(notPicture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    auto editor = editBranch(1);
+    editor->PageControl1->setCurrentIndex(editor->PageControl1->count() - 1);
+    editor->rgImageTarget->button(1)->click();
+    auto* load = editor->findChild<QPushButton*>(QStringLiteral("btnLoadPicture"));
+    ASSERT_NE(load, nullptr);
+    {
+        ScopedDialogScript script({{DialogKind::OpenFile, {}, DialogAnswer::Ok, notPicture},
+                                   {DialogKind::Error, QStringLiteral("The file is not a picture: notes.png")}});
+        load->click();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(mis().cdsBranches->fieldByName(QStringLiteral("HEADER_IMAGE")).isNull());
+    {
+        ScopedDialogScript script({{DialogKind::OpenFile, {}, DialogAnswer::Ok, picture}});
+        load->click();
+        script->verifyFinished();
+    }
+    editor->btnUpdate->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT HEADER_FILE_EXT FROM BRANCHES WHERE BRANCH_ID = 1")).toString(), QStringLiteral(".png"));
+    QImage stored;
+    EXPECT_TRUE(stored.loadFromData(value(QStringLiteral("SELECT HEADER_IMAGE FROM BRANCHES WHERE BRANCH_ID = 1")).toByteArray()));
+    EXPECT_EQ(stored.size(), QSize(8, 4));
+    EXPECT_TRUE(value(QStringLiteral("SELECT LOGO FROM BRANCHES WHERE BRANCH_ID = 1")).isNull());
 }
 
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
