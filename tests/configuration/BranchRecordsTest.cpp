@@ -9,6 +9,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QStyle>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -369,6 +371,17 @@ TEST_F(BranchEditorTest, APictureIsLoadedIntoTheChosenBlobWithItsExtension)
     EXPECT_TRUE(stored.loadFromData(value(QStringLiteral("SELECT HEADER_IMAGE FROM BRANCHES WHERE BRANCH_ID = 1")).toByteArray()));
     EXPECT_EQ(stored.size(), QSize(8, 4));
     EXPECT_TRUE(value(QStringLiteral("SELECT LOGO FROM BRANCHES WHERE BRANCH_ID = 1")).isNull());
+}
+
+TEST_F(BranchEditorTest, RefreshWhileEditingIsRefusedWithItsReason)
+{
+    auto editor = editBranch(1);
+    typeInto(editor->findChild<QWidget*>(QStringLiteral("edPHONE")), QStringLiteral("0115550123"));
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Can not refresh record when it is not in browsing state")}});
+    editor->Navigator->btnClick(DBNavigator::Button::Refresh);
+    script->verifyFinished();
+    EXPECT_EQ(mis().cdsBranches->state(), DataSetState::Edit);
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("edPHONE"))->text(), QStringLiteral("0115550123"));
 }
 
 TEST_F(BranchEditorTest, DeletingTheMainBranchLeavesIt)
