@@ -20,6 +20,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QFile>
 #include <QImage>
@@ -129,6 +133,34 @@ QStringList tabTexts(const QTabWidget& tabs)
     for (int i = 0; i < tabs.count(); ++i)
         texts << tabs.tabText(i);
     return texts;
+}
+
+// The captions of the window (labels, buttons, group titles, tabs; not the
+// data) that show no Arabic letter.
+QStringList untranslatedCaptions(QWidget& window)
+{
+    const auto arabic = [](const QString& text) {
+        return text.trimmed().isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+    QStringList left;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!qobject_cast<DBText*>(label) && !qobject_cast<DBImage*>(label) && !arabic(label->text()))
+            left << label->text();
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->text().isEmpty() && !arabic(button->text()) && !button->text().contains(QRegularExpression(QStringLiteral("^\\W+$"))))
+            left << button->text();
+    }
+    for (QGroupBox* group : window.findChildren<QGroupBox*>()) {
+        if (!arabic(group->title()))
+            left << group->title();
+    }
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        for (const QString& text : tabTexts(*tabs))
+            if (!arabic(text))
+                left << text;
+    }
+    return left;
 }
 
 QStringList items(const QComboBox& box)
@@ -536,10 +568,12 @@ TEST_F(BranchEditorTest, ArabicEditorWithChartTwentyOneAddsADivision)
     ASSERT_TRUE(tabs.contains(divisions));
     EXPECT_LT(tabs.indexOf(divisions), tabs.indexOf(departments));
     EXPECT_NE(editor->btnUpdate->text(), QStringLiteral("&Update"));
+    EXPECT_EQ(untranslatedCaptions(*editor), QStringList());
 
     editor->PageControl1->setCurrentWidget(editor->tsDivisions);
     whenShown<TfmBrDivDetail>([](TfmBrDivDetail& form) {
         EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(untranslatedCaptions(form), QStringList());
         typeInto(form.findChild<QWidget*>(QStringLiteral("edNAME")), QStringLiteral("Riyadh east"));
         form.btnUpdate->click();
     });
