@@ -16,6 +16,7 @@
 #include "banking/ui/CurrencyFrame.h"
 #include "configuration/ui/AccPeriodConfigFrame.h"
 #include "configuration/ui/BranchAccSettingsForm.h"
+#include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
@@ -176,6 +177,9 @@ void WireShell()
     FrameRegistry::Register<TfrJornaleDetail>();
     // Owners' drawings and the asset register; an asset's purchase invoice
     // is the purchasing screens' business.
+    // The list or, without branches, the one branch: the records decide.
+    for (const QString& branchWindow : {QStringLiteral("TfmBranches"), QStringLiteral("TfmBranchEd")})
+        ModuleWindows::Register(branchWindow, [](QWidget* parent) { ShowBranchRecords(parent); });
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();

@@ -4260,3 +4260,9 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+12835:
+-- The triggers that delete a deleted employee's or branch's mail password
+-- read the table too: without the right a manager could delete neither.
+GRANT SELECT ON MAIL_PASSWORDS TO TRIGGER EMPLOYEES_MAIL_PASSWORD;
+GRANT SELECT ON MAIL_PASSWORDS TO TRIGGER BRANCHES_MAIL_PASSWORD;

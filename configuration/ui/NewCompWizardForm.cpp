@@ -9,6 +9,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ui/HostForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -33,6 +34,13 @@ void editCompany()
 {
     if (fmHost)
         fmHost->Enter(QStringLiteral("TfrCompanyDetail"), 0, TranslateMessageText(QStringLiteral("Company")));
+}
+
+// The branch records as the program wired them (none in a bare wizard).
+void editBranchRecords(QWidget* parent)
+{
+    if (ModuleWindows::IsRegistered(QStringLiteral("TfmBranchEd")))
+        ModuleWindows::Show(QStringLiteral("TfmBranchEd"), TranslateMessageText(QStringLiteral("Branches")), parent);
 }
 
 void say(const QString& text)
@@ -108,9 +116,9 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     layout->addWidget(PageControl1);
     layout->addWidget(StatusBar);
 
-    // The branch records and the configuration and preference pages are
-    // not part of the program yet: their buttons stay off.
-    for (QPushButton* missing : {btnEdBranch, BitBtn4, BitBtn5})
+    // The configuration and preference pages are not part of the program
+    // yet: their buttons stay off.
+    for (QPushButton* missing : {BitBtn4, BitBtn5})
         missing->setEnabled(false);
 
     const auto on = [this](QPushButton* b, void (TfmNewCompWizard::*handler)()) {
@@ -126,11 +134,13 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     on(btnEdAccounts, &TfmNewCompWizard::btnEdAccountsClick);
     on(btnPeriods, &TfmNewCompWizard::btnPeriodsClick);
     on(btnCurrency, &TfmNewCompWizard::btnCurrencyClick);
+    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { editBranchRecords(this); }); });
     for (QPushButton* previous : {btnPrev1, btnPrev2, btnPrev})
         connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
 
     NewCompSetup::TSetupScreens screens;
     screens.editCompany = editCompany;
+    screens.editBranches = [this] { editBranchRecords(this); };
     screens.editFinancialCategories = [] { hostFrame("TfrFinanCategoy", "Financial categories"); };
     screens.editAccountNameFormat = [this] { TfmAccNameFormat(this).exec(); };
     screens.enterDesignPage = [this](int page) { TfmAccDesign(this).Enter(page); };

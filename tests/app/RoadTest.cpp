@@ -3513,3 +3513,41 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BranchSettingsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Branches.
+
+class BranchRoad : public ::testing::TestWithParam<Language> {};
+
+// Administration, Branches: the sample branches listed; the Jeddah branch
+// opened with Edit, its phone and federal tax number typed, Update. The list
+// shows the phone and the book holds both.
+TEST_P(BranchRoad, TheJeddahBranchsPhoneAndTaxNumberAreKept)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Branches"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.clickItem(named("Jeddah Branch", "فرع جدة"));
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0125550777"));
+    road.click(QStringLiteral("Accounting"));
+    road.fill(QStringLiteral("edFEDERAL_ID"), QStringLiteral("3001234"));
+    road.shot(QStringLiteral("branch-editor"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.see(QStringLiteral("grdBranches"), QStringLiteral("branches"));
+    road.click(QStringLiteral("Close"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PHONE, FEDERAL_ID FROM BRANCHES WHERE BRANCH_ID = 1"))),
+              "0125550777 3001234");
+    bool shown = false;
+    for (const QStringList& row : road.rows(QStringLiteral("branches")))
+        shown = shown || row.contains(QStringLiteral("0125550777"));
+    EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("branches")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BranchRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -347,3 +347,24 @@ TEST_F(ServerUsersTest, TheServerUserMethodsMapExistingAndMissingUsers)
     script->verifyFinished();
 }
 }
+
+// A manager deletes a branch: the branch's mail password goes with it, which
+// the trigger does with its own rights, not the manager's.
+TEST_F(ServerUsersTest, AManagerDeletesABranchWithItsMailPassword)
+{
+    const QString manager = uniqueLogin("M");
+    {
+        ScopedDialogScript none;
+        addEmployee(manager, 2, QStringLiteral("Mgr-pw-2"));
+        ASSERT_EQ(employees()->applyUpdates(0), 0);
+        EXPECT_EQ(dm().ApplyEmpSecurityLevel(0), QString());
+        none->verifyFinished();
+    }
+    db().connection().execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME) VALUES (5, 'Dammam')"));
+    dm().SetMailSenderPasWrd(u'B', 5, QStringLiteral("dammam-secret"));
+    const auto managerConnection = db().connect(manager, QStringLiteral("Mgr-pw-2"));
+    EXPECT_EQ(managerConnection->execute(QStringLiteral("DELETE FROM BRANCHES WHERE BRANCH_ID = 5")), 1);
+    EXPECT_EQ(readValue(db().connection(), QStringLiteral("SELECT COUNT(*) FROM MAIL_PASSWORDS WHERE OWNER_KIND = 'B' AND OWNER_ID = 5"))
+                  .toInt(),
+              0);
+}
