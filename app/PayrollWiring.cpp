@@ -28,6 +28,7 @@
 #include "payroll/ui/PayrollChecksForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
+#include "payroll/ui/ShortTimeEntryFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -49,6 +50,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrShortTimeEntry>();
     FrameRegistry::Register<TfrEvaluations>();
     FrameRegistry::Register<TfrEmpAssignments>();
     FrameRegistry::Register<TfrEmpRembursments>();

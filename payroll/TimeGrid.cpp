@@ -1,6 +1,7 @@
 #include "payroll/TimeGrid.h"
 
 #include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
 #include "payroll/PayRunData.h"
 #include "payroll/PayrollCoreData.h"
@@ -9,6 +10,8 @@
 #include "payroll/WorkCalendar.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -157,7 +160,7 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
         cell.ReadOnly = closed || day.Posted || codeIn(day.Period1Type, {Vacation, Maternity})
                         || cell.First == u'?' || cell.Second == u'?';
         if (!cell.Stored || was->second->Period1Type != day.Period1Type || was->second->Period2Type != day.Period2Type)
-            row.Changed = true;
+            row.Marked = true;
     }
     return row;
 }
@@ -408,7 +411,7 @@ TimeGridSaveOutcome SaveTimeGrid(DbConnection& connection, TimeGrid& grid, int e
         connection.execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = 0 WHERE PERIOD_ID = :PERIOD_ID"),
                            {{QStringLiteral("PERIOD_ID"), period.PeriodId}}, tx);
     for (TimeGridRow& row : work.Rows) {
-        if (!row.Changed)
+        if (!row.Changed && !row.Marked)
             continue;
         for (TimeGridDay& day : row.Days) {
             if (day.Posted || !DayTypeCode(day.First) || !DayTypeCode(day.Second))
@@ -422,7 +425,7 @@ TimeGridSaveOutcome SaveTimeGrid(DbConnection& connection, TimeGrid& grid, int e
         if (row.ExtraVacation)
             connection.execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = 4 WHERE EMPLOYEE_ID = :EMPLOYEE"),
                                {{QStringLiteral("EMPLOYEE"), row.EmployeeId}}, tx);
-        row.Changed = row.InsertedDays = row.ExtraVacation = false;
+        row.Changed = row.Marked = row.InsertedDays = row.ExtraVacation = false;
     }
     scope.commit();
     work.Period.State = PayPeriodState::Open;
@@ -447,4 +450,55 @@ int DeleteEmployeeTimeSheet(DbConnection& connection, qint64 periodId, int emplo
         fail("Error deleting");
     scope.commit();
     return int(deleted);
+}
+
+namespace time_grid_rules {
+
+void putLetters(ClientDataSet& workDays, const TimeGridRow& row)
+{
+    for (size_t n = 0; n < row.Days.size(); ++n) {
+        const QString position = QString::number(n + 1);
+        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('A')).setAsString(row.Days[n].First);
+        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('B')).setAsString(row.Days[n].Second);
+    }
+    workDays.fieldByName(QStringLiteral("InsertedDays")).setAsBoolean(row.InsertedDays);
+}
+
+} // namespace time_grid_rules
+
+void ShowTimeGrid(ClientDataSet& workDays, const TimeGrid& grid)
+{
+    if (!workDays.active())
+        workDays.createDataSet();
+    workDays.disableControls();
+    const bool readOnly = workDays.readOnly();
+    workDays.setReadOnly(false);
+    workDays.setLogChanges(false);
+    workDays.emptyDataSet();
+    for (const TimeGridRow& row : grid.Rows) {
+        workDays.append();
+        workDays.fieldByName(QStringLiteral("EMPLOYEE_ID")).setAsInteger(row.EmployeeId);
+        time_grid_rules::putLetters(workDays, row);
+        workDays.post();
+    }
+    workDays.setLogChanges(true);
+    workDays.setReadOnly(readOnly);
+    workDays.first();
+    workDays.enableControls();
+}
+
+void ShowTimeGridRow(ClientDataSet& workDays, const TimeGridRow& row)
+{
+    if (!workDays.locate(QStringLiteral("EMPLOYEE_ID"), row.EmployeeId))
+        return;
+    workDays.edit();
+    time_grid_rules::putLetters(workDays, row);
+    workDays.post();
+}
+
+bool TimeGridLimitedToOwnRow(bool dbAdmin, int securityLevel, qint32 applicAccess, bool inModalHost)
+{
+    if (dbAdmin || securityLevel > 3)
+        return false;
+    return inModalHost || !Globals::IsBitSet(applicAccess, 7);
 }
