@@ -9,6 +9,7 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/DetailedTimeEntryFrame.h"
 #include "payroll/ui/EmpLeaveRequestFrame.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
@@ -49,6 +50,7 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrDetailedTimeEntry>();
     FrameRegistry::Register<TfrEvaluations>();
     FrameRegistry::Register<TfrEmpAssignments>();
     FrameRegistry::Register<TfrEmpRembursments>();

@@ -18,6 +18,9 @@ class DbConnection;
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees);
 BranchWorkTime BranchWorkTimeOf(const ClientDataSet& branches);
 PayPeriod PayPeriodOf(const ClientDataSet& periods);
+// The time-sheet row at recNo of a dataset over PA_TIME_SHEETS (its change
+// log included).
+TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo);
 
 // The time-sheet rows from FirstDay to LastDay of one employee (or of every
 // employee with EmployeeId 0), by employee and day, read in one statement
