@@ -8,6 +8,7 @@
 #include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollGen.h"
 #include "payroll/PayrollQuestions.h"
+#include "payroll/TimeGrid.h"
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
 #include "platform/core/AppError.h"
@@ -81,15 +82,6 @@ ClientDataSet& sheets()
 ClientDataSet& periods()
 {
     return *dmExtra->cdsPayPeriods;
-}
-
-// The code of a typed day-type letter, any case; -1 for none.
-int dayTypeOfLetter(const QString& letter)
-{
-    for (int code = 0; code < DayTypeCount; ++code)
-        if (letter.compare(QLatin1String(Globals::DayTypeLetters[code]), Qt::CaseInsensitive) == 0)
-            return code;
-    return -1;
 }
 
 QComboBox* typeBox(QWidget* parent, const QString& name)
@@ -544,12 +536,12 @@ bool TfrDetailedTimeEntry::typeKey(QComboBox* box, const QString& text)
 {
     if (text.size() != 1 || !text.at(0).isLetterOrNumber())
         return false;
-    const int code = dte::dayTypeOfLetter(text);
-    if (code < 0) {
+    const std::optional<int> code = DayTypeCode(text);
+    if (!code) {
         lblStatus->setText(::tr("Not a day type letter: ") + text.toUpper());
         return true;
     }
-    box->setCurrentIndex(code);
+    box->setCurrentIndex(*code);
     return true;
 }
 
