@@ -6,7 +6,9 @@
 #include "hr/ExtraDm.h"
 #include "ledger/MainDm.h"
 #include "payroll/MonthTimeSheet.h"
+#include "payroll/TimeSheetEdits.h"
 #include "payroll/ui/DetailedTimeEntryFrame.h"
+#include "payroll/ui/EmpMonthHoursForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -18,6 +20,9 @@
 #include "tests/startup/MisDmOnDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QTimer>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -131,6 +136,38 @@ TEST(MonthTimeSheetRules, TheTotalsAddTheSystemsDaysAndTheHours)
     EXPECT_EQ(t.System, money("5"));
     EXPECT_EQ(t.Days, money("28"));
     EXPECT_EQ(t.Hours, money("6.5"));
+}
+
+// A stored day laid over the month hours by its two halves, under a branch
+// of 7.5 daily hours: regular time, overtime, sickness and unpaid leave.
+TEST(MonthTimeSheetRules, StoredDaysLayTheirHoursByTheSecondHalf)
+{
+    struct Case {
+        int first, second;
+        double total;
+        double regular, overtime, sickness, unpaid;
+    };
+    const Case cases[] = {
+        {1, 2, 3, 7.5, 0, 0, 0},    // on duty has no row: the day's other rows cleared
+        {1, 9, 2, 7.5, 2, 0, 0},    // double time in its row, the day stays regular
+        {1, 6, 4, 4, 0, 0, 0},      // a sick second half counts as regular hours
+        {1, 4, 2, 5.5, 0, 0, 2},    // unpaid hours come off the daily hours
+        {3, 3, 0, 0, 0, 0, 0},      // a weekend day without hours
+        {6, 6, 7.5, 7.5, 0, 0, 0},  // a first half neither present nor weekend is skipped
+        {1, 10, 7.5, 7.5, 0, 0, 0}, // a holiday second half changes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.first).arg(c.second).toStdString());
+        TimeSheetMatrix matrix(7.5, {1, 9, 6, 13, 4, 5}, 30);
+        matrix.setHours(matrix.rowOf(6), 3, 1);  // a sick hour on the day before it is laid
+        matrix.layMonthDay(3, c.first, c.second, c.total);
+        EXPECT_EQ(matrix.hours(0, 3), c.regular);
+        EXPECT_EQ(matrix.hours(matrix.rowOf(9), 3), c.overtime);
+        EXPECT_EQ(matrix.hours(matrix.rowOf(4), 3), c.unpaid);
+        // Only a day without a row of its own type, or of regular hours, clears the rest.
+        const bool kept = (c.first != 1 && c.first != 3) || c.second == 10 || c.second == 9 || c.second == 4;
+        EXPECT_EQ(matrix.hours(matrix.rowOf(6), 3), kept ? 1.0 : c.sickness);
+    }
 }
 
 const QColor SkyBlue(166, 202, 240);
@@ -440,4 +477,47 @@ TEST_F(DetailedTimeEntry, AUserWithoutPayrollAuthorityKeepsToHisOwnMonth)
     click(viewing.btnRefresh);
     EXPECT_FALSE(day(4).Type1->isEnabled());
     EXPECT_FALSE(viewing.btnNewDefaultRec->isEnabled());
+}
+
+// The month hours of Sara under a branch of 7.5 daily hours (six days from
+// Saturday: Friday the weekend): her day present plus on duty with 3 hours
+// shows 7.5 regular and 0.0 elsewhere; without "Earnwd Off" and "Extra
+// time" six rows; Fridays sky blue; shown again it is empty until asked.
+TEST_F(DetailedTimeEntry, TheMonthHoursShowTheDailyHoursOfTheBranch)
+{
+    execute("UPDATE BRANCHES SET WEEKLY_WORK_DAYS_COUNT = 6, WEEKLY_HOURS = 45, FIRST_DAY_OF_THE_WEEK = 6 WHERE BRANCH_ID = 1");
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+            " VALUES (1, 43501, 1, 2, 3, 0)");
+    dmMis->cdsBranches->refresh();
+    dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), 1);
+    extra->cdsTimeSheetsByPeriod->refresh();
+    TfmEmpMonthHours form;
+    ScopedDialogScript none;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+        EXPECT_FALSE(form.dbluEmp->isEnabled());
+        QTest::mouseClick(form.btnRefresh, Qt::LeftButton);
+        QTableWidget* grid = form.DBGrid1;
+        EXPECT_EQ(grid->rowCount(), 6);
+        EXPECT_EQ(grid->columnCount(), 2 + 28);
+        const int fifth = 2 + 4;
+        EXPECT_EQ(grid->item(0, fifth)->text(), QStringLiteral("7.5"));
+        for (int row = 1; row < grid->rowCount(); ++row)
+            EXPECT_EQ(grid->item(row, fifth)->text(), QStringLiteral("0.0")) << row;
+        EXPECT_EQ(grid->item(0, 2 + 5)->text(), QStringLiteral("7.5"));
+        EXPECT_EQ(grid->item(0, 2)->background().color(), SkyBlue);  // Friday 1 February
+        EXPECT_NE(grid->item(0, 3)->background().color(), SkyBlue);
+        EXPECT_TRUE(grid->horizontalHeaderItem(2)->text().startsWith(QStringLiteral("Fri")));
+        form.reject();
+    });
+    form.Enter(1, 43497);
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(form.DBGrid1->rowCount(), 0);
+        form.TypeBoxes[5]->setChecked(true);
+        QTest::mouseClick(form.btnRefresh, Qt::LeftButton);
+        EXPECT_EQ(form.DBGrid1->rowCount(), 7);
+        form.reject();
+    });
+    form.Enter(1, 43497);
+    none->verifyFinished();
 }
