@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/TranslateUi.h"
 #include "hr/ExtraDm.h"
 #include "payroll/MonthTimeSheet.h"
 #include "payroll/PayPeriods.h"
@@ -69,8 +70,10 @@ QTime timeOf(const std::optional<int>& minutes)
     return minutes ? QTime(*minutes / 60, *minutes % 60) : QTime(0, 0);
 }
 
-int minutesOf(const QTime& time)
+std::optional<int> minutesOf(const QTime& time)
 {
+    if (time == QTime(0, 0))
+        return std::nullopt;
     return time.hour() * 60 + time.minute();
 }
 
@@ -88,6 +91,7 @@ QComboBox* typeBox(QWidget* parent, const QString& name)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
+    MarkTextAsData(box);  // the letters are the same in both languages
     for (const char* letter : Globals::DayTypeLetters)
         box->addItem(QString::fromLatin1(letter));
     return box;
@@ -98,6 +102,9 @@ QTimeEdit* timeBox(QWidget* parent, const QString& name)
     auto* edit = new QTimeEdit(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("HH:mm"));
+    // A day without a time shows none: the earliest time stands for it.
+    edit->setMinimumTime(QTime(0, 0));
+    edit->setSpecialValueText(QStringLiteral("--:--"));
     return edit;
 }
 
@@ -117,6 +124,9 @@ int currentUser()
 TfrDetailedTimeEntry::TfrDetailedTimeEntry(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("frDetailedTimeEntry"));
+    // The design size: the calendar's seven columns of day cells whole.
+    setProperty("FrameWi", 1180);
+    setProperty("FrameHi", 760);
     if (ArabicMode)
         setLayoutDirection(Qt::RightToLeft);
     ClientDataSet& branches = *dmMis->cdsBranches;
@@ -184,7 +194,10 @@ void TfrDetailedTimeEntry::buildScreen()
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setFocusPolicy(Qt::NoFocus);
-    top->addWidget(StringGrid1, 3);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    top->addWidget(StringGrid1);
     layout->addLayout(top);
 
     Panel2 = new QWidget(this);
@@ -195,6 +208,7 @@ void TfrDetailedTimeEntry::buildScreen()
         HeaderPanels[column] = new QLabel(Panel2);
         HeaderPanels[column]->setAlignment(Qt::AlignCenter);
         HeaderPanels[column]->setFrameShape(QFrame::Panel);
+        HeaderPanels[column]->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         calendar->addWidget(HeaderPanels[column], 0, column);
     }
     for (int i = 0; i < 31; ++i) {
@@ -235,6 +249,7 @@ void TfrDetailedTimeEntry::buildScreen()
         *panels[i] = new QLabel(this);
         (*panels[i])->setObjectName(QString::fromLatin1(names[i]));
         (*panels[i])->setFrameShape(QFrame::Panel);
+        (*panels[i])->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         totals->addWidget(*panels[i], 0, i);
     }
     Edit1 = new QLineEdit(this);
@@ -251,6 +266,7 @@ void TfrDetailedTimeEntry::buildScreen()
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(lblStatus);
+    layout->addStretch(0);  // takes the room of the calendar while it is hidden
 
     connect(dbluPeriod, &QComboBox::activated, this, [this] { dte::guarded([this] { dbluPeriodClick(true); }); });
     connect(dbluEmp, &QComboBox::activated, this, [this] { dte::guarded([this] { dbluEmpClick(); }); });
@@ -468,8 +484,8 @@ void TfrDetailedTimeEntry::dayEdited(int index)
     day.Day.Period1Type = cell.Type1->currentIndex();
     day.Day.Period2Type = cell.Type2->currentIndex();
     day.Day.ReportTime1 = dte::minutesOf(cell.Report->time());
-    const int leave = dte::minutesOf(cell.Leave->time());
-    if (leave != (day.Day.LeaveTime2 ? *day.Day.LeaveTime2 : day.Day.LeaveTime1.value_or(-1)))
+    const std::optional<int> leave = dte::minutesOf(cell.Leave->time());
+    if (leave != (day.Day.LeaveTime2 ? day.Day.LeaveTime2 : day.Day.LeaveTime1))
         day.Day.LeaveTime2 = leave;
     day.Changed = true;
     if (std::find(m_unasked.begin(), m_unasked.end(), index) == m_unasked.end())
@@ -647,7 +663,7 @@ void TfrDetailedTimeEntry::Button4Click()
         ds.append();
         F(ds, "EMPLOYEE_ID").setAsInteger(m_month->EmployeeId);
         F(ds, "WORKED_DATE").setAsInteger(day.Day.WorkedDate);
-        F(ds, "REPORT_TIME1").setValue(dte::timeOf(day.Day.ReportTime1));
+        F(ds, "REPORT_TIME1").setValue(day.Day.ReportTime1 ? QVariant(dte::timeOf(day.Day.ReportTime1)) : QVariant());
         F(ds, "LEAVE_TIME1").setValue(day.Day.LeaveTime1 ? QVariant(dte::timeOf(day.Day.LeaveTime1)) : QVariant());
         F(ds, "LAST_EDITOR").setAsInteger(dte::currentUser());
         F(ds, "POSTED").setAsInteger(0);

@@ -521,3 +521,23 @@ TEST_F(DetailedTimeEntry, TheMonthHoursShowTheDailyHoursOfTheBranch)
     form.Enter(1, 43497);
     none->verifyFinished();
 }
+
+// A stored day without clock times shows none, and a changed type saves
+// none: no midnight creeps into the day.
+TEST_F(DetailedTimeEntry, ADayWithoutTimesKeepsNone)
+{
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+            " VALUES (1, 43501, 1, 1, 8, 0)");
+    TfrDetailedTimeEntry& f = open();
+    click(f.btnRefresh);
+    EXPECT_EQ(day(5).Report->text(), QStringLiteral("--:--"));
+    EXPECT_EQ(day(5).Leave->text(), QStringLiteral("--:--"));
+    ScopedDialogScript none;
+    typeInto(day(5).Type1, QStringLiteral("s"));
+    typeInto(day(5).Type2, QStringLiteral("s"));
+    click(f.btnUpdate);
+    none->verifyFinished();
+    EXPECT_EQ(stored(1), QStringList{QStringLiteral("5:6/6:8")});
+    EXPECT_TRUE(readValue(book.conn(), QStringLiteral("SELECT REPORT_TIME1 FROM PA_TIME_SHEETS WHERE WORKED_DATE = 43501")).isNull());
+    EXPECT_TRUE(readValue(book.conn(), QStringLiteral("SELECT LEAVE_TIME2 FROM PA_TIME_SHEETS WHERE WORKED_DATE = 43501")).isNull());
+}
