@@ -245,16 +245,19 @@ void TfrDetailedTimeEntry::buildScreen()
     auto* totals = new QGridLayout;
     QLabel** panels[] = {&pnlPtime, &pnlOtime, &pnlXtime, &pnlDtime, &pnlUtime, &pnlAtime, &pnlStime, &pnlEtime, &pnlSysTime};
     const char* names[] = {"pnlPtime", "pnlOtime", "pnlXtime", "pnlDtime", "pnlUtime", "pnlAtime", "pnlStime", "pnlEtime", "pnlSysTime"};
+    pnlTotals = new QWidget(this);
+    pnlTotals->setObjectName(QStringLiteral("pnlTotals"));
+    totals->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 9; ++i) {
-        *panels[i] = new QLabel(this);
+        *panels[i] = new QLabel(pnlTotals);
         (*panels[i])->setObjectName(QString::fromLatin1(names[i]));
         (*panels[i])->setFrameShape(QFrame::Panel);
         (*panels[i])->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         totals->addWidget(*panels[i], 0, i);
     }
-    Edit1 = new QLineEdit(this);
+    Edit1 = new QLineEdit(pnlTotals);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
+    Edit2 = new QLineEdit(pnlTotals);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     for (QLineEdit* edit : {Edit1, Edit2})
         edit->setReadOnly(true);
@@ -262,7 +265,9 @@ void TfrDetailedTimeEntry::buildScreen()
     sums->addRow(dte::caption("Total days"), Edit1);
     sums->addRow(dte::caption("Total hours"), Edit2);
     totals->addLayout(sums, 0, 9);
-    layout->addLayout(totals);
+    pnlTotals->setLayout(totals);
+    pnlTotals->setVisible(false);
+    layout->addWidget(pnlTotals);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(lblStatus);
@@ -291,7 +296,10 @@ void TfrDetailedTimeEntry::FillTypeLegend()
         }
     }
     StringGrid1->resizeColumnsToContents();
-    StringGrid1->setMaximumHeight(StringGrid1->rowHeight(0) * 3 + 6);
+    int width = 2 * StringGrid1->frameWidth();
+    for (int column = 0; column < StringGrid1->columnCount(); ++column)
+        width += StringGrid1->columnWidth(column);
+    StringGrid1->setFixedSize(width, 2 * StringGrid1->frameWidth() + 3 * StringGrid1->rowHeight(0));
 }
 
 void TfrDetailedTimeEntry::SetEntryRights()
@@ -414,6 +422,7 @@ void TfrDetailedTimeEntry::btnRefreshClick(bool defaults)
     ShowWeekdayHeaders(m_month->First);
     showMonth();
     Panel2->setVisible(true);
+    pnlTotals->setVisible(true);
     if (m_month->lastDayStored())
         ShowPeriodTotals();
     else
@@ -673,7 +682,7 @@ void TfrDetailedTimeEntry::Button4Click()
     ds.post();
     const bool readOnly = ViewAccessOnly || DayIsReadOnly(day.Locks, EditingIsAllowed);
     auto dialog = std::make_unique<TfmTimeSheetDetail>();
-    dialog->edRecDate->setText(QLocale().toString(fromDayNumber(day.Day.WorkedDate), QLocale::ShortFormat));
+    dialog->edRecDate->setText(fromDayNumber(day.Day.WorkedDate).toString(Globals::ShortDateFormat));
     dialog->Panel1->setEnabled(!readOnly);
     const bool saved = dialog->exec() == QDialog::Accepted;
     dialog.reset();
@@ -721,6 +730,7 @@ void TfrDetailedTimeEntry::clearMonth()
     m_unasked.clear();
     ActivPanel = -1;
     Panel2->setVisible(false);
+    pnlTotals->setVisible(false);
     lblStatus->clear();
 }
 

@@ -55,6 +55,7 @@ public:
     QWidget* Panel2;            // the calendar
     QLabel* HeaderPanels[7];
     TimeEntryDayCell Days[31];
+    QWidget* pnlTotals;  // the totals, shown with the calendar
     QLabel* pnlPtime;
     QLabel* pnlOtime;
     QLabel* pnlXtime;

@@ -76,7 +76,8 @@ TfmEmpMonthHours::TfmEmpMonthHours(QWidget* parent)
     boxes->addRow(QStringLiteral("Starting on"), DateTimePicker1);
     top->addLayout(boxes);
     top->addWidget(btnRefresh);
-    top->addWidget(StringGrid1, 1);
+    top->addStretch(1);
+    top->addWidget(StringGrid1);
     auto* kinds = new QHBoxLayout;
     for (const monthHours::TypeBox& kind : monthHours::Kinds) {
         auto* check = new QCheckBox(QString::fromLatin1(kind.caption));
@@ -116,7 +117,12 @@ void TfmEmpMonthHours::FillLegend()
                                  new QTableWidgetItem(row == 0 || column % 2 == 0 ? ::tr(cells[row][column])
                                                                                    : QString::fromLatin1(cells[row][column])));
     StringGrid1->resizeColumnsToContents();
-    StringGrid1->setMaximumHeight(StringGrid1->rowHeight(0) * 4 + 6);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = 2 * StringGrid1->frameWidth();
+    for (int column = 0; column < StringGrid1->columnCount(); ++column)
+        width += StringGrid1->columnWidth(column);
+    StringGrid1->setFixedSize(width, 2 * StringGrid1->frameWidth() + 4 * StringGrid1->rowHeight(0));
 }
 
 void TfmEmpMonthHours::showEvent(QShowEvent* event)

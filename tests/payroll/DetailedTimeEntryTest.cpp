@@ -3,12 +3,14 @@
 // offscreen on fresh books: loading, typing day types, the hours question,
 // Update and Cancel, the rights of a user without payroll authority.
 
+#include "foundation/Globals.h"
 #include "hr/ExtraDm.h"
 #include "ledger/MainDm.h"
 #include "payroll/MonthTimeSheet.h"
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/ui/DetailedTimeEntryFrame.h"
 #include "payroll/ui/EmpMonthHoursForm.h"
+#include "payroll/ui/TimeSheetDetailForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -540,4 +542,32 @@ TEST_F(DetailedTimeEntry, ADayWithoutTimesKeepsNone)
     EXPECT_EQ(stored(1), QStringList{QStringLiteral("5:6/6:8")});
     EXPECT_TRUE(readValue(book.conn(), QStringLiteral("SELECT REPORT_TIME1 FROM PA_TIME_SHEETS WHERE WORKED_DATE = 43501")).isNull());
     EXPECT_TRUE(readValue(book.conn(), QStringLiteral("SELECT LEAVE_TIME2 FROM PA_TIME_SHEETS WHERE WORKED_DATE = 43501")).isNull());
+}
+
+// "Day details" opens the day dialog on the day entered, its date in the
+// program's short date format (not the locale's English one).
+TEST_F(DetailedTimeEntry, DayDetailsOpensTheDayEntered)
+{
+    execute("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED)"
+            " VALUES (1, 43497, 1, 1, 8, 0)");
+    const QString format = Globals::ShortDateFormat;
+    Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
+    TfrDetailedTimeEntry& f = open();
+    click(f.btnRefresh);
+    day(5).Type1->setFocus();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmTimeSheetDetail*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->edRecDate->text();
+        EXPECT_TRUE(dialog->Panel1->isEnabled());
+        QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    });
+    ScopedDialogScript none;
+    click(f.Button4);
+    none->verifyFinished();
+    Globals::ShortDateFormat = format;
+    EXPECT_EQ(shown, QStringLiteral("05-02-2019"));
+    EXPECT_EQ(extra->cdsTimeSheetsByPeriod->changeCount(), 0);
+    EXPECT_EQ(stored(1), QStringList{QStringLiteral("1:1/1:8")});
 }
