@@ -11,6 +11,7 @@
 #include "hr/ui/PayrolLeavesFrame.h"
 #include "payroll/ui/DetailedTimeEntryFrame.h"
 #include "payroll/ui/EmpLeaveRequestFrame.h"
+#include "payroll/ui/EmpMonthHoursForm.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
@@ -29,6 +30,7 @@
 #include "payroll/ui/PayrollChecksForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
+#include "payroll/ui/ShortTimeEntryFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -51,6 +53,8 @@ void WirePayroll()
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
     FrameRegistry::Register<TfrDetailedTimeEntry>();
+    FrameRegistry::Register<TfrShortTimeEntry>();
+    TfrShortTimeEntry::ShowMonthHours = ShowEmpMonthHours;
     FrameRegistry::Register<TfrEvaluations>();
     FrameRegistry::Register<TfrEmpAssignments>();
     FrameRegistry::Register<TfrEmpRembursments>();

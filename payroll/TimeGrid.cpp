@@ -1,6 +1,7 @@
 #include "payroll/TimeGrid.h"
 
 #include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
 #include "payroll/PayRunData.h"
 #include "payroll/PayrollCoreData.h"
@@ -9,8 +10,11 @@
 #include "payroll/WorkCalendar.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbValueSink.h"
 #include "platform/db/DbTransactionScope.h"
 
 #include <QTime>
@@ -87,6 +91,71 @@ std::vector<GridEmployee> readEmployees(DbConnection& connection, int tx, const 
     return employees;
 }
 
+// The stored days from FirstDay to LastDay (of one employee when above 0),
+// by employee: what the grid shows of them, read into place without a
+// QVariant a value.
+class StoredDaysSink : public DbValueSink {
+public:
+    std::map<int, std::vector<TimeSheetDay>> Days;
+
+    void row() { Days[m_employee].push_back(m_day); }
+    void null(int column) override
+    {
+        if (column == 4)
+            m_day.TotalHours.reset();
+        else
+            integer(column, 0);
+    }
+    void integer(int column, qint64 value) override
+    {
+        switch (column) {
+        case 0: m_employee = int(value); m_day = TimeSheetDay(); break;
+        case 1: m_day.WorkedDate = int(value); break;
+        case 2: m_day.Period1Type = int(value); break;
+        case 3: m_day.Period2Type = int(value); break;
+        case 5: m_day.Posted = value == 1; break;
+        default: break;
+        }
+    }
+    void money(int column, qint64 tenThousandths) override { integer(column, tenThousandths / 10000); }
+    void real(int column, double value) override
+    {
+        if (column == 4)
+            m_day.TotalHours = Money::fromDouble(value);
+    }
+    void text(int, const char*, qsizetype) override {}
+    void bytes(int, const char*, qsizetype) override {}
+    void date(int, qint64) override {}
+    void time(int, qint32) override {}
+    void timestamp(int, qint64, qint32) override {}
+    void boolean(int, bool) override {}
+
+private:
+    int m_employee = 0;
+    TimeSheetDay m_day;
+};
+
+std::map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
+{
+    // One employee's days through the key alone, every employee's through the day index.
+    DbQuery query(connection, QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED"
+                                             " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY")
+                                  + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE PLAN SORT (PA_TIME_SHEETS INDEX"
+                                                               " (PK_PA_TIME_SHEETS)) ORDER BY WORKED_DATE")
+                                              : QStringLiteral(" ORDER BY EMPLOYEE_ID, WORKED_DATE")));
+    query.setTransaction(tx);
+    query.setParam(QStringLiteral("FIRST_DAY"), firstDay);
+    query.setParam(QStringLiteral("LAST_DAY"), lastDay);
+    if (only > 0)
+        query.setParam(QStringLiteral("EMPLOYEE"), only);
+    StoredDaysSink sink;
+    for (query.open(); !query.eof(); query.next()) {
+        query.readRow(sink);
+        sink.row();
+    }
+    return std::move(sink.Days);
+}
+
 // The approved leaves of every employee touching the days, in one statement.
 std::map<int, std::vector<LeaveRequest>> readLeaves(DbConnection& connection, int tx, int firstDay, int lastDay)
 {
@@ -157,7 +226,7 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
         cell.ReadOnly = closed || day.Posted || codeIn(day.Period1Type, {Vacation, Maternity})
                         || cell.First == u'?' || cell.Second == u'?';
         if (!cell.Stored || was->second->Period1Type != day.Period1Type || was->second->Period2Type != day.Period2Type)
-            row.Changed = true;
+            row.Marked = true;
     }
     return row;
 }
@@ -304,7 +373,7 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
     span.LastDate = span.StartDate + positions - 1;
     const std::vector<time_grid_rules::GridEmployee> employees = time_grid_rules::readEmployees(connection, tx, grid.Period, load.OnlyEmployee);
     std::map<int, std::vector<TimeSheetDay>> stored =
-        ReadTimeSheetDays(connection, span.StartDate, span.LastDate, load.OnlyEmployee, tx);
+        time_grid_rules::readStoredDays(connection, tx, span.StartDate, span.LastDate, load.OnlyEmployee);
     const bool prepare = grid.Period.State < PayPeriodState::Posted;
     WorkCalendar calendar;
     std::map<int, std::vector<LeaveRequest>> leaves;
@@ -408,7 +477,7 @@ TimeGridSaveOutcome SaveTimeGrid(DbConnection& connection, TimeGrid& grid, int e
         connection.execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = 0 WHERE PERIOD_ID = :PERIOD_ID"),
                            {{QStringLiteral("PERIOD_ID"), period.PeriodId}}, tx);
     for (TimeGridRow& row : work.Rows) {
-        if (!row.Changed)
+        if (!row.Changed && !row.Marked)
             continue;
         for (TimeGridDay& day : row.Days) {
             if (day.Posted || !DayTypeCode(day.First) || !DayTypeCode(day.Second))
@@ -422,7 +491,7 @@ TimeGridSaveOutcome SaveTimeGrid(DbConnection& connection, TimeGrid& grid, int e
         if (row.ExtraVacation)
             connection.execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = 4 WHERE EMPLOYEE_ID = :EMPLOYEE"),
                                {{QStringLiteral("EMPLOYEE"), row.EmployeeId}}, tx);
-        row.Changed = row.InsertedDays = row.ExtraVacation = false;
+        row.Changed = row.Marked = row.InsertedDays = row.ExtraVacation = false;
     }
     scope.commit();
     work.Period.State = PayPeriodState::Open;
@@ -447,4 +516,72 @@ int DeleteEmployeeTimeSheet(DbConnection& connection, qint64 periodId, int emplo
         fail("Error deleting");
     scope.commit();
     return int(deleted);
+}
+
+namespace time_grid_rules {
+
+void putLetters(ClientDataSet& workDays, const TimeGridRow& row)
+{
+    for (size_t n = 0; n < row.Days.size(); ++n) {
+        const QString position = QString::number(n + 1);
+        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('A')).setAsString(row.Days[n].First);
+        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('B')).setAsString(row.Days[n].Second);
+    }
+    workDays.fieldByName(QStringLiteral("InsertedDays")).setAsBoolean(row.InsertedDays);
+}
+
+} // namespace time_grid_rules
+
+void ShowTimeGrid(ClientDataSet& workDays, const TimeGrid& grid)
+{
+    if (!workDays.active())
+        workDays.createDataSet();
+    const FieldDefs& defs = workDays.fieldDefs();
+    const int employee = defs.indexOf(QStringLiteral("EMPLOYEE_ID"));
+    const int inserted = defs.indexOf(QStringLiteral("InsertedDays"));
+    std::vector<int> cells;  // the store place of D1A, D1B, D2A ...
+    for (int n = 1; n <= 31; ++n)
+        for (const char* half : {"A", "B"})
+            cells.push_back(defs.indexOf(QStringLiteral("D%1%2").arg(n).arg(QLatin1String(half))));
+    // Appended as read rows are: no change log, no post events.
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(grid.Rows.size()));
+    for (const TimeGridRow& row : grid.Rows) {
+        QVariantList values(defs.count());
+        values[employee] = row.EmployeeId;
+        values[inserted] = row.InsertedDays;
+        for (size_t n = 0; n < row.Days.size() && 2 * n + 1 < cells.size(); ++n) {
+            values[cells[2 * n]] = row.Days[n].First;
+            values[cells[2 * n + 1]] = row.Days[n].Second;
+        }
+        rows.append(std::move(values));
+    }
+    workDays.disableControls();
+    const bool readOnly = workDays.readOnly();
+    workDays.setReadOnly(false);
+    workDays.setLogChanges(false);
+    workDays.emptyDataSet();
+    const std::vector<ClientDataSet::RefusedRow> refused = workDays.appendRows(rows);
+    workDays.setLogChanges(true);
+    workDays.setReadOnly(readOnly);
+    workDays.first();
+    workDays.enableControls();
+    if (!refused.empty())
+        throw AppError(refused.front().message);
+}
+
+void ShowTimeGridRow(ClientDataSet& workDays, const TimeGridRow& row)
+{
+    if (!workDays.locate(QStringLiteral("EMPLOYEE_ID"), row.EmployeeId))
+        return;
+    workDays.edit();
+    time_grid_rules::putLetters(workDays, row);
+    workDays.post();
+}
+
+bool TimeGridLimitedToOwnRow(bool dbAdmin, int securityLevel, qint32 applicAccess, bool inModalHost)
+{
+    if (dbAdmin || securityLevel > 3)
+        return false;
+    return inModalHost || !Globals::IsBitSet(applicAccess, 7);
 }

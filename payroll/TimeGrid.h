@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class ClientDataSet;
 class DbConnection;
 
 // The all-employee time grid of a pay period without a window: one row per
@@ -57,7 +58,8 @@ struct TimeGridRow {
     int EmployeeId = 0;
     QString Name;
     std::vector<TimeGridDay> Days;
-    bool Changed = false;  // marks, defaults or edits wait to be saved
+    bool Changed = false;  // edits or defaulted days wait to be saved
+    bool Marked = false;  // the calendar's or the leaves' marks differ from the book: written with the next save
     bool InsertedDays = false;  // a missing day was filled with the default
     bool ExtraVacation = false;  // "Set days to extra vacation" was confirmed: the save sets STATUS 4
     // The employee as messages name him.
@@ -88,8 +90,8 @@ struct TimeGridLoad {
 // over the positions: his stored rows, the weekends, holidays and approved
 // leaves of his branch marked while the period is open for time entry
 // (state 2 at most), and the missing days given DefaultLetter (in a closed
-// period "-"). A row whose marks or defaults differ from the book is
-// Changed. Read in one transaction.
+// period "-"). A row with defaulted days is Changed, one whose marks
+// differ from the book Marked. Read in one transaction.
 TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load);
 
 // A cell changed by the user (position from 1): the letters are taken; a
@@ -120,7 +122,7 @@ enum class TimeGridSaveOutcome {
     Abandoned,  // a question was not answered Yes: nothing was written
 };
 
-// Writes every changed row in one transaction with the period held: each
+// Writes every changed or marked row in one transaction with the period held: each
 // day position that is not posted is updated or inserted with its two codes
 // ("-" first: the codes only), the branch's clock times and, when it has no
 // hours, those its pair implies (DefaultPairHours; Ask goes to `ask`); then
@@ -134,3 +136,15 @@ TimeGridSaveOutcome SaveTimeGrid(DbConnection& connection, TimeGrid& grid, int e
 // Deletes the employee's unposted rows of the period while it is in state 0
 // to 2; "Error deleting" when none went. The number deleted.
 int DeleteEmployeeTimeSheet(DbConnection& connection, qint64 periodId, int employeeId);
+
+// The grid into the in-memory dataset of the screen (dmExtra->cdsWorkDays:
+// EMPLOYEE_ID, D1A ... D31B, InsertedDays), emptied first, without a change
+// log; positions past the period stay empty.
+void ShowTimeGrid(ClientDataSet& workDays, const TimeGrid& grid);
+// One row's letters into its record (located by EMPLOYEE_ID), posted.
+void ShowTimeGridRow(ClientDataSet& workDays, const TimeGridRow& row);
+
+// Whether the grid shows the user his own row alone: never for the database
+// administrator or a user above level 3; otherwise inside the modal host, or
+// without bit 7 (time sheets) of his APPLIC_ACCESS.
+bool TimeGridLimitedToOwnRow(bool dbAdmin, int securityLevel, qint32 applicAccess, bool inModalHost);

@@ -2759,6 +2759,47 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class AllTimeSheetRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, All employee timesheet: the sample's open period loaded
+// with "Get / fill all employee timesheets"; the first employee's second
+// half of the period's first day typed "s" (the hours asked for are taken
+// as offered), Update. The grid shows "S" there again, and the book holds
+// the day with a sick second half.
+TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
+    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    road.click(QStringLiteral("All employee timesheet"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    for (int column = 0; column < 3; ++column)
+        road.press(QStringLiteral("Tab"));
+    road.type(QStringLiteral("s"));
+    road.press(QStringLiteral("Tab"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("&Update"));
+    road.expectDisabled(QStringLiteral("&Update"));
+    road.see(QStringLiteral("DBGrid1"));
+    road.shot(QStringLiteral("all-time-sheet"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("DBGrid1"));
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_GT(rows.front().size(), 3);
+    EXPECT_EQ(rows.front()[3], QStringLiteral("S"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.PERIOD2_TYPE FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
+                  " WHERE T.WORKED_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE)"
+                  " AND T.EMPLOYEE_ID = (SELECT MIN(E.EMPLOYEE_ID) FROM EMPLOYEES E WHERE E.BRANCH_ID = P.BRANCH_ID"
+                  " AND E.PAY_PERIOD = P.PERIOD_TYPE AND COALESCE(E.STATUS, 0) < 4)"))),
+              "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AllTimeSheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Portal, Pay details: the employees of the manager's branch listed
