@@ -224,6 +224,13 @@ void TfmEmpMonthHours::cellEdited(int row, int column)
 
 void ShowEmpMonthHours(int employeeId, int startDate, QWidget* parent)
 {
+    // The pay period of that first day, whose time sheets the form reads.
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    for (int recNo = 1; recNo <= periods.recordCount(); ++recNo)
+        if (periods.valueAt(recNo, periods.fieldByName(QStringLiteral("START_DATE"))).toDate() == fromDayNumber(startDate)) {
+            periods.setRecNo(recNo);
+            break;
+        }
     TfmEmpMonthHours form(parent);
     form.Enter(employeeId, startDate);
 }
