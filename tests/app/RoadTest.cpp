@@ -2552,6 +2552,35 @@ TEST_P(EmployeeTimesheetRoad, ADayChangedOnTheCalendarIsSaved)
               "6 6 8");
 }
 
+// Payroll Portal, All employee timesheet: the first employee's row
+// inspected; his month hours built by "Get data and set new days to" show
+// his regular hours of the sample's first day (eight on a working day,
+// none on a weekend) and six rows; Escape closes them.
+TEST_P(EmployeeTimesheetRoad, AnEmployeesMonthHoursAreInspectedFromTheGrid)
+{
+    const QDate today = QDate::currentDate();
+    const bool weekendFirst = QDate(today.year(), today.month(), 1).dayOfWeek() >= Qt::Saturday;
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("All employee timesheet"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    road.click(QStringLiteral("Inspect"));
+    road.waitWindow(QStringLiteral("fmEmpMonthHours"));
+    road.click(QStringLiteral("Get data and set new days to"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("month hours"));
+    road.shot(QStringLiteral("month-hours"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("month hours"));
+    ASSERT_EQ(rows.size(), 6);
+    ASSERT_GT(rows.front().size(), 2);
+    EXPECT_EQ(rows.front()[0], QStringLiteral("1"));
+    EXPECT_EQ(rows.front()[2], weekendFirst ? QStringLiteral("0.0") : QStringLiteral("8.0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeTimesheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
