@@ -126,7 +126,7 @@ TfrDetailedTimeEntry::TfrDetailedTimeEntry(QWidget* owner) : QWidget(owner)
     setObjectName(QStringLiteral("frDetailedTimeEntry"));
     // The design size: the calendar's seven columns of day cells whole.
     setProperty("FrameWi", 1180);
-    setProperty("FrameHi", 760);
+    setProperty("FrameHi", 820);
     if (ArabicMode)
         setLayoutDirection(Qt::RightToLeft);
     ClientDataSet& branches = *dmMis->cdsBranches;
@@ -168,7 +168,7 @@ void TfrDetailedTimeEntry::buildScreen()
     boxes->addRow(dte::caption("Pay period"), dbluPeriod);
     boxes->addRow(dte::caption("Employee"), dbluEmp);
     boxes->addRow(dte::caption("Default day type"), comHourType);
-    top->addLayout(boxes, 2);
+    top->addLayout(boxes);
     auto* buttons = new QGridLayout;
     const auto button = [this](const char* english, const char* name) {
         auto* b = new QPushButton(dte::caption(english), this);
@@ -187,7 +187,7 @@ void TfrDetailedTimeEntry::buildScreen()
     buttons->addWidget(Button4, 1, 0);
     buttons->addWidget(btnUpdate, 1, 1);
     buttons->addWidget(btnCancel, 1, 2);
-    top->addLayout(buttons, 2);
+    top->addLayout(buttons);
     StringGrid1 = new QTableWidget(3, 8, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
@@ -197,8 +197,13 @@ void TfrDetailedTimeEntry::buildScreen()
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    top->addWidget(StringGrid1);
+    top->addStretch(1);
     layout->addLayout(top);
+    // The legend on a row of its own, the day's lock reason beside it.
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(StringGrid1);
+    legend->addWidget(lblStatus = new QLabel(this), 1);
+    layout->addLayout(legend);
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -268,9 +273,7 @@ void TfrDetailedTimeEntry::buildScreen()
     pnlTotals->setLayout(totals);
     pnlTotals->setVisible(false);
     layout->addWidget(pnlTotals);
-    lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    layout->addWidget(lblStatus);
     layout->addStretch(0);  // takes the room of the calendar while it is hidden
 
     connect(dbluPeriod, &QComboBox::activated, this, [this] { dte::guarded([this] { dbluPeriodClick(true); }); });

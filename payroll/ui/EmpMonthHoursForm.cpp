@@ -96,7 +96,7 @@ TfmEmpMonthHours::TfmEmpMonthHours(QWidget* parent)
     FillLegend();
     connect(btnRefresh, &QPushButton::clicked, this, [this] { runFormAction([this] { btnRefreshClick(); }); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int row, int column) { cellEdited(row, column); });
-    resize(1200, 420);
+    resize(1250, 560);
 }
 
 TfmEmpMonthHours::~TfmEmpMonthHours() = default;
