@@ -81,6 +81,24 @@ PayPeriod PayPeriodOf(const ClientDataSet& periods)
     return p;
 }
 
+TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo)
+{
+    const auto at = [&](const char* name) { return sheets.valueAt(recNo, sheets.fieldByName(QString::fromLatin1(name))); };
+    TimeSheetDay day;
+    day.WorkedDate = at("WORKED_DATE").toInt();
+    day.Period1Type = at("PERIOD1_TYPE").toInt();
+    day.Period2Type = at("PERIOD2_TYPE").toInt();
+    if (const QVariant hours = at("TOTAL_HOURS"); !hours.isNull())
+        day.TotalHours = Money::fromDouble(hours.toDouble());
+    day.PaidLeaveSubtype = at("PAID_LEAVE_SUBTYPE").toInt();
+    day.ReportTime1 = minutesOf(at("REPORT_TIME1"));
+    day.LeaveTime1 = minutesOf(at("LEAVE_TIME1"));
+    day.ReportTime2 = minutesOf(at("REPORT_TIME2"));
+    day.LeaveTime2 = minutesOf(at("LEAVE_TIME2"));
+    day.Posted = at("POSTED").toInt() == 1;
+    return day;
+}
+
 std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay, int EmployeeId,
                                                            std::optional<int> transaction)
 {

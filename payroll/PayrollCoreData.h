@@ -19,6 +19,9 @@ class QVariant;
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees);
 BranchWorkTime BranchWorkTimeOf(const ClientDataSet& branches);
 PayPeriod PayPeriodOf(const ClientDataSet& periods);
+// The time-sheet row at recNo of a dataset over PA_TIME_SHEETS (its change
+// log included).
+TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo);
 
 // A stored clock time (TIME) as minutes after midnight, and back; null is
 // none.

@@ -2479,7 +2479,7 @@ void openSamplePayrollPortal(Road& road)
 class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll > Payroll Portal: Banks and beneficiaries hosted, its button
-// waiting pressed; the employee's time sheet shows its placeholder; Payroll
+// waiting pressed; the employee's time sheet hosted; Payroll
 // configuration opens the configuration window over the portal, where the
 // grades, the salary heads (with their explanation) and the employee pay
 // data are hosted in turn and Exit twice closes the frame, then the window;
@@ -2491,7 +2491,7 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
     road.click(QStringLiteral("Banks and beneficiaries"));
     road.expectDisabled(QStringLiteral("Banks and beneficiaries"));
     road.click(QStringLiteral("Employee Timesheet"));
-    road.expect(QStringLiteral("This module is not available yet"));
+    road.expect(QStringLiteral("Set timesheet to defaults"));
     road.click(QStringLiteral("Payroll configuration"));
     road.waitWindow(QStringLiteral("fmPayrollMasters"));
     road.click(QStringLiteral("Pay grades"));
@@ -2516,6 +2516,72 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class EmployeeTimesheetRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Employee Timesheet: Khalid's month of the
+// sample's open period shown by Refresh, its last Wednesday made sick in
+// both halves from the day cell's lists, Update. The book holds the day
+// sick with its eight hours; Update waits disabled again.
+TEST_P(EmployeeTimesheetRoad, ADayChangedOnTheCalendarIsSaved)
+{
+    const QDate today = QDate::currentDate();
+    QDate wednesday(today.year(), today.month(), today.daysInMonth());
+    while (wednesday.dayOfWeek() != Qt::Wednesday)
+        wednesday = wednesday.addDays(-1);
+    const QString day = QString::number(wednesday.day());
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Employee Timesheet"));
+    road.click(QStringLiteral("Refresh"));
+    road.pickFromList(QStringLiteral("Type1Day") + day, QStringLiteral("S"));
+    road.pickFromList(QStringLiteral("Type2Day") + day, QStringLiteral("S"));
+    road.click(QStringLiteral("Update"));
+    road.expectDisabled(QStringLiteral("Update"));
+    road.shot(QStringLiteral("employee-timesheet"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("Exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const int dayNumber = int(QDate(1899, 12, 30).daysTo(wednesday));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PERIOD1_TYPE, PERIOD2_TYPE, CAST(TOTAL_HOURS AS INTEGER)"
+                                                        " FROM PA_TIME_SHEETS WHERE WORKED_DATE = %1 AND EMPLOYEE_ID ="
+                                                        " (SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')")
+                                             .arg(dayNumber))),
+              "6 6 8");
+}
+
+// Payroll Portal, All employee timesheet: the first employee's row
+// inspected; his month hours built by "Get data and set new days to" show
+// his regular hours of the sample's first day (eight on a working day,
+// none on a weekend) and six rows; Escape closes them.
+TEST_P(EmployeeTimesheetRoad, AnEmployeesMonthHoursAreInspectedFromTheGrid)
+{
+    const QDate today = QDate::currentDate();
+    const bool weekendFirst = QDate(today.year(), today.month(), 1).dayOfWeek() >= Qt::Saturday;
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("All employee timesheet"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    road.click(QStringLiteral("Inspect"));
+    road.waitWindow(QStringLiteral("fmEmpMonthHours"));
+    road.click(QStringLiteral("Get data and set new days to"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("month hours"));
+    road.shot(QStringLiteral("month-hours"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("month hours"));
+    ASSERT_EQ(rows.size(), 6);
+    ASSERT_GT(rows.front().size(), 2);
+    EXPECT_EQ(rows.front()[0], QStringLiteral("1"));
+    EXPECT_EQ(rows.front()[2], weekendFirst ? QStringLiteral("0.0") : QStringLiteral("8.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeTimesheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
