@@ -91,10 +91,10 @@ TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo)
     if (const QVariant hours = at("TOTAL_HOURS"); !hours.isNull())
         day.TotalHours = Money::fromDouble(hours.toDouble());
     day.PaidLeaveSubtype = at("PAID_LEAVE_SUBTYPE").toInt();
-    day.ReportTime1 = minutesOf(at("REPORT_TIME1"));
-    day.LeaveTime1 = minutesOf(at("LEAVE_TIME1"));
-    day.ReportTime2 = minutesOf(at("REPORT_TIME2"));
-    day.LeaveTime2 = minutesOf(at("LEAVE_TIME2"));
+    day.ReportTime1 = ClockMinutes(at("REPORT_TIME1"));
+    day.LeaveTime1 = ClockMinutes(at("LEAVE_TIME1"));
+    day.ReportTime2 = ClockMinutes(at("REPORT_TIME2"));
+    day.LeaveTime2 = ClockMinutes(at("LEAVE_TIME2"));
     day.Posted = at("POSTED").toInt() == 1;
     return day;
 }
