@@ -13,6 +13,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -27,9 +28,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -260,6 +263,53 @@ TEST_P(ShortTimeEntryFrame, TheGridFitsItsWindowAndEveryTitleItsColumn)
         if (column >= 2)
             EXPECT_LE(header.sectionSize(column), 40) << column;
     }
+}
+
+// In the modal host (the main window's time recording) an employee of
+// level 1 sees his own row alone; his day typed and saved, Update closes
+// the host by itself.
+TEST_P(ShortTimeEntryFrame, InTheModalHostAnEmployeeKeepsHisOwnRow)
+{
+    execute("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1 WHERE EMPLOYEE_ID = 1");
+    book.mis().cdsEmployees->refresh();
+    book.logIn(1);
+    if (GetParam()) {
+        book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        arabic = true;
+    }
+    fmHost = new TfmHost;
+    const auto freed = qScopeGuard([] {
+        delete fmHost;
+        fmHost = nullptr;
+    });
+    bool limited = false, leftOpen = false;
+    QList<int> shown;
+    QTimer::singleShot(0, [&] {
+        auto* frame = qobject_cast<TfrShortTimeEntry*>(fmHost->Frame());
+        if (!frame)
+            return;
+        ScopedDialogScript none;
+        limited = frame->LimitedAccessToUserData;
+        click(frame->btnRefresh);
+        for (int row = 0; row < frame->DBGrid1->model()->rowCount(); ++row)
+            shown << frame->DBGrid1->model()->index(row, 0).data().toInt();
+        clickCell(*frame, 1, 2, true);
+        typeLetter(*frame, "s");
+        click(frame->btnUpdate);
+        // A host left open fails the test instead of waiting for ever.
+        QTimer::singleShot(5000, fmHost, [&leftOpen] {
+            leftOpen = true;
+            QTest::keyClick(fmHost, Qt::Key_Escape);
+        });
+    });
+    fmHost->Enter(QStringLiteral("TfrShortTimeEntry"), -1, {});
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(shown, QList<int>{1});
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEE_ID = 1 AND WORKED_DATE = %1 AND PERIOD1_TYPE = 1 AND PERIOD2_TYPE = 6 AND TOTAL_HOURS = 4")
+                        .arg(toDayNumber(QDate(2024, 4, 2)))),
+              1);
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEE_ID = 2")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShortTimeEntryFrame, ::testing::Values(false, true),
