@@ -5,6 +5,7 @@
 #include "payroll/SalaryHeads.h"
 #include "payroll/WorkCalendar.h"
 
+#include <QVariant>
 #include <map>
 
 class ClientDataSet;
@@ -18,6 +19,11 @@ class DbConnection;
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees);
 BranchWorkTime BranchWorkTimeOf(const ClientDataSet& branches);
 PayPeriod PayPeriodOf(const ClientDataSet& periods);
+// A clock time of a TIME column as minutes after midnight (none for null),
+// and back.
+std::optional<int> ClockMinutes(const QVariant& value);
+QVariant ClockTime(const std::optional<int>& minutes);
+
 // The time-sheet row at recNo of a dataset over PA_TIME_SHEETS (its change
 // log included).
 TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo);
