@@ -32,7 +32,7 @@ std::optional<int> ClockMinutes(const QVariant& value)
 
 QVariant ClockTime(const std::optional<int>& minutes)
 {
-    return minutes ? QVariant(QTime(*minutes / 60, *minutes % 60)) : QVariant();
+    return minutes ? QVariant(QTime(*minutes / 60 % 24, *minutes % 60)) : QVariant(QMetaType(QMetaType::QTime));
 }
 
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees)

@@ -33,19 +33,6 @@ bool codeIn(int code, std::initializer_list<int> codes)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-std::optional<int> minutesOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const QTime time = value.toTime();
-    return time.hour() * 60 + time.minute();
-}
-
-QVariant timeOf(const std::optional<int>& minutes)
-{
-    return minutes ? QVariant(QTime(*minutes / 60 % 24, *minutes % 60)) : QVariant(QMetaType(QMetaType::QTime));
-}
-
 QVariant hoursOf(const std::optional<Money>& hours)
 {
     return hours ? QVariant(hours->toDouble()) : QVariant(QMetaType(QMetaType::Double));
@@ -181,8 +168,8 @@ void readClockTimes(DbConnection& connection, int tx, TimeGrid& grid)
     query.open();
     if (query.eof())
         return;
-    grid.ReportToWorkAt = minutesOf(query.value(0));
-    grid.ReportOffWorkAt = minutesOf(query.value(1));
+    grid.ReportToWorkAt = ClockMinutes(query.value(0));
+    grid.ReportOffWorkAt = ClockMinutes(query.value(1));
 }
 
 bool vacationWeekendNeedsWorkDay(DbConnection& connection, int tx)
@@ -280,8 +267,8 @@ void writeDay(DbConnection& connection, int tx, const TimeGrid& grid, int employ
                            params, tx);
         return;
     }
-    params.insert(QStringLiteral("REPORT1"), timeOf(grid.ReportToWorkAt));
-    params.insert(QStringLiteral("LEAVE1"), timeOf(grid.ReportOffWorkAt));
+    params.insert(QStringLiteral("REPORT1"), ClockTime(grid.ReportToWorkAt));
+    params.insert(QStringLiteral("LEAVE1"), ClockTime(grid.ReportOffWorkAt));
     if (day.Stored
         && connection.execute(QStringLiteral("UPDATE PA_TIME_SHEETS SET PERIOD1_TYPE = :TYPE1, PERIOD2_TYPE = :TYPE2,"
                                              " REPORT_TIME1 = COALESCE(:REPORT1, REPORT_TIME1), LEAVE_TIME1 = COALESCE(:LEAVE1, LEAVE_TIME1),"

@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "hr/ExtraDm.h"
+#include "hr/PayPeriodStateName.h"
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/WorkCalendar.h"
 #include "payroll/ui/PayPeriodForm.h"
@@ -202,11 +203,13 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     periodRow->addWidget(dbluPeriod);
     DBEdit1 = new QLineEdit(this);
     DBEdit1->setReadOnly(true);
-    periodRow->addWidget(DBEdit1, 1);
+    DBEdit1->setMaximumWidth(180);
+    periodRow->addWidget(DBEdit1);
     cbShowAll = new QCheckBox(gridCaption("Show posted periods"), this);
     periodRow->addWidget(cbShowAll);
     btnNewPeriod = gridButton("Create new time period", this);
     periodRow->addWidget(btnNewPeriod);
+    periodRow->addStretch();
     layout->addLayout(periodRow);
 
     auto* fillRow = new QHBoxLayout;
@@ -242,10 +245,7 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     for (QPushButton* each : {Button1, btnDelete, btnCancel, btnUpdate})
         rowActions->addWidget(each);
     rowActions->addStretch();
-    StringGrid1 = new QTableWidget(4, 6, this);
-    rowActions->addWidget(StringGrid1);
     layout->addLayout(rowActions);
-    FillDayTypeLegend();
 
     ClientDataSet& workDays = *dmExtra->cdsWorkDays;
     if (!workDays.active())
@@ -275,17 +275,24 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     // A letter typed opens the cell; a click only makes it current.
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setMinimumSectionSize(24);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    DBGrid1->setColumnWidth(0, 60);
+    DBGrid1->setColumnWidth(0, 80);
     DBGrid1->setColumnWidth(1, 200);
     for (int column = FirstDayColumn; column < m_model->columnCount(); ++column)
         DBGrid1->setColumnWidth(column, 36);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(DBGrid1, 1);
+    // Under the grid: the status line, and the legend of the letters.
+    auto* bottom = new QHBoxLayout;
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
-    layout->addWidget(StatusBar1);
+    bottom->addWidget(StatusBar1, 1, Qt::AlignTop);
+    StringGrid1 = new QTableWidget(4, 6, this);
+    bottom->addWidget(StringGrid1);
+    layout->addLayout(bottom);
+    FillDayTypeLegend();
 
     PopupMenu1 = new QMenu(this);
     smTotalHours = PopupMenu1->addAction(gridCaption("Set period total hours to:"));
@@ -381,11 +388,10 @@ void TfrShortTimeEntry::FillPeriods()
         const PayPeriodState state = PayPeriodStateOf(periods.value(3));
         if (state >= PayPeriodState::Posted && !cbShowAll->isChecked())
             continue;
-        QString text = QStringLiteral("%1 - %2").arg(locale.toString(periods.value(1).toDate(), QLocale::ShortFormat),
-                                                     locale.toString(fromDayNumber(periods.value(2).toInt()), QLocale::ShortFormat));
-        if (const QString status = PayPeriodStatusText(state); !status.isEmpty())
-            text += QStringLiteral("  ") + status;
-        dbluPeriod->addItem(text, periods.value(0));
+        dbluPeriod->addItem(QStringLiteral("%1 - %2").arg(locale.toString(periods.value(1).toDate(), QLocale::ShortFormat),
+                                                          locale.toString(fromDayNumber(periods.value(2).toInt()), QLocale::ShortFormat)),
+                            periods.value(0));
+        dbluPeriod->setItemData(dbluPeriod->count() - 1, PayPeriodStateName(periods.value(3).toInt()), Qt::ToolTipRole);
     }
     // The newest period open for time entry first.
     dbluPeriod->setCurrentIndex(dbluPeriod->count() > 0 ? 0 : -1);
@@ -395,7 +401,7 @@ void TfrShortTimeEntry::FillPeriods()
 void TfrShortTimeEntry::PeriodChosen()
 {
     ClearGrid();
-    DBEdit1->setText(dbluPeriod->currentText());
+    DBEdit1->setText(dbluPeriod->currentData(Qt::ToolTipRole).toString());
     if (dbluPeriod->count() == 0)
         StatusBar1->showMessage(::tr("New pay period needs to be created. If you are not authorized, ask manager to create it."));
     UpdateButtons();
@@ -430,7 +436,12 @@ void TfrShortTimeEntry::FillDayTypeLegend()
 
 void TfrShortTimeEntry::SetDayHeaders()
 {
+    // The weekday over a day's first half (its narrow form in Arabic, whose
+    // short names are whole words), the day of the month over its second.
     const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
+    const QLocale::FormatType weekday = ArabicMode ? QLocale::NarrowFormat : QLocale::ShortFormat;
+    DBGrid1->setColumnWidth(0, 80);
+    DBGrid1->setColumnWidth(1, 200);
     const int positions = m_grid.Rows.empty() ? 0 : int(m_grid.Rows.front().Days.size());
     const int shown = m_loaded ? TimeGridPositions(m_grid.Period.rulesPeriod()) : 0;
     for (int position = 1; position <= 31; ++position) {
@@ -440,9 +451,11 @@ void TfrShortTimeEntry::SetDayHeaders()
         DBGrid1->setColumnHidden(column + 1, !inPeriod);
         if (!inPeriod)
             continue;
+        DBGrid1->setColumnWidth(column, 36);
+        DBGrid1->setColumnWidth(column + 1, 36);
         const QDate date = fromDayNumber(m_grid.Period.StartDate + position - 1);
-        m_model->setHeaderData(column, Qt::Horizontal,
-                               locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + QLatin1Char('\n') + locale.toString(date.day()));
+        m_model->setHeaderData(column, Qt::Horizontal, locale.dayName(date.dayOfWeek(), weekday));
+        m_model->setHeaderData(column + 1, Qt::Horizontal, locale.toString(date.day()));
     }
 }
 

@@ -23,6 +23,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -236,6 +238,28 @@ TEST_P(ShortTimeEntryFrame, AClosedPeriodIsShownOnly)
     EXPECT_EQ(cellText(frame, 0, 2, false), QStringLiteral("-"));
     EXPECT_FALSE(frame.btnUpdate->isEnabled());
     EXPECT_FALSE(frame.Button2->isEnabled());
+}
+
+// The frame fits the portal beside its action list on a screen 1,400
+// pixels wide, and every title of the loaded grid shows whole in its column
+// (a day two narrow columns: the weekday over the first, the date over the
+// second).
+TEST_P(ShortTimeEntryFrame, TheGridFitsItsWindowAndEveryTitleItsColumn)
+{
+    TfrShortTimeEntry& frame = open();
+    click(frame.btnRefresh);
+    EXPECT_LE(frame.minimumSizeHint().width(), 1200);
+    const QHeaderView& header = *frame.DBGrid1->horizontalHeader();
+    const QFontMetrics metrics(header.font());
+    for (int column = 0; column < frame.DBGrid1->model()->columnCount(); ++column) {
+        if (frame.DBGrid1->isColumnHidden(column))
+            continue;
+        const QString title = frame.DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
+        for (const QString& line : title.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line) + 8, header.sectionSize(column)) << column << " " << line.toStdString();
+        if (column >= 2)
+            EXPECT_LE(header.sectionSize(column), 40) << column;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShortTimeEntryFrame, ::testing::Values(false, true),

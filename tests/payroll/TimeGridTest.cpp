@@ -156,6 +156,26 @@ TEST(TimeGridLetters, PositionsRunToTheMonthLengthAndNeverPastTheLastDay)
             << each.first.toString(Qt::ISODate).toStdString();
 }
 
+// Who sees his own row alone: never the administrator or level 4; below,
+// anyone inside the modal host, and in the portal one without bit 7.
+TEST(TimeGridLetters, TheOwnRowLimitFollowsLevelAccessAndHost)
+{
+    const struct {
+        bool admin;
+        int level;
+        qint32 access;
+        bool host;
+        bool limited;
+    } cases[] = {
+        {true, 1, 0, true, false},     {false, 4, 0, true, false},  {false, 3, 0, true, true},
+        {false, 3, 128, false, false}, {false, 1, 128, true, true}, {false, 1, 256, false, true},
+        {false, 0, 0, false, true},    {false, 2, 384, false, false},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(TimeGridLimitedToOwnRow(each.admin, each.level, each.access, each.host), each.limited)
+            << each.admin << " " << each.level << " " << each.access << " " << each.host;
+}
+
 // The worked example: E1 all present but a half day of sickness on the 5th,
 // E2 all unpaid.
 TEST_F(TimeGridBook, AGridSaveWritesTheHoursEachPairImplies)
