@@ -41,19 +41,6 @@ constexpr LockText LockTexts[] = {
     {DayWeekend, "The day is a weekend day"},
 };
 
-std::optional<int> minutesOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const QTime time = value.toTime();
-    return time.hour() * 60 + time.minute();
-}
-
-QVariant timeOf(const std::optional<int>& minutes)
-{
-    return minutes ? QVariant(QTime(*minutes / 60, *minutes % 60)) : QVariant();
-}
-
 int currentUser()
 {
     return F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").asInteger();
@@ -170,8 +157,8 @@ MonthSheet LoadMonthDays(int employeeId, int defaultType)
     if (!branches.locate(QStringLiteral("BRANCH_ID"), dmMis->LoggedEmployeeBranch()))
         throw AppError(tr("Branch was not found"));
     MonthDefaults defaults;
-    defaults.ReportTime = monthSheet::minutesOf(F(branches, "REPORT_TO_WORK_AT").value()).value_or(defaults.ReportTime);
-    defaults.LeaveTime = monthSheet::minutesOf(F(branches, "REPORT_OFF_WORK_AT").value()).value_or(defaults.LeaveTime);
+    defaults.ReportTime = ClockMinutes(F(branches, "REPORT_TO_WORK_AT").value()).value_or(defaults.ReportTime);
+    defaults.LeaveTime = ClockMinutes(F(branches, "REPORT_OFF_WORK_AT").value()).value_or(defaults.LeaveTime);
     defaults.DayType = defaultType;
     LoadBranchWeekendDays();
 
@@ -242,10 +229,10 @@ int SaveMonthDays(MonthSheet& month)
             F(sheets, "WORKED_DATE").setAsInteger(row.WorkedDate);
         }
         try {
-            F(sheets, "REPORT_TIME1").setValue(monthSheet::timeOf(row.ReportTime1));
-            F(sheets, "LEAVE_TIME1").setValue(monthSheet::timeOf(row.LeaveTime1));
-            F(sheets, "REPORT_TIME2").setValue(monthSheet::timeOf(row.ReportTime2));
-            F(sheets, "LEAVE_TIME2").setValue(monthSheet::timeOf(row.LeaveTime2));
+            F(sheets, "REPORT_TIME1").setValue(ClockTime(row.ReportTime1));
+            F(sheets, "LEAVE_TIME1").setValue(ClockTime(row.LeaveTime1));
+            F(sheets, "REPORT_TIME2").setValue(ClockTime(row.ReportTime2));
+            F(sheets, "LEAVE_TIME2").setValue(ClockTime(row.LeaveTime2));
             F(sheets, "PERIOD1_TYPE").setAsInteger(row.Period1Type);
             F(sheets, "PERIOD2_TYPE").setAsInteger(row.Period2Type);
             if (row.Period1Type != 0) {

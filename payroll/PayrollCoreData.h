@@ -5,6 +5,7 @@
 #include "payroll/SalaryHeads.h"
 #include "payroll/WorkCalendar.h"
 
+#include <QVariant>
 #include <map>
 
 class ClientDataSet;

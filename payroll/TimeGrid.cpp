@@ -3,6 +3,7 @@
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
+#include "payroll/MonthTimeSheet.h"
 #include "payroll/PayRunData.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/PayrollQuestions.h"
@@ -25,8 +26,6 @@ namespace time_grid_rules {
 
 constexpr int DayTypeCount = 14;
 constexpr int PaidLeave = 13;
-constexpr int Vacation = 11;
-constexpr int Maternity = 12;
 
 bool codeIn(int code, std::initializer_list<int> codes)
 {
@@ -210,8 +209,12 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
         std::tie(cell.First, cell.Second) = storedLetters(day.Period1Type, day.Period2Type);
         cell.Hours = day.TotalHours;
         cell.Posted = day.Posted;
-        cell.ReadOnly = closed || day.Posted || codeIn(day.Period1Type, {Vacation, Maternity})
-                        || cell.First == u'?' || cell.Second == u'?';
+        DayLockFacts facts;
+        facts.PeriodState = int(grid.Period.State);
+        facts.RowPosted = day.Posted;
+        facts.Period1Type = day.Period1Type;
+        facts.Period2Type = day.Period2Type;
+        cell.ReadOnly = DayIsReadOnly(DayLockReasons(facts), true);
         if (!cell.Stored || was->second->Period1Type != day.Period1Type || was->second->Period2Type != day.Period2Type)
             row.Marked = true;
     }

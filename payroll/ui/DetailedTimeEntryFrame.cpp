@@ -675,8 +675,8 @@ void TfrDetailedTimeEntry::Button4Click()
         ds.append();
         F(ds, "EMPLOYEE_ID").setAsInteger(m_month->EmployeeId);
         F(ds, "WORKED_DATE").setAsInteger(day.Day.WorkedDate);
-        F(ds, "REPORT_TIME1").setValue(day.Day.ReportTime1 ? QVariant(dte::timeOf(day.Day.ReportTime1)) : QVariant());
-        F(ds, "LEAVE_TIME1").setValue(day.Day.LeaveTime1 ? QVariant(dte::timeOf(day.Day.LeaveTime1)) : QVariant());
+        F(ds, "REPORT_TIME1").setValue(ClockTime(day.Day.ReportTime1));
+        F(ds, "LEAVE_TIME1").setValue(ClockTime(day.Day.LeaveTime1));
         F(ds, "LAST_EDITOR").setAsInteger(dte::currentUser());
         F(ds, "POSTED").setAsInteger(0);
     }

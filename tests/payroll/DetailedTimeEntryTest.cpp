@@ -306,6 +306,8 @@ TEST_F(DetailedTimeEntry, DaysWithoutRowsShowTheBranchsTimesAndWeekendsAreSkyBlu
             EXPECT_EQ(day(n).Panel->isEnabled(), !friday) << n;
         }
         EXPECT_FALSE(day(29).Panel->isVisible());
+        // The whole frame, legend included, fits its design width.
+        EXPECT_LE(f.minimumSizeHint().width(), f.property("FrameWi").toInt());
     }
 }
 
