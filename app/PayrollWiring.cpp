@@ -9,7 +9,9 @@
 #include "hr/ui/EmpListForm.h"
 #include "hr/ui/GradesFrame.h"
 #include "hr/ui/PayrolLeavesFrame.h"
+#include "payroll/ui/DetailedTimeEntryFrame.h"
 #include "payroll/ui/EmpLeaveRequestFrame.h"
+#include "payroll/ui/EmpMonthHoursForm.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/BenefBanksFrame.h"
@@ -28,6 +30,7 @@
 #include "payroll/ui/PayrollChecksForm.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "payroll/ui/SalaryHeadsFrame.h"
+#include "payroll/ui/ShortTimeEntryFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
 
@@ -49,6 +52,9 @@ void WirePayroll()
     FrameRegistry::Register<TfrBenefBanks>();
     FrameRegistry::Register<TfrPayPeriods>();
     FrameRegistry::Register<TfrImportedMonthlyTime>();
+    FrameRegistry::Register<TfrDetailedTimeEntry>();
+    FrameRegistry::Register<TfrShortTimeEntry>();
+    TfrShortTimeEntry::ShowMonthHours = ShowEmpMonthHours;
     FrameRegistry::Register<TfrEvaluations>();
     FrameRegistry::Register<TfrEmpAssignments>();
     FrameRegistry::Register<TfrEmpRembursments>();

@@ -15,19 +15,6 @@
 
 namespace {
 
-std::optional<int> minutesOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const QTime time = value.toTime();
-    return time.hour() * 60 + time.minute();
-}
-
-QVariant timeOf(const std::optional<int>& minutes)
-{
-    return minutes ? QVariant(QTime(*minutes / 60 % 24, *minutes % 60)) : QVariant(QMetaType(QMetaType::QTime));
-}
-
 struct ImportEmployee {
     QString Name;
     int BranchId = 0;
@@ -54,8 +41,8 @@ PlacedDayTimes readPlacedTimes(DbConnection& connection, int transaction, const 
     query.setParam(QStringLiteral("BRANCH"), branch.BranchId);
     query.open();
     PlacedDayTimes times;
-    times.ReportToWorkAt = minutesOf(query.value(0));
-    times.ReportOffWorkAt = minutesOf(query.value(1));
+    times.ReportToWorkAt = ClockMinutes(query.value(0));
+    times.ReportOffWorkAt = ClockMinutes(query.value(1));
     if (times.ReportToWorkAt) {
         const WorkDayInnerEnds ends = WorkDayInnerEndsOf(*times.ReportToWorkAt, branch.DailyWorkHourCount, query.value(2).toInt());
         times.ReportOffWork1 = ends.ReportOffWork1;
@@ -86,11 +73,11 @@ void writeRows(DbConnection& connection, int transaction, int employee, const st
                            {{QStringLiteral("EMPLOYEE"), employee},
                             {QStringLiteral("DAY"), row.WorkedDate},
                             {QStringLiteral("TYPE1"), nullable(row.Period1Type)},
-                            {QStringLiteral("REPORT1"), timeOf(row.ReportTime1)},
-                            {QStringLiteral("LEAVE1"), timeOf(row.LeaveTime1)},
+                            {QStringLiteral("REPORT1"), ClockTime(row.ReportTime1)},
+                            {QStringLiteral("LEAVE1"), ClockTime(row.LeaveTime1)},
                             {QStringLiteral("TYPE2"), nullable(row.Period2Type)},
-                            {QStringLiteral("REPORT2"), timeOf(row.ReportTime2)},
-                            {QStringLiteral("LEAVE2"), timeOf(row.LeaveTime2)},
+                            {QStringLiteral("REPORT2"), ClockTime(row.ReportTime2)},
+                            {QStringLiteral("LEAVE2"), ClockTime(row.LeaveTime2)},
                             {QStringLiteral("HOURS"), row.TotalHours ? QVariant(row.TotalHours->toDouble())
                                                                      : QVariant(QMetaType(QMetaType::Double))},
                             {QStringLiteral("SUBTYPE"), nullable(row.PaidLeaveSubtype)},

@@ -20,7 +20,9 @@ std::optional<Money> optionalMoney(const Field& field)
     return field.isNull() ? std::nullopt : std::optional<Money>(field.asMoney());
 }
 
-std::optional<int> minutesOf(const QVariant& value)
+} // namespace
+
+std::optional<int> ClockMinutes(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
@@ -28,7 +30,10 @@ std::optional<int> minutesOf(const QVariant& value)
     return time.hour() * 60 + time.minute();
 }
 
-} // namespace
+QVariant ClockTime(const std::optional<int>& minutes)
+{
+    return minutes ? QVariant(QTime(*minutes / 60 % 24, *minutes % 60)) : QVariant(QMetaType(QMetaType::QTime));
+}
 
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees)
 {
@@ -76,6 +81,24 @@ PayPeriod PayPeriodOf(const ClientDataSet& periods)
     return p;
 }
 
+TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo)
+{
+    const auto at = [&](const char* name) { return sheets.valueAt(recNo, sheets.fieldByName(QString::fromLatin1(name))); };
+    TimeSheetDay day;
+    day.WorkedDate = at("WORKED_DATE").toInt();
+    day.Period1Type = at("PERIOD1_TYPE").toInt();
+    day.Period2Type = at("PERIOD2_TYPE").toInt();
+    if (const QVariant hours = at("TOTAL_HOURS"); !hours.isNull())
+        day.TotalHours = Money::fromDouble(hours.toDouble());
+    day.PaidLeaveSubtype = at("PAID_LEAVE_SUBTYPE").toInt();
+    day.ReportTime1 = ClockMinutes(at("REPORT_TIME1"));
+    day.LeaveTime1 = ClockMinutes(at("LEAVE_TIME1"));
+    day.ReportTime2 = ClockMinutes(at("REPORT_TIME2"));
+    day.LeaveTime2 = ClockMinutes(at("LEAVE_TIME2"));
+    day.Posted = at("POSTED").toInt() == 1;
+    return day;
+}
+
 std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connection, int FirstDay, int LastDay, int EmployeeId,
                                                            std::optional<int> transaction)
 {
@@ -102,10 +125,10 @@ std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connect
         if (!query.value(4).isNull())
             day.TotalHours = Money::fromDouble(query.value(4).toDouble());
         day.PaidLeaveSubtype = query.value(5).toInt();
-        day.ReportTime1 = minutesOf(query.value(6));
-        day.LeaveTime1 = minutesOf(query.value(7));
-        day.ReportTime2 = minutesOf(query.value(8));
-        day.LeaveTime2 = minutesOf(query.value(9));
+        day.ReportTime1 = ClockMinutes(query.value(6));
+        day.LeaveTime1 = ClockMinutes(query.value(7));
+        day.ReportTime2 = ClockMinutes(query.value(8));
+        day.LeaveTime2 = ClockMinutes(query.value(9));
         day.Posted = query.value(10).toInt() == 1;
         days[query.value(0).toInt()].push_back(day);
     }

@@ -5,10 +5,12 @@
 #include "payroll/SalaryHeads.h"
 #include "payroll/WorkCalendar.h"
 
+#include <QVariant>
 #include <map>
 
 class ClientDataSet;
 class DbConnection;
+class QVariant;
 
 // The payroll rules' values read from the data modules' datasets and the
 // book, and their results written back. Every statement binds its values.
@@ -18,6 +20,14 @@ class DbConnection;
 EmployeePayData EmployeePayDataOf(const ClientDataSet& employees);
 BranchWorkTime BranchWorkTimeOf(const ClientDataSet& branches);
 PayPeriod PayPeriodOf(const ClientDataSet& periods);
+// The time-sheet row at recNo of a dataset over PA_TIME_SHEETS (its change
+// log included).
+TimeSheetDay TimeSheetDayAt(ClientDataSet& sheets, int recNo);
+
+// A stored clock time (TIME) as minutes after midnight, and back; null is
+// none.
+std::optional<int> ClockMinutes(const QVariant& value);
+QVariant ClockTime(const std::optional<int>& minutes);
 
 // The time-sheet rows from FirstDay to LastDay of one employee (or of every
 // employee with EmployeeId 0), by employee and day, read in one statement

@@ -106,6 +106,42 @@ void TimeSheetMatrix::layDay(int column, int period1Type, int period2Type, doubl
     m_hours[0][column] = std::max(0.0, m_dailyHours - hours);
 }
 
+void TimeSheetMatrix::layMonthDay(int column, int period1Type, int period2Type, double totalHours)
+{
+    if (column < 0 || column >= m_days || (period1Type != RegularTime && period1Type != 3))
+        return;
+    const auto clearOthers = [&] {
+        for (std::size_t row = 1; row < m_hours.size(); ++row)
+            m_hours[row][column] = 0.0;
+    };
+    const auto typeRow = [&](double regular) {
+        m_hours[0][column] = regular;
+        if (const int row = rowOf(period2Type); row > 0)
+            m_hours[row][column] = totalHours;
+        else
+            clearOthers();
+    };
+    switch (period2Type) {
+    case 1:
+    case 3:
+    case 6:
+        m_hours[0][column] = totalHours;
+        clearOthers();
+        break;
+    case 2:
+    case 9:
+    case 13:
+        typeRow(m_dailyHours);
+        break;
+    case UnpaidLeave:
+    case Absence:
+        typeRow(m_dailyHours - totalHours);
+        break;
+    default:
+        break;
+    }
+}
+
 void TimeSheetMatrix::setHours(int row, int column, double hours)
 {
     if (row < 0 || row >= int(m_types.size()) || column < 0 || column >= m_days || m_hours[row][column] == hours)

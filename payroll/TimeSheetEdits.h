@@ -44,6 +44,15 @@ public:
     // that type: the whole day) and the rest as regular time; a day of a
     // type without a row (weekend, holiday) keeps no regular hours.
     void layDay(int column, int period1Type, int period2Type, double totalHours);
+    // A stored day as the month hours by day type lay it; only a first half
+    // of present (1) or weekend (3) counts. A second half of present,
+    // weekend or sickness puts the day's hours in regular time and clears
+    // the other rows; of on duty, double time or paid leave keeps the daily
+    // hours regular and puts the day's hours in that type's row; of unpaid
+    // leave or absence leaves the daily hours less the day's as regular
+    // time and the day's in that row. When that row is not shown, the
+    // day's other rows are cleared. Other second halves change nothing.
+    void layMonthDay(int column, int period1Type, int period2Type, double totalHours);
     // A cell typed by the user. Unpaid leave (4) and absence (5) leave the
     // rest of the day as regular time; every other row but regular time
     // loses that day's hours. A value equal to the cell's changes nothing.

@@ -257,6 +257,8 @@ void switchRadioGroup(DBRadioGroup* group, bool toArabic)
 
 void switchComboBox(QComboBox* combo, bool toArabic)
 {
+    if (combo->property(TextIsData).toBool())
+        return;
     if (combo->isEditable()) {
         switchText(combo, QStringLiteral("text"), combo->currentText(), toArabic,
                    [combo](const QString& text) { combo->setEditText(text); });
@@ -551,6 +553,11 @@ void SetRightToLeftLayout(QWidget* Control)
 void MarkTextAsData(QLineEdit* Edit)
 {
     Edit->setProperty(TextIsData, true);
+}
+
+void MarkTextAsData(QComboBox* Combo)
+{
+    Combo->setProperty(TextIsData, true);
 }
 
 void AfterLanguageSwitch(QWidget*)

@@ -4,6 +4,7 @@
 
 class QEvent;
 class QFont;
+class QComboBox;
 class QLineEdit;
 class QShowEvent;
 class QWidget;
@@ -85,6 +86,9 @@ void SetRightToLeftLayout(QWidget* Control);
 // a caption: the switch leaves its text as it is, as it does a data-aware
 // edit's.
 void MarkTextAsData(QLineEdit* Edit);
+// A combo box whose items are data (codes the user picks, such as the day
+// type letters): the switch leaves its items and text as they are.
+void MarkTextAsData(QComboBox* Combo);
 // Called by frames right after SwitchFormLanguage; does nothing.
 void AfterLanguageSwitch(QWidget* Form);
 

@@ -2479,7 +2479,7 @@ void openSamplePayrollPortal(Road& road)
 class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll > Payroll Portal: Banks and beneficiaries hosted, its button
-// waiting pressed; the employee's time sheet shows its placeholder; Payroll
+// waiting pressed; the employee's time sheet hosted; Payroll
 // configuration opens the configuration window over the portal, where the
 // grades, the salary heads (with their explanation) and the employee pay
 // data are hosted in turn and Exit twice closes the frame, then the window;
@@ -2491,7 +2491,7 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
     road.click(QStringLiteral("Banks and beneficiaries"));
     road.expectDisabled(QStringLiteral("Banks and beneficiaries"));
     road.click(QStringLiteral("Employee Timesheet"));
-    road.expect(QStringLiteral("This module is not available yet"));
+    road.expect(QStringLiteral("Set timesheet to defaults"));
     road.click(QStringLiteral("Payroll configuration"));
     road.waitWindow(QStringLiteral("fmPayrollMasters"));
     road.click(QStringLiteral("Pay grades"));
@@ -2516,6 +2516,72 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class EmployeeTimesheetRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll > Payroll Portal, Employee Timesheet: Khalid's month of the
+// sample's open period shown by Refresh, its last Wednesday made sick in
+// both halves from the day cell's lists, Update. The book holds the day
+// sick with its eight hours; Update waits disabled again.
+TEST_P(EmployeeTimesheetRoad, ADayChangedOnTheCalendarIsSaved)
+{
+    const QDate today = QDate::currentDate();
+    QDate wednesday(today.year(), today.month(), today.daysInMonth());
+    while (wednesday.dayOfWeek() != Qt::Wednesday)
+        wednesday = wednesday.addDays(-1);
+    const QString day = QString::number(wednesday.day());
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Employee Timesheet"));
+    road.click(QStringLiteral("Refresh"));
+    road.pickFromList(QStringLiteral("Type1Day") + day, QStringLiteral("S"));
+    road.pickFromList(QStringLiteral("Type2Day") + day, QStringLiteral("S"));
+    road.click(QStringLiteral("Update"));
+    road.expectDisabled(QStringLiteral("Update"));
+    road.shot(QStringLiteral("employee-timesheet"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("Exit"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const int dayNumber = int(QDate(1899, 12, 30).daysTo(wednesday));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PERIOD1_TYPE, PERIOD2_TYPE, CAST(TOTAL_HOURS AS INTEGER)"
+                                                        " FROM PA_TIME_SHEETS WHERE WORKED_DATE = %1 AND EMPLOYEE_ID ="
+                                                        " (SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')")
+                                             .arg(dayNumber))),
+              "6 6 8");
+}
+
+// Payroll Portal, All employee timesheet: the first employee's row
+// inspected; his month hours built by "Get data and set new days to" show
+// his regular hours of the sample's first day (eight on a working day,
+// none on a weekend) and six rows; Escape closes them.
+TEST_P(EmployeeTimesheetRoad, AnEmployeesMonthHoursAreInspectedFromTheGrid)
+{
+    const QDate today = QDate::currentDate();
+    const bool weekendFirst = QDate(today.year(), today.month(), 1).dayOfWeek() >= Qt::Saturday;
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("All employee timesheet"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    road.click(QStringLiteral("Inspect"));
+    road.waitWindow(QStringLiteral("fmEmpMonthHours"));
+    road.click(QStringLiteral("Get data and set new days to"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("month hours"));
+    road.shot(QStringLiteral("month-hours"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmMainPayroll"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("month hours"));
+    ASSERT_EQ(rows.size(), 6);
+    ASSERT_GT(rows.front().size(), 2);
+    EXPECT_EQ(rows.front()[0], QStringLiteral("1"));
+    EXPECT_EQ(rows.front()[2], weekendFirst ? QStringLiteral("0.0") : QStringLiteral("8.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EmployeeTimesheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
@@ -2721,6 +2787,47 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class AllTimeSheetRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, All employee timesheet: the sample's open period loaded
+// with "Get / fill all employee timesheets"; the first employee's second
+// half of the period's first day typed "s" (the hours asked for are taken
+// as offered), Update. The grid shows "S" there again, and the book holds
+// the day with a sick second half.
+TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
+    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    road.click(QStringLiteral("All employee timesheet"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    for (int column = 0; column < 3; ++column)
+        road.press(QStringLiteral("Tab"));
+    road.type(QStringLiteral("s"));
+    road.press(QStringLiteral("Tab"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("&Update"));
+    road.expectDisabled(QStringLiteral("&Update"));
+    road.see(QStringLiteral("DBGrid1"));
+    road.shot(QStringLiteral("all-time-sheet"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("DBGrid1"));
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_GT(rows.front().size(), 3);
+    EXPECT_EQ(rows.front()[3], QStringLiteral("S"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.PERIOD2_TYPE FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
+                  " WHERE T.WORKED_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE)"
+                  " AND T.EMPLOYEE_ID = (SELECT MIN(E.EMPLOYEE_ID) FROM EMPLOYEES E WHERE E.BRANCH_ID = P.BRANCH_ID"
+                  " AND E.PAY_PERIOD = P.PERIOD_TYPE AND COALESCE(E.STATUS, 0) < 4)"))),
+              "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AllTimeSheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 

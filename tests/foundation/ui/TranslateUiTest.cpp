@@ -140,6 +140,10 @@ public:
         cbPayment = new QComboBox;
         cbPayment->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
         layout->addWidget(cbPayment);
+        cbCodes = new QComboBox;
+        cbCodes->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
+        MarkTextAsData(cbCodes);
+        layout->addWidget(cbCodes);
         shortList = new QListWidget;
         shortList->addItems(listItems(QStringLiteral("Cash"), 9));
         longList = new QListWidget;
@@ -165,6 +169,7 @@ public:
     QTableWidget* table;
     DBGrid* grid;
     QComboBox* cbPayment;
+    QComboBox* cbCodes;  // its items are data
     QListWidget* shortList;
     QListWidget* longList;
 
@@ -208,6 +213,7 @@ const TextCase TextCases[] = {
      "الاسم"},
     {"combo box text", [](TfmSample& f) { return f.cbPayment->currentText(); }, "Cash", "نقدا"},
     {"combo box item", [](TfmSample& f) { return f.cbPayment->itemText(1); }, "Credit", "آجل"},
+    {"combo box of data", [](TfmSample& f) { return f.cbCodes->itemText(1); }, "Credit", "Credit"},
     {"list of 9", [](TfmSample& f) { return f.shortList->item(0)->text(); }, "Cash", "نقدا"},
     {"list of 10", [](TfmSample& f) { return f.longList->item(0)->text(); }, "Cash", "Cash"},
 };
