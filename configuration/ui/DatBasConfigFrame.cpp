@@ -34,6 +34,8 @@ TfrDatBasConfig::TfrDatBasConfig(QWidget* AOwner, WId AParentWnd) : TBaseFrame(A
     dbgDbTbls = new DBGrid;
     dbgDbTbls->setObjectName(QStringLiteral("dbgDbTbls"));
     dbgDbTbls->setDataSource(m_table);
+    // The one column takes the grid's width: a new name has room to be typed.
+    dbgDbTbls->setFillsView(true);
     DBNavigator1 = new DBNavigator;
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(m_table);
