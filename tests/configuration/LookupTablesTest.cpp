@@ -12,7 +12,10 @@
 #include "shell/ui/HostForm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/ListsBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +25,9 @@
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -222,5 +228,24 @@ TEST_F(DatBasConfig, ShippingMethodsOfTheBookReplaceTheBuiltInList)
     QTest::mouseClick(frame.DBNavigator1->button(DBNavigator::Button::Delete), Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SHIPING_METHODS")).toInt(), 0);
     EXPECT_EQ(column(&list, "DESCRIPTION"), QStringList({"Prepaid", "Prepaid & Charged", "Collect", "PickUp"}));
+}
+}
+
+namespace {
+// In Arabic the list, the column title and the buttons read Arabic, right
+// to left.
+TEST_F(DatBasConfig, ThePageShowsArabicRightToLeft)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrDatBasConfig& frame = shownOn(LookupTables::PriceMultipliers);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    for (int entry = 0; entry < frame.ListBox1->count(); ++entry)
+        EXPECT_TRUE(writesArabic(frame.ListBox1->item(entry)->text())) << frame.ListBox1->item(entry)->text().toStdString();
+    for (const FormText& shown : formTexts(&frame))
+        EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.text.toStdString();
+    EXPECT_TRUE(writesArabic(frame.dbgDbTbls->columns().at(0).title()));
 }
 }
