@@ -82,6 +82,8 @@ void LoadMainLanguage(TdmMis& dm, int table)
 void LoadSecondLanguage(TdmMis& dm, int table)
 {
     const Table& chosen = tableAt(table);
+    // Edits of the rows shown before are saved or dropped first.
+    Close(dm);
     ClientDataSet& rows = *dm.cdsSecondLangTbl;
     rows.close();
     dm.SecondLangTableName = nameOf(chosen);

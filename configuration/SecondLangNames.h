@@ -27,6 +27,8 @@ std::span<const Table> Tables();
 // of the list is read.
 void LoadMainLanguage(TdmMis& dm, int table);
 // The chosen table's stored second-language rows; new rows take its name.
+// Edits of the rows shown before are first saved or dropped as the user
+// answers (Close).
 void LoadSecondLanguage(TdmMis& dm, int table);
 // The rows of a data-packet file (first field the code, second the name)
 // take the place of the table's second-language rows, pending until Save.

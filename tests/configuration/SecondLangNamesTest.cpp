@@ -136,6 +136,28 @@ TEST_F(SecondLangNamesTest, SavingUnchangedSaysSoAndClosingWithNoDropsTheEdits)
     EXPECT_EQ(stored(), QStringList({QStringLiteral("BANKS 1 Old name")}));
 }
 
+// Loading a table again while its edits wait asks first: Yes writes them,
+// No drops them.
+TEST_F(SecondLangNamesTest, LoadingAgainSettlesTheWaitingEdits)
+{
+    const struct {
+        DialogAnswer answer;
+        const char* stored;
+    } cases[] = {{DialogAnswer::No, "BANKS 1 Old name"}, {DialogAnswer::Yes, "BANKS 1 Renamed"}};
+    for (const auto& each : cases) {
+        SecondLangNames::LoadSecondLanguage(book.mis(), Banks);
+        ClientDataSet& rows = *book.mis().cdsSecondLangTbl;
+        rows.edit();
+        rows.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Renamed"));
+        rows.post();
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes were made, Save Changes?"), each.answer}});
+        SecondLangNames::LoadSecondLanguage(book.mis(), Departments);
+        script->verifyFinished();
+        EXPECT_FALSE(SecondLangNames::Pending(book.mis()));
+        EXPECT_EQ(stored(), QStringList({QString::fromLatin1(each.stored)}));
+    }
+}
+
 // Only a readable data-packet file is loaded; anything else is refused with
 // its reason before a question, and nothing changes.
 TEST_F(SecondLangNamesTest, OnlyAReadableDataPacketIsLoaded)
