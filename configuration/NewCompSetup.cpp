@@ -2,7 +2,6 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
-#include "foundation/QueryDataSet.h"
 #include "foundation/Translate.h"
 #include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
@@ -13,6 +12,8 @@
 #include "platform/db/DbColumn.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/AccessControl.h"
@@ -80,9 +81,36 @@ DbConnection& conn()
     return dmMis->sqlConn;
 }
 
+// The transaction the statements of a step that writes all or nothing run
+// in (none: each statement in its own).
+std::optional<int>& stepTransaction()
+{
+    static std::optional<int> id;
+    return id;
+}
+
+// One step's writes in one transaction while it lives: committed by
+// commit(), rolled back when the step raises.
+class StepTransaction {
+public:
+    StepTransaction() : m_scope(conn()) { stepTransaction() = m_scope.id(); }
+    ~StepTransaction() { stepTransaction().reset(); }
+    StepTransaction(const StepTransaction&) = delete;
+    StepTransaction& operator=(const StepTransaction&) = delete;
+    void commit() { m_scope.commit(); }
+
+private:
+    DbTransactionScope m_scope;
+};
+
+void execute(const QString& sql, const QVariantMap& params = {})
+{
+    conn().execute(sql, params, stepTransaction());
+}
+
 QVariant value(const QString& sql, const QVariantMap& params = {})
 {
-    return SelectSingleValue(conn(), sql, params);
+    return SelectSingleValue(conn(), sql, params, stepTransaction());
 }
 
 int count(const QString& sql, const QVariantMap& params = {})
@@ -189,12 +217,11 @@ QString companyText(const char* column)
 
 QList<int> branchNumbers()
 {
-    QueryDataSet query(conn(), QStringLiteral("NewCompBranches"));
-    query.open(QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
-    ClientDataSet& rows = *query.cds();
+    DbQuery query(conn(), QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    query.setTransaction(stepTransaction());
     QList<int> numbers;
-    for (rows.first(); !rows.eof(); rows.next())
-        numbers << F(rows, "BRANCH_ID").asInteger();
+    for (query.open(); !query.eof(); query.next())
+        numbers << query.value(0).toInt();
     return numbers;
 }
 
@@ -205,11 +232,11 @@ bool categoryExists(int category)
 
 void addCategory(int category, const QString& description, int cls, int normal)
 {
-    conn().execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
-                   {{QStringLiteral("ID"), category},
-                    {QStringLiteral("D"), description.left(150)},
-                    {QStringLiteral("C"), cls},
-                    {QStringLiteral("N"), normal}});
+    execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
+            {{QStringLiteral("ID"), category},
+             {QStringLiteral("D"), description.left(150)},
+             {QStringLiteral("C"), cls},
+             {QStringLiteral("N"), normal}});
 }
 
 QString signature()
@@ -218,24 +245,51 @@ QString signature()
     return location.isEmpty() ? QStringLiteral("00000") : location;
 }
 
-// The number of the branch's account of a category without components.
-QString accountNumber(int category, int branch)
-{
-    return AccountNumber::Build(category, branch, signature(), companyText("COMPONENT_SEPERATOR"), {});
-}
+// The accounts of categories without components that a step makes, in
+// the step's transaction: the company's numbering read once, the accounts
+// the book holds known by number, one insert prepared for all.
+class AccountMaker {
+public:
+    AccountMaker()
+        : m_signature(signature()), m_separators(companyText("COMPONENT_SEPERATOR")),
+          m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
+                                          "ACCOUNT_SIGNATURE) VALUES (:ID, :NAME, :F, :B, :S)"))
+    {
+        m_insert.setTransaction(stepTransaction());
+        DbQuery held(conn(), QStringLiteral("SELECT ACCOUNT_NAME, ACCOUNT_ID FROM ACCOUNTS"));
+        held.setTransaction(stepTransaction());
+        for (held.open(); !held.eof(); held.next())
+            m_held.insert(held.value(0).toString(), held.value(1).toLongLong());
+    }
+    QString number(int category, int branch) const
+    {
+        return AccountNumber::Build(category, branch, m_signature, m_separators, {});
+    }
+    // The branch's account of the category: the one the book holds, or a
+    // new one.
+    qint64 account(int category, int branch)
+    {
+        const QString name = number(category, branch);
+        if (const auto found = m_held.constFind(name); found != m_held.cend())
+            return found.value();
+        const qint64 id = stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
+                                            : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
+        m_insert.setParams({{QStringLiteral("ID"), id},
+                            {QStringLiteral("NAME"), name},
+                            {QStringLiteral("F"), category},
+                            {QStringLiteral("B"), branch},
+                            {QStringLiteral("S"), m_signature}});
+        m_insert.execute();
+        m_held.insert(name, id);
+        return id;
+    }
 
-qint64 addAccount(int category, int branch)
-{
-    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
-    conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
-                                  "VALUES (:ID, :NAME, :F, :B, :S)"),
-                   {{QStringLiteral("ID"), id},
-                    {QStringLiteral("NAME"), accountNumber(category, branch)},
-                    {QStringLiteral("F"), category},
-                    {QStringLiteral("B"), branch},
-                    {QStringLiteral("S"), signature()}});
-    return id;
-}
+private:
+    QString m_signature;
+    QString m_separators;
+    DbQuery m_insert;
+    QHash<QString, qint64> m_held;
+};
 
 QVariant branchColumn(int branch, const char* column)
 {
@@ -245,8 +299,8 @@ QVariant branchColumn(int branch, const char* column)
 
 void setBranchColumn(int branch, const char* column, const QVariant& v)
 {
-    conn().execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-                   {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
+    execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
+            {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
 }
 
 QString branchName(int branch)
@@ -263,9 +317,9 @@ void requireHeadOffice(const QList<int>& branches)
 // One of the three categories every branch has an account of: the
 // category when the head office has no account yet, the account of each
 // further branch without one, and the head office pointed at the last
-// account made (9200: at the category).
-void branchCategory(const QList<int>& branches, int category, const QString& description, int cls, int normal,
-                    const char* column, bool headOfficeTakesCategory)
+// account (9200: at the category).
+void branchCategory(AccountMaker& accounts, const QList<int>& branches, int category, const QString& description, int cls,
+                    int normal, const char* column, bool headOfficeTakesCategory)
 {
     if (branchColumn(0, column).isNull() && !categoryExists(category))
         addCategory(category, description, cls, normal);
@@ -275,21 +329,40 @@ void branchCategory(const QList<int>& branches, int category, const QString& des
             continue;
         if (!categoryExists(category))
             addCategory(category, description, cls, normal);
-        last = addAccount(category, branch);
+        last = accounts.account(category, branch);
     }
     if (branches.size() > 1 && last != 0)
         setBranchColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
 }
 
+// The head office's categories of branches 1 to 9 are base + BB; from
+// branch 10 on (where base + BB would meet the other base's numbers and
+// pass four digits from 100) each takes the next number not in use from
+// 9920 up, kept through the branch's account column.
+constexpr int LastSingleDigitBranch = 9;
+constexpr int FirstSharedCategory = 9920;
+constexpr int LastSharedCategory = 9999;
+
+int interBranchCategory(int base, int branch)
+{
+    if (branch <= LastSingleDigitBranch)
+        return base + branch;
+    for (int category = FirstSharedCategory; category <= LastSharedCategory; ++category)
+        if (!categoryExists(category))
+            return category;
+    throw AppError(tr("The company has more branches than the inter-branch categories 9920 to 9999 can hold")
+                   + QStringLiteral(": ") + branchName(branch));
+}
+
 // The head-office account that stands for each further branch.
-void headOfficeAccounts(const QList<int>& branches, int base, const char* column, const char* english, const char* arabic,
-                        bool prefixName)
+void headOfficeAccounts(AccountMaker& accounts, const QList<int>& branches, int base, const char* column, const char* english,
+                        const char* arabic, bool prefixName)
 {
     const bool arabicSetup = SetupChoice().ArabicSetup;
     for (int branch : branches) {
         if (branch == 0 || !branchColumn(branch, column).isNull())
             continue;
-        const int category = base + branch;
+        const int category = interBranchCategory(base, branch);
         if (!categoryExists(category)) {
             const QString name = branchName(branch);
             const QString description = prefixName
@@ -298,11 +371,7 @@ void headOfficeAccounts(const QList<int>& branches, int base, const char* column
                                             : (arabicSetup ? QString::fromUtf8(arabic) + name : QString::fromUtf8(english) + name);
             addCategory(category, description, 1, 2);
         }
-        const QString number = accountNumber(category, 0);
-        QVariant account = value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"), {{QStringLiteral("N"), number}});
-        if (account.isNull())
-            account = addAccount(category, 0);
-        setBranchColumn(branch, column, account);
+        setBranchColumn(branch, column, accounts.account(category, 0));
     }
 }
 
@@ -424,22 +493,22 @@ void CreateCompanyRecord()
 
 void CreateInterBranchAccounts()
 {
-    dmMain->cdsAccounts->close();
-    conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+    StepTransaction transaction;
     const QList<int> branches = branchNumbers();
-    const bool arabic = SetupChoice().ArabicSetup;
     requireHeadOffice(branches);
-    branchCategory(branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"), 2, 1,
-                   "BRANCH_TRANSACTIION_ACC", false);
-    branchCategory(branches, 9100,
+    const bool arabic = SetupChoice().ArabicSetup;
+    AccountMaker accounts;
+    branchCategory(accounts, branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"),
+                   2, 1, "BRANCH_TRANSACTIION_ACC", false);
+    branchCategory(accounts, branches, 9100,
                    arabic ? QString::fromUtf8("بضاعة من الفرع الرئيسي") : QStringLiteral("Stock from head office"), 2, 1,
                    "STOCK_MOVEMENT_ACC", false);
-    requireHeadOffice(branches);
-    branchCategory(branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"), 3, 2,
-                   "BRANCH_INCOME_ACC", true);
-    headOfficeAccounts(branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
-    headOfficeAccounts(branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
-    reopen(dmMain->cdsAccounts);
+    branchCategory(accounts, branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"),
+                   3, 2, "BRANCH_INCOME_ACC", true);
+    headOfficeAccounts(accounts, branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
+    headOfficeAccounts(accounts, branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    transaction.commit();
+    reopenIfOpen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsFinancial);
     reopenIfOpen(dmMis->cdsBranches);
 }
@@ -619,17 +688,18 @@ bool CreateSimpleAccounts()
     say("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none required "
         "categories...");
     run(screens().editFinancialCategories);
-    QueryDataSet query(conn(), QStringLiteral("NewCompCategories"));
-    query.open(QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
-    ClientDataSet& categories = *query.cds();
-    for (int branch : branchNumbers()) {
-        for (categories.first(); !categories.eof(); categories.next()) {
-            const int category = F(categories, "FINANCIAL_ID").asInteger();
-            if (value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"),
-                      {{QStringLiteral("N"), accountNumber(category, branch)}})
-                    .isNull())
-                addAccount(category, branch);
-        }
+    {
+        StepTransaction transaction;
+        DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
+        query.setTransaction(stepTransaction());
+        QList<int> categories;
+        for (query.open(); !query.eof(); query.next())
+            categories << query.value(0).toInt();
+        AccountMaker accounts;
+        for (int branch : branchNumbers())
+            for (int category : categories)
+                accounts.account(category, branch);
+        transaction.commit();
     }
     SetCompanyDefaultCategories();
     reopen(dmMain->cdsAccounts);
