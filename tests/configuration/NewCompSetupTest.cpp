@@ -264,6 +264,138 @@ TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
     }
 }
 
+// Branches 0, 1 and 2 without inter-branch accounts, the company step,
+// then the basic chart over the template categories: every branch gets
+// one account per category below 8000, the head office one account per
+// branch of 9900 + BB and 9910 + BB.
+TEST_F(NewCompSetupTest, TheBasicChartOfThreeBranchesWithTheirInterBranchAccounts)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    writeTemplates();
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    steps.last().answer = DialogAnswer::No; // the fiscal year later
+    ScopedDialogScript script(steps);
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
+    script->verifyFinished();
+
+    QStringList interBranch;
+    for (const char* number : {"9000-01", "9000-02", "9100-01", "9100-02", "9200-01", "9200-02", "9901-00", "9902-00",
+                               "9911-00", "9912-00"}) {
+        interBranch << QString::fromLatin1(number);
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1'").arg(interBranch.last())), 1) << number;
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 8000")), interBranch.size()) << "no account of 8100";
+    const auto branchAccount = [this](const char* column) {
+        return value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
+                                    "WHERE B.BRANCH_ID = 1")
+                         .arg(QString::fromLatin1(column)))
+            .toString();
+    };
+    EXPECT_EQ(branchAccount("BRANCH_TRANSACTIION_ACC"), QStringLiteral("9901-00"));
+    EXPECT_EQ(branchAccount("STOCK_MOVEMENT_ACC"), QStringLiteral("9911-00"));
+    for (const char* number : {"1110-00", "1110-01", "1110-02", "2000-00", "2000-01", "2000-02"})
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1' AND ACCOUNT_SIGNATURE = '00000'")
+                            .arg(QString::fromLatin1(number))),
+                  1)
+            << number;
+}
+
+// A book that holds accounts of its own: the company step run twice keeps
+// them and makes the inter-branch accounts once.
+TEST_F(NewCompSetupTest, TheCompanyStepRunAgainKeepsEveryAccount)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    DbConnection& db = mis().sqlConn;
+    db.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Bank', 1, 2)"));
+    for (int id = 1; id <= 5; ++id)
+        db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                  "VALUES (:ID, :N, 1005, 0, '00000')"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QStringLiteral("1005-0%1").arg(id)}});
+    for (int run = 0; run < 2; ++run) {
+        NewCompSetup::CreateCompanyRecord();
+        NewCompSetup::CreateInterBranchAccounts();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID = 1005")), 5);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 9000")), 10);
+    EXPECT_EQ(count(QStringLiteral("(SELECT ACCOUNT_NAME FROM ACCOUNTS GROUP BY ACCOUNT_NAME HAVING COUNT(*) > 1)")), 0);
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID >= 9000")), 7);
+}
+
+// From branch 10 on the head office's categories of a branch are the next
+// numbers free from 9920 up: branch 11's differ from every other branch's
+// (9911 is branch 1's stock), and a company with more branches than that
+// range holds is refused with nothing written.
+TEST_F(NewCompSetupTest, BranchesFromTenTakeTheirOwnCategories)
+{
+    for (int branch = 0; branch <= 11; ++branch)
+        addBranch(branch, QStringLiteral("B%1").arg(branch).toLatin1().constData());
+    NewCompSetup::CreateInterBranchAccounts();
+    const auto category = [this](int branch, const char* column) {
+        return value(QStringLiteral("SELECT A.FINANCIAL_ID FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
+                                    "WHERE B.BRANCH_ID = %2")
+                         .arg(QString::fromLatin1(column))
+                         .arg(branch))
+            .toInt();
+    };
+    QList<int> others;
+    for (int branch = 1; branch <= 10; ++branch)
+        others << category(branch, "BRANCH_TRANSACTIION_ACC") << category(branch, "STOCK_MOVEMENT_ACC");
+    const int current = category(11, "BRANCH_TRANSACTIION_ACC");
+    const int stock = category(11, "STOCK_MOVEMENT_ACC");
+    EXPECT_NE(current, stock);
+    for (int other : others) {
+        EXPECT_NE(current, other);
+        EXPECT_NE(stock, other);
+    }
+    for (int number : {current, stock}) {
+        EXPECT_GE(number, 9920);
+        EXPECT_LE(number, 9999);
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1-00'").arg(number)), 1) << number;
+    }
+    const int accounts = count(QStringLiteral("ACCOUNTS"));
+
+    // 9920 to 9999 hold two categories for each of 40 branches: 10 to 49.
+    for (int branch = 12; branch <= 50; ++branch)
+        addBranch(branch, QStringLiteral("B%1").arg(branch).toLatin1().constData());
+    try {
+        NewCompSetup::CreateInterBranchAccounts();
+        FAIL() << "branch 50 has no categories left";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The company has more branches than the inter-branch categories")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), accounts);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_ID > 11 AND BRANCH_TRANSACTIION_ACC IS NOT NULL")), 0);
+}
+
+// A failure at the last inter-branch account of the company step leaves
+// no inter-branch category, account or branch column, and the level as it
+// was.
+TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    DbConnection& db = mis().sqlConn;
+    db.execute(QStringLiteral("CREATE EXCEPTION NO_LAST_ACCOUNT 'the last inter-branch account is refused'"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LAST_ACCOUNT FOR ACCOUNTS BEFORE INSERT AS BEGIN "
+                              "IF (NEW.ACCOUNT_NAME = '9912-00') THEN EXCEPTION NO_LAST_ACCOUNT; END"));
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    ScopedDialogScript script(firstRunSteps().mid(0, 2));
+    EXPECT_THROW(NewCompSetup::ContinueSetup(0), AppError);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID >= 9000")), 0);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 0);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NOT NULL OR STOCK_MOVEMENT_ACC IS NOT NULL "
+                                   "OR BRANCH_INCOME_ACC IS NOT NULL")),
+              0);
+    EXPECT_EQ(ConfigRec.Initialize.ApplicIniLevel, -1);
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), -1), -1);
+}
+
 // Templates loaded twice store each keyed row once and say that some
 // already existed.
 TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
