@@ -526,6 +526,31 @@ QString TemplateFolder(const TSetupChoice& choice)
     return QString::fromStdString(folder.string()) + u'/';
 }
 
+namespace {
+// The rows of an applications' list naming a table or procedure the book
+// does not hold are taken out (the names are granted to users later);
+// their names are added to unknown.
+void dropUnknownNames(ClientDataSet& rows, const char* column, const QStringList& known, QStringList& unknown)
+{
+    QSet<QString> names;
+    for (const QString& name : known)
+        names.insert(name.trimmed().toUpper());
+    for (rows.first(); !rows.eof();) {
+        const QString name = F(rows, column).asString().trimmed();
+        if (names.contains(name.toUpper())) {
+            rows.next();
+            continue;
+        }
+        if (!unknown.contains(name))
+            unknown << name;
+        rows.deleteRecord();
+    }
+}
+
+const char* const TemplatesNotRead =
+    "Some initialization tables already exist or were not read. If not read, You have to enter and configure data later";
+}
+
 void LoadTemplateTables(const QString& folder)
 {
     struct Template {
@@ -542,6 +567,7 @@ void LoadTemplateTables(const QString& folder)
         {"APPLIC_STORED_PROC", false},
     };
     int refused = 0;
+    QStringList unknown;
     for (const Template& each : templates) {
         const QString table = QString::fromLatin1(each.table);
         const QString file = folder + table + QStringLiteral(".XML");
@@ -557,24 +583,36 @@ void LoadTemplateTables(const QString& folder)
                 else
                     rows.next();
             }
+        } else if (table == QLatin1String("APPLICATION_TBLS")) {
+            dropUnknownNames(rows, "TABLE_NAME", DbMetadata::tables(conn()), unknown);
+        } else if (table == QLatin1String("APPLIC_STORED_PROC")) {
+            dropUnknownNames(rows, "STORED_PROC_NAME", DbMetadata::procedures(conn()), unknown);
         }
         refused += copyRowsTolerant(rows, table);
         if (each.keyed)
             moveNextKeyPast(table, rows.recordCount());
     }
+    if (!unknown.isEmpty())
+        throw AppError(tr(TemplatesNotRead) + u'\n'
+                       + tr("These tables and procedures are not in the company database and were not given to any application") + QStringLiteral(": ")
+                       + unknown.join(QStringLiteral(", ")));
     if (refused > 0)
-        throw AppError(tr("Some initialization tables already exist or were not read. If not read, You have to enter and configure "
-                          "data later"));
+        throw AppError(tr(TemplatesNotRead));
 }
 
 void LoadTemplateTablesAndRefresh(const QString& folder)
 {
     try {
         LoadTemplateTables(folder);
-    } catch (const AppError&) {
-        say("Some initialization tables already exist or were not read. If not read, You have to enter and configure data later");
+    } catch (const AppError& error) {
+        say(error.message().startsWith(tr(TemplatesNotRead)) ? error.message() : tr(TemplatesNotRead));
     }
     reopen(dmMain->cdsFinancial);
+    if (dmReport) {
+        reopenIfOpen(dmReport->cdsMajor);
+        reopenIfOpen(dmReport->cdsMinor);
+        reopenIfOpen(dmReport->cdsDetail);
+    }
     reopenIfOpen(dmMis->cdsApplicTbls);
     reopenIfOpen(dmMis->cdsApplicStProc);
 }

@@ -94,7 +94,9 @@ void CreateInterBranchAccounts();
 QString TemplateFolder(const TSetupChoice& choice);
 // The seven template tables of the folder into the book (rows the book
 // refuses, such as a second copy, are skipped; categories from 9000 up are
-// never taken); raises when a file is missing or a row was refused.
+// never taken; an application's table or procedure the book does not hold
+// is not taken); raises when a file is missing or a row was refused, the
+// names not taken listed.
 void LoadTemplateTables(const QString& folder);
 // The same, a failure shown ("Some initialization tables already exist or
 // were not read. ..."); the data modules' lists are refreshed.

@@ -15,6 +15,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/FinanStatements.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -422,6 +423,69 @@ TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
     arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
     ASSERT_TRUE(arabic.locate(QStringLiteral("FINANCIAL_ID"), 1005));
     EXPECT_EQ(arabic.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("نقد في البنك"));
+}
+
+// The shipped templates, English and Arabic, in every structure: a second
+// load adds no row, and the statement layout has a balance sheet and an
+// income statement over the loaded categories that pass the layout check.
+TEST_F(NewCompSetupTest, TheShippedTemplatesLoadOnceWithALayoutThatPassesTheCheck)
+{
+    static const char* const tables[] = {"FINANCIAL", "MAJOR_BAL_SHEET_ITEMS", "MINOR_BAL_SHEET_ITEMS", "FINANCIAL_BAL_SHEET_ITEMS",
+                                         "APPLICATION_TBLS", "APPLIC_STORED_PROC"};
+    const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
+    QMap<QString, int> counts;
+    for (const char* language : {"ENGLISH", "ARABIC"}) {
+        for (const char* structure : {"S", "D", "N", "B"}) {
+            const QString folder = setUp + QString::fromLatin1(language) + u'/' + QString::fromLatin1(structure) + u'/';
+            SCOPED_TRACE(folder.toStdString());
+            if (counts.isEmpty()) {
+                NewCompSetup::LoadTemplateTables(folder);
+                for (const char* table : tables)
+                    counts.insert(QString::fromLatin1(table), count(QString::fromLatin1(table)));
+                continue;
+            }
+            EXPECT_THROW(NewCompSetup::LoadTemplateTables(folder), AppError) << "the rows are there already";
+            for (const char* table : tables)
+                EXPECT_EQ(count(QString::fromLatin1(table)), counts.value(QString::fromLatin1(table))) << table;
+        }
+    }
+    for (const char* table : tables)
+        EXPECT_GT(counts.value(QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS WHERE APPLICATION_ID = 1 AND TABLE_NAME = 'ACCOUNTS'")), 1);
+
+    const TStatementLayout layout = ReadStatementLayout();
+    EXPECT_EQ(CheckLayoutAssignments(layout), QStringList());
+    QList<int> types;
+    for (const TStatementHeading& major : layout)
+        types << major.accountType;
+    EXPECT_EQ(types, (QList<int>{1, 2, 5, 3, 4}));
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL F WHERE NOT EXISTS (SELECT 1 FROM FINANCIAL_BAL_SHEET_ITEMS I "
+                                   "WHERE I.FINANCIAL_ID = F.FINANCIAL_ID AND I.NODE_LEVEL = 2)")),
+              0)
+        << "every category has its place";
+}
+
+// An application's table or procedure the book does not hold is not taken
+// and is named in the message; the others are.
+TEST_F(NewCompSetupTest, AnApplicationRowNamingAMissingTableIsRefusedAndListed)
+{
+    const QString folder = writeTemplates();
+    const auto S = FieldType::String;
+    const auto I = FieldType::Integer;
+    writePacket(folder + QStringLiteral("APPLICATION_TBLS.XML"), {{"APPLICATION_ID", I}, {"TABLE_NAME", S}, {"ACCESS_LEVEL", I}},
+                {{1, "ACCOUNTS", 0}, {1, "NO_SUCH_TABLE", 0}, {2, "ACCOUNTS\" TO PUBLIC; --", 1}});
+    writePacket(folder + QStringLiteral("APPLIC_STORED_PROC.XML"), {{"APPLICATION_ID", I}, {"STORED_PROC_NAME", S}, {"ACCESS_LEVEL", I}},
+                {{3, "MARK_SALE_ORDER_INVOICED", 0}, {3, "NO_SUCH_PROC", 0}});
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Some initialization tables already exist")}});
+    NewCompSetup::LoadTemplateTablesAndRefresh(folder);
+    script->verifyFinished();
+    const QString shown = script->asked().at(0).text;
+    for (const char* name : {"NO_SUCH_TABLE", "ACCOUNTS\" TO PUBLIC; --", "NO_SUCH_PROC"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(name))) << name << " in " << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("MARK_SALE_ORDER_INVOICED")));
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLIC_STORED_PROC WHERE STORED_PROC_NAME = 'MARK_SALE_ORDER_INVOICED'")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLIC_STORED_PROC")), 1);
 }
 
 // The design path: a structure with departments and divisions asks for
