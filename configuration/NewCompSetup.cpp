@@ -19,9 +19,11 @@
 #include "startup/AccessControl.h"
 #include "startup/CompanyBooks.h"
 #include "startup/FirstRun.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
+#include "startup/ServerUsers.h"
 #include "startup/StartupScreens.h"
 
 #include <QFile>
@@ -833,11 +835,11 @@ QString ChooseCompanyStructure()
     return F(structures, "CODE").asString();
 }
 
-bool AddNewEmployeeWithDbUser()
+namespace {
+// The new employee of the short employee form, saved by the form with his
+// login.
+bool addInShortForm(ClientDataSet& employees)
 {
-    ClientDataSet& employees = *dmMis->cdsEmployees;
-    if (!employees.active())
-        employees.open();
     employees.append();
     F(employees, "SECURITY_LEVEL").setAsInteger(0);
     bool added = false;
@@ -850,9 +852,49 @@ bool AddNewEmployeeWithDbUser()
     }
     if (!added && employees.state() != DataSetState::Browse)
         employees.cancel();
-    if (!added)
+    return added;
+}
+
+// The login of the employee the editor posted: his user name and initial
+// password asked, the row saved with them (the password's hash kept apart,
+// his server user taking the password) and flagged to change it at his
+// first login. Saved without a login when either is not given.
+bool giveEditedEmployeeALogin(ClientDataSet& employees)
+{
+    const QString caption = tr("Database Credintials");
+    const QString user = Dialogs::instance().inputText(caption, tr("enter employee database user: "), {}).trimmed();
+    const QString password = user.isEmpty() ? QString()
+                                            : Dialogs::instance().maskedInput(caption, tr("enter employee initial password: "), {});
+    if (user.isEmpty() || password.isEmpty()) {
+        UpdateEmpDatabaseCredintials(*dmMis, {}, {});
         return false;
-    if (F(employees, "USER_ID").asString().trimmed().isEmpty()) {
+    }
+    employees.edit();
+    F(employees, "USER_ID").setAsString(user);
+    F(employees, "PASWRD_CHANGE_DUE").setAsInteger(1);
+    dmMis->SetEmployeePasWrd(password, password);
+    employees.post();
+    ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
+    return true;
+}
+}
+
+bool AddNewEmployeeWithDbUser()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (!employees.active())
+        employees.open();
+    bool withLogin = false;
+    if (screens().newEmployee) {
+        if (!screens().newEmployee())
+            return false;
+        withLogin = giveEditedEmployeeALogin(employees);
+    } else {
+        if (!addInShortForm(employees))
+            return false;
+        withLogin = !F(employees, "USER_ID").asString().trimmed().isEmpty();
+    }
+    if (!withLogin) {
         say("Database user credentials were not set");
         return false;
     }

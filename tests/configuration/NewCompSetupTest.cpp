@@ -12,11 +12,14 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "reports/FinanStatements.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/MisDmOnDatabase.h"
@@ -595,6 +598,100 @@ TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
     EXPECT_EQ(count(QStringLiteral("EMPLOYEES WHERE EMPLOYEE_ID = 9")), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
     EXPECT_GT(value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 9);
+}
+
+// The employee step as the book left has saved employees or not and the
+// user keeps them or not; each ends with one administrator.
+TEST_F(NewCompSetupTest, TheEmployeeStepAsksAsTheSavedEmployeesStand)
+{
+    const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyEmployees/");
+    QDir().mkpath(folder);
+    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
+                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+    using K = DialogKind;
+    const DialogStep intro{K::Information, QStringLiteral("You can login to the application")};
+    const DialogStep copy{K::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes};
+    const DialogStep decline{K::YesNo, QStringLiteral("Do you want to keep this employee"), DialogAnswer::No};
+    const DialogStep laterRights{K::Information, QStringLiteral("Later, Give users access as needed")};
+    const DialogStep noLogin{K::Information, QStringLiteral("The copied employees have no database login yet")};
+    const DialogStep atLeastOne{K::Information, QStringLiteral("At least one employee/user has to be added")};
+    const DialogStep sure{K::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Lina"), DialogAnswer::Yes};
+    const DialogStep created{K::Information, QStringLiteral("Administration account was created on the database")};
+    const struct {
+        const char* name;
+        QString filesFolder;
+        QList<DialogStep> steps;
+    } cases[] = {
+        {"none saved", QString(),
+         {intro, {K::YesNo, QStringLiteral("Users must be added to access the database, Do you want to add a regular user ?"),
+                  DialogAnswer::Yes},
+          {K::Information, QStringLiteral("The added user will be and administrator")}, sure}},
+        {"every one declined", folder,
+         {intro, copy, {K::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::No}, decline, decline,
+          laterRights, noLogin, atLeastOne, sure, created}},
+        {"kept without rights", folder,
+         {intro, copy, {K::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::Yes}, laterRights, noLogin,
+          atLeastOne, sure, created}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mis().sqlConn.execute(QStringLiteral("DELETE FROM EMPLOYEES"));
+        screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+        ScopedDialogScript script(c.steps);
+        NewCompSetup::AddExistingEmpAndSystemAdministrator(c.filesFolder);
+        script->verifyFinished();
+        EXPECT_EQ(count(QStringLiteral("EMPLOYEES WHERE SECURITY_LEVEL = 4")), 1);
+    }
+}
+
+// A new employee of the editor gets his login from the two questions: his
+// password reaches only the login check (a hash the book keeps apart, no
+// table holding the text), and he must change it at his first login.
+TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
+{
+    const QString typed = QStringLiteral("Initial-pass-5281");
+    NewCompSetup::TSetupScreens hooks;
+    hooks.newEmployee = [this] {
+        ClientDataSet& employees = *mis().cdsEmployees;
+        employees.append();
+        F(employees, "NAME").setAsString(QStringLiteral("Omar"));
+        F(employees, "LAST_NAME").setAsString(QStringLiteral("Saleh"));
+        employees.post();
+        return true;
+    };
+    NewCompSetup::SetSetupScreens(hooks);
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
+        {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, QStringLiteral("omar_1")},
+        {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok, typed},
+        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
+    });
+    NewCompSetup::AddExistingEmpAndSystemAdministrator({});
+    script->verifyFinished();
+    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credintials"));
+    const QString id = value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'omar_1'")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 4);
+    EXPECT_NE(value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toString(), typed);
+    EXPECT_TRUE(VerifyUserPasWrd(typed, mis().EmployeePasWrdHash(id.toLongLong())));
+    // No text column of any table holds the password.
+    DbQuery columns(mis().sqlConn, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) "
+                                                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                                  "WHERE F.RDB$FIELD_TYPE IN (14, 37) AND F.RDB$FIELD_LENGTH >= 17 "
+                                                  "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
+    QStringList holding;
+    for (columns.open(); !columns.eof(); columns.next()) {
+        const QString table = columns.value(0).toString();
+        const QString column = columns.value(1).toString();
+        if (count(QStringLiteral("\"%1\" WHERE \"%2\" CONTAINING '%3'").arg(table, column, typed)) > 0)
+            holding << table + u'.' + column;
+    }
+    EXPECT_EQ(holding, QStringList());
 }
 
 namespace {
