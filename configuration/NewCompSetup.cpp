@@ -27,6 +27,7 @@
 #include "startup/StartupScreens.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <filesystem>
 
@@ -648,6 +649,8 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
         copied = true;
     }
     if (copied) {
+        run(screens().showEmployees, true);
+        const auto listClosed = qScopeGuard([] { run(screens().showEmployees, false); });
         const bool all = ask("Do you want to add all employees?");
         if (!all) {
             QList<QVariant> dropped;
