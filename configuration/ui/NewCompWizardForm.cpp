@@ -2,6 +2,8 @@
 #include "configuration/ui/BranchAccSettingsForm.h"
 
 #include "configuration/NewCompSetup.h"
+#include "hr/ui/EmpEdForm.h"
+#include "hr/ui/EmpListForm.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "ledger/ui/AccDesignForm.h"
@@ -151,6 +153,17 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     screens.editBranchSettings = [this] {
         if (dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), 0))
             TfmBranchAccSettings(this).exec();
+    };
+    screens.newEmployee = [this] { return TfmEmpEd(this).NewCompanyEmployee(); };
+    screens.showEmployees = [this](bool shown) {
+        if (shown && !m_employeeList) {
+            m_employeeList = new TfmEmpList(this);
+            m_employeeList->setAttribute(Qt::WA_DeleteOnClose);
+            m_employeeList->move(geometry().topRight());
+            m_employeeList->show();
+        } else if (!shown && m_employeeList) {
+            m_employeeList->close();
+        }
     };
     screens.status = [this](const QString& text) { StatusBar->setText(text); };
     NewCompSetup::SetSetupScreens(screens);
