@@ -18,6 +18,7 @@
 #include "configuration/ui/BranchAccSettingsForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "configuration/ui/ConfigPages.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
@@ -82,6 +83,11 @@ void WireShell()
     ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     FrameRegistry::Register<TfrCompanyDetail>();
+    FrameRegistry::Register<TFrConfig>();
+    FrameRegistry::Register<TfrAppConfig>([](QWidget* frame) { return static_cast<TfrAppConfig*>(frame)->OkToClose(false) != 2; });
+    FrameRegistry::Register<TfrCompConfig>([](QWidget* frame) { return static_cast<TfrCompConfig*>(frame)->OkToClose(false) != 2; });
+    FrameRegistry::Register<TfrOperatConfig>(
+        [](QWidget* frame) { return static_cast<TfrOperatConfig*>(frame)->OkToClose(false) != 2; });
     ModuleWindows::Register(QStringLiteral("TfmBranchAccSettings"), [](QWidget* parent) { TfmBranchAccSettings(parent).exec(); });
     ShellHooks::ShowBranchSettingsHelp = [](QWidget* parent, const QString& missing) {
         TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);
