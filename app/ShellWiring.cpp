@@ -83,11 +83,7 @@ void WireShell()
     ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     FrameRegistry::Register<TfrCompanyDetail>();
-    FrameRegistry::Register<TFrConfig>();
-    FrameRegistry::Register<TfrAppConfig>([](QWidget* frame) { return static_cast<TfrAppConfig*>(frame)->OkToClose(false) != 2; });
-    FrameRegistry::Register<TfrCompConfig>([](QWidget* frame) { return static_cast<TfrCompConfig*>(frame)->OkToClose(false) != 2; });
-    FrameRegistry::Register<TfrOperatConfig>(
-        [](QWidget* frame) { return static_cast<TfrOperatConfig*>(frame)->OkToClose(false) != 2; });
+    RegisterConfigFrames();
     ModuleWindows::Register(QStringLiteral("TfmBranchAccSettings"), [](QWidget* parent) { TfmBranchAccSettings(parent).exec(); });
     ShellHooks::ShowBranchSettingsHelp = [](QWidget* parent, const QString& missing) {
         TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);

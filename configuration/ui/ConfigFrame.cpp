@@ -180,3 +180,19 @@ bool TFrConfig::OkToClose()
     }
     return true;
 }
+
+namespace {
+template <class Page>
+void registerPage()
+{
+    FrameRegistry::Register<Page>([](QWidget* frame) { return static_cast<Page*>(frame)->OkToClose(false) != 2; });
+}
+}
+
+void RegisterConfigFrames()
+{
+    FrameRegistry::Register<TFrConfig>();
+    registerPage<TfrAppConfig>();
+    registerPage<TfrCompConfig>();
+    registerPage<TfrOperatConfig>();
+}

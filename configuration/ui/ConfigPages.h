@@ -116,3 +116,7 @@ private:
     int m_discount = 0;
     int m_vatInterval = 0;
 };
+
+// Registers the host and its pages by name (the Periods page and the
+// company-wide settings register with their own frames).
+void RegisterConfigFrames();
