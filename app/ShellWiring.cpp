@@ -19,6 +19,7 @@
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/ConfigPages.h"
+#include "configuration/ui/DatBasConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
@@ -88,6 +89,7 @@ void WireShell()
     ShellHooks::ShowBranchSettingsHelp = [](QWidget* parent, const QString& missing) {
         TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);
     };
+    FrameRegistry::Register<TfrDatBasConfig>();
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });

@@ -4260,3 +4260,29 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+12880:
+-- The shipping methods of the company, edited with the other code tables;
+-- while it holds rows the set-up list of shipping methods shows them in
+-- place of its built-in values.
+CREATE TABLE SHIPING_METHODS (
+    CODE SMALLINT NOT NULL,
+    DESCRIPTION VARCHAR(400),
+    CONSTRAINT PK_SHIPING_METHODS PRIMARY KEY (CODE)
+);
+
+12881:
+-- The second-language names take the length of the names they stand for
+-- (12882) and are required (12883): a row without a name said nothing (the
+-- main-language name was shown for it) and goes. A key column is widened
+-- outside its key.
+DELETE FROM SECOND_LANG_TBLS WHERE DESCRIPTION IS NULL;
+ALTER TABLE SECOND_LANG_TBLS DROP CONSTRAINT PK_SECOND_LANG_TBLS;
+
+12882:
+ALTER TABLE SECOND_LANG_TBLS ALTER COLUMN TABLE_NAME TYPE VARCHAR(200);
+ALTER TABLE SECOND_LANG_TBLS ALTER COLUMN DESCRIPTION TYPE VARCHAR(200);
+
+12883:
+ALTER TABLE SECOND_LANG_TBLS ALTER COLUMN DESCRIPTION SET NOT NULL;
+ALTER TABLE SECOND_LANG_TBLS ADD CONSTRAINT PK_SECOND_LANG_TBLS PRIMARY KEY (CODE, TABLE_NAME);

@@ -642,6 +642,10 @@ public:
     ClientDataSet* cdsPrintForms = nullptr;
     ClientDataSet* cdsSecondLangTbl = nullptr;
     QString SecondLangTableName;
+    // The main-language rows of one lookup table (its key as ID and its
+    // name column), qMainLang's statement set per table.
+    SqlDataSet* qMainLang = nullptr;
+    ClientDataSet* cdsMainLang = nullptr;
     // Grid row colours: the colour of each row of the grid being drawn
     // (RowNo, Color), the grids whose colours were saved (GridNo, Name,
     // SelectedRow) and their saved rows (GridNo, RowNo, Color).

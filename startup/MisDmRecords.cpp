@@ -150,6 +150,8 @@ void TdmMis::SetUpRecordUtils()
     cdsSecondLangTbl->onNewRecord = [this](ClientDataSet& ds) {
         ds.fieldByName(QStringLiteral("TABLE_NAME")).setAsString(SecondLangTableName);
     };
+    cdsMainLang = makeTable(QStringLiteral("MainLang"), {});
+    qMainLang = findChild<SqlDataSet*>(QStringLiteral("qMainLang"));
 
     cdsGridRows = NewMemoryDataSet(*this, QStringLiteral("cdsGridRows"));
     cdsGridRows->fieldDefs().add(QStringLiteral("RowNo"), FieldType::Integer);

@@ -251,6 +251,12 @@ public:
     ClientDataSet* cdsShifts = nullptr;
     ClientDataSet* cdsPricingPct = nullptr;
     ClientDataSet* cdsTerms = nullptr;
+    // The company's shipping methods (SHIPING_METHODS): while it holds rows
+    // the set-up list cdsShipingMethods shows them, in the book's words, in
+    // place of its built-in values (ShipingMethodsFromBook, after each post
+    // or delete and each load of the set-up lists).
+    ClientDataSet* cdsShipMethods = nullptr;
+    void ShipingMethodsFromBook();
     // The lines of the financial statements: major items, the minor items
     // of the current major item, the detail items of the current minor item
     // (keys from KEYS, parent from the master), the categories under them
@@ -304,6 +310,8 @@ private:
     ClientDataSet* makeLookup(const QString& name, const QString& sql, const QString& order);
     void reloadLookup(ClientDataSet* list);
     void loadSetUpData(bool arabic);
+    // The set-up list of shipping methods holds the book's rows.
+    bool m_shipMethodsFromBook = false;
     void buildAccountLists(bool jobCost, qint64 AccId);
     void appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& rows);
     ClientDataSet* makeGeneralTable(const QString& name, const QString& table, const QString& keysRow, bool applied);

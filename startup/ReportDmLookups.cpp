@@ -436,15 +436,17 @@ void TdmReport::OpenGenLookUpTbls()
     }
     if (!cdsAccNameLu->active())
         emptyAccountList(cdsAccNameLu);
-    for (ClientDataSet* table : {cdsVendRates, cdsContractTerms})
+    for (ClientDataSet* table : {cdsVendRates, cdsContractTerms, cdsShipMethods})
         table->open();
+    ShipingMethodsFromBook();
 }
 
 void TdmReport::CloseGenLookUpTbls()
 {
     for (ClientDataSet* table : {cdsShifts, cdsPartFields, cdsPartTypes, cdsCustTypes, cdsCustFields, cdsPaymentTerms,
                                  cdsPartUnits, cdsTitles, cdsShipCare, cdsVendFields, cdsVendTypes, cdsCurrenLu,
-                                 cdsAccNameLu, cdsVendRates, cdsPricingPct, cdsCostGroupLu, cdsBranchLu, cdsContractTerms})
+                                 cdsAccNameLu, cdsVendRates, cdsPricingPct, cdsCostGroupLu, cdsBranchLu, cdsContractTerms,
+                                 cdsShipMethods})
         table->close();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/StartupStatus.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/report/ReportProject.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
@@ -253,7 +254,30 @@ void TdmReport::loadSetUpData(bool arabic)
                                     : byDescription               ? QStringLiteral("DESCRIPTION")
                                                                   : QString());
     }
+    ShipingMethodsFromBook();
     dmMis->ShowStartupDetailStatus({}, 2);
+}
+
+void TdmReport::ShipingMethodsFromBook()
+{
+    if (!cdsShipMethods || !cdsShipMethods->active())
+        return;
+    ClientDataSet& book = *cdsShipMethods;
+    const int rows = book.recordCount();
+    if (rows == 0 && !m_shipMethodsFromBook)
+        return;
+    ClientDataSet& list = *cdsShipingMethods;
+    list.emptyDataSet();
+    m_shipMethodsFromBook = rows > 0;
+    if (!m_shipMethodsFromBook) {
+        AppendBilingualRows(list, ShippingMethods, ArabicMode);
+        return;
+    }
+    const Field& code = book.fieldByName(QStringLiteral("CODE"));
+    const Field& description = book.fieldByName(QStringLiteral("DESCRIPTION"));
+    for (int row = 1; row <= rows; ++row)
+        list.appendRecord({book.valueAt(row, code), book.valueAt(row, description)});
+    list.first();
 }
 
 void TdmReport::SetToEnglish()

@@ -88,7 +88,14 @@ void TdmReport::SetUpGeneralTables()
     cdsPartFields = makeGeneralTable(QStringLiteral("PartFields"), QStringLiteral("PART_FIELDS"), QStringLiteral("PART_FIELDS"), false);
     cdsShifts = makeGeneralTable(QStringLiteral("Shifts"), QStringLiteral("SHIFTS"), QStringLiteral("SHIFTS"), true);
     cdsPricingPct = makeGeneralTable(QStringLiteral("PricingPct"), QStringLiteral("PRICING_PERCENTAGES"), QStringLiteral("PRICING_PERCENTAGES"), true);
-    cdsTerms = makeGeneralTable(QStringLiteral("Terms"), QStringLiteral("TERMS"), {}, true);
+    cdsTerms = makeGeneralTable(QStringLiteral("Terms"), QStringLiteral("TERMS"), QStringLiteral("TERMS"), true);
+    cdsShipMethods = makeGeneralTable(QStringLiteral("ShipMethods"), QStringLiteral("SHIPING_METHODS"), QStringLiteral("SHIPING_METHODS"), true);
+    cdsShipMethods->setIndexFieldNames(QStringLiteral("CODE"));
+    for (ClientDataSet::Notify* after : {&cdsShipMethods->afterPost, &cdsShipMethods->afterDelete})
+        *after = [this, apply = std::move(*after)](ClientDataSet& ds) {
+            apply(ds);
+            ShipingMethodsFromBook();
+        };
 
     addAfterOpen(cdsPartUnits, [](ClientDataSet& ds) {
         if (!ds.isEmpty())

@@ -911,6 +911,16 @@ void DBGrid::commitOpenEditor()
         commitData(editor);
 }
 
+void DBGrid::closeOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Columns and events
 

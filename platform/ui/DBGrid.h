@@ -93,6 +93,10 @@ public:
     void setOptions(Options options);
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
+    // The cell editor open on the screen, if any, gives its text to the
+    // record and closes, so that a later cancel of the record is not undone
+    // by the editor when it closes on its own.
+    void closeOpenEditor();
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 

@@ -3513,3 +3513,39 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BranchSettingsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The company's code tables.
+
+class DataTablesRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Data tables: "Part Units" chosen, a new unit typed
+// on a row below the last and posted; the price multipliers then show their
+// factor. The book holds the unit under the next code of its table.
+TEST_P(DataTablesRoad, ANewPartUnitIsPostedUnderTheNextCode)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Data tables"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.clickItem(QStringLiteral("Part Units"));
+    road.clickCell(QStringLiteral("dbgDbTbls"), 0, QStringLiteral("DESCRIPTION"));
+    road.press(QStringLiteral("Down"));
+    road.type(QStringLiteral("Carton"));
+    road.click(QStringLiteral("Post"));
+    road.see(QStringLiteral("dbgDbTbls"), QStringLiteral("units"));
+    road.clickItem(QStringLiteral("Price Multipliers"));
+    road.expect(QStringLiteral("Multipling Factor"));
+    road.shot(QStringLiteral("data-tables"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CODE, DESCRIPTION FROM PART_UNITS WHERE DESCRIPTION = 'Carton'"))),
+              "7 Carton");
+    EXPECT_NE(Road::joined(road.rows(QStringLiteral("units"))).find("Carton"), std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("units")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DataTablesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -659,3 +659,30 @@ TEST(UpdateScriptOfOlderBooks, PostedCustomerInvoicesFallDueOnTheirCustomersTerm
         EXPECT_EQ(due.isNull() ? QString() : due.toDate().toString(Qt::ISODate), QString::fromLatin1(row.after ? row.after : ""));
     }
 }
+
+// The second-language names of an older book: a row without a name goes,
+// the others stay and take names as long as the lookup names; the book
+// gets its own table of shipping methods.
+TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 160, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 10900)"));
+        for (const char* sql : {"INSERT INTO SECOND_LANG_TBLS (TABLE_NAME, CODE, DESCRIPTION) VALUES ('BANKS', 1, 'Bank one')",
+                                "INSERT INTO SECOND_LANG_TBLS (TABLE_NAME, CODE) VALUES ('BANKS', 2)"})
+            connection.execute(QString::fromLatin1(sql));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+    ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    DbConnection& connection = book.dm().sqlConn;
+    EXPECT_EQ(readValue(connection, QStringLiteral("SELECT LIST(CODE || ' ' || DESCRIPTION) FROM SECOND_LANG_TBLS")).toString(),
+              QStringLiteral("1 Bank one"));
+    const QString longName(200, u'n');
+    connection.execute(QStringLiteral("INSERT INTO SECOND_LANG_TBLS (TABLE_NAME, CODE, DESCRIPTION) VALUES (:T, 3, :D)"),
+                       {{QStringLiteral("T"), QString(200, u'T')}, {QStringLiteral("D"), longName}});
+    EXPECT_EQ(readValue(connection, QStringLiteral("SELECT DESCRIPTION FROM SECOND_LANG_TBLS WHERE CODE = 3")).toString(), longName);
+    EXPECT_ANY_THROW(connection.execute(QStringLiteral("INSERT INTO SECOND_LANG_TBLS (TABLE_NAME, CODE) VALUES ('BANKS', 4)")));
+    EXPECT_EQ(readValue(connection, QStringLiteral("SELECT COUNT(*) FROM SHIPING_METHODS")).toInt(), 0);
+}
