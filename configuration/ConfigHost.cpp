@@ -177,7 +177,7 @@ bool SetKey(int index, qint64 value)
 std::optional<ListedBook> BookOfPath(ClientDataSet& list, const QString& path)
 {
     const QString book = GetCompBookNameFromDbFilePath(path);
-    const QString base = GetBasePathFromDbFilePath(SavedConfigRec.App.DatabaseName);
+    const QString base = GetBasePathFromDbFilePath(ConfigRec.App.DatabaseName);
     if (book.isEmpty() || base.isEmpty() || book == u"." || book == u".." || !list.active())
         return std::nullopt;
     if (!list.locate(QStringLiteral("BOOK_LOCATION"), book, LocateOption::CaseInsensitive))
@@ -189,9 +189,9 @@ std::optional<ListedBook> BookOfPath(ClientDataSet& list, const QString& path)
     return listed;
 }
 
-bool AcceptConnection(ClientDataSet& list, const TAppConfigRec& saved, const TAppConfigRec& app, TCompConfigRec& company)
+bool AcceptConnection(ClientDataSet& list, const TAppConfigRec& shown, const TAppConfigRec& app, TCompConfigRec& company)
 {
-    if (app.DatabaseName != saved.DatabaseName) {
+    if (app.DatabaseName != shown.DatabaseName) {
         const std::optional<ListedBook> listed = BookOfPath(list, app.DatabaseName);
         if (!listed) {
             Dialogs::instance().showMessage(
@@ -203,7 +203,7 @@ bool AcceptConnection(ClientDataSet& list, const TAppConfigRec& saved, const TAp
         company.CompanyName = listed->name;
         company.CompBookLocation = listed->book;
     }
-    if (app.DatabaseServer.trimmed().compare(saved.DatabaseServer.trimmed(), Qt::CaseInsensitive) != 0
+    if (app.DatabaseServer.trimmed().compare(shown.DatabaseServer.trimmed(), Qt::CaseInsensitive) != 0
         && !Dialogs::instance().askYesNo(
             {}, TranslateMessageText(QStringLiteral("The stored login will be sent to the server: ")) + app.DatabaseServer
                     + u'\n' + TranslateMessageText(QStringLiteral("Go on?"))))

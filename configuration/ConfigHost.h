@@ -48,14 +48,15 @@ struct ListedBook {
     QString book; // BOOK_LOCATION as the list spells it
 };
 // The listed book whose database the path is, inside the base folder of
-// the current book; none for any other path (another folder, a file that is
+// the current book (ConfigRec's); none for any other path (another folder, a file that is
 // no company database, a book the list does not hold).
 std::optional<ListedBook> BookOfPath(ClientDataSet& list, const QString& path);
-// The connection part of App made ready to store: a changed database name
+// The connection part of App made ready to store (compared with shown):
+// a changed database name
 // must be a listed book's (else "What you entered is not correct, ..." and
 // false); a changed server is asked about before the stored login goes
 // there (false when not Yes). company takes the book's name and location.
-bool AcceptConnection(ClientDataSet& list, const Globals::TAppConfigRec& saved, const Globals::TAppConfigRec& app,
+bool AcceptConnection(ClientDataSet& list, const Globals::TAppConfigRec& shown, const Globals::TAppConfigRec& app,
                       Globals::TCompConfigRec& company);
 
 // ---- Operating options ----

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 using Globals::ConfigRec;
-using Globals::SavedConfigRec;
 
 namespace {
 QLineEdit* lineEdit(QWidget* parent, const char* name)
@@ -111,6 +110,7 @@ TfrAppConfig::TfrAppConfig(QWidget* owner) : TConfigPage(owner, QStringLiteral("
     layout->addLayout(columns, 1);
     layout->addWidget(buttonRow());
 
+    m_shown = ConfigRec.App;
     load();
     for (QLineEdit* box : {edDatabaseServer, edServerNetName, edDatabaseName, edRootMapping, edImpDataDateFormat})
         connect(box, &QLineEdit::textEdited, this, [this] { setButtons(); });
@@ -125,7 +125,7 @@ TfrAppConfig::TfrAppConfig(QWidget* owner) : TConfigPage(owner, QStringLiteral("
 
 void TfrAppConfig::load()
 {
-    const Globals::TAppConfigRec& app = ConfigRec.App;
+    const Globals::TAppConfigRec& app = m_shown;
     if (QAbstractButton* item = rgLogErrors->button(app.LogErrors))
         item->setChecked(true);
     edDatabaseServer->setText(app.DatabaseServer);
@@ -144,7 +144,7 @@ void TfrAppConfig::FrameShown()
 
 bool TfrAppConfig::Changed()
 {
-    const Globals::TAppConfigRec& saved = SavedConfigRec.App;
+    const Globals::TAppConfigRec& saved = m_shown;
     return rgLogErrors->checkedId() != saved.LogErrors || edDatabaseServer->text() != saved.DatabaseServer
         || edServerNetName->text() != saved.ServerNetName || edDatabaseName->text() != saved.DatabaseName
         || edRootMapping->text() != saved.RootMapping || edImpDataDateFormat->text() != saved.ImpDataDateFormat;
@@ -152,25 +152,29 @@ bool TfrAppConfig::Changed()
 
 bool TfrAppConfig::AddChanges(ConfigHost::Changes& changes)
 {
-    Globals::TAppConfigRec app = SavedConfigRec.App;
+    Globals::TAppConfigRec app = m_shown;
     app.LogErrors = std::max(0, rgLogErrors->checkedId());
     app.DatabaseServer = edDatabaseServer->text();
     app.ServerNetName = edServerNetName->text();
     app.DatabaseName = edDatabaseName->text();
     app.RootMapping = edRootMapping->text();
     app.ImpDataDateFormat = edImpDataDateFormat->text();
-    Globals::TCompConfigRec company = changes.comp.value_or(SavedConfigRec.Comp);
-    if (!ConfigHost::AcceptConnection(*dmMis->cdsCompList, SavedConfigRec.App, app, company))
+    Globals::TCompConfigRec company = changes.comp.value_or(ConfigRec.Comp);
+    if (!ConfigHost::AcceptConnection(*dmMis->cdsCompList, m_shown, app, company))
         return false;
     changes.app = app;
-    if (company != SavedConfigRec.Comp)
+    if (company != ConfigRec.Comp)
         changes.comp = company;
     return true;
 }
 
+void TfrAppConfig::Saved()
+{
+    m_shown = ConfigRec.App;
+}
+
 void TfrAppConfig::Cancel()
 {
-    ConfigRec.App = SavedConfigRec.App;
     load();
 }
 
@@ -187,12 +191,12 @@ void TfrAppConfig::btnSetKeyClick()
 void TfrAppConfig::edDatabaseNameExit()
 {
     const QString path = edDatabaseName->text();
-    if (path == SavedConfigRec.App.DatabaseName || ConfigHost::BookOfPath(*dmMis->cdsCompList, path))
+    if (path == m_shown.DatabaseName || ConfigHost::BookOfPath(*dmMis->cdsCompList, path))
         return;
     Dialogs::instance().showMessage(
         DialogKind::Message, {},
         TranslateMessageText(QStringLiteral(
             "What you entered is not correct, Enter a coorrct book location path or revert to the old settings")));
-    edDatabaseName->setText(SavedConfigRec.App.DatabaseName);
+    edDatabaseName->setText(m_shown.DatabaseName);
     setButtons();
 }

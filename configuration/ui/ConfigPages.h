@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configuration/ui/ConfigFrame.h"
+#include "foundation/Globals.h"
 
 #include <array>
 
@@ -23,6 +24,7 @@ public:
     void FrameShown() override;
     bool Changed() override;
     bool AddChanges(ConfigHost::Changes& changes) override;
+    void Saved() override;
     void Cancel() override;
 
     QButtonGroup* rgLogErrors;
@@ -46,6 +48,8 @@ public:
 
 private:
     void load();
+    // The application settings as shown when loaded or last saved.
+    Globals::TAppConfigRec m_shown;
 };
 
 // "Company": the company's name and mail servers, and the doors to the
@@ -115,6 +119,8 @@ private:
 
     int m_discount = 0;
     int m_vatInterval = 0;
+    // The pattern the lists showed when loaded or saved.
+    QString m_shownPattern;
 };
 
 // Registers the host and its pages by name (the Periods page and the

@@ -149,6 +149,7 @@ void TfrOperatConfig::load()
     for (size_t i = 0; i < cComps.size(); ++i)
         cComps[i]->setCurrentIndex(itemOf(letters[i]));
     edDateSep->setText(values.DateDispFormat.mid(1, 1));
+    m_shownPattern = LocalDateFormat();
     cbUseOrigDateFormat->setChecked(values.UseOriginalDateFormat);
     try {
         m_discount = ConfigHost::DiscountHandling();
@@ -191,7 +192,7 @@ bool TfrOperatConfig::Changed()
         || cbUseCreaterRecordPeriod->isChecked() != values.UseCreaterRecordPeriod
         || cbUseOrigDateFormat->isChecked() != values.UseOriginalDateFormat
         || rgCustRetItemsDiscount->checkedId() != m_discount || !whole || interval != m_vatInterval
-        || LocalDateFormat() != values.DateDispFormat;
+        || LocalDateFormat() != m_shownPattern;
 }
 
 bool TfrOperatConfig::read(ConfigHost::OperatingChange& change)
@@ -213,7 +214,10 @@ bool TfrOperatConfig::read(ConfigHost::OperatingChange& change)
     values.UserBranchAccountsOnly = cbUserBranchAccountsOnly->isChecked();
     values.UseCreaterRecordPeriod = cbUseCreaterRecordPeriod->isChecked();
     values.UseOriginalDateFormat = cbUseOrigDateFormat->isChecked();
-    values.DateDispFormat = LocalDateFormat();
+    // The stored format stays while the lists show it (it may be the
+    // locale's own, which the lists cannot spell).
+    if (LocalDateFormat() != m_shownPattern)
+        values.DateDispFormat = LocalDateFormat();
     change.discountHandling = std::max(0, rgCustRetItemsDiscount->checkedId());
     return true;
 }
@@ -229,6 +233,7 @@ bool TfrOperatConfig::AddChanges(ConfigHost::Changes& changes)
 
 void TfrOperatConfig::Saved()
 {
+    m_shownPattern = LocalDateFormat();
     m_discount = std::max(0, rgCustRetItemsDiscount->checkedId());
     m_vatInterval = edVatDur->text().trimmed().toInt();
 }

@@ -288,6 +288,25 @@ TEST_F(ConfigBook, TheCloseQuestionCoversEveryChangedPage)
     }
 }
 
+// Pages opened and left as shown ask nothing: the operating page on the
+// locale's own date format, the application page while the saved copy of
+// the settings lags behind the connection the first run made.
+TEST_F(ConfigBook, PagesShownUnchangedAskNothing)
+{
+    ConfigRec.Operating.UseOriginalDateFormat = true;
+    ConfigRec.Operating.DateDispFormat = QStringLiteral("dd/MM/yyyy");
+    ConfigRec.App.DatabaseName = QStringLiteral("/data/books/DEMO/PRUX.FDB");
+    TfrOperatConfig operating(nullptr);
+    operating.show();
+    TfrAppConfig application(nullptr);
+    application.show();
+    ScopedDialogScript script;
+    EXPECT_EQ(operating.OkToClose(false), -1);
+    EXPECT_EQ(application.OkToClose(false), -1);
+    EXPECT_FALSE(application.btnSave->isEnabled());
+    script->verifyFinished();
+}
+
 TEST_F(ConfigBook, GmailFillsTheCompanyServersAndNoneLeavesThemButNeverThePassword)
 {
     {
@@ -350,7 +369,8 @@ TEST_F(ConfigBook, AFailureAtTheCompanyRowLeavesKeysAndOptionRowsUnchanged)
 
 TEST_F(ConfigBook, TheDatabaseNameTakesOnlyAListedBookOfTheBaseFolder)
 {
-    SavedConfigRec.App.DatabaseName = QStringLiteral("/data/books/MAIN/PRUX.FDB");
+    ConfigRec.App.DatabaseName = QStringLiteral("/data/books/MAIN/PRUX.FDB");
+    SavedConfigRec.App = ConfigRec.App;
     ClientDataSet& list = *book.mis().cdsCompList;
     AddNamedCompanyBook(list, QStringLiteral("Riyadh Trading"), QStringLiteral("RIYADH"));
     struct Case {
@@ -365,7 +385,6 @@ TEST_F(ConfigBook, TheDatabaseNameTakesOnlyAListedBookOfTheBaseFolder)
         if (listed)
             EXPECT_EQ(listed->name, QStringLiteral("Riyadh Trading"));
     }
-    ConfigRec.App = SavedConfigRec.App;
     TfrAppConfig page(nullptr);
     page.show();
     {
