@@ -29,11 +29,13 @@ TfrDatBasConfig::TfrDatBasConfig(QWidget* AOwner, WId AParentWnd) : TBaseFrame(A
     ListBox1 = new QListWidget;
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     for (const LookupTables::Entry& entry : LookupTables::Entries())
-        ListBox1->addItem(TranslateCaption(QString::fromLatin1(entry.caption)));
+        ListBox1->addItem(captionText(QString::fromLatin1(entry.caption)));
     ListBox1->setMaximumWidth(220);
     dbgDbTbls = new DBGrid;
     dbgDbTbls->setObjectName(QStringLiteral("dbgDbTbls"));
     dbgDbTbls->setDataSource(m_table);
+    // The one column takes the grid's width: a new name has room to be typed.
+    dbgDbTbls->setFillsView(true);
     DBNavigator1 = new DBNavigator;
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataSource(m_table);
@@ -116,7 +118,7 @@ void TfrDatBasConfig::ListBox1Click()
     ClientDataSet& table = LookupTables::Opened(entry, *dmReport);
     m_table->setDataSet(&table);
     dbgDbTbls->columns().clear();
-    dbgDbTbls->columns().add(QString::fromLatin1(entry.column)).setTitle(TranslateCaption(QString::fromLatin1(entry.title)));
+    dbgDbTbls->columns().add(QString::fromLatin1(entry.column)).setTitle(captionText(QString::fromLatin1(entry.title)));
     m_shownItem = item;
     DataChange();
 }

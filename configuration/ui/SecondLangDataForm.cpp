@@ -57,6 +57,8 @@ TfmSecondLangLuData::TfmSecondLangLuData(QWidget* parent) : LanguageDialog(paren
     dbgSecondary = new DBGrid;
     dbgSecondary->setObjectName(QStringLiteral("dbgSecondary"));
     dbgSecondary->setDataSource(m_second);
+    for (DBGrid* grid : {dbgMain, dbgSecondary})
+        grid->setFillsView(true);
     navSecondary = new DBNavigator;
     navSecondary->setObjectName(QStringLiteral("navSecondary"));
     navSecondary->setDataSource(m_second);

@@ -12,16 +12,24 @@
 #include "shell/ui/HostForm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/ListsBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 class DatBasConfig : public ::testing::Test {
@@ -56,7 +64,17 @@ protected:
             if (editor->isVisible())
                 QTest::keyClicks(editor, text.mid(1));
     }
+    // The page shown, on the entry given.
+    TfrDatBasConfig& shownOn(int entry)
+    {
+        page = std::make_unique<TfrDatBasConfig>(nullptr);
+        page->show();
+        page->FrameShown();
+        chooseEntry(*page, entry);
+        return *page;
+    }
     ListsBook book;
+    std::unique_ptr<TfrDatBasConfig> page;
 };
 
 struct Shown {
@@ -88,6 +106,10 @@ TEST_F(DatBasConfig, EachEntryShowsItsTableUnderItsTitle)
         EXPECT_EQ(frame.dbgDbTbls->columns().at(0).title(), QString::fromLatin1(shown.title));
     }
     EXPECT_EQ(frame.ListBox1->item(9)->text(), QStringLiteral("Price Multipliers"));
+    // The one column spans the grid, but for the room of a scroll bar.
+    DBGrid& grid = *frame.dbgDbTbls;
+    QApplication::processEvents();
+    EXPECT_GE(grid.columnWidth(0) + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid), grid.viewport()->width());
     EXPECT_FALSE(frame.btnPost->isEnabled());
     EXPECT_EQ(frame.OkToClose(false), -1);
 }
@@ -114,20 +136,30 @@ TEST_F(DatBasConfig, TheHostShowsTheWorkShiftsWithTheListLocked)
     EXPECT_TRUE(seen);
 }
 
-TEST_F(DatBasConfig, ANewPartUnitTakesTheNextCodeAndIsWrittenOnPost)
+// A new row takes the next code of its table and is written on Post: a
+// part unit after the sample's 6; a term and a part field from their first
+// code (the terms once had no key sequence, the part fields waited for the
+// part screens).
+TEST_F(DatBasConfig, ANewRowTakesTheNextCodeAndIsWrittenOnPost)
 {
-    TfrDatBasConfig frame(nullptr);
-    frame.show();
-    frame.FrameShown();
-    chooseEntry(frame, LookupTables::PartUnits);
-    insertRow(frame, QStringLiteral("Carton"));
-    ASSERT_TRUE(frame.btnPost->isEnabled());
-    EXPECT_TRUE(frame.btnCancel->isEnabled());
-    EXPECT_TRUE(value(QStringLiteral("SELECT COUNT(*) FROM PART_UNITS WHERE CODE = 7")).toInt() == 0);
-    QTest::mouseClick(frame.btnPost, Qt::LeftButton);
-    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM PART_UNITS WHERE CODE = 7")).toString(), QStringLiteral("Carton"));
-    EXPECT_FALSE(frame.btnPost->isEnabled());
-    EXPECT_FALSE(frame.btnCancel->isEnabled());
+    const struct {
+        int entry;
+        const char* table;
+        int code;
+    } cases[] = {{LookupTables::PartUnits, "PART_UNITS", 7}, {7, "TERMS", 1}, {13, "PART_FIELDS", 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.table);
+        TfrDatBasConfig& frame = shownOn(each.entry);
+        insertRow(frame, QStringLiteral("Carton"));
+        ASSERT_TRUE(frame.btnPost->isEnabled());
+        EXPECT_TRUE(frame.btnCancel->isEnabled());
+        const QString written = QStringLiteral("SELECT DESCRIPTION FROM %1 WHERE CODE = %2").arg(QString::fromLatin1(each.table)).arg(each.code);
+        EXPECT_TRUE(value(written).isNull());
+        QTest::mouseClick(frame.btnPost, Qt::LeftButton);
+        EXPECT_EQ(value(written).toString(), QStringLiteral("Carton"));
+        EXPECT_FALSE(frame.btnPost->isEnabled());
+        EXPECT_FALSE(frame.btnCancel->isEnabled());
+    }
 }
 
 // Leaving with a row in edit asks; No drops it, Cancel keeps it, Yes writes it.
@@ -140,10 +172,7 @@ TEST_F(DatBasConfig, LeavingWithARowInEditAsksTheSaveQuestion)
         int written;
     };
     const Case cases[] = {{DialogAnswer::Cancel, 2, true, 0}, {DialogAnswer::No, 0, false, 0}, {DialogAnswer::Yes, 1, false, 1}};
-    TfrDatBasConfig frame(nullptr);
-    frame.show();
-    frame.FrameShown();
-    chooseEntry(frame, LookupTables::WorkShifts);
+    TfrDatBasConfig& frame = shownOn(LookupTables::WorkShifts);
     for (const Case& each : cases) {
         if (!frame.btnPost->isEnabled())
             insertRow(frame, QStringLiteral("Weekend"));
@@ -163,10 +192,7 @@ TEST_F(DatBasConfig, LeavingWithARowInEditAsksTheSaveQuestion)
 // Cancel stays on the table with its row.
 TEST_F(DatBasConfig, ChoosingAnotherTableSettlesTheRowInEdit)
 {
-    TfrDatBasConfig frame(nullptr);
-    frame.show();
-    frame.FrameShown();
-    chooseEntry(frame, LookupTables::PartUnits);
+    TfrDatBasConfig& frame = shownOn(LookupTables::PartUnits);
     insertRow(frame, QStringLiteral("Crate"));
     {
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::Cancel}});
@@ -189,10 +215,7 @@ TEST_F(DatBasConfig, ShippingMethodsOfTheBookReplaceTheBuiltInList)
 {
     ClientDataSet& list = *book.report().cdsShipingMethods;
     EXPECT_EQ(column(&list, "DESCRIPTION"), QStringList({"Prepaid", "Prepaid & Charged", "Collect", "PickUp"}));
-    TfrDatBasConfig frame(nullptr);
-    frame.show();
-    frame.FrameShown();
-    chooseEntry(frame, LookupTables::ShippingMethods);
+    TfrDatBasConfig& frame = shownOn(LookupTables::ShippingMethods);
     insertRow(frame, QStringLiteral("Air freight"));
     QTest::mouseClick(frame.btnPost, Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT CODE FROM SHIPING_METHODS WHERE DESCRIPTION = 'Air freight'")).toInt(), 1);
@@ -205,5 +228,24 @@ TEST_F(DatBasConfig, ShippingMethodsOfTheBookReplaceTheBuiltInList)
     QTest::mouseClick(frame.DBNavigator1->button(DBNavigator::Button::Delete), Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SHIPING_METHODS")).toInt(), 0);
     EXPECT_EQ(column(&list, "DESCRIPTION"), QStringList({"Prepaid", "Prepaid & Charged", "Collect", "PickUp"}));
+}
+}
+
+namespace {
+// In Arabic the list, the column title and the buttons read Arabic, right
+// to left.
+TEST_F(DatBasConfig, ThePageShowsArabicRightToLeft)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrDatBasConfig& frame = shownOn(LookupTables::PriceMultipliers);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
+    for (int entry = 0; entry < frame.ListBox1->count(); ++entry)
+        EXPECT_TRUE(writesArabic(frame.ListBox1->item(entry)->text())) << frame.ListBox1->item(entry)->text().toStdString();
+    for (const FormText& shown : formTexts(&frame))
+        EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.text.toStdString();
+    EXPECT_TRUE(writesArabic(frame.dbgDbTbls->columns().at(0).title()));
 }
 }

@@ -9,7 +9,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/ListsBook.h"
+#include "tests/support/FormTexts.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +21,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,6 +208,27 @@ TEST_F(SecondLangNamesTest, TheFormLoadsTheChosenTable)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No changes found")}});
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     script->verifyFinished();
+    form.close();
+}
+}
+
+namespace {
+// In Arabic the form reads right to left and shows no English word; its
+// notes wrap whole.
+TEST_F(SecondLangNamesTest, TheFormShowsArabicRightToLeft)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfmSecondLangLuData form;
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(writesArabic(form.windowTitle())) << form.windowTitle().toStdString();
+    for (const FormText& shown : formTexts(&form))
+        EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.text.toStdString();
+    if (qEnvironmentVariableIsSet("ORBLEK_SHOT"))
+        form.grab().save(qEnvironmentVariable("ORBLEK_SHOT"));
     form.close();
 }
 }
