@@ -189,19 +189,25 @@ std::optional<ListedBook> BookOfPath(ClientDataSet& list, const QString& path)
     return listed;
 }
 
+bool AcceptBookPath(ClientDataSet& list, const QString& shownPath, const QString& path)
+{
+    if (path == shownPath || BookOfPath(list, path))
+        return true;
+    Dialogs::instance().showMessage(
+        DialogKind::Message, {},
+        TranslateMessageText(QStringLiteral(
+            "What you entered is not correct, Enter a coorrct book location path or revert to the old settings")));
+    return false;
+}
+
 bool AcceptConnection(ClientDataSet& list, const TAppConfigRec& shown, const TAppConfigRec& app, TCompConfigRec& company)
 {
+    if (!AcceptBookPath(list, shown.DatabaseName, app.DatabaseName))
+        return false;
     if (app.DatabaseName != shown.DatabaseName) {
-        const std::optional<ListedBook> listed = BookOfPath(list, app.DatabaseName);
-        if (!listed) {
-            Dialogs::instance().showMessage(
-                DialogKind::Message, {},
-                TranslateMessageText(QStringLiteral(
-                    "What you entered is not correct, Enter a coorrct book location path or revert to the old settings")));
-            return false;
-        }
-        company.CompanyName = listed->name;
-        company.CompBookLocation = listed->book;
+        const ListedBook listed = *BookOfPath(list, app.DatabaseName);
+        company.CompanyName = listed.name;
+        company.CompBookLocation = listed.book;
     }
     if (app.DatabaseServer.trimmed().compare(shown.DatabaseServer.trimmed(), Qt::CaseInsensitive) != 0
         && !Dialogs::instance().askYesNo(

@@ -51,6 +51,10 @@ struct ListedBook {
 // the current book (ConfigRec's); none for any other path (another folder, a file that is
 // no company database, a book the list does not hold).
 std::optional<ListedBook> BookOfPath(ClientDataSet& list, const QString& path);
+// A database path as the field may take it: unchanged from shownPath, or a
+// listed book's; otherwise "What you entered is not correct, ..." is shown
+// and false returned.
+bool AcceptBookPath(ClientDataSet& list, const QString& shownPath, const QString& path);
 // The connection part of App made ready to store (compared with shown):
 // a changed database name
 // must be a listed book's (else "What you entered is not correct, ..." and

@@ -37,7 +37,7 @@ void runShown(Action action)
         action();
     } catch (const AbortError&) {
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        ShowConfigFailure(error);
     }
 }
 }
@@ -190,13 +190,8 @@ void TfrAppConfig::btnSetKeyClick()
 
 void TfrAppConfig::edDatabaseNameExit()
 {
-    const QString path = edDatabaseName->text();
-    if (path == m_shown.DatabaseName || ConfigHost::BookOfPath(*dmMis->cdsCompList, path))
+    if (ConfigHost::AcceptBookPath(*dmMis->cdsCompList, m_shown.DatabaseName, edDatabaseName->text()))
         return;
-    Dialogs::instance().showMessage(
-        DialogKind::Message, {},
-        TranslateMessageText(QStringLiteral(
-            "What you entered is not correct, Enter a coorrct book location path or revert to the old settings")));
     edDatabaseName->setText(m_shown.DatabaseName);
     setButtons();
 }

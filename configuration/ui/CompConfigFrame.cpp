@@ -51,7 +51,7 @@ void applyRows(ClientDataSet& rows)
         if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0)
             throw AppError(TranslateMessageText(QStringLiteral("The company data could not be saved")));
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        ShowConfigFailure(error);
     }
 }
 }

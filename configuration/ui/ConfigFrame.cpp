@@ -12,11 +12,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-void showFailure(const AppError& error)
+void ShowConfigFailure(const AppError& error)
 {
     Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
 }
+
+namespace {
 
 struct Sheet {
     const char* name;
@@ -104,7 +105,7 @@ bool SaveConfigPages(const QList<TConfigPage*>& pages)
     } catch (const AbortError&) {
         return false;
     } catch (const AppError& error) {
-        showFailure(error);
+        ShowConfigFailure(error);
         return false;
     }
     for (TConfigPage* page : pages)

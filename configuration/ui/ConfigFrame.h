@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class AppError;
 class QPushButton;
 class QTabWidget;
 namespace ConfigHost {
@@ -44,6 +45,9 @@ protected:
     QWidget* buttonRow();
     void setButtons();
 };
+
+// Shows a failure of a configuration step in the user's language.
+void ShowConfigFailure(const AppError& error);
 
 // Saves the changes of the pages together: all or nothing. False, after
 // showing why, when nothing was saved.

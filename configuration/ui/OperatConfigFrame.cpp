@@ -155,7 +155,7 @@ void TfrOperatConfig::load()
         m_discount = ConfigHost::DiscountHandling();
         m_vatInterval = ConfigHost::VatInterval();
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        ShowConfigFailure(error);
     }
     if (QAbstractButton* item = rgCustRetItemsDiscount->button(m_discount))
         item->setChecked(true);
