@@ -1,11 +1,11 @@
 #include "configuration/ConfigHost.h"
 #include "configuration/ui/ConfigPages.h"
+#include "configuration/ui/SecondLangDataForm.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/MailConfigForm.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
-#include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 
 #include <QButtonGroup>
@@ -118,8 +118,7 @@ TfrAppConfig::TfrAppConfig(QWidget* owner) : TConfigPage(owner, QStringLiteral("
     connect(edDatabaseName, &QLineEdit::editingFinished, this, &TfrAppConfig::edDatabaseNameExit);
     connect(btnGetKey, &QPushButton::clicked, this, &TfrAppConfig::btnGetKeyClick);
     connect(btnSetKey, &QPushButton::clicked, this, &TfrAppConfig::btnSetKeyClick);
-    connect(btnSecondLang, &QPushButton::clicked, this,
-            [this] { ModuleWindows::Show(QStringLiteral("TfmSecondLangLuData"), btnSecondLang->text(), this); });
+    connect(btnSecondLang, &QPushButton::clicked, this, [this] { TfmSecondLangLuData(this).exec(); });
     connect(btnMailConfig, &QPushButton::clicked, this, [this] { TfmMailConfig(this).exec(); });
 }
 
