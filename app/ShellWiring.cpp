@@ -19,6 +19,7 @@
 #include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "configuration/ui/ConfigPages.h"
 #include "configuration/ui/DatBasConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
@@ -84,6 +85,7 @@ void WireShell()
     ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     FrameRegistry::Register<TfrCompanyDetail>();
+    RegisterConfigFrames();
     ModuleWindows::Register(QStringLiteral("TfmBranchAccSettings"), [](QWidget* parent) { TfmBranchAccSettings(parent).exec(); });
     ShellHooks::ShowBranchSettingsHelp = [](QWidget* parent, const QString& missing) {
         TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);

@@ -31,14 +31,19 @@ int& downloadProgressCounter()
     return counter;
 }
 
-TMailServer provider(const char* smtp, int smtpPort, const char* pop, const char* imap, int imapPort)
+// A provider's preset: the ports are fixed here, the host names come from
+// its section of the data file beside the program ("MailServers.ini": keys
+// SmtpServer, PopServer, ImapServer), so that they can be corrected without
+// a new build. A provider without an IMAP port has no IMAP server.
+TMailServer provider(const IniFile& hosts, const char* section, int smtpPort, int imapPort)
 {
+    const QString name = QString::fromLatin1(section);
     TMailServer server;
-    server.OutgoingServer = QString::fromLatin1(smtp);
+    server.OutgoingServer = hosts.readString(name, QStringLiteral("SmtpServer")).trimmed();
     server.SMTPPort = smtpPort;
-    server.InPopServer = QString::fromLatin1(pop);
+    server.InPopServer = hosts.readString(name, QStringLiteral("PopServer")).trimmed();
     server.POP3Port = 995;
-    server.InImapServer = QString::fromLatin1(imap);
+    server.InImapServer = imapPort ? hosts.readString(name, QStringLiteral("ImapServer")).trimmed() : QString();
     server.IMAPPort = imapPort;
     server.Authinticate = true;
     server.Secured = true;
@@ -101,11 +106,11 @@ void InitInetUtl(const MailPasswordDecipher& decipherPassword)
 {
     const IniFile installation(ApplicData::BinFolder() + QStringLiteral("Installation.ini"));
     MailServerPresets = {};
-    MailServerPresets[MailKindGmail] = provider("smtp.gmail.com", 587, "pop.gmail.com", "imap.gmail.com", 993);
-    MailServerPresets[MailKindHotmail] = provider("smtp.live.com", 25, "pop3.live.com", "", 0);
-    MailServerPresets[MailKindYahoo] =
-        provider("smtp.mail.yahoo.com", 465, "pop.mail.yahoo.com", "imap.mail.yahoo.com", 993);
-    MailServerPresets[MailKindOutlook] = provider("smtp.live.com", 587, "pop3.live.com", "outlook.office365.com", 993);
+    const IniFile hosts(ApplicData::BinFolder() + QStringLiteral("MailServers.ini"));
+    MailServerPresets[MailKindGmail] = provider(hosts, "Gmail", 587, 993);
+    MailServerPresets[MailKindHotmail] = provider(hosts, "Hotmail", 25, 0);
+    MailServerPresets[MailKindYahoo] = provider(hosts, "Yahoo", 465, 993);
+    MailServerPresets[MailKindOutlook] = provider(hosts, "OutLook", 587, 993);
     MailServerPresets[MailKindDefault] = defaultServer(installation, decipherPassword);
     CurMailServer = MailServerPresets[MailKindDefault];
     LastMailError.clear();

@@ -42,7 +42,8 @@ inline constexpr quint8 MailKindDefault = 6;
 // The server every document mail goes through.
 extern TMailServer CurMailServer;
 // MailServerPresets[kind] for kind 1 to 6 ([0] stays empty): the four
-// providers (their public host names, SMTP ports 587, 25, 465 and 587), the
+// providers (host names from "MailServers.ini" beside the program, SMTP ports
+// 587, 25, 465 and 587), the
 // company's server that the mail settings dialog fills (kind 5), and the
 // program's own sender from the installation settings (kind 6, port 465).
 extern std::array<TMailServer, 7> MailServerPresets;

@@ -118,7 +118,7 @@ const QList<TWorkBookAction> Actions = {
     {"actJobCostReport", "&Reports", K::Nothing, NoCheck, 0, "", "", Tr, "", Tr, ""},
     // Settings.
     {"actPref", "&Preferences", K::Settings, NoCheck, 0, "TfrPref", "APPLICATION SETTINGS / PREFERENCES", Tr, "", Tr, ""},
-    {"actConfig", "&Configuration", K::Settings, NoCheck, 0, "TFrConfig", "APPLICATION SETTINGS - CONFIGURATIONS", Tr, "", Tr, ""},
+    {"actConfig", "&Configuration", K::Settings, Manager, 'A', "TFrConfig", "APPLICATION SETTINGS - CONFIGURATIONS", Tr, "", Tr, ""},
 };
 
 bool upperCaseStatus(const TWorkBookAction& action)

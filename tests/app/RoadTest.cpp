@@ -3694,3 +3694,33 @@ TEST_P(DataTablesRoad, ANewPartUnitIsPostedUnderTheNextCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DataTablesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The configuration host.
+
+class ConfigurationRoad : public ::testing::TestWithParam<Language> {};
+
+// Workbook, Setup, Configuration: on "Operating" the branch accounts box
+// cleared and the VAT interval typed, Save. The book holds both option rows.
+TEST_P(ConfigurationRoad, TheOperatingOptionsAreSavedIntoTheBook)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Operating"));
+    road.click(QStringLiteral("Display User Branch Accounts Only"));
+    road.fill(QStringLiteral("edVatDur"), QStringLiteral("45"));
+    road.shot(QStringLiteral("configuration-operating"));
+    road.click(QStringLiteral("Save"));
+    road.read(QStringLiteral("edVatDur"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("edVatDur")), QStringLiteral("45"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT DESCRIPTION, IIF(DESCRIPTION = 'LastVATsubmission', ST_GROUP, STATUS) FROM GLOBAL_CONFIG_DATA"
+                  " WHERE DESCRIPTION IN ('LastVATsubmission', 'UserBranchAccountsOnly') ORDER BY DESCRIPTION"))),
+              "LastVATsubmission 45\nUserBranchAccountsOnly 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ConfigurationRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -92,10 +92,12 @@ TEST(WorkBookRights, EachUserOpensWhatHisBitsLevelOrAdministrationAllow)
 TEST(WorkBookRights, AManagerPassesEveryActionAndLevelOneWithoutBitsNone)
 {
     const QStringList checked = checkedActions();
-    // Every module and report action tests rights; only the settings and the
-    // actions that do nothing are left open.
+    // Every module and report action tests rights; only the preferences (kept
+    // per user) and the actions that do nothing are left open. The
+    // configuration writes the book's keys and options: a manager's.
     for (const TWorkBookAction& action : WorkBookActions::All()) {
-        const bool open = action.kind == TWorkBookAction::Kind::Settings || action.kind == TWorkBookAction::Kind::Nothing;
+        const bool settings = action.kind == TWorkBookAction::Kind::Settings && qstrcmp(action.name, "actConfig") != 0;
+        const bool open = settings || action.kind == TWorkBookAction::Kind::Nothing;
         EXPECT_EQ(action.rule.checked, !open) << action.name;
     }
     for (const QString& name : checked) {
