@@ -22,9 +22,9 @@ class QVBoxLayout;
 // PrefRec's part differs from SavedPrefRec's, so a page edited and left is
 // still asked about when the host closes.
 //
-// A page class registers with the frame registry under its class name
-// (FrameRegistry::Register<TfrSalePref>()); the host makes the page of a
-// sheet by that name the first time the sheet is shown.
+// A page class is registered with the frame registry under its class name
+// by RegisterPrefFrames (PrefFrame.cpp); the host makes the page of a sheet
+// by that name the first time the sheet is shown.
 class TPrefPage : public TBaseFrame {
     Q_OBJECT
 
