@@ -140,6 +140,14 @@ TfrAppPref::TfrAppPref(QWidget* AOwner, WId AParentWnd)
 
 TfrAppPref::~TfrAppPref() = default;
 
+void TfrAppPref::showEvent(QShowEvent* event)
+{
+    TPrefPage::showEvent(event);
+    // The arrows are directions on the screen: never mirrored, also after
+    // the language switch of the show.
+    btnDirections[0]->parentWidget()->setLayoutDirection(Qt::LeftToRight);
+}
+
 int TfrAppPref::LanguageOfItem(int item)
 {
     return item >= 0 && item < int(Languages.size()) ? Languages[size_t(item)] : -1;

@@ -39,14 +39,19 @@ public:
     // changes were dropped, 1 saved, 2 stay. With Save false a changed
     // page asks "Changes are not saved, Save changes?" (Yes saves, No
     // cancels, any other answer stays); with Save true it saves unasked.
+    // Saving or dropping here does not tell the host to close its frames:
+    // it is closing for what the user chose next.
     int OkToClose(bool Save);
     bool Changed();
     // The page's unsaved edits dropped without a question: PrefRec's part
     // back to the saved one and the controls reloaded.
     void DropChanges();
 
-    // False when the store step failed (its fault was shown); nothing is
-    // written then.
+    // Store step, SavedPrefRec's part := PrefRec's, section written; false
+    // when the store step failed (its fault was shown) and nothing was
+    // written.
+    bool SaveChanges();
+    // SaveChanges, then the host is told to close its frames.
     bool btnSaveClick();
     void btnCancelClick();
 
