@@ -63,12 +63,7 @@ TfrAppPref::TfrAppPref(QWidget* AOwner, WId AParentWnd)
     : TPrefPage(AOwner, AParentWnd, PrefPartOf(&TPrefRec::App, WriteAppPrefs))
 {
     setObjectName(QStringLiteral("frAppPref"));
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    Body->addLayout(columns);
+    const auto [left, right] = TwoColumns();
 
     rgApplicLang = new TPrefRadioGroup("rgApplicLang", QStringLiteral("Startup default application language"),
           {QStringLiteral("Use local"), QStringLiteral("English"), QStringLiteral("عربي")}, this);

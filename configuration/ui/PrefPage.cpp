@@ -44,6 +44,17 @@ void TPrefPage::FrameHidden()
     StoreStep();
 }
 
+std::pair<QVBoxLayout*, QVBoxLayout*> TPrefPage::TwoColumns()
+{
+    auto* columns = new QHBoxLayout;
+    auto* first = new QVBoxLayout;
+    auto* second = new QVBoxLayout;
+    columns->addLayout(first);
+    columns->addLayout(second);
+    Body->addLayout(columns);
+    return {first, second};
+}
+
 bool TPrefPage::Changed()
 {
     return ControlsChanged() || m_part.Changed();

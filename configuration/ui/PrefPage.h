@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QStringList>
+#include <utility>
 
 class QButtonGroup;
 class QPushButton;
@@ -61,6 +62,8 @@ public:
 protected:
     // The page's controls go into Body, above the footer with the buttons.
     QVBoxLayout* Body;
+    // Two columns side by side in Body, the first on the reading side.
+    std::pair<QVBoxLayout*, QVBoxLayout*> TwoColumns();
 
     // The load step. A fault is shown by the page.
     virtual void LoadStep() = 0;
