@@ -22,6 +22,7 @@
 #include "configuration/ui/ConfigPages.h"
 #include "configuration/ui/DatBasConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
+#include "configuration/ui/PrefFrame.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
 #include "general_ledger/ui/AssetsFrame.h"
@@ -91,6 +92,7 @@ void WireShell()
         TfmBranchAccSettings(parent).AddHelpTabSheetAndShowForm(missing);
     };
     FrameRegistry::Register<TfrDatBasConfig>();
+    RegisterPrefFrames();
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
