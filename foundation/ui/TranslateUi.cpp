@@ -299,6 +299,8 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
     const QString textSlot = QStringLiteral("text");
     switchText(widget, QStringLiteral("hint"), widget->toolTip(), toArabic,
                [widget](const QString& hint) { widget->setToolTip(hint); });
+    if (widget->property(TextIsData).toBool())
+        return;
     if (auto* view = qobject_cast<QAbstractItemView*>(widget))
         switchItemViewTexts(view, toArabic);
     else if (auto* group = qobject_cast<DBRadioGroup*>(widget))
@@ -323,7 +325,7 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
         switchText(box, textSlot, box->title(), toArabic, [box](const QString& t) { box->setTitle(t); },
                    TextKind::Caption);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget);
-             edit && edit->echoMode() == QLineEdit::Normal && !edit->property(TextIsData).toBool())
+             edit && edit->echoMode() == QLineEdit::Normal)
         switchText(edit, textSlot, edit->text(), toArabic, [edit](const QString& t) { edit->setText(t); });
 }
 
@@ -548,7 +550,7 @@ void SetRightToLeftLayout(QWidget* Control)
     switchLayoutDirection(Control, true);
 }
 
-void MarkTextAsData(QLineEdit* Edit)
+void MarkTextAsData(QWidget* Edit)
 {
     Edit->setProperty(TextIsData, true);
 }

@@ -4,7 +4,6 @@
 
 class QEvent;
 class QFont;
-class QLineEdit;
 class QShowEvent;
 class QWidget;
 
@@ -81,10 +80,11 @@ void SetDatePickerFormats(QWidget* Form);
 void TranslateFormComponents(QWidget* Form, bool ToArabic);
 // Lays the control (a tab widget, a header) and all below it out right to left.
 void SetRightToLeftLayout(QWidget* Control);
-// A plain line edit whose text is data (a name the user keeps or types), not
-// a caption: the switch leaves its text as it is, as it does a data-aware
-// edit's.
-void MarkTextAsData(QLineEdit* Edit);
+// A plain line edit, text editor or combo box whose texts are data (a name
+// the user keeps or types, a list's rows, a stored report name), not
+// captions: the switch leaves them as they are, as it does a data-aware
+// control's, and switches only the hint.
+void MarkTextAsData(QWidget* Edit);
 // Called by frames right after SwitchFormLanguage; does nothing.
 void AfterLanguageSwitch(QWidget* Form);
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "configuration/ui/BusinessPrefPage.h"
+
+class QLineEdit;
+
+// The Acc. Payable preference page (section "PAYABLE"): the defaults of a
+// new vendor, of cheque numbers and of a new vendor invoice, and the
+// bodies of e-mailed requests for quotation and purchase orders.
+class TfrAccPayPref : public TPrefPageOn<Globals::TAccPayPref> {
+    Q_OBJECT
+
+public:
+    explicit TfrAccPayPref(QWidget* AOwner, WId AParentWnd = 0);
+
+    TLookupBox* dblDefaultVendType;
+    TLookupBox* dblDefaultCurrency;
+    TLookupBox* dblDefaultVendField;
+    QLineEdit* edDefCity;
+    QLineEdit* edDefState;
+    QLineEdit* edDefCountry;
+    QLineEdit* edDefJobTitle;
+    TLookupBox* dbluContactMethod;
+    QLineEdit* edCheckPrefix;
+    QLineEdit* edCheckNmbr;
+    QLineEdit* edCheckPostFix;
+    QLineEdit* edInvDescription;
+    TLookupBox* dbluInvoiceCurrency;
+    QLineEdit* edRfqMailBody;
+    QLineEdit* edPoMailBody;
+
+protected:
+    void LoadPage() override;
+    void TakeControls(Globals::TAccPayPref& part) const override;
+};
