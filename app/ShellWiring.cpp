@@ -18,6 +18,7 @@
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
+#include "configuration/ui/PrefFrame.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
 #include "general_ledger/ui/AssetsFrame.h"
@@ -81,6 +82,7 @@ void WireShell()
     ShellHooks::UpdateExchangeRates = [] { ExchangeRateUpdate::RunAtStartup(QDate::currentDate()); };
     FrameRegistry::Register<TfrAccPeriodConfig>();
     FrameRegistry::Register<TfrCompanyDetail>();
+    RegisterPrefFrames();
     // The company-wide page keeps the frame (answer 2) or lets it go.
     FrameRegistry::Register<TfrCompanyWideConfig>(
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });

@@ -388,9 +388,7 @@ void ReadAppPrefs()
 
 void ReadAccountsPrefs()
 {
-    TAccPref defaults;
-    defaults.ActivePostingyear = QDate::currentDate().year();
-    readFields(AccountsSection, AccountsFields, PrefRec.Acc, defaults);
+    readFields(AccountsSection, AccountsFields, PrefRec.Acc, TAccPref());
 }
 
 void ReadInventoryPrefs()
@@ -572,6 +570,8 @@ void SaveReportingLanguage()
     const int language = PrefRec.PrintJob.PrintingLanguage;
     const bool arabic = language == 0 ? ArabicMode : language == 1;
     PrefRec.App.ReportingLangIsArabic = arabic;
+    // Written at once, so the saved copy holds it too.
+    SavedPrefRec.App.ReportingLangIsArabic = arabic;
     const QString key = QStringLiteral("ReportingLangIsArabic");
     store().writeBool(AppSection, key, arabic);
     ApplicData::SettingsIniFile().writeBool(AppSection, key, arabic);

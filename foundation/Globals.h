@@ -131,9 +131,11 @@ struct TAppPref {
 
 // Section "ACCOUNTS".
 struct TAccPref {
-    int ActivePostingPeriod = 6;
+    // The default posting period's end and year's start as whole day
+    // numbers; 0: none set.
+    int ActivePostingPeriod = 0;
     int JorVochLedger = 1;
-    // Key "ActivePostingYear"; default the current calendar year.
+    // Key "ActivePostingYear".
     int ActivePostingyear = 0;
     bool operator==(const TAccPref&) const = default;
 };
@@ -380,7 +382,7 @@ void ReloadSettings();
 
 // PrefRec.App.ReportingLangIsArabic from PrefRec.PrintJob.PrintingLanguage
 // (1 true, 0 the interface language, other values false), written to the
-// store and to the ini mirror.
+// store and to the ini mirror, and so also into SavedPrefRec.
 void SaveReportingLanguage();
 // Pattern: a letter, the separator, a letter (only these three characters
 // count; letter case ignored). D then M gives dd S MM S yyyy, D otherwise

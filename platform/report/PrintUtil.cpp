@@ -51,15 +51,34 @@ QString trimmedWithControls(const QString& text)
 }
 }
 
+namespace {
+const QStringList* standInPrinters = nullptr;
+}
+
+ScopedPrinterList::ScopedPrinterList(const QStringList& names) : m_defaultBefore(programDefaultPrinter)
+{
+    standInPrinters = new QStringList(names);
+}
+
+ScopedPrinterList::~ScopedPrinterList()
+{
+    delete standInPrinters;
+    standInPrinters = nullptr;
+    programDefaultPrinter = m_defaultBefore;
+}
+
 const QStringList& PrinterNames()
 {
+    if (standInPrinters)
+        return *standInPrinters;
     static const QStringList names = QPrinterInfo::availablePrinterNames();
     return names;
 }
 
 bool SetDefaultPrinter(const QString& Name)
 {
-    if (Name.trimmed().isEmpty() || !QPrinterInfo::availablePrinterNames().contains(Name))
+    const QStringList installed = standInPrinters ? *standInPrinters : QPrinterInfo::availablePrinterNames();
+    if (Name.trimmed().isEmpty() || !installed.contains(Name))
         return false;
     programDefaultPrinter = Name;
     ReadPrinterMetrics();

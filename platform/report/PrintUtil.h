@@ -18,6 +18,22 @@ namespace PrintUtil {
 // once, at the first call, and not refreshed: the print system and the
 // libraries it brings along are not loaded at every start of the program.
 const QStringList& PrinterNames();
+
+// Stands in for the print system's printers while it lives: PrinterNames
+// and SetDefaultPrinter know these names only. The program's default
+// printer is put back when it ends. For a machine or a test run without a
+// print system; one at a time.
+class ScopedPrinterList {
+public:
+    explicit ScopedPrinterList(const QStringList& names);
+    ~ScopedPrinterList();
+    ScopedPrinterList(const ScopedPrinterList&) = delete;
+    ScopedPrinterList& operator=(const ScopedPrinterList&) = delete;
+
+private:
+    QString m_defaultBefore;
+};
+
 // The horizontal resolution of the program's default printer in dots per
 // inch; 0 until ReadPrinterMetrics has run.
 extern int PrinterPixelsPerInchX;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+class TPrefPage;
+
+// The preference host: one page control whose nine sheets carry the
+// preference pages, in page order Application, Accounts, Inventory,
+// Sales, Acc. Receivable, Purchase, Acc. Payable, POS and Printing. A
+// sheet's page is made (by its class name, through the frame registry) the
+// first time the sheet is shown and lives as long as the host; showing a
+// sheet loads its page from PrefRec, leaving it stores the page back. A
+// sheet whose page class is not registered stays empty.
+class TfrPref : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int FrameHi MEMBER FrameHi)
+    Q_PROPERTY(int FrameWi MEMBER FrameWi)
+
+public:
+    explicit TfrPref(QWidget* owner);
+    ~TfrPref() override;
+
+    // The sheets and their page classes, in page order.
+    static constexpr int SheetCount = 9;
+    static const char* PageClassOf(int sheet);
+
+    // The close question: the pages made so far are asked in page order,
+    // the first with Save false, each later one only while the answer is
+    // -1 or 1 (with Save true after a 1, so one Yes saves the later pages
+    // unasked); 2 stays (false), 0 closes at once dropping the rest.
+    Q_INVOKABLE bool OkToClose();
+
+    // The page of a sheet, null until the sheet was first shown.
+    TPrefPage* PageOf(int sheet) const;
+
+    QTabWidget* PageControl1;
+    int FrameHi = 0;
+    int FrameWi = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void TabSheetShow(int sheet);
+    void TabSheetHide(int sheet);
+};
+
+// Registers the preference host and its pages with the frame registry.
+void RegisterPrefFrames();
