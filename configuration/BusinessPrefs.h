@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configuration/PrefSection.h"
+#include "foundation/Globals.h"
 
 #include <QList>
 #include <QString>
@@ -8,16 +8,8 @@
 
 class DbConnection;
 
-// The business-area preference pages' parts of PrefRec and their rules,
-// without a window.
+// The rules of the business-area preference pages, without a window.
 namespace BusinessPrefs {
-
-inline constexpr PrefSection<Globals::TInventoryPref> Inventory{&Globals::TPrefRec::Inventory, Globals::WriteInventoryPrefs};
-inline constexpr PrefSection<Globals::TSalesPref> Sales{&Globals::TPrefRec::Sales, Globals::WriteSalesPrefs};
-inline constexpr PrefSection<Globals::TAccRecPref> AccRec{&Globals::TPrefRec::AccRec, Globals::WriteReceivablePrefs};
-inline constexpr PrefSection<Globals::TPurchasePref> Purchase{&Globals::TPrefRec::Purchase, Globals::WritePurchasingPrefs};
-inline constexpr PrefSection<Globals::TAccPayPref> AccPay{&Globals::TPrefRec::AccPay, Globals::WritePayablePrefs};
-inline constexpr PrefSection<Globals::TCashPref> CashInv{&Globals::TPrefRec::CashInv, Globals::WriteCashInvoicePrefs};
 
 // The Inventory page's choices: the part group item (0 "Vendor Item" to
 // 5 "Sundry Item") and the keys of the chosen store, unit and type (null

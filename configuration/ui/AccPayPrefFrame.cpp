@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::AccPay, AOwner, AParentWnd)
+TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::AccPay, Globals::WritePayablePrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frAccPayPref"));
     auto* body = new QWidget(this);
@@ -59,12 +59,13 @@ TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(Busi
     layout->addWidget(checks, 0, 1);
     layout->addWidget(invoice, 1, 1);
     layout->addWidget(mails, 2, 0, 1, 2);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
 }
 
-void TfrAccPayPref::LoadPage()
+void TfrAccPayPref::LoadStep()
 {
-    const Globals::TAccPayPref& part = section().current();
+    const Globals::TAccPayPref& part = current();
     for (TLookupBox* box : {dblDefaultVendType, dblDefaultCurrency, dblDefaultVendField, dbluContactMethod, dbluInvoiceCurrency})
         box->refill();
     dblDefaultVendType->showKey(part.DefaultVendType);

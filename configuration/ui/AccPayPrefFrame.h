@@ -30,6 +30,6 @@ public:
     QLineEdit* edPoMailBody;
 
 protected:
-    void LoadPage() override;
+    void LoadStep() override;
     void TakeControls(Globals::TAccPayPref& part) const override;
 };

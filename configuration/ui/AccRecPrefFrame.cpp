@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::AccRec, AOwner, AParentWnd)
+TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::AccRec, Globals::WriteReceivablePrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frAccRecPref"));
     auto* body = new QWidget(this);
@@ -76,12 +76,13 @@ TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(Busi
     layout->addWidget(receivable, 0, 1);
     layout->addWidget(payment, 1, 1);
     layout->addWidget(mails, 2, 0, 1, 2);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
 }
 
-void TfrAccRecPref::LoadPage()
+void TfrAccRecPref::LoadStep()
 {
-    const Globals::TAccRecPref& part = section().current();
+    const Globals::TAccRecPref& part = current();
     for (TLookupBox* box : {dblDefaultCustType, dblDefaultCurrency, dblDefaultCustField, dbluContactMethod, dbluInvoiceCurrency,
                             dbluPayMethod, dbluDefaultBank, dbluPayPayMethod})
         box->refill();

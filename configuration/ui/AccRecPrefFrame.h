@@ -36,6 +36,6 @@ public:
     QLineEdit* edOffMailBody;
 
 protected:
-    void LoadPage() override;
+    void LoadStep() override;
     void TakeControls(Globals::TAccRecPref& part) const override;
 };

@@ -1,83 +1,12 @@
 #include "configuration/ui/BusinessPrefPage.h"
 
-#include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/DialogSeam.h"
-#include "platform/ui/FrameMessages.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-TBusinessPrefPage::TBusinessPrefPage(QWidget* AOwner, WId AParentWnd) : TBaseFrame(AOwner, AParentWnd)
-{
-    btnSave = new QPushButton(QStringLiteral("&Save"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnSave, &QPushButton::clicked, this, &TBusinessPrefPage::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TBusinessPrefPage::btnCancelClick);
-}
-
-void TBusinessPrefPage::placeBody(QWidget* body)
-{
-    auto* footer = new QHBoxLayout;
-    footer->addStretch();
-    footer->addWidget(btnSave);
-    footer->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(body);
-    layout->addStretch();
-    layout->addLayout(footer);
-}
-
-void TBusinessPrefPage::FrameShown()
-{
-    LoadPage();
-}
-
-void TBusinessPrefPage::FrameHidden()
-{
-    StorePage();
-}
-
-int TBusinessPrefPage::OkToClose(bool Save)
-{
-    if (!PageUnsaved())
-        return -1;
-    if (!Save) {
-        const DialogAnswer answer =
-            Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes are not saved, Save changes?")));
-        if (answer == DialogAnswer::No) {
-            btnCancelClick();
-            return 0;
-        }
-        if (answer != DialogAnswer::Yes)
-            return 2;
-    }
-    btnSaveClick();
-    return 1;
-}
-
-void TBusinessPrefPage::btnSaveClick()
-{
-    StorePage();
-    SavePart();
-    PostToHost(HANDLE_FRAME_COMMAND, 1);
-}
-
-void TBusinessPrefPage::btnCancelClick()
-{
-    CancelPart();
-    LoadPage();
-    PostToHost(HANDLE_FRAME_COMMAND, 1);
-}
 
 TLookupBox::TLookupBox(QWidget* parent, const char* name, ClientDataSet* list, const char* keyField, const char* shownField)
     : QComboBox(parent), m_list(list), m_keyField(QString::fromLatin1(keyField)), m_shownField(QString::fromLatin1(shownField))

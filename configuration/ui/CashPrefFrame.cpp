@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrCashPref::TfrCashPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::CashInv, AOwner, AParentWnd)
+TfrCashPref::TfrCashPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::CashInv, Globals::WriteCashInvoicePrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frCashPref"));
     auto* body = new QWidget(this);
@@ -28,7 +28,8 @@ TfrCashPref::TfrCashPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(Business
     grid->addWidget(cbCloseInvWindAfterUpdate, grid->rowCount(), 0, 1, 2);
     grid->addWidget(cbOneJournaleEntry, grid->rowCount(), 0, 1, 2);
     AddRow(grid, "Remarks", edRemarks);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
     connect(btnCreateCashCust, &QPushButton::clicked, this, &TfrCashPref::btnCreateCashCustClick);
 }
 
@@ -40,9 +41,9 @@ void TfrCashPref::fillCashCustomers()
     dbluCashDefaultCust->setRows(rows);
 }
 
-void TfrCashPref::LoadPage()
+void TfrCashPref::LoadStep()
 {
-    const Globals::TCashPref& part = section().current();
+    const Globals::TCashPref& part = current();
     fillCashCustomers();
     dbluCashDefaultCust->showKey(part.CashDefaultCust);
     cbCloseInvWindAfterUpdate->setChecked(part.CloseInvWindAfterUpdate);

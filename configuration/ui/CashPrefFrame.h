@@ -25,7 +25,7 @@ public:
     void btnCreateCashCustClick();
 
 protected:
-    void LoadPage() override;
+    void LoadStep() override;
     void TakeControls(Globals::TCashPref& part) const override;
 
 private:

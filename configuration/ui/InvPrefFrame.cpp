@@ -5,26 +5,16 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "startup/ReportDm.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
-TfrInvPref::TfrInvPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::Inventory, AOwner, AParentWnd)
+TfrInvPref::TfrInvPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::Inventory, Globals::WriteInventoryPrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frInvPref"));
     auto* body = new QWidget(this);
-    rgPartGroup = new QGroupBox(QStringLiteral("Part Group"), body);
-    rgPartGroup->setObjectName(QStringLiteral("rgPartGroup"));
-    PartGroupItems = new QButtonGroup(rgPartGroup);
-    auto* items = new QVBoxLayout(rgPartGroup);
-    int item = 0;
-    for (const char* caption : {"Vendor Item", "Product", "Service", "Labor", "Fright", "Sundry Item"}) {
-        auto* button = new QRadioButton(QString::fromLatin1(caption), rgPartGroup);
-        PartGroupItems->addButton(button, item++);
-        items->addWidget(button);
-    }
+    rgPartGroup = new TPrefRadioGroup("rgPartGroup", QStringLiteral("Part Group"),
+                                      {QStringLiteral("Vendor Item"), QStringLiteral("Product"), QStringLiteral("Service"),
+                                       QStringLiteral("Labor"), QStringLiteral("Fright"), QStringLiteral("Sundry Item")},
+                                      body);
     dbluWareHouse = new TLookupBox(body, "dbluWareHouse", dmReport->cdsStoreLu, "STORE_ID", "NAME");
     dbluWareHouse->RowFilter = [](ClientDataSet& list, int recNo) {
         return list.valueAt(recNo, list.fieldByName(QStringLiteral("BRANCH_ID"))).toInt() == CurBranchId;
@@ -36,25 +26,28 @@ TfrInvPref::TfrInvPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPr
     AddRow(grid, "Default WhareHouse", dbluWareHouse);
     AddRow(grid, "Default units", dbluPartUnit);
     AddRow(grid, "Default type", dbluPartType);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
 }
 
-void TfrInvPref::LoadPage()
+void TfrInvPref::LoadStep()
 {
-    const Globals::TInventoryPref& part = section().current();
+    const Globals::TInventoryPref& part = current();
     for (TLookupBox* box : {dbluWareHouse, dbluPartUnit, dbluPartType})
         box->refill();
-    if (QAbstractButton* button = PartGroupItems->button(part.PartGroup - 1))
-        button->setChecked(true);
+    rgPartGroup->setItemIndex(part.PartGroup - 1);
     dbluWareHouse->showKey(part.WareHouse);
     dbluPartUnit->showKey(part.PartUnit);
     dbluPartType->showKey(part.PartType);
 }
 
-void TfrInvPref::StorePage()
+// A missing store is told and the previous one kept; the other values
+// are taken and the step goes on.
+bool TfrInvPref::StoreStep()
 {
-    if (!BusinessPrefs::TakeInventoryChoice(section().current(), choice()))
+    if (!BusinessPrefs::TakeInventoryChoice(current(), choice()))
         ShowTranslatedMessage(QStringLiteral("You must select a default warehouse"));
+    return true;
 }
 
 void TfrInvPref::TakeControls(Globals::TInventoryPref& part) const
@@ -64,6 +57,6 @@ void TfrInvPref::TakeControls(Globals::TInventoryPref& part) const
 
 BusinessPrefs::TInventoryChoice TfrInvPref::choice() const
 {
-    return {std::max(0, PartGroupItems->checkedId()), dbluWareHouse->chosenKey(), dbluPartUnit->chosenKey(),
+    return {std::max(0, rgPartGroup->itemIndex()), dbluWareHouse->chosenKey(), dbluPartUnit->chosenKey(),
             dbluPartType->chosenKey()};
 }

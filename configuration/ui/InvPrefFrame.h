@@ -3,9 +3,6 @@
 #include "configuration/BusinessPrefs.h"
 #include "configuration/ui/BusinessPrefPage.h"
 
-class QButtonGroup;
-class QGroupBox;
-
 // The Inventory preference page (section "INVENTORY"): the defaults of a
 // new part and the default store of new documents, among the stores of
 // the user's branch. Leaving it without a store keeps the previous one.
@@ -15,15 +12,14 @@ class TfrInvPref : public TPrefPageOn<Globals::TInventoryPref> {
 public:
     explicit TfrInvPref(QWidget* AOwner, WId AParentWnd = 0);
 
-    QGroupBox* rgPartGroup;
-    QButtonGroup* PartGroupItems;
+    TPrefRadioGroup* rgPartGroup;
     TLookupBox* dbluWareHouse;
     TLookupBox* dbluPartUnit;
     TLookupBox* dbluPartType;
 
 protected:
-    void LoadPage() override;
-    void StorePage() override;
+    void LoadStep() override;
+    bool StoreStep() override;
     void TakeControls(Globals::TInventoryPref& part) const override;
 
 private:

@@ -19,7 +19,7 @@ constexpr std::array<QString TPurchasePref::*, 9> ShipToFields{
     &TPurchasePref::ShipToPhone,  &TPurchasePref::ShipToMobile, &TPurchasePref::ShipToFax};
 }
 
-TfrPurPref::TfrPurPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::Purchase, AOwner, AParentWnd)
+TfrPurPref::TfrPurPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::Purchase, Globals::WritePurchasingPrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frPurPref"));
     auto* body = new QWidget(this);
@@ -65,12 +65,13 @@ TfrPurPref::TfrPurPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPr
     layout->addWidget(receipts);
     layout->addWidget(grpShipTo);
     layout->addWidget(grpEmail);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
 }
 
-void TfrPurPref::LoadPage()
+void TfrPurPref::LoadStep()
 {
-    const TPurchasePref& part = section().current();
+    const TPurchasePref& part = current();
     for (TLookupBox* box : {dblPurOrdPayTerms, dbluPurOrdShpMethod, dbluPurOrdCurrency})
         box->refill();
     dblPurOrdPayTerms->showKey(part.PurOrdPayTerms);

@@ -33,6 +33,6 @@ public:
     QPlainTextEdit* redRfqEmailBody;
 
 protected:
-    void LoadPage() override;
+    void LoadStep() override;
     void TakeControls(Globals::TPurchasePref& part) const override;
 };

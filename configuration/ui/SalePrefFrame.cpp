@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TfrSalePref::TfrSalePref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(BusinessPrefs::Sales, AOwner, AParentWnd)
+TfrSalePref::TfrSalePref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::TPrefRec::Sales, Globals::WriteSalesPrefs, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frSalePref"));
     auto* body = new QWidget(this);
@@ -43,12 +43,13 @@ TfrSalePref::TfrSalePref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(Business
     layout->addWidget(order);
     layout->addWidget(grpInvoice);
     layout->addWidget(shipment);
-    placeBody(body);
+    Body->addWidget(body);
+    Body->addStretch();
 }
 
-void TfrSalePref::LoadPage()
+void TfrSalePref::LoadStep()
 {
-    const Globals::TSalesPref& part = section().current();
+    const Globals::TSalesPref& part = current();
     for (TLookupBox* box : {dblShiper, dbluSaleOrdShpMethod, dbluSaleOrdCurrency})
         box->refill();
     dblShiper->showKey(part.Shiper);

@@ -26,6 +26,6 @@ public:
     QLineEdit* edShipmentRemark;
 
 protected:
-    void LoadPage() override;
+    void LoadStep() override;
     void TakeControls(Globals::TSalesPref& part) const override;
 };

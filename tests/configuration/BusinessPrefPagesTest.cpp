@@ -18,7 +18,6 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -154,7 +153,7 @@ TEST_F(BusinessPrefPagesTest, PartGroupItemsStoreOneToSix)
         page.show();
         page.FrameShown();
         pickRow(page.dbluWareHouse, QStringLiteral("Riyadh main store"));
-        for (QAbstractButton* button : page.PartGroupItems->buttons())
+        for (QRadioButton* button : page.rgPartGroup->findChildren<QRadioButton*>())
             if (button->text() == QLatin1String(c.item))
                 pressOnPage(button);
         pressOnPage(page.btnSave);
@@ -176,7 +175,7 @@ TEST_F(BusinessPrefPagesTest, TheStoreListHoldsTheUsersBranchAndAnEmptyStoreKeep
     EXPECT_EQ(stores, QStringList({QStringLiteral("Riyadh main store"), QStringLiteral("Riyadh spare store")}));
     EXPECT_EQ(page.dbluWareHouse->currentIndex(), -1);
 
-    pressOnPage(page.PartGroupItems->button(5));
+    pressOnPage(page.rgPartGroup->findChild<QRadioButton*>(QStringLiteral("rgPartGroup_5")));
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("You must select a default warehouse")}});
     page.FrameHidden();
     script->verifyFinished();
