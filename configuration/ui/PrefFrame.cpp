@@ -13,6 +13,7 @@
 #include "shell/ui/FrameRegistry.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +88,18 @@ bool TfrPref::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TfrPref::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    onShow(this, event);
+}
+
+void TfrPref::customEvent(QEvent* event)
+{
+    if (!handleEvent(this, event))
+        QWidget::customEvent(event);
+}
+
 void TfrPref::TabSheetShow(int sheet)
 {
     TPrefPage* page = PageOf(sheet);
@@ -123,8 +136,10 @@ bool TfrPref::OkToClose()
             continue;
         if (!first && answer == 2)
             return false;
-        if (!first && answer == 0)
-            return true;
+        if (!first && answer == 0) {
+            page->DropChanges();
+            continue;
+        }
         answer = page->OkToClose(!first && answer == 1);
         first = false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/ui/TranslateUi.h"
+
 #include <QWidget>
 
 class QTabWidget;
@@ -11,8 +13,9 @@ class TPrefPage;
 // sheet's page is made (by its class name, through the frame registry) the
 // first time the sheet is shown and lives as long as the host; showing a
 // sheet loads its page from PrefRec, leaving it stores the page back. A
-// sheet whose page class is not registered stays empty.
-class TfrPref : public QWidget {
+// sheet whose page class is not registered stays empty. It brings itself
+// to the interface language when shown.
+class TfrPref : public QWidget, public FormLanguage {
     Q_OBJECT
     Q_PROPERTY(int FrameHi MEMBER FrameHi)
     Q_PROPERTY(int FrameWi MEMBER FrameWi)
@@ -28,7 +31,8 @@ public:
     // The close question: the pages made so far are asked in page order,
     // the first with Save false, each later one only while the answer is
     // -1 or 1 (with Save true after a 1, so one Yes saves the later pages
-    // unasked); 2 stays (false), 0 closes at once dropping the rest.
+    // unasked); 2 stays (false); 0 closes at once, and the later pages'
+    // unsaved edits are dropped (their preferences back to the saved ones).
     Q_INVOKABLE bool OkToClose();
 
     // The page of a sheet, null until the sheet was first shown.
@@ -39,6 +43,8 @@ public:
     int FrameWi = 0;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

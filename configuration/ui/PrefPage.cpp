@@ -75,10 +75,15 @@ bool TPrefPage::btnSaveClick()
     return true;
 }
 
-void TPrefPage::btnCancelClick()
+void TPrefPage::DropChanges()
 {
     m_part.Restore();
     LoadStep();
+}
+
+void TPrefPage::btnCancelClick()
+{
+    DropChanges();
     PostToHost(HANDLE_FRAME_COMMAND, 1, 0);
 }
 

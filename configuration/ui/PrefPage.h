@@ -41,6 +41,9 @@ public:
     // cancels, any other answer stays); with Save true it saves unasked.
     int OkToClose(bool Save);
     bool Changed();
+    // The page's unsaved edits dropped without a question: PrefRec's part
+    // back to the saved one and the controls reloaded.
+    void DropChanges();
 
     // False when the store step failed (its fault was shown); nothing is
     // written then.

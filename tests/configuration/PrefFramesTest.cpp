@@ -1,0 +1,284 @@
+// The preference host and its Application, Accounts and Printing pages over
+// a company book, offscreen, driven by mouse and keyboard; the settings go
+// to the test home's settings file.
+
+#include "configuration/ui/AccPrefFrame.h"
+#include "configuration/ui/AppPrefFrame.h"
+#include "configuration/ui/PrefFrame.h"
+#include "configuration/ui/PrintingPrefFrame.h"
+#include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
+#include "foundation/Translate.h"
+#include "foundation/ui/ListLookupCombo.h"
+#include "platform/core/DayNumber.h"
+#include "platform/report/PrintUtil.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/shell/ShellBook.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Globals;
+
+namespace {
+const QString OfficeLaser = QStringLiteral("Office laser");
+const QString StoreLabel = QStringLiteral("Store label");
+
+SettingsStore& settings()
+{
+    return ApplicData::SettingsStore();
+}
+
+QString stored(const char* section, const char* key)
+{
+    return settings().readString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+
+class PrefFrames : public ::testing::Test {
+protected:
+    PrefFrames()
+    {
+        RegisterPrefFrames();
+        book.addCalendarYear(2019);
+        book.createLedger();
+        book.report().UpdateFiscalYearLookUp();
+    }
+
+    // Shows the host, as the workbook does, with its first sheet.
+    TfrPref& openHost()
+    {
+        host = std::make_unique<TfrPref>(nullptr);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        return *host;
+    }
+
+    void chooseTab(int sheet)
+    {
+        QTabBar* tabs = host->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sheet).center());
+        ASSERT_EQ(host->PageControl1->currentIndex(), sheet);
+    }
+
+    template <class Page>
+    Page& page(int sheet)
+    {
+        auto* made = dynamic_cast<Page*>(host->PageOf(sheet));
+        EXPECT_NE(made, nullptr) << "sheet " << sheet;
+        return *made;
+    }
+
+    void click(QWidget* widget, const char* name)
+    {
+        auto* child = widget->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(child, nullptr) << name;
+        // Check boxes and radio buttons take a click on their mark or text.
+        const bool marked = qobject_cast<QCheckBox*>(child) || qobject_cast<QRadioButton*>(child);
+        const int x = child->isRightToLeft() ? child->width() - 8 : 8;
+        QTest::mouseClick(child, Qt::LeftButton, {}, marked ? QPoint(x, child->height() / 2) : child->rect().center());
+    }
+
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    ShellBook book;
+    PrintUtil::ScopedPrinterList printers{{OfficeLaser, StoreLabel}};
+    std::unique_ptr<TfrPref> host;
+};
+
+// The close question over the pages made so far.
+struct CloseCase {
+    const char* name;
+    bool editApp;       // "Use local" chosen on the Application page
+    bool editPrinting;  // English terms typed on the Printing page
+    bool showPrinting;  // the Printing sheet shown (after the Application sheet)
+    QList<DialogAnswer> answers;
+    bool closes;
+    bool appWritten;
+    bool printingWritten;
+};
+
+const CloseCase CloseCases[] = {
+    {"only an unchanged page shown", false, false, false, {}, true, false, false},
+    {"Yes on the first saves the later unasked", true, true, true, {DialogAnswer::Yes}, true, true, true},
+    {"No closes and drops the later pages", true, true, true, {DialogAnswer::No}, true, false, false},
+    {"Cancel on the first stays", true, true, true, {DialogAnswer::Cancel}, false, false, false},
+    {"Cancel on the last stays", false, true, true, {DialogAnswer::Cancel}, false, false, false},
+    {"a page edited and left is asked", true, false, true, {DialogAnswer::Yes}, true, true, false},
+};
+
+TEST_F(PrefFrames, TheCloseQuestionWalksThePagesInOrder)
+{
+    for (const CloseCase& c : CloseCases) {
+        SCOPED_TRACE(c.name);
+        settings().eraseSection(QStringLiteral("APPLICATION"));
+        settings().eraseSection(QStringLiteral("PRINT_JOB"));
+        ReadAllPrefs();
+        SavedPrefRec = PrefRec;
+        openHost();
+        if (c.editApp)
+            click(&page<TfrAppPref>(0), "rgApplicLang_0");
+        if (c.showPrinting)
+            chooseTab(8);
+        if (c.editPrinting)
+            retype(page<TfrPrintingPref>(8).edEnglishTerms, QStringLiteral("Net 30"));
+        QList<DialogStep> steps;
+        for (DialogAnswer answer : c.answers)
+            steps.append({DialogKind::YesNoCancel, QStringLiteral("Changes are not saved, Save changes?"), answer});
+        ScopedDialogScript script(steps);
+        EXPECT_EQ(host->OkToClose(), c.closes);
+        script->verifyFinished();
+        EXPECT_EQ(stored("APPLICATION", "ApplicLang"), c.appWritten ? QStringLiteral("0") : QStringLiteral("<none>"));
+        EXPECT_EQ(stored("PRINT_JOB", "EnglishTerms"), c.printingWritten ? QStringLiteral("Net 30") : QStringLiteral("<none>"));
+        if (c.closes) {
+            // Nothing unsaved stays in effect once the host has closed.
+            EXPECT_TRUE(PrefRec.App == SavedPrefRec.App);
+            EXPECT_TRUE(PrefRec.PrintJob == SavedPrefRec.PrintJob);
+        }
+        host.reset();
+    }
+}
+
+TEST_F(PrefFrames, TheStartUpLanguageIsStoredByItsItem)
+{
+    const struct {
+        const char* item;
+        const char* stored;
+    } cases[] = {{"rgApplicLang_0", "0"}, {"rgApplicLang_1", "1033"}, {"rgApplicLang_2", "1025"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        PrefRec.App.ApplicLang = 1033;
+        openHost();
+        TfrAppPref& app = page<TfrAppPref>(0);
+        click(&app, c.item);
+        click(&app, "btnSave");
+        EXPECT_EQ(stored("APPLICATION", "ApplicLang"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(host->OkToClose(), true);
+        host.reset();
+    }
+}
+
+TEST_F(PrefFrames, WithBothPrintersChosenTheStorePrinterIsTheProgramsDefault)
+{
+    openHost();
+    TfrAppPref& app = page<TfrAppPref>(0);
+    EXPECT_EQ(app.cbxPrinterNames->count(), 2);
+    retype(app.cbxPrinterNames->lineEdit(), OfficeLaser);
+    retype(app.cbxStorePrinterNames->lineEdit(), StoreLabel);
+    click(&app, "btnSave");
+    EXPECT_EQ(PrintUtil::DefaultPrinterName(), StoreLabel);
+    EXPECT_EQ(stored("APPLICATION", "PrinterName"), OfficeLaser);
+    EXPECT_EQ(stored("APPLICATION", "StorePrinterName"), StoreLabel);
+}
+
+TEST_F(PrefFrames, AnUnknownPrinterPutsTheSavedOneBack)
+{
+    PrintUtil::SetDefaultPrinter(OfficeLaser);
+    SavedPrefRec.App.PrinterName = PrefRec.App.PrinterName = OfficeLaser;
+    openHost();
+    TfrAppPref& app = page<TfrAppPref>(0);
+    retype(app.cbxPrinterNames->lineEdit(), QStringLiteral("Gone printer"));
+    chooseTab(1);
+    EXPECT_EQ(PrintUtil::DefaultPrinterName(), OfficeLaser);
+}
+
+TEST_F(PrefFrames, ANonNumericAnimationTimeWritesNothing)
+{
+    openHost();
+    TfrAppPref& app = page<TfrAppPref>(0);
+    click(&app, "rgApplicLang_2");
+    retype(app.edAnimateTime, QStringLiteral("fast"));
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("'fast' is not a valid integer value")}});
+    click(&app, "btnSave");
+    script->verifyFinished();
+    EXPECT_EQ(stored("APPLICATION", "ApplicLang"), QStringLiteral("<none>"));
+}
+
+TEST_F(PrefFrames, WithNoAccountsSectionThePageOpensUnticked)
+{
+    ASSERT_EQ(PrefRec.Acc.ActivePostingPeriod, 0);
+    openHost();
+    chooseTab(1);
+    TfrAccPref& acc = page<TfrAccPref>(1);
+    EXPECT_FALSE(acc.cbPeriodActivate->isChecked());
+    EXPECT_FALSE(acc.dbluFiscalYear->isEnabled());
+    EXPECT_FALSE(acc.dbluPeriodSelect->isEnabled());
+    EXPECT_EQ(acc.dbluFiscalYear->currentIndex(), -1);
+    EXPECT_EQ(acc.dbluPeriodSelect->currentIndex(), -1);
+    EXPECT_EQ(host->OkToClose(), true);
+}
+
+TEST_F(PrefFrames, ThePostingPeriodIsChosenWithinItsYearAndClearedToNone)
+{
+    openHost();
+    chooseTab(1);
+    TfrAccPref& acc = page<TfrAccPref>(1);
+    click(&acc, "cbPeriodActivate");
+    ASSERT_TRUE(acc.dbluFiscalYear->isEnabled());
+    {
+        // No year yet: the period list sends the user back.
+        acc.dbluFiscalYear->setFocus();
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Select a year first")}});
+        QTest::keyClick(acc.dbluFiscalYear, Qt::Key_Tab);
+        script->verifyFinished();
+        EXPECT_TRUE(acc.dbluFiscalYear->hasFocus());
+    }
+    QTest::keyClick(acc.dbluFiscalYear, Qt::Key_Down);
+    ASSERT_EQ(acc.dbluFiscalYear->currentText(), QStringLiteral("2019"));
+    QTest::keyClick(acc.dbluFiscalYear, Qt::Key_Tab);
+    ASSERT_TRUE(acc.dbluPeriodSelect->hasFocus());
+    EXPECT_EQ(acc.dbluPeriodSelect->count(), 12);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(acc.dbluPeriodSelect, Qt::Key_Down);
+    click(&acc, "btnSave");
+    EXPECT_EQ(stored("ACCOUNTS", "ActivePostingYear"), QString::number(toDayNumber(QDate(2019, 1, 1))));
+    EXPECT_EQ(stored("ACCOUNTS", "ActivePostingPeriod"), QString::number(toDayNumber(QDate(2019, 3, 31))));
+
+    click(&acc, "cbPeriodActivate");
+    EXPECT_TRUE(acc.Changed());
+    click(&acc, "btnSave");
+    EXPECT_EQ(stored("ACCOUNTS", "ActivePostingYear"), QStringLiteral("0"));
+    EXPECT_EQ(stored("ACCOUNTS", "ActivePostingPeriod"), QStringLiteral("0"));
+}
+
+// In Arabic the host reads right to left; the Printing page's language is
+// written to the settings file by Save.
+TEST_F(PrefFrames, InArabicThePrintingLanguageIsSaved)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home] { home.endTranslation(); });
+    ASSERT_TRUE(ArabicMode);
+    openHost();
+    EXPECT_EQ(host->layoutDirection(), Qt::RightToLeft);
+    chooseTab(1);
+    chooseTab(0);
+    EXPECT_EQ(host->PageControl1->tabText(8), QStringLiteral("الطباعة"));
+    chooseTab(8);
+    TfrPrintingPref& printing = page<TfrPrintingPref>(8);
+    EXPECT_EQ(printing.btnSave->text(), QStringLiteral("حفظ"));
+    click(&printing, "rgPrintingLanguage_1");
+    click(&printing, "btnSave");
+    EXPECT_EQ(stored("PRINT_JOB", "PrintingLanguage"), QStringLiteral("1"));
+    EXPECT_EQ(settings().readBool(QStringLiteral("APPLICATION"), QStringLiteral("ReportingLangIsArabic"), false), true);
+    EXPECT_EQ(host->OkToClose(), true);
+}
+}
