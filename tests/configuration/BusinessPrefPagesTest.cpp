@@ -3,6 +3,7 @@
 // section to the settings file, Cancel puts the saved values back.
 
 #include "configuration/BusinessPrefs.h"
+#include "configuration/ui/AccPayPrefFrame.h"
 #include "configuration/ui/AccRecPrefFrame.h"
 #include "configuration/ui/CashPrefFrame.h"
 #include "configuration/ui/InvPrefFrame.h"
@@ -21,12 +22,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace Globals;
@@ -319,6 +322,26 @@ TEST_F(BusinessPrefPagesTest, InArabicThePageTextsStayAsStored)
 {
     FoundationTestHome& home = book->fixture.home().home;
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    // Every caption, item and group title of the six pages speaks Arabic.
+    const auto hasArabic = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    };
+    std::unique_ptr<QWidget> pages[] = {std::make_unique<TfrInvPref>(nullptr), std::make_unique<TfrSalePref>(nullptr),
+                                        std::make_unique<TfrAccRecPref>(nullptr), std::make_unique<TfrPurPref>(nullptr),
+                                        std::make_unique<TfrAccPayPref>(nullptr), std::make_unique<TfrCashPref>(nullptr)};
+    for (const auto& page : pages) {
+        page->show();
+        QStringList texts;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            texts << label->text();
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (QGroupBox* group : page->findChildren<QGroupBox*>())
+            texts << group->title();
+        for (const QString& text : texts)
+            if (!text.isEmpty())
+                EXPECT_TRUE(hasArabic(text)) << page->objectName().toStdString() << ": " << text.toStdString();
+    }
     {
         TfrAccRecPref page(nullptr);
         page.show();
