@@ -1,5 +1,6 @@
 #include "configuration/BusinessPrefs.h"
 
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
@@ -39,7 +40,7 @@ qint64 CreateCashCustomer()
     ClientDataSet& contacts = *dmMain->cdsContacts;
     contacts.append();
     contacts.fieldByName(QStringLiteral("CONTACT_TYPE")).setAsInteger(CashCustomerContactType);
-    contacts.fieldByName(QStringLiteral("LAST_NAME")).setAsString(QStringLiteral("CASH CUSTOMER"));
+    contacts.fieldByName(QStringLiteral("LAST_NAME")).setAsString(TranslateMessageText(QStringLiteral("CASH CUSTOMER")));
     contacts.fieldByName(QStringLiteral("COMPANY_ID")).setAsInteger(0);
     contacts.fieldByName(QStringLiteral("FEMALE")).setAsInteger(0);
     try {

@@ -33,8 +33,9 @@ struct TCashCustomer {
 };
 // The cash customers by their key, named by last and first name.
 QList<TCashCustomer> CashCustomers(DbConnection& conn);
-// Adds a cash customer "CASH CUSTOMER" (company 0, not female) through
-// the ledger's contacts, which write it at once; returns its key.
+// Adds a cash customer "CASH CUSTOMER" (in the interface language; company
+// 0, not female) through the ledger's contacts, which write it at once;
+// returns its key.
 qint64 CreateCashCustomer();
 
 }

@@ -11,24 +11,8 @@ TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
 {
     setObjectName(QStringLiteral("frAccPayPref"));
     auto* body = new QWidget(this);
-    auto* vendor = new QGroupBox(QStringLiteral("Vendor Preferences"), body);
-    dblDefaultVendType = new TLookupBox(vendor, "dblDefaultVendType", dmReport->cdsVendTypes, "CODE", "DESCRIPTION");
-    dblDefaultCurrency = new TLookupBox(vendor, "dblDefaultCurrency", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
-    dblDefaultVendField = new TLookupBox(vendor, "dblDefaultVendField", dmReport->cdsVendFields, "CODE", "DESCRIPTION");
-    edDefCity = NamedEdit(vendor, "edDefCity");
-    edDefState = NamedEdit(vendor, "edDefState");
-    edDefCountry = NamedEdit(vendor, "edDefCountry");
-    edDefJobTitle = NamedEdit(vendor, "edDefJobTitle");
-    dbluContactMethod = new TLookupBox(vendor, "dbluContactMethod", dmReport->cdsContMethods, "CODE", "DESCRIPTION");
-    auto* vendorGrid = new QGridLayout(vendor);
-    AddRow(vendorGrid, "Default type", dblDefaultVendType);
-    AddRow(vendorGrid, "Default Currency", dblDefaultCurrency);
-    AddRow(vendorGrid, "Default Field", dblDefaultVendField);
-    AddRow(vendorGrid, "Default city", edDefCity);
-    AddRow(vendorGrid, "Default state", edDefState);
-    AddRow(vendorGrid, "Default country", edDefCountry);
-    AddRow(vendorGrid, "Default contact job title", edDefJobTitle);
-    AddRow(vendorGrid, "Default contact method", dbluContactMethod);
+    QGroupBox* vendor = PartyDefaultsGroup(body, "Vendor Preferences", "dblDefaultVendType", dmReport->cdsVendTypes,
+                                           "dblDefaultVendField", dmReport->cdsVendFields, Vendor);
 
     auto* checks = new QGroupBox(QStringLiteral("Check Preferences"), body);
     edCheckPrefix = NamedEdit(checks, "edCheckPrefix");
@@ -63,19 +47,17 @@ TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
     Body->addStretch();
 }
 
+TPartyDefaultFields TfrAccPayPref::partyFields(Globals::TAccPayPref& part)
+{
+    return {part.DefaultVendType, part.DefaultVendCurrency, part.DefaultVendfield, part.DefCity,
+            part.DefState,        part.DefCountry,          part.DefJobTitle,      part.ContactMethod};
+}
+
 void TfrAccPayPref::LoadStep()
 {
-    const Globals::TAccPayPref& part = current();
-    for (TLookupBox* box : {dblDefaultVendType, dblDefaultCurrency, dblDefaultVendField, dbluContactMethod, dbluInvoiceCurrency})
-        box->refill();
-    dblDefaultVendType->showKey(part.DefaultVendType);
-    dblDefaultCurrency->showKey(part.DefaultVendCurrency);
-    dblDefaultVendField->showKey(part.DefaultVendfield);
-    edDefCity->setText(part.DefCity);
-    edDefState->setText(part.DefState);
-    edDefCountry->setText(part.DefCountry);
-    edDefJobTitle->setText(part.DefJobTitle);
-    dbluContactMethod->showKey(part.ContactMethod);
+    Globals::TAccPayPref& part = current();
+    LoadPartyDefaults(Vendor, partyFields(part));
+    dbluInvoiceCurrency->refill();
     edCheckPrefix->setText(part.CheckPrefix);
     edCheckNmbr->setText(part.CheckNmbr);
     edCheckPostFix->setText(part.CheckPostfix);
@@ -87,14 +69,7 @@ void TfrAccPayPref::LoadStep()
 
 void TfrAccPayPref::TakeControls(Globals::TAccPayPref& part) const
 {
-    part.DefaultVendType = dblDefaultVendType->chosenKeyOr(part.DefaultVendType);
-    part.DefaultVendCurrency = dblDefaultCurrency->chosenKeyOr(part.DefaultVendCurrency);
-    part.DefaultVendfield = dblDefaultVendField->chosenKeyOr(part.DefaultVendfield);
-    part.DefCity = edDefCity->text();
-    part.DefState = edDefState->text();
-    part.DefCountry = edDefCountry->text();
-    part.DefJobTitle = edDefJobTitle->text();
-    part.ContactMethod = dbluContactMethod->chosenKeyOr(part.ContactMethod);
+    TakePartyDefaults(Vendor, partyFields(part));
     part.CheckPrefix = edCheckPrefix->text();
     part.CheckNmbr = edCheckNmbr->text();
     part.CheckPostfix = edCheckPostFix->text();

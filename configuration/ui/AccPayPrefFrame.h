@@ -13,14 +13,9 @@ class TfrAccPayPref : public TPrefPageOn<Globals::TAccPayPref> {
 public:
     explicit TfrAccPayPref(QWidget* AOwner, WId AParentWnd = 0);
 
-    TLookupBox* dblDefaultVendType;
-    TLookupBox* dblDefaultCurrency;
-    TLookupBox* dblDefaultVendField;
-    QLineEdit* edDefCity;
-    QLineEdit* edDefState;
-    QLineEdit* edDefCountry;
-    QLineEdit* edDefJobTitle;
-    TLookupBox* dbluContactMethod;
+    // dblDefaultVendType, dblDefaultCurrency, dblDefaultVendField, edDefCity,
+    // edDefState, edDefCountry, edDefJobTitle, dbluContactMethod.
+    TPartyDefaultControls Vendor;
     QLineEdit* edCheckPrefix;
     QLineEdit* edCheckNmbr;
     QLineEdit* edCheckPostFix;
@@ -32,4 +27,7 @@ public:
 protected:
     void LoadStep() override;
     void TakeControls(Globals::TAccPayPref& part) const override;
+
+private:
+    static TPartyDefaultFields partyFields(Globals::TAccPayPref& part);
 };

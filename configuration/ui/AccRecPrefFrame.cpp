@@ -15,24 +15,8 @@ TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
 {
     setObjectName(QStringLiteral("frAccRecPref"));
     auto* body = new QWidget(this);
-    auto* customer = new QGroupBox(QStringLiteral("Customer Preferences"), body);
-    dblDefaultCustType = new TLookupBox(customer, "dblDefaultCustType", dmReport->cdsCustTypes, "CODE", "DESCRIPTION");
-    dblDefaultCurrency = new TLookupBox(customer, "dblDefaultCurrency", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
-    dblDefaultCustField = new TLookupBox(customer, "dblDefaultCustField", dmReport->cdsCustFields, "CODE", "DESCRIPTION");
-    edDefCity = NamedEdit(customer, "edDefCity");
-    edDefState = NamedEdit(customer, "edDefState");
-    edDefCountry = NamedEdit(customer, "edDefCountry");
-    edDefJobTitle = NamedEdit(customer, "edDefJobTitle");
-    dbluContactMethod = new TLookupBox(customer, "dbluContactMethod", dmReport->cdsContMethods, "CODE", "DESCRIPTION");
-    auto* customerGrid = new QGridLayout(customer);
-    AddRow(customerGrid, "Default type", dblDefaultCustType);
-    AddRow(customerGrid, "Default Currency", dblDefaultCurrency);
-    AddRow(customerGrid, "Default Field", dblDefaultCustField);
-    AddRow(customerGrid, "Default city", edDefCity);
-    AddRow(customerGrid, "Default state", edDefState);
-    AddRow(customerGrid, "Default country", edDefCountry);
-    AddRow(customerGrid, "Default contact job title", edDefJobTitle);
-    AddRow(customerGrid, "Default contact method", dbluContactMethod);
+    QGroupBox* customer = PartyDefaultsGroup(body, "Customer Preferences", "dblDefaultCustType", dmReport->cdsCustTypes,
+                                             "dblDefaultCustField", dmReport->cdsCustFields, Customer);
 
     auto* receivable = new QGroupBox(QStringLiteral("Account receivable"), body);
     edInvDescription = NamedEdit(receivable, "edInvDescription");
@@ -80,20 +64,18 @@ TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
     Body->addStretch();
 }
 
+TPartyDefaultFields TfrAccRecPref::partyFields(Globals::TAccRecPref& part)
+{
+    return {part.DefaultCustType, part.DefaultCustCurrency, part.DefaultCustfield, part.DefCity,
+            part.DefState,        part.DefCountry,          part.DefJobTitle,      part.ContactMethod};
+}
+
 void TfrAccRecPref::LoadStep()
 {
-    const Globals::TAccRecPref& part = current();
-    for (TLookupBox* box : {dblDefaultCustType, dblDefaultCurrency, dblDefaultCustField, dbluContactMethod, dbluInvoiceCurrency,
-                            dbluPayMethod, dbluDefaultBank, dbluPayPayMethod})
+    Globals::TAccRecPref& part = current();
+    LoadPartyDefaults(Customer, partyFields(part));
+    for (TLookupBox* box : {dbluInvoiceCurrency, dbluPayMethod, dbluDefaultBank, dbluPayPayMethod})
         box->refill();
-    dblDefaultCustType->showKey(part.DefaultCustType);
-    dblDefaultCurrency->showKey(part.DefaultCustCurrency);
-    dblDefaultCustField->showKey(part.DefaultCustfield);
-    edDefCity->setText(part.DefCity);
-    edDefState->setText(part.DefState);
-    edDefCountry->setText(part.DefCountry);
-    edDefJobTitle->setText(part.DefJobTitle);
-    dbluContactMethod->showKey(part.ContactMethod);
     edInvDescription->setText(part.InvDescription);
     dbluInvoiceCurrency->showKey(part.InvoiceCurrency);
     comCustInvoiceForm->setCurrentText(part.InvoiceHardCopy);
@@ -108,14 +90,7 @@ void TfrAccRecPref::LoadStep()
 
 void TfrAccRecPref::TakeControls(Globals::TAccRecPref& part) const
 {
-    part.DefaultCustType = dblDefaultCustType->chosenKeyOr(part.DefaultCustType);
-    part.DefaultCustCurrency = dblDefaultCurrency->chosenKeyOr(part.DefaultCustCurrency);
-    part.DefaultCustfield = dblDefaultCustField->chosenKeyOr(part.DefaultCustfield);
-    part.DefCity = edDefCity->text();
-    part.DefState = edDefState->text();
-    part.DefCountry = edDefCountry->text();
-    part.DefJobTitle = edDefJobTitle->text();
-    part.ContactMethod = dbluContactMethod->chosenKeyOr(part.ContactMethod);
+    TakePartyDefaults(Customer, partyFields(part));
     part.InvDescription = edInvDescription->text();
     part.InvoiceCurrency = dbluInvoiceCurrency->chosenKeyOr(part.InvoiceCurrency);
     part.InvoiceHardCopy = comCustInvoiceForm->currentText();

@@ -17,14 +17,9 @@ class TfrAccRecPref : public TPrefPageOn<Globals::TAccRecPref> {
 public:
     explicit TfrAccRecPref(QWidget* AOwner, WId AParentWnd = 0);
 
-    TLookupBox* dblDefaultCustType;
-    TLookupBox* dblDefaultCurrency;
-    TLookupBox* dblDefaultCustField;
-    QLineEdit* edDefCity;
-    QLineEdit* edDefState;
-    QLineEdit* edDefCountry;
-    QLineEdit* edDefJobTitle;
-    TLookupBox* dbluContactMethod;
+    // dblDefaultCustType, dblDefaultCurrency, dblDefaultCustField, edDefCity,
+    // edDefState, edDefCountry, edDefJobTitle, dbluContactMethod.
+    TPartyDefaultControls Customer;
     QLineEdit* edInvDescription;
     TLookupBox* dbluInvoiceCurrency;
     QComboBox* comCustInvoiceForm;
@@ -38,4 +33,7 @@ public:
 protected:
     void LoadStep() override;
     void TakeControls(Globals::TAccRecPref& part) const override;
+
+private:
+    static TPartyDefaultFields partyFields(Globals::TAccRecPref& part);
 };

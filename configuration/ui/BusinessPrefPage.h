@@ -10,6 +10,7 @@
 
 class ClientDataSet;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -69,6 +70,37 @@ private:
     QString m_keyField;
     QString m_shownField;
 };
+
+// The defaults of a new customer or vendor as both party pages show them
+// (group "Customer Preferences" or "Vendor Preferences"): type, currency,
+// field, city, state, country, contact job title and contact method.
+struct TPartyDefaultControls {
+    TLookupBox* Type;
+    TLookupBox* Currency;
+    TLookupBox* Field;
+    QLineEdit* City;
+    QLineEdit* State;
+    QLineEdit* Country;
+    QLineEdit* JobTitle;
+    TLookupBox* ContactMethod;
+};
+// The fields of a part that the group edits.
+struct TPartyDefaultFields {
+    int& Type;
+    int& Currency;
+    int& Field;
+    QString& City;
+    QString& State;
+    QString& Country;
+    QString& JobTitle;
+    int& ContactMethod;
+};
+// Builds the group in parent; names: the type's and the field's boxes
+// (dblDefaultCustType, dblDefaultCustField, ...), over their lists.
+QGroupBox* PartyDefaultsGroup(QWidget* parent, const char* caption, const char* typeName, ClientDataSet* types,
+                              const char* fieldName, ClientDataSet* fields, TPartyDefaultControls& controls);
+void LoadPartyDefaults(const TPartyDefaultControls& controls, const TPartyDefaultFields& part);
+void TakePartyDefaults(const TPartyDefaultControls& controls, const TPartyDefaultFields& part);
 
 // A caption and its control on the next row of a form grid.
 void AddRow(QGridLayout* grid, const char* caption, QWidget* control);

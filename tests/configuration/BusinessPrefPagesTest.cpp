@@ -349,9 +349,20 @@ TEST_F(BusinessPrefPagesTest, InArabicThePageTextsStayAsStored)
         EXPECT_EQ(page.layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(page.cbCash->text(), TranslateCaption(QStringLiteral("Cash")));
         EXPECT_NE(page.cbCash->text(), QStringLiteral("Cash"));
-        EXPECT_EQ(page.edDefJobTitle->text(), QStringLiteral("Sales Engineer"));
+        EXPECT_EQ(page.Customer.JobTitle->text(), QStringLiteral("Sales Engineer"));
         EXPECT_EQ(page.comCustInvoiceForm->currentText(), QStringLiteral("INVOICE"));
+        // The mail captions show "<br>" as the user is to type it.
+        for (QLabel* label : page.findChildren<QLabel*>())
+            if (label->text().contains(QLatin1String("<br>")))
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
         pressOnPage(page.btnSave);
+    }
+    {
+        TfrCashPref page(nullptr);
+        page.show();
+        page.FrameShown();
+        pressOnPage(page.btnCreateCashCust);
+        EXPECT_EQ(page.dbluCashDefaultCust->currentText(), QStringLiteral("عميل نقدي"));
     }
     home.endTranslation();
     EXPECT_EQ(storedPref("RECEIVABLE", "DefJobTitle"), QStringLiteral("Sales Engineer"));
