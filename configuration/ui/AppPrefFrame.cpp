@@ -63,12 +63,7 @@ TfrAppPref::TfrAppPref(QWidget* AOwner, WId AParentWnd)
     : TPrefPage(AOwner, AParentWnd, PrefPartOf(&TPrefRec::App, WriteAppPrefs))
 {
     setObjectName(QStringLiteral("frAppPref"));
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    Body->addLayout(columns);
+    const auto [left, right] = TwoColumns();
 
     rgApplicLang = new TPrefRadioGroup("rgApplicLang", QStringLiteral("Startup default application language"),
           {QStringLiteral("Use local"), QStringLiteral("English"), QStringLiteral("عربي")}, this);
@@ -139,6 +134,14 @@ TfrAppPref::TfrAppPref(QWidget* AOwner, WId AParentWnd)
 }
 
 TfrAppPref::~TfrAppPref() = default;
+
+void TfrAppPref::showEvent(QShowEvent* event)
+{
+    TPrefPage::showEvent(event);
+    // The arrows are directions on the screen: never mirrored, also after
+    // the language switch of the show.
+    btnDirections[0]->parentWidget()->setLayoutDirection(Qt::LeftToRight);
+}
 
 int TfrAppPref::LanguageOfItem(int item)
 {

@@ -42,6 +42,7 @@ public:
     std::array<QToolButton*, 8> btnDirections{};
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void LoadStep() override;
     bool StoreStep() override;
     bool ControlsChanged() const override;

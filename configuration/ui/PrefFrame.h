@@ -52,5 +52,7 @@ private:
     void TabSheetHide(int sheet);
 };
 
-// Registers the preference host and its pages with the frame registry.
+// Registers the preference host and its pages with the frame registry
+// (each page class is registered here). A page shown alone in a host window
+// is told FrameShown and FrameHidden like any frame there.
 void RegisterPrefFrames();

@@ -44,6 +44,17 @@ void TPrefPage::FrameHidden()
     StoreStep();
 }
 
+std::pair<QVBoxLayout*, QVBoxLayout*> TPrefPage::TwoColumns()
+{
+    auto* columns = new QHBoxLayout;
+    auto* first = new QVBoxLayout;
+    auto* second = new QVBoxLayout;
+    columns->addLayout(first);
+    columns->addLayout(second);
+    Body->addLayout(columns);
+    return {first, second};
+}
+
 bool TPrefPage::Changed()
 {
     return ControlsChanged() || m_part.Changed();
@@ -57,20 +68,28 @@ int TPrefPage::OkToClose(bool Save)
         const DialogAnswer answer =
               Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes are not saved, Save changes?")));
         if (answer == DialogAnswer::No) {
-            btnCancelClick();
+            DropChanges();
             return 0;
         }
         if (answer != DialogAnswer::Yes)
             return 2;
     }
-    return btnSaveClick() ? 1 : 2;
+    // The host is closing already: what the user chose next goes on.
+    return SaveChanges() ? 1 : 2;
 }
 
-bool TPrefPage::btnSaveClick()
+bool TPrefPage::SaveChanges()
 {
     if (!StoreStep())
         return false;
     m_part.Commit();
+    return true;
+}
+
+bool TPrefPage::btnSaveClick()
+{
+    if (!SaveChanges())
+        return false;
     PostToHost(HANDLE_FRAME_COMMAND, 1, 0);
     return true;
 }

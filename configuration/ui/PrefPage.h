@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QStringList>
+#include <utility>
 
 class QButtonGroup;
 class QPushButton;
@@ -22,9 +23,9 @@ class QVBoxLayout;
 // PrefRec's part differs from SavedPrefRec's, so a page edited and left is
 // still asked about when the host closes.
 //
-// A page class registers with the frame registry under its class name
-// (FrameRegistry::Register<TfrSalePref>()); the host makes the page of a
-// sheet by that name the first time the sheet is shown.
+// A page class is registered with the frame registry under its class name
+// by RegisterPrefFrames (PrefFrame.cpp); the host makes the page of a sheet
+// by that name the first time the sheet is shown.
 class TPrefPage : public TBaseFrame {
     Q_OBJECT
 
@@ -39,14 +40,19 @@ public:
     // changes were dropped, 1 saved, 2 stay. With Save false a changed
     // page asks "Changes are not saved, Save changes?" (Yes saves, No
     // cancels, any other answer stays); with Save true it saves unasked.
+    // Saving or dropping here does not tell the host to close its frames:
+    // it is closing for what the user chose next.
     int OkToClose(bool Save);
     bool Changed();
     // The page's unsaved edits dropped without a question: PrefRec's part
     // back to the saved one and the controls reloaded.
     void DropChanges();
 
-    // False when the store step failed (its fault was shown); nothing is
-    // written then.
+    // Store step, SavedPrefRec's part := PrefRec's, section written; false
+    // when the store step failed (its fault was shown) and nothing was
+    // written.
+    bool SaveChanges();
+    // SaveChanges, then the host is told to close its frames.
     bool btnSaveClick();
     void btnCancelClick();
 
@@ -56,6 +62,8 @@ public:
 protected:
     // The page's controls go into Body, above the footer with the buttons.
     QVBoxLayout* Body;
+    // Two columns side by side in Body, the first on the reading side.
+    std::pair<QVBoxLayout*, QVBoxLayout*> TwoColumns();
 
     // The load step. A fault is shown by the page.
     virtual void LoadStep() = 0;

@@ -32,12 +32,7 @@ TfrPrintingPref::TfrPrintingPref(QWidget* AOwner, WId AParentWnd)
     : TPrefPage(AOwner, AParentWnd, PrefPartOf(&TPrefRec::PrintJob, WritePrintJobPrefs))
 {
     setObjectName(QStringLiteral("frPrintingPref"));
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    Body->addLayout(columns);
+    const auto [left, right] = TwoColumns();
 
     rgDatabaseText = new TPrefRadioGroup("rgDatabaseText", QStringLiteral("Database text"),
           {QStringLiteral("English"), QStringLiteral("Local Language")}, this);

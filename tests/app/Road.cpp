@@ -499,6 +499,12 @@ QString Road::bookPath() const
     return settings.readString(QStringLiteral("APPLICATION"), QStringLiteral("DatabaseName"), {});
 }
 
+QString Road::setting(const QString& section, const QString& key) const
+{
+    SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
+    return settings.readString(section, key, {});
+}
+
 QList<QStringList> Road::bookRows(const QString& sql) const
 {
     DbConnection connection;

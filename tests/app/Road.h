@@ -143,6 +143,9 @@ public:
     QString homeFile(const QString& name) const { return m_run.home.path(name); }
     // The book the first run made.
     QString bookPath() const;
+    // A key of the program's settings file after the walk; empty when the
+    // file has no such key.
+    QString setting(const QString& section, const QString& key) const;
     bool arabic() const { return m_language == Language::Arabic; }
     // The text as the program shows it in this road's language.
     QString shown(const QString& english) const;

@@ -3516,3 +3516,36 @@ TEST_P(SalesPreferencesRoad, TheSavedSalesDefaultsAreInTheSettingsFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SalesPreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PreferencesRoad : public ::testing::TestWithParam<Language> {};
+
+// Work book, Setup, Preferences: the host opens on its Application page;
+// on "Printing" the report language is changed (English road: Arabic
+// reports always; Arabic road: English reports always) and saved, which
+// brings the workbook back to its background. The settings file holds the
+// printing language and the reporting language it gives.
+TEST_P(PreferencesRoad, ThePrintingLanguageIsSavedToTheSettings)
+{
+    Road road(GetParam());
+    const bool arabic = road.arabic();
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Preferences"));
+    road.expect(QStringLiteral("Startup default application language"));
+    road.click(QStringLiteral("Printing"));
+    road.click(arabic ? QStringLiteral("Print English  Reports Always") : QStringLiteral("Print Arabic Reports Always"));
+    road.shot(QStringLiteral("preferences-printing"));
+    road.click(QStringLiteral("Save"));
+    road.expectNo(QStringLiteral("Report Printing  language"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.setting(QStringLiteral("PRINT_JOB"), QStringLiteral("PrintingLanguage")),
+              arabic ? QStringLiteral("2") : QStringLiteral("1"));
+    const QString reportsInArabic = road.setting(QStringLiteral("APPLICATION"), QStringLiteral("ReportingLangIsArabic"));
+    EXPECT_TRUE(arabic ? (reportsInArabic == u"0" || reportsInArabic == u"false")
+                       : (reportsInArabic == u"1" || reportsInArabic == u"true"))
+        << reportsInArabic.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

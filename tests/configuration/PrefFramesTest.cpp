@@ -13,6 +13,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +159,37 @@ TEST_F(PrefFrames, TheCloseQuestionWalksThePagesInOrder)
     }
 }
 
+// A close question answered leaves the workbook to show what the user chose
+// next: the pages saved or dropped in it do not ask the host to close its
+// frames, as their Save and Cancel buttons do.
+TEST_F(PrefFrames, AnsweringTheCloseQuestionSendsTheHostNoCloseCommand)
+{
+    struct FrameCommands : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (FrameMessageEvent* message = asFrameMessage(event); message && message->message() == HANDLE_FRAME_COMMAND)
+                ++count;
+            return false;
+        }
+    };
+    for (DialogAnswer answer : {DialogAnswer::Yes, DialogAnswer::No}) {
+        openHost();
+        FrameCommands commands;
+        host->installEventFilter(&commands);
+        chooseTab(8);
+        retype(page<TfrPrintingPref>(8).edEnglishTerms, QStringLiteral("Net 60"));
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), answer}});
+        EXPECT_TRUE(host->OkToClose());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(commands.count, 0);
+        click(&page<TfrPrintingPref>(8), "btnSave");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(commands.count, 1);
+        host.reset();
+    }
+}
+
 TEST_F(PrefFrames, TheStartUpLanguageIsStoredByItsItem)
 {
     const struct {
@@ -271,10 +304,19 @@ TEST_F(PrefFrames, InArabicThePrintingLanguageIsSaved)
     EXPECT_EQ(host->layoutDirection(), Qt::RightToLeft);
     chooseTab(1);
     chooseTab(0);
+    TfrAppPref& app = page<TfrAppPref>(0);
+    EXPECT_EQ(app.rgPrintingDestination->findChild<QRadioButton*>(QStringLiteral("rgPrintingDestination_0"))->text(),
+              QStringLiteral("الطابعة"));
+    // The animation directions are the screen's: not mirrored.
+    EXPECT_EQ(app.findChild<QWidget*>(QStringLiteral("gbDirection"))->layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(host->PageControl1->tabText(8), QStringLiteral("الطباعة"));
     chooseTab(8);
     TfrPrintingPref& printing = page<TfrPrintingPref>(8);
     EXPECT_EQ(printing.btnSave->text(), QStringLiteral("حفظ"));
+    QStringList labels;
+    for (const QLabel* label : printing.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("اسم الملف"))) << labels.join(u'|').toStdString();
     click(&printing, "rgPrintingLanguage_1");
     click(&printing, "btnSave");
     EXPECT_EQ(stored("PRINT_JOB", "PrintingLanguage"), QStringLiteral("1"));
