@@ -1,9 +1,15 @@
 #include "configuration/ui/PrefFrame.h"
 
+#include "configuration/ui/AccPayPrefFrame.h"
 #include "configuration/ui/AccPrefFrame.h"
+#include "configuration/ui/AccRecPrefFrame.h"
 #include "configuration/ui/AppPrefFrame.h"
+#include "configuration/ui/CashPrefFrame.h"
+#include "configuration/ui/InvPrefFrame.h"
 #include "configuration/ui/PrefPage.h"
 #include "configuration/ui/PrintingPrefFrame.h"
+#include "configuration/ui/PurPrefFrame.h"
+#include "configuration/ui/SalePrefFrame.h"
 #include "shell/ui/FrameRegistry.h"
 
 #include <QEvent>
@@ -145,5 +151,11 @@ void RegisterPrefFrames()
     FrameRegistry::Register<TfrPref>();
     FrameRegistry::Register<TfrAppPref>();
     FrameRegistry::Register<TfrAccPref>();
+    FrameRegistry::Register<TfrInvPref>();
+    FrameRegistry::Register<TfrSalePref>();
+    FrameRegistry::Register<TfrAccRecPref>();
+    FrameRegistry::Register<TfrPurPref>();
+    FrameRegistry::Register<TfrAccPayPref>();
+    FrameRegistry::Register<TfrCashPref>();
     FrameRegistry::Register<TfrPrintingPref>();
 }

@@ -257,8 +257,6 @@ void switchRadioGroup(DBRadioGroup* group, bool toArabic)
 
 void switchComboBox(QComboBox* combo, bool toArabic)
 {
-    if (combo->property(TextIsData).toBool())
-        return;
     if (combo->isEditable()) {
         switchText(combo, QStringLiteral("text"), combo->currentText(), toArabic,
                    [combo](const QString& text) { combo->setEditText(text); });
@@ -301,6 +299,8 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
     const QString textSlot = QStringLiteral("text");
     switchText(widget, QStringLiteral("hint"), widget->toolTip(), toArabic,
                [widget](const QString& hint) { widget->setToolTip(hint); });
+    if (widget->property(TextIsData).toBool())
+        return;
     if (auto* view = qobject_cast<QAbstractItemView*>(widget))
         switchItemViewTexts(view, toArabic);
     else if (auto* group = qobject_cast<DBRadioGroup*>(widget))
@@ -325,7 +325,7 @@ void switchWidgetTexts(QWidget* form, QWidget* widget, bool toArabic)
         switchText(box, textSlot, box->title(), toArabic, [box](const QString& t) { box->setTitle(t); },
                    TextKind::Caption);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget);
-             edit && edit->echoMode() == QLineEdit::Normal && !edit->property(TextIsData).toBool())
+             edit && edit->echoMode() == QLineEdit::Normal)
         switchText(edit, textSlot, edit->text(), toArabic, [edit](const QString& t) { edit->setText(t); });
 }
 
@@ -550,14 +550,9 @@ void SetRightToLeftLayout(QWidget* Control)
     switchLayoutDirection(Control, true);
 }
 
-void MarkTextAsData(QLineEdit* Edit)
+void MarkTextAsData(QWidget* Edit)
 {
     Edit->setProperty(TextIsData, true);
-}
-
-void MarkTextAsData(QComboBox* Combo)
-{
-    Combo->setProperty(TextIsData, true);
 }
 
 void AfterLanguageSwitch(QWidget*)

@@ -4,8 +4,6 @@
 
 class QEvent;
 class QFont;
-class QComboBox;
-class QLineEdit;
 class QShowEvent;
 class QWidget;
 
@@ -82,13 +80,11 @@ void SetDatePickerFormats(QWidget* Form);
 void TranslateFormComponents(QWidget* Form, bool ToArabic);
 // Lays the control (a tab widget, a header) and all below it out right to left.
 void SetRightToLeftLayout(QWidget* Control);
-// A plain line edit whose text is data (a name the user keeps or types), not
-// a caption: the switch leaves its text as it is, as it does a data-aware
-// edit's.
-void MarkTextAsData(QLineEdit* Edit);
-// A combo box whose items are data (codes the user picks, such as the day
-// type letters): the switch leaves its items and text as they are.
-void MarkTextAsData(QComboBox* Combo);
+// A plain line edit, text editor or combo box whose texts are data (a name
+// the user keeps or types, a list's rows, a stored report name), not
+// captions: the switch leaves them as they are, as it does a data-aware
+// control's, and switches only the hint.
+void MarkTextAsData(QWidget* Edit);
 // Called by frames right after SwitchFormLanguage; does nothing.
 void AfterLanguageSwitch(QWidget* Form);
 

@@ -1,6 +1,7 @@
 // The main roads, walked in the real program from its first run with mouse
 // clicks and keys, in English and in Arabic.
 #include "platform/core/Money.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/app/Road.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -3586,6 +3587,42 @@ TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+class SalesPreferencesRoad : public ::testing::TestWithParam<Language> {};
+
+// The work book's Setup, Preferences, the Sales sheet: a sample shipper and
+// a shipping method picked, a project title typed, Save. The settings file
+// holds the shipper and the method each in its own key, and the title.
+TEST_P(SalesPreferencesRoad, TheSavedSalesDefaultsAreInTheSettingsFile)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Preferences"));
+    // "Sales" also names a panel of the work book: the Sales sheet is the
+    // one before "Acc. Receivable".
+    road.click(QStringLiteral("Acc. Receivable"));
+    road.press(QStringLiteral("Ctrl+Shift+Tab"));
+    road.pickFromList(QStringLiteral("dblShiper"), named("Desert Couriers", "بريد الصحراء"));
+    road.pickFromList(QStringLiteral("dbluSaleOrdShpMethod"), named("Collect", "محصّل"));
+    road.fill(QStringLiteral("edProjectTitle"), QStringLiteral("Road Tower"));
+    road.read(QStringLiteral("dblShiper"));
+    road.shot(QStringLiteral("sales-preferences"));
+    road.click(QStringLiteral("btnSave"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("dblShiper")), named("Desert Couriers", "بريد الصحراء"));
+    SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));
+    const auto key = [&settings](const char* name) {
+        return settings.readString(QStringLiteral("SALES"), QString::fromLatin1(name), QStringLiteral("(none)"));
+    };
+    EXPECT_EQ(key("Shiper"), QStringLiteral("2"));
+    EXPECT_EQ(key("SaleOrdShpMethod"), QStringLiteral("3"));
+    EXPECT_EQ(key("ProjectTitle"), QStringLiteral("Road Tower"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SalesPreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- Branch accounting settings.
 

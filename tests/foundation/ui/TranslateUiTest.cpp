@@ -140,10 +140,15 @@ public:
         cbPayment = new QComboBox;
         cbPayment->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
         layout->addWidget(cbPayment);
-        cbCodes = new QComboBox;
-        cbCodes->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
-        MarkTextAsData(cbCodes);
-        layout->addWidget(cbCodes);
+        // Texts that are data: a memo's and a list's (a stored report
+        // name, a lookup list's rows).
+        memData = new QPlainTextEdit(QStringLiteral("Notes"));
+        MarkTextAsData(memData);
+        cbData = new QComboBox;
+        cbData->addItems({QStringLiteral("Cash"), QStringLiteral("Credit")});
+        MarkTextAsData(cbData);
+        layout->addWidget(memData);
+        layout->addWidget(cbData);
         shortList = new QListWidget;
         shortList->addItems(listItems(QStringLiteral("Cash"), 9));
         longList = new QListWidget;
@@ -169,7 +174,8 @@ public:
     QTableWidget* table;
     DBGrid* grid;
     QComboBox* cbPayment;
-    QComboBox* cbCodes;  // its items are data
+    QPlainTextEdit* memData;
+    QComboBox* cbData;
     QListWidget* shortList;
     QListWidget* longList;
 
@@ -213,7 +219,8 @@ const TextCase TextCases[] = {
      "الاسم"},
     {"combo box text", [](TfmSample& f) { return f.cbPayment->currentText(); }, "Cash", "نقدا"},
     {"combo box item", [](TfmSample& f) { return f.cbPayment->itemText(1); }, "Credit", "آجل"},
-    {"combo box of data", [](TfmSample& f) { return f.cbCodes->itemText(1); }, "Credit", "Credit"},
+    {"memo marked as data", [](TfmSample& f) { return f.memData->toPlainText(); }, "Notes", "Notes"},
+    {"combo box marked as data", [](TfmSample& f) { return f.cbData->itemText(1); }, "Credit", "Credit"},
     {"list of 9", [](TfmSample& f) { return f.shortList->item(0)->text(); }, "Cash", "نقدا"},
     {"list of 10", [](TfmSample& f) { return f.longList->item(0)->text(); }, "Cash", "Cash"},
 };
