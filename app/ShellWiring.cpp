@@ -19,6 +19,7 @@
 #include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "configuration/ui/ImportTxtDataForm.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
@@ -181,6 +182,8 @@ void WireShell()
     for (const QString& branchWindow : {QStringLiteral("TfmBranches"), QStringLiteral("TfmBranchEd")})
         ModuleWindows::Register(branchWindow, [](QWidget* parent) { ShowBranchRecords(parent); });
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
+    // The text import, from "Import data" and the inventory's initial set-up.
+    ModuleWindows::Register(QStringLiteral("TfmImportTxtData"), [](QWidget* parent) { TfmImportTxtData(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();
     TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;

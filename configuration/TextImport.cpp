@@ -335,6 +335,27 @@ QList<TParsedLine> Parse(const TTable& Table, const TRequest& Request)
     return parsed;
 }
 
+std::optional<QString> ReplaceColumnValue(const TRequest& Request, const QString& Column, const QString& Value)
+{
+    const QChar sep = SeparatorChar(Request.separator);
+    const QStringList names = Request.fieldNames.split(u'\n').first().trimmed().split(sep);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < names.size() && at < 0; ++i)
+        if (names.at(i).trimmed().compare(Column.trimmed(), Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0 || Column.trimmed().isEmpty())
+        return std::nullopt;
+    QStringList lines = dataLines(Request.data);
+    for (QString& line : lines) {
+        QStringList values = line.split(sep);
+        while (values.size() <= at)
+            values << QString();
+        values[at] = Value;
+        line = values.join(sep);
+    }
+    return lines.join(u'\n');
+}
+
 bool OffsetApplies(const TTable& Table)
 {
     return Table.keyColumns.size() == 1;

@@ -84,6 +84,11 @@ bool OffsetApplies(const TTable& Table);
 // a key of several columns or none.
 QVariant HighestKey(DbConnection& Conn, const TTable& Table);
 
+// The data lines with the value in Column's position (a name of the
+// field-name line, letter case ignored) replaced by Value in every line, the
+// other values kept; nothing when the field-name line holds no such name.
+std::optional<QString> ReplaceColumnValue(const TRequest& Request, const QString& Column, const QString& Value);
+
 struct TRefusal {
     int line = 0;
     QString reason;
