@@ -20,6 +20,8 @@
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/ImportTxtDataForm.h"
+#include "configuration/ui/TaxDetailFrame.h"
+#include "configuration/ui/TaxesFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/Globals.h"
 #include "general_ledger/ui/AssetDetailFrame.h"
@@ -93,6 +95,8 @@ void WireShell()
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrBanks>();
+    FrameRegistry::Register<TfrTaxes>();
+    FrameRegistry::Register<TfrTaxDetail>();
     FrameRegistry::Register<TfrChecks>();
     FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCheckDetail>();
