@@ -46,6 +46,14 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& text)
     return box;
 }
 
+// A refused line's reason as the user reads it: a database message through
+// the error-code tables in Arabic (the message itself when none fits).
+QString reasonText(const QString& reason)
+{
+    const QString localized = ArabicMode && dmMis ? dmMis->LocalizeDBError(reason) : QString();
+    return localized.isEmpty() ? reason : localized;
+}
+
 QString ask(const QString& english)
 {
     return TranslateMessageText(english);
@@ -115,7 +123,7 @@ TfmImportTxtData::TfmImportTxtData(QWidget* parent) : LanguageDialog(parent)
     DBGrid2 = named(new QTableWidget(0, 3, notSaved), "DBGrid2");
     DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Reason"), QStringLiteral("Data")});
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    DBGrid2->horizontalHeader()->setStretchLastSection(false);
     Button3 = namedButton(notSaved, "Button3", "<--- Cancel all");
     auto* notSavedLayout = new QVBoxLayout(notSaved);
     notSavedLayout->addWidget(DBGrid2, 1);
@@ -161,6 +169,9 @@ TfmImportTxtData::~TfmImportTxtData()
 void TfmImportTxtData::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    // Field names and data lines read left to right in both languages.
+    for (QPlainTextEdit* box : {memFldNames, memTblData})
+        box->setLayoutDirection(Qt::LeftToRight);
     if (event->spontaneous() || lbTblNames->count() > 0)
         return;
     PageControl1->setLayoutDirection(layoutDirection());
@@ -261,12 +272,16 @@ void TfmImportTxtData::listRefused(const QList<TextImport::TRefusal>& refused, c
         const int at = DBGrid2->rowCount();
         DBGrid2->insertRow(at);
         DBGrid2->setItem(at, 0, new QTableWidgetItem(QString::number(row.line)));
-        DBGrid2->setItem(at, 1, new QTableWidgetItem(row.reason));
+        auto* reason = new QTableWidgetItem(reasonText(row.reason));
+        reason->setToolTip(reason->text());
+        DBGrid2->setItem(at, 1, reason);
         DBGrid2->setItem(at, 2, new QTableWidgetItem(lines.value(row.line - 1).trimmed()));
     }
+    // The line number and the text narrow, the reason takes the rest.
     DBGrid2->resizeColumnsToContents();
-    for (int c = 0; c < DBGrid2->columnCount(); ++c)
+    for (int c : {0, 2})
         DBGrid2->setColumnWidth(c, qMin(DBGrid2->columnWidth(c), 200));
+    DBGrid2->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 }
 
 void TfmImportTxtData::Button3Click()

@@ -173,6 +173,19 @@ TEST_F(ImportTxtDataFormTest, ArabicFormIsRightToLeftAndTranslated)
         if (!isArabic(form->PageControl1->tabText(i)))
             left << form->PageControl1->tabText(i);
     EXPECT_EQ(left, QStringList());
+    // Field names and data lines read left to right.
+    EXPECT_EQ(form->memFldNames->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(form->memTblData->layoutDirection(), Qt::LeftToRight);
+    // A refused line's reason in Arabic.
+    fillIn(*form, QStringLiteral("PART_UNITS"), 1, QStringLiteral("CODE;DESCRIPTION"), QStringLiteral("5;Box\n5;Bag"));
+    {
+        ScopedDialogScript script({{DialogKind::Message, {}}});
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    ASSERT_EQ(form->DBGrid2->rowCount(), 1);
+    EXPECT_TRUE(isArabic(form->DBGrid2->item(0, 1)->text())) << form->DBGrid2->item(0, 1)->text().toStdString();
+    form->PageControl1->setCurrentIndex(0);
     fillIn(*form, QStringLiteral("PART_UNITS"), 1, QStringLiteral("CODE;DESCRIPTION"), QStringLiteral("5;Box"));
     ScopedDialogScript script({{DialogKind::Message, TranslateMessageText(QStringLiteral("Table was copied"))}});
     QTest::mouseClick(form->Button1, Qt::LeftButton);
