@@ -173,6 +173,11 @@ TEST_F(ImportTxtDataFormTest, ArabicFormIsRightToLeftAndTranslated)
         if (!isArabic(form->PageControl1->tabText(i)))
             left << form->PageControl1->tabText(i);
     EXPECT_EQ(left, QStringList());
+    // The sample date of the help page keeps its order inside the Arabic note.
+    bool sampleDate = false;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        sampleDate = sampleDate || label->text().contains(QStringLiteral("\u206612-JAN-20\u2069"));
+    EXPECT_TRUE(sampleDate);
     // Field names and data lines read left to right.
     EXPECT_EQ(form->memFldNames->layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(form->memTblData->layoutDirection(), Qt::LeftToRight);

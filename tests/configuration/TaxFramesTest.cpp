@@ -79,6 +79,13 @@ protected:
         taxes().open();
     }
     ClientDataSet& taxes() { return *book.dm().cdsVatTaxes; }
+    // Typed into "DESCRIPTION", the focus then moved on.
+    static void typeDescription(TfrTaxDetail& frame, const QString& text)
+    {
+        frame.DBEdit6->setFocus();
+        QTest::keyClicks(frame.DBEdit6, text);
+        QTest::keyClick(frame.DBEdit6, Qt::Key_Tab);
+    }
     QVariant value(const QString& sql) { return book.value(sql); }
     void pickCategory(QPushButton* button, int category)
     {
@@ -186,9 +193,7 @@ TEST_F(TaxFrames, AnotherCodeLetterShowsNoItemAndIsKept)
     frame.show();
     EXPECT_EQ(frame.RadioGroup1->checkedId(), -1);
     EXPECT_EQ(taxes().fieldByName(QStringLiteral("TaxCode")).asString(), QStringLiteral("no tax"));
-    frame.DBEdit6->setFocus();
-    QTest::keyClicks(frame.DBEdit6, QStringLiteral(" renamed"));
-    QTest::keyClick(frame.DBEdit6, Qt::Key_Tab);
+    typeDescription(frame, QStringLiteral(" renamed"));
     ScopedDialogScript script;
     QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
     script->verifyFinished();
@@ -202,8 +207,7 @@ TEST_F(TaxFrames, ANewRowWithoutCodeIsRefusedAndCancelDropsIt)
     taxes().append();
     TfrTaxDetail frame;
     frame.show();
-    frame.DBEdit6->setFocus();
-    QTest::keyClicks(frame.DBEdit6, QStringLiteral("Sales VAT"));
+    typeDescription(frame, QStringLiteral("Sales VAT"));
     {
         ScopedDialogScript script({{DialogKind::Error, QStringLiteral("must have a value")},
                                    {DialogKind::Message, QStringLiteral("The changes you made was not saved")}});
@@ -223,9 +227,7 @@ TEST_F(TaxFrames, ClosingWithARefusedSaveStays)
     logInAs(3, 1);
     TfrTaxDetail frame;
     frame.show();
-    frame.DBEdit6->setFocus();
-    QTest::keyClicks(frame.DBEdit6, QStringLiteral(" changed"));
-    QTest::keyClick(frame.DBEdit6, Qt::Key_Tab);
+    typeDescription(frame, QStringLiteral(" changed"));
     book.conn().execute(QStringLiteral("UPDATE TAXES SET RATE = 5 WHERE ID = 1"));  // another workstation
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified"), DialogAnswer::Yes},
                                {DialogKind::Message, QStringLiteral("The changes you made was not saved")}});
@@ -265,8 +267,7 @@ TEST_F(TaxFrames, ArabicListAndRecordRightToLeft)
     EXPECT_EQ(frame.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(frame.RadioGroup1->button(1)->text(), TranslateCaption(QStringLiteral("Code 2")));
     EXPECT_NE(frame.RadioGroup1->button(1)->text(), QStringLiteral("Code 2"));
-    frame.DBEdit6->setFocus();
-    QTest::keyClicks(frame.DBEdit6, QStringLiteral("VAT 15"));
+    typeDescription(frame, QStringLiteral("VAT 15"));
     pickCategory(frame.BitBtn11, 2310);
     pickCategory(frame.BitBtn1, 1410);
     QTest::mouseClick(frame.RadioGroup1->button(1), Qt::LeftButton);
