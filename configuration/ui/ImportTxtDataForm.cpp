@@ -22,6 +22,8 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 using namespace Globals;
@@ -170,8 +172,13 @@ void TfmImportTxtData::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
     // Field names and data lines read left to right in both languages.
-    for (QPlainTextEdit* box : {memFldNames, memTblData})
+    for (QPlainTextEdit* box : {memFldNames, memTblData}) {
         box->setLayoutDirection(Qt::LeftToRight);
+        QTextOption option = box->document()->defaultTextOption();
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        box->document()->setDefaultTextOption(option);
+    }
     if (event->spontaneous() || lbTblNames->count() > 0)
         return;
     PageControl1->setLayoutDirection(layoutDirection());

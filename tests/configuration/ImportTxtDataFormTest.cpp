@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,8 +181,12 @@ TEST_F(ImportTxtDataFormTest, ArabicFormIsRightToLeftAndTranslated)
         sampleDate = sampleDate || label->text().contains(QStringLiteral("\u206612-JAN-20\u2069"));
     EXPECT_TRUE(sampleDate);
     // Field names and data lines read left to right.
-    EXPECT_EQ(form->memFldNames->layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(form->memTblData->layoutDirection(), Qt::LeftToRight);
+    for (QPlainTextEdit* box : {form->memFldNames, form->memTblData}) {
+        EXPECT_EQ(box->layoutDirection(), Qt::LeftToRight) << box->objectName().toStdString();
+        // The first line starts at the left edge.
+        EXPECT_LT(box->cursorRect(QTextCursor(box->document())).left(), box->viewport()->width() / 4)
+            << box->objectName().toStdString();
+    }
     // A refused line's reason in Arabic.
     fillIn(*form, QStringLiteral("PART_UNITS"), 1, QStringLiteral("CODE;DESCRIPTION"), QStringLiteral("5;Box\n5;Bag"));
     {
