@@ -21,6 +21,9 @@
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "configuration/ui/ConfigPages.h"
 #include "configuration/ui/DatBasConfigFrame.h"
+#include "configuration/ui/ImportTxtDataForm.h"
+#include "configuration/ui/TaxDetailFrame.h"
+#include "configuration/ui/TaxesFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "configuration/ui/PrefFrame.h"
 #include "foundation/Globals.h"
@@ -98,6 +101,8 @@ void WireShell()
         [](QWidget* frame) { return static_cast<TfrCompanyWideConfig*>(frame)->OkToClose(false) != 2; });
     FrameRegistry::Register<TfrBankDetail>();
     FrameRegistry::Register<TfrBanks>();
+    FrameRegistry::Register<TfrTaxes>();
+    FrameRegistry::Register<TfrTaxDetail>();
     FrameRegistry::Register<TfrChecks>();
     FrameRegistry::Register<TfrBankTrans>();
     FrameRegistry::Register<TfrCheckDetail>();
@@ -187,6 +192,8 @@ void WireShell()
     for (const QString& branchWindow : {QStringLiteral("TfmBranches"), QStringLiteral("TfmBranchEd")})
         ModuleWindows::Register(branchWindow, [](QWidget* parent) { ShowBranchRecords(parent); });
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
+    // The text import, from "Import data" and the inventory's initial set-up.
+    ModuleWindows::Register(QStringLiteral("TfmImportTxtData"), [](QWidget* parent) { TfmImportTxtData(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();
     TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;

@@ -7,6 +7,7 @@ constexpr const char* Payroll = "A manager or employee with payroll access is ne
 constexpr const char* NeedManager = "A manager is needed to modify this info";
 constexpr const char* Settings = "You are not authorized to change application settings";
 constexpr const char* NotAllowed = "Not allowed";
+constexpr const char* ImportRight = "Only the database administrator or a user of security level 3 may import data";
 constexpr const char* Ledger = "Access is only allowed for users with general ledger authorization or a manager";
 // The report book opens for a user who may see one of its groups: the
 // rights of the ledger, payables, receivables, sales or purchasing reports.
@@ -69,7 +70,7 @@ const QList<Entry> Entries = {
     {"actCloseYear", Manager, NeedManager},
     {"actVatReturn", Manager, NeedManager},
     {"actMoneyDraw", Manager, NeedManager},
-    {"actImportData", Manager, NeedManager},
+    {"actImportData", Administrator, ImportRight},
     {"actIniImportedRecords", Manager, NeedManager},
     {"actDatabasetbls", Bits(App(11)), Settings},
     {"actOperating", Manager, NeedManager},

@@ -26,7 +26,7 @@ const QList<TWorkBookAction> Actions = {
     {"actGenLegReports", "&Reports", K::Chooser, Bits(App(1)), 'A', "TfrRepGenLedger", "GENERAL LEDGER REPORTS", Tr,
      "GENERAL LEDGER", Tr, Browsing},
     // General operations.
-    {"actTaxes", "&Taxes", K::List, Bits(App(1)), 'A', "TfrTaxes", "TAX LIST", Tr, "GENERAL", Tr, Browsing},
+    {"actTaxes", "&Taxes", K::List, Manager, 'A', "TfrTaxes", "TAX LIST", Tr, "GENERAL", Tr, Browsing},
     {"actCurrency", "C&urrencies", K::List, Bits(App(1)), 'A', "TfrCurrency", "Currency List", Tr, "GENERAL OPERATIONS", Tr,
      Browsing},
     {"actBanks", "&Banks", K::List, Bits(App(1)), 'A', "TfrBanks", "GENERAL / BANK LIST", Tr, "GENERAL OPERATIONS", Tr,

@@ -3796,3 +3796,52 @@ TEST_P(PreferencesRoad, ThePrintingLanguageIsSavedToTheSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Tax codes and the text import.
+
+class TaxImportRoad : public ::testing::TestWithParam<Language> {};
+
+// Administration, General, Taxes: New, a description and "Code 2", Update,
+// the list closed; then Setup, Import data: the sample units typed with
+// ";" into PART_UNITS and saved. The book holds the new tax code of the
+// manager's branch and the four units, the quoted one with its ";".
+TEST_P(TaxImportRoad, ATaxCodeIsAddedAndUnitsAreImported)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Taxes"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("DBEdit6"), QStringLiteral("VAT 5"));
+    road.click(QStringLiteral("Code 2"));
+    road.shot(QStringLiteral("tax-record"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Close"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Import data"));
+    road.waitWindow(QStringLiteral("fmImportTxtData"));
+    road.clickItem(QStringLiteral("PART_UNITS"));
+    road.click(QStringLiteral("Semicolon"));
+    road.fill(QStringLiteral("memFldNames"), QStringLiteral("CODE;DESCRIPTION"));
+    road.fill(QStringLiteral("memTblData"), QStringLiteral("10;\"Carton\""));
+    for (const char* line : {"11;Pallet", "12;\"Kilogram;kg\"", "13;Litre"}) {
+        road.press(QStringLiteral("Return"));
+        road.type(QString::fromLatin1(line));
+    }
+    road.shot(QStringLiteral("import-form"));
+    road.click(QStringLiteral("Save list text data to DB"));
+    road.expect(QStringLiteral("Table was copied"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT TRIM(T.CODE), T.DESCRIPTION FROM TAXES T JOIN EMPLOYEES E ON E.BRANCH_ID = T.BRANCH_ID"
+                  " WHERE E.USER_ID = 'KHALID' AND T.DESCRIPTION = 'VAT 5'"))),
+              "H VAT 5");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CODE, DESCRIPTION FROM PART_UNITS WHERE CODE >= 10 ORDER BY CODE"))),
+              Road::joined({{"10", "Carton"}, {"11", "Pallet"}, {"12", "Kilogram;kg"}, {"13", "Litre"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TaxImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -1,0 +1,403 @@
+#include "configuration/TextImport.h"
+
+#include "foundation/Globals.h"
+#include "foundation/GlobalsRoutines.h"
+#include "foundation/Translate.h"
+#include "platform/core/AppError.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QDate>
+#include <QHash>
+#include <map>
+#include <memory>
+
+namespace TextImport {
+namespace {
+
+using namespace Globals;
+
+// The lookup tables of the database page, then the master tables.
+const char* const OpenTables[] = {
+    "CUSTOMER_FIELDS", "CUSTOMER_TYPES", "VENDOR_FIELDS", "VENDOR_TYPES", "PART_TYPES",
+    "PART_UNITS", "TITLES", "TERMS", "PAYMENT_TERMS", "PRICING_PERCENTAGES",
+    "SHIPING_CARE", "SHIPING_METHODS", "SHIFTS", "PART_FIELDS",
+    "CUSTOMERS", "VENDORS", "CONTACTS", "PARTS", "PART_VENDORS", "STORES",
+};
+
+bool isOpenTable(const QString& name)
+{
+    for (const char* table : OpenTables)
+        if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isIntegerType(DbFieldType type)
+{
+    return type == DbFieldType::SmallInt || type == DbFieldType::Integer || type == DbFieldType::BigInt;
+}
+
+// The next value of the working text up to the separator (consumed), or
+// the whole text; a value opened by a double quote runs to the next one.
+QString takeValue(QString& rest, QChar sep)
+{
+    if (rest.startsWith(u'"')) {
+        const qsizetype close = rest.indexOf(u'"', 1);
+        if (close < 0) {
+            const QString value = rest.mid(1);
+            rest.clear();
+            return value;
+        }
+        const QString value = rest.mid(1, close - 1);
+        rest.remove(0, close + 1);
+        if (rest.startsWith(sep))
+            rest.remove(0, 1);
+        return value;
+    }
+    const qsizetype at = rest.indexOf(sep);
+    const QString value = at < 0 ? rest : rest.left(at);
+    rest = at < 0 ? QString() : rest.mid(at + 1);
+    return value;
+}
+
+void skipValue(QString& rest, QChar sep)
+{
+    const qsizetype at = rest.indexOf(sep);
+    rest = at < 0 ? QString() : rest.mid(at + 1);
+}
+
+// A date with a month name, read with the import date format and written in
+// the program's; any other text (numeric dates too) as it is.
+QString monthNameDate(const QString& value)
+{
+    if (IsDateText(value))
+        return value;
+    QString text = value;
+    if (!ConvertMonthNameDate(text))
+        return value;
+    return ConvertDateToLocalFormat(text, ConfigRec.App.ImpDataDateFormat);
+}
+
+// The format text of the settings ("DD/MM/YYYY") as a date pattern.
+QString datePattern(QString format)
+{
+    return format.replace(u'D', u'd').replace(u'Y', u'y');
+}
+
+std::optional<QDate> readDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const QString& pattern : {ShortDateFormat, QStringLiteral("yyyy-MM-dd"), datePattern(ConfigRec.App.ImpDataDateFormat.toUpper())}) {
+        const QDate date = QDate::fromString(t, pattern);
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+QString translated(const char* text)
+{
+    return TranslateMessageText(QString::fromLatin1(text));
+}
+
+void parseLine(const TTable& table, const QStringList& names, const QString& text, QChar sep, qint64 offset,
+               TParsedLine& out)
+{
+    QString rest = text;
+    const bool offsetApplies = offset != 0 && OffsetApplies(table);
+    for (const QString& name : names) {
+        const int column = table.indexOf(name);
+        if (column < 0) {
+            skipValue(rest, sep);
+            continue;
+        }
+        QString value = takeValue(rest, sep);
+        if (value.startsWith(u'[')) {
+            out.values[column].reset();
+            continue;
+        }
+        const TColumn& col = table.columns.at(column);
+        if (value.isEmpty()) {
+            out.values[column] = col.required ? QStringLiteral("0") : QString();
+            continue;
+        }
+        if (offsetApplies && col.name.compare(table.keyColumns.first(), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 key = value.trimmed().toLongLong(&ok);
+            if (!ok) {
+                out.refusal = translated("'%1' is not a valid whole number").arg(value);
+                return;
+            }
+            value = QString::number(key + offset);
+        }
+        try {
+            value = monthNameDate(value);
+        } catch (const AppError& e) {
+            out.refusal = QString::fromUtf8(e.what());
+            return;
+        }
+        out.values[column] = value;
+    }
+}
+
+QStringList dataLines(const QString& data)
+{
+    QStringList lines = data.split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The parameter value of a column's text: a date as a date, an empty text
+// as null, anything else as text for the column to convert.
+QVariant boundValue(const TColumn& column, const QString& text, QString& refusal)
+{
+    if (text.isEmpty())
+        return {};
+    if (!column.isDate)
+        return text;
+    if (const std::optional<QDate> date = readDate(text))
+        return *date;
+    refusal = translated("The date '%1' cannot be read").arg(text);
+    return {};
+}
+
+// One prepared INSERT per set of written columns, in the import's transaction.
+class Inserts {
+public:
+    Inserts(DbConnection& conn, const TTable& table, int transaction)
+        : m_conn(conn), m_table(quoteTableName(conn, table.name)), m_source(table), m_transaction(transaction)
+    {
+    }
+
+    DbQuery& statement(const QList<int>& columns)
+    {
+        auto found = m_statements.find(columns);
+        if (found != m_statements.end())
+            return *found->second;
+        QStringList names, params;
+        for (int i = 0; i < columns.size(); ++i) {
+            names << quoteColumnName(m_conn, m_source.name, m_source.columns.at(columns.at(i)).name);
+            params << QStringLiteral(":P%1").arg(i);
+        }
+        const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(m_table, names.join(u','), params.join(u','));
+        auto query = std::make_unique<DbQuery>(m_conn, sql);
+        query->setTransaction(m_transaction);
+        query->prepare();
+        return *m_statements.emplace(columns, std::move(query)).first->second;
+    }
+
+private:
+    DbConnection& m_conn;
+    QString m_table;
+    const TTable& m_source;
+    int m_transaction;
+    std::map<QList<int>, std::unique_ptr<DbQuery>> m_statements;
+};
+
+// Writes one line; the reason of a refusal, empty when it was written.
+QString insertLine(Inserts& inserts, const TTable& table, const TParsedLine& line)
+{
+    QList<int> columns;
+    QVariantList values;
+    for (int i = 0; i < line.values.size(); ++i) {
+        if (!line.values.at(i))
+            continue;
+        QString refusal;
+        values << boundValue(table.columns.at(i), *line.values.at(i), refusal);
+        if (!refusal.isEmpty())
+            return refusal;
+        columns << i;
+    }
+    try {
+        DbQuery& query = inserts.statement(columns);
+        for (int i = 0; i < values.size(); ++i)
+            query.setParamAt(i, values.at(i));
+        query.execute();
+    } catch (const AppError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+void moveNextKey(DbConnection& conn, const TTable& table, int transaction)
+{
+    if (!OffsetApplies(table))
+        return;
+    DbQuery query(conn, QStringLiteral("SELECT MAX(%1) FROM %2")
+                            .arg(quoteColumnName(conn, table.name, table.keyColumns.first()), quoteTableName(conn, table.name)));
+    query.setTransaction(transaction);
+    query.open();
+    bool ok = false;
+    const qint64 highest = query.eof() ? 0 : query.value(0).toLongLong(&ok);
+    if (!ok || highest <= 0)
+        return;
+    NextKeyStatements statements(conn);
+    GetNextTableKeyIn(statements, table.name, transaction, -highest);
+}
+
+}
+
+Separator SeparatorOfItem(int Item)
+{
+    switch (Item) {
+    case 0: return Separator::Comma;
+    case 1: return Separator::Semicolon;
+    case 3: return Separator::Blank;
+    default: return Separator::Tab;
+    }
+}
+
+QChar SeparatorChar(Separator Sep)
+{
+    switch (Sep) {
+    case Separator::Comma: return u',';
+    case Separator::Semicolon: return u';';
+    case Separator::Blank: return u' ';
+    case Separator::Tab: break;
+    }
+    return u'\t';
+}
+
+bool MayImport(int SecurityLevel, bool IsDbAdmin)
+{
+    return IsDbAdmin || SecurityLevel >= 3;
+}
+
+bool CurrentUserMayImport(TdmMis& Mis)
+{
+    ClientDataSet& user = *Mis.cdsCurEmp;
+    const int level = user.active() && !user.isEmpty() ? user.fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() : 0;
+    return MayImport(level, CurUserIsDbAdmin);
+}
+
+QStringList ImportTables(DbConnection& Conn)
+{
+    QStringList tables;
+    for (const QString& table : DbMetadata::tables(Conn))
+        if (isOpenTable(table))
+            tables << table;
+    return tables;
+}
+
+int TTable::indexOf(const QString& Column) const
+{
+    const QString wanted = Column.trimmed();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TTable ReadTable(DbConnection& Conn, const QString& Name)
+{
+    const QList<DbColumn> columns = isOpenTable(Name) ? DbMetadata::tableColumns(Conn, Name.toUpper()) : QList<DbColumn>();
+    if (columns.isEmpty())
+        throw AppError(translated("The table \"%1\" is not open to the import").arg(Name));
+    TTable table{Name.toUpper(), {}, {}};
+    for (const DbColumn& column : columns) {
+        if (column.computed)
+            continue;
+        table.columns << TColumn{column.name, !column.nullable, column.type == DbFieldType::Date};
+        if (column.inPrimaryKey)
+            table.keyColumns << column.name;
+    }
+    return table;
+}
+
+QList<TParsedLine> Parse(const TTable& Table, const TRequest& Request)
+{
+    const QChar sep = SeparatorChar(Request.separator);
+    const QStringList names = Request.fieldNames.trimmed().split(sep);
+    QList<TParsedLine> parsed;
+    const QStringList lines = dataLines(Request.data);
+    for (int i = 0; i < lines.size(); ++i) {
+        TParsedLine line;
+        line.line = i + 1;
+        line.values.resize(Table.columns.size());
+        parseLine(Table, names, lines.at(i), sep, Request.keyOffset, line);
+        parsed << line;
+    }
+    return parsed;
+}
+
+std::optional<QString> ReplaceColumnValue(const TRequest& Request, const QString& Column, const QString& Value)
+{
+    const QChar sep = SeparatorChar(Request.separator);
+    const QStringList names = Request.fieldNames.split(u'\n').first().trimmed().split(sep);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < names.size() && at < 0; ++i)
+        if (names.at(i).trimmed().compare(Column.trimmed(), Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0 || Column.trimmed().isEmpty())
+        return std::nullopt;
+    QStringList lines = dataLines(Request.data);
+    for (QString& line : lines) {
+        QStringList values = line.split(sep);
+        while (values.size() <= at)
+            values << QString();
+        values[at] = Value;
+        line = values.join(sep);
+    }
+    return lines.join(u'\n');
+}
+
+bool OffsetApplies(const TTable& Table)
+{
+    return Table.keyColumns.size() == 1;
+}
+
+QVariant HighestKey(DbConnection& Conn, const TTable& Table)
+{
+    if (!OffsetApplies(Table))
+        return {};
+    DbQuery query(Conn, QStringLiteral("SELECT MAX(%1) FROM %2")
+                            .arg(quoteColumnName(Conn, Table.name, Table.keyColumns.first()), quoteTableName(Conn, Table.name)));
+    query.open();
+    return query.eof() ? QVariant() : query.value(0);
+}
+
+TResult Import(DbConnection& Conn, const TTable& Table, const TRequest& Request, bool Allowed)
+{
+    if (!Allowed)
+        throw AppError(translated("Only the database administrator or a user of security level 3 may import data"));
+    const TTable checked = ReadTable(Conn, Table.name);
+    const QList<TParsedLine> lines = Parse(checked, Request);
+    TResult result;
+    DbTransactionScope scope(Conn);
+    Inserts inserts(Conn, checked, scope.id());
+    for (const TParsedLine& line : lines) {
+        const QString reason = line.refusal.isEmpty() ? insertLine(inserts, checked, line) : line.refusal;
+        if (!reason.isEmpty())
+            result.refused << TRefusal{line.line, reason};
+    }
+    if (!result.refused.isEmpty())
+        return result;  // the scope rolls every line back
+    const bool integerKey = OffsetApplies(checked) && [&] {
+        for (const DbColumn& column : DbMetadata::tableColumns(Conn, checked.name))
+            if (column.name == checked.keyColumns.first())
+                return isIntegerType(column.type);
+        return false;
+    }();
+    if (integerKey)
+        moveNextKey(Conn, checked, scope.id());
+    scope.commit();
+    result.stored = int(lines.size());
+    return result;
+}
+
+}

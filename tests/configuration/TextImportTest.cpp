@@ -1,0 +1,212 @@
+// The delimited-text import on a fresh company book: reading the lines,
+// who may import, which tables take rows, and the all-or-nothing write.
+
+#include "configuration/TextImport.h"
+#include "foundation/Globals.h"
+#include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "startup/GenDBUtil.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "tests/ledger/LedgerBook.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace TextImport;
+
+namespace {
+
+QList<QStringList> rowsOf(DbConnection& conn, const QString& sql)
+{
+    DbQuery query(conn, sql);
+    QList<QStringList> rows;
+    for (query.open(); !query.eof(); query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.columns().size(); ++i)
+            row << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
+        rows << row;
+    }
+    return rows;
+}
+
+// The value a line gives a column: its text, "<default>" when the column
+// keeps its default.
+QString valueOf(const TTable& table, const TParsedLine& line, const char* column)
+{
+    const std::optional<QString>& value = line.values.at(table.indexOf(QString::fromLatin1(column)));
+    return value ? *value : QStringLiteral("<default>");
+}
+
+class TextImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedFormat = Globals::ConfigRec.App.ImpDataDateFormat;
+        Globals::ConfigRec.App.ImpDataDateFormat = QStringLiteral("DD/MM/YYYY");
+        Globals::SetDateSeparatorFromFormat();
+    }
+    void TearDown() override
+    {
+        Globals::ConfigRec.App.ImpDataDateFormat = savedFormat;
+        Globals::SetDateSeparatorFromFormat();
+        CurUserIsDbAdmin = savedAdmin;
+    }
+
+    void logInAtLevel(int level)
+    {
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = :LEVEL WHERE EMPLOYEE_ID = 1"),
+                            {{QStringLiteral("LEVEL"), level}});
+        book.mis().cdsEmployees->refresh();
+        book.logIn(1);
+    }
+
+    TResult import(const QString& table, const QString& names, const QString& data, Separator sep = Separator::Semicolon,
+                   qint64 offset = 0)
+    {
+        return Import(book.conn(), ReadTable(book.conn(), table), {names, data, sep, offset}, true);
+    }
+
+    LedgerBook book;
+    QString savedFormat;
+    bool savedAdmin = CurUserIsDbAdmin;
+};
+
+TEST_F(TextImportTest, QuotedValueKeepsTheSeparatorAndUnknownNamesAreSkipped)
+{
+    const TResult result = import(QStringLiteral("PART_UNITS"), QStringLiteral("CODE;FOO;DESCRIPTION"),
+                                  QStringLiteral("7;x;\"kg;gram\"\n8;y;Box\n"));
+    EXPECT_TRUE(result.saved());
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT CODE, DESCRIPTION FROM PART_UNITS ORDER BY CODE")),
+              (QList<QStringList>{{"7", "kg;gram"}, {"8", "Box"}}));
+}
+
+TEST_F(TextImportTest, MonthNameDatesAreReadWithTheImportFormatOthersStayAsTyped)
+{
+    const TTable table = ReadTable(book.conn(), QStringLiteral("PART_VENDORS"));
+    const QList<TParsedLine> lines =
+        Parse(table, {QStringLiteral("PART_ID;VENDOR_ID;COST_DATE"), QStringLiteral("1;1;12-JAN-20\n2;1;03.FEB.21\n3;1;05/01/2021"),
+                      Separator::Semicolon, 0});
+    ASSERT_EQ(lines.size(), 3);
+    const auto date = [&](int i) { return QDate::fromString(valueOf(table, lines.at(i), "COST_DATE"), Globals::ShortDateFormat); };
+    EXPECT_EQ(date(0), QDate(2020, 1, 12));
+    EXPECT_EQ(date(1), QDate(2021, 2, 3));
+    EXPECT_EQ(valueOf(table, lines.at(2), "COST_DATE"), QStringLiteral("05/01/2021"));
+}
+
+TEST_F(TextImportTest, ValuesOfALine)
+{
+    const TTable table = ReadTable(book.conn(), QStringLiteral("PART_VENDORS"));
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* column;
+        const char* expected;
+    } cases[] = {
+        {"quoted value holding the separator", "1;\"a;b\";3", "VENDOR_PART_ID", "a;b"},
+        {"the value after a quoted one", "1;\"a;b\";3", "COST", "3"},
+        {"a quote left open runs to the end", "1;\"a;b;3", "VENDOR_PART_ID", "a;b;3"},
+        {"[ keeps the column default", "1;x;[null]", "COST", "<default>"},
+        {"empty in a NOT NULL column", ";x;3", "PART_ID", "0"},
+        {"empty in a nullable column", "1;;3", "VENDOR_PART_ID", ""},
+        {"missing trailing value", "1;x", "COST", ""},
+        {"extra values are ignored", "1;x;3;4;5", "COST", "3"},
+        {"a column not named keeps its default", "1;x;3", "COST_DATE", "<default>"},
+    };
+    for (const Case& c : cases) {
+        const QList<TParsedLine> lines = Parse(table, {QStringLiteral("PART_ID;VENDOR_PART_ID;COST"),
+                                                       QString::fromUtf8(c.line), Separator::Semicolon, 0});
+        ASSERT_EQ(lines.size(), 1) << c.what;
+        EXPECT_EQ(valueOf(table, lines.first(), c.column), QString::fromUtf8(c.expected)) << c.what;
+    }
+}
+
+TEST_F(TextImportTest, EverySeparatorOfTheForm)
+{
+    const TTable table = ReadTable(book.conn(), QStringLiteral("PART_UNITS"));
+    for (int item : {0, 1, 2, 3}) {
+        const QChar sep = SeparatorChar(SeparatorOfItem(item));
+        const QList<TParsedLine> lines =
+            Parse(table, {QStringLiteral("CODE%1DESCRIPTION").arg(sep), QStringLiteral("4%1Box").arg(sep), SeparatorOfItem(item), 0});
+        EXPECT_EQ(valueOf(table, lines.first(), "DESCRIPTION"), QStringLiteral("Box")) << item;
+    }
+}
+
+TEST_F(TextImportTest, OffsetMovesTheSingleKeyAndTheNextKey)
+{
+    const TResult result = import(QStringLiteral("PART_UNITS"), QStringLiteral("CODE;DESCRIPTION"), QStringLiteral("5;Box"),
+                                  Separator::Semicolon, 1000);
+    ASSERT_TRUE(result.saved());
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT CODE FROM PART_UNITS")), (QList<QStringList>{{"1005"}}));
+    EXPECT_EQ(HighestKey(book.conn(), ReadTable(book.conn(), QStringLiteral("PART_UNITS"))).toLongLong(), 1005);
+    int trans = 0;
+    EXPECT_GT(PeekNextTableKey(book.conn(), QStringLiteral("PART_UNITS"), trans), 1005);
+}
+
+TEST_F(TextImportTest, ACompositeKeyTakesNoOffsetAndNoNextKeyMove)
+{
+    const TTable table = ReadTable(book.conn(), QStringLiteral("PART_VENDORS"));
+    EXPECT_EQ(table.keyColumns, (QStringList{"PART_ID", "VENDOR_ID"}));
+    EXPECT_FALSE(OffsetApplies(table));
+    EXPECT_FALSE(HighestKey(book.conn(), table).isValid());
+    const QList<TParsedLine> lines = Parse(table, {QStringLiteral("PART_ID;VENDOR_ID"), QStringLiteral("5;6"), Separator::Semicolon, 1000});
+    EXPECT_EQ(valueOf(table, lines.first(), "PART_ID"), QStringLiteral("5"));
+    EXPECT_EQ(valueOf(table, lines.first(), "VENDOR_ID"), QStringLiteral("6"));
+}
+
+TEST_F(TextImportTest, OnlyTheAdministratorOrLevelThreeImports)
+{
+    CurUserIsDbAdmin = false;
+    for (const auto& [level, may] : {std::pair{1, false}, {2, false}, {3, true}, {4, true}}) {
+        logInAtLevel(level);
+        EXPECT_EQ(CurrentUserMayImport(book.mis()), may) << level;
+    }
+    EXPECT_TRUE(MayImport(0, true));
+    logInAtLevel(2);
+    const TTable table = ReadTable(book.conn(), QStringLiteral("PART_UNITS"));
+    EXPECT_THROW(Import(book.conn(), table, {QStringLiteral("CODE"), QStringLiteral("1"), Separator::Tab, 0},
+                        CurrentUserMayImport(book.mis())),
+                 AppError);
+    EXPECT_TRUE(rowsOf(book.conn(), QStringLiteral("SELECT CODE FROM PART_UNITS")).isEmpty());
+}
+
+TEST_F(TextImportTest, OnlyMasterAndLookupTablesAreOffered)
+{
+    const QStringList tables = ImportTables(book.conn());
+    for (const char* open : {"PART_UNITS", "SHIFTS", "CUSTOMERS", "VENDORS", "CONTACTS", "PARTS", "PART_VENDORS", "STORES"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(open))) << open;
+    for (const char* closed : {"JOURNAL_VOUCHERS", "KEYS", "EMPLOYEES", "TAXES", "ACCOUNTS"}) {
+        EXPECT_FALSE(tables.contains(QString::fromLatin1(closed))) << closed;
+        EXPECT_THROW(ReadTable(book.conn(), QString::fromLatin1(closed)), AppError) << closed;
+    }
+    EXPECT_THROW(ReadTable(book.conn(), QStringLiteral("PART_UNITS\" ; DELETE FROM KEYS")), AppError);
+}
+
+TEST_F(TextImportTest, ADuplicateKeyStoresNoneAndNamesTheLine)
+{
+    QStringList lines;
+    for (int i = 1; i <= 100; ++i)
+        lines << QStringLiteral("%1;Unit %1").arg(i == 60 ? 7 : i);
+    const TResult result = import(QStringLiteral("PART_UNITS"), QStringLiteral("CODE;DESCRIPTION"), lines.join(u'\n'));
+    EXPECT_FALSE(result.saved());
+    EXPECT_EQ(result.stored, 0);
+    ASSERT_EQ(result.refused.size(), 1);
+    EXPECT_EQ(result.refused.first().line, 60);
+    EXPECT_TRUE(result.refused.first().reason.contains(QStringLiteral("PK_PART_UNITS"), Qt::CaseInsensitive))
+        << result.refused.first().reason.toStdString();
+    EXPECT_TRUE(rowsOf(book.conn(), QStringLiteral("SELECT CODE FROM PART_UNITS")).isEmpty());
+}
+
+TEST_F(TextImportTest, ARefusedLastLineStoresNoLine)
+{
+    const TResult result = import(QStringLiteral("PART_UNITS"), QStringLiteral("CODE;DESCRIPTION"),
+                                  QStringLiteral("1;Box\n2;Bag\nthree;Crate"));
+    ASSERT_EQ(result.refused.size(), 1);
+    EXPECT_EQ(result.refused.first().line, 3);
+    EXPECT_FALSE(result.refused.first().reason.isEmpty());
+    EXPECT_TRUE(rowsOf(book.conn(), QStringLiteral("SELECT CODE FROM PART_UNITS")).isEmpty());
+}
+
+}
