@@ -3587,6 +3587,9 @@ TEST_P(CompanyWideAccountsRoad, TheBranchOverheadIsSavedWithTheCompany)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The business-area preference pages.
+
 class SalesPreferencesRoad : public ::testing::TestWithParam<Language> {};
 
 // The work book's Setup, Preferences, the Sales sheet: a sample shipper and
