@@ -104,8 +104,12 @@ void remakePeriods(const QDate& start, int count, const std::function<QString(in
         showStoredPeriods(list);
         throw;
     }
-    periods.refresh();
+    // Going back to the working year reads the branch periods of the year
+    // it moves to; staying on this year they are read here.
+    const int followed = dmMain->BranchPeriodsFollowedYear;
     dmMain->SetCurFiscalYearCds();
+    if (dmMain->BranchPeriodsFollowedYear == followed)
+        periods.refresh();
 }
 
 // The payroll's branch holidays show the working year's days.

@@ -502,6 +502,10 @@ public:
 
     bool CurFiscalYearIsUsed = false;
     bool SearchingInFiscalYears = false;
+    // Counts the reads of cdsBranchPeriodsByYear that follow the fiscal-year
+    // cursor: a writer of branch periods reads them again only when moving
+    // the cursor did not.
+    int BranchPeriodsFollowedYear = 0;
     // Branch, department, division, job, cost, fund: alike in the last
     // CompareTwoAccounts.
     std::array<bool, 6> AccountsAlikeComponents{};

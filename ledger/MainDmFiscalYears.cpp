@@ -105,6 +105,7 @@ void TdmMain::cdsFiscalYearsAfterScroll()
         cdsBranchPeriodsByYear->refresh();
     else
         cdsBranchPeriodsByYear->open();
+    ++BranchPeriodsFollowedYear;
     // Every totals list of the year (accounts, customers, vendors) shows
     // the year the user moved to: one on a screen now, the others when
     // next used.

@@ -20,6 +20,7 @@
 
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace time_grid_rules {
@@ -44,12 +45,24 @@ TimeGridDay& dayAt(TimeGridRow& row, int position)
     return row.Days[size_t(position - 1)];
 }
 
+// The letter of a code, made once: a grid row shares it.
+const QString& sharedLetter(int code)
+{
+    static const std::array<QString, DayTypeCount + 1> letters = [] {
+        std::array<QString, DayTypeCount + 1> made;
+        for (int n = 0; n <= DayTypeCount; ++n)
+            made[size_t(n)] = DayTypeLetter(n < DayTypeCount ? n : -1);
+        return made;
+    }();
+    return letters[size_t(code >= 0 && code < DayTypeCount ? code : DayTypeCount)];
+}
+
 // The letters of a stored pair: paid leave shows in both halves.
 std::pair<QString, QString> storedLetters(int first, int second)
 {
     if (first == PaidLeave)
-        return {DayTypeLetter(first), DayTypeLetter(first)};
-    return {DayTypeLetter(first), DayTypeLetter(second)};
+        return {sharedLetter(first), sharedLetter(first)};
+    return {sharedLetter(first), sharedLetter(second)};
 }
 
 struct GridEmployee {
@@ -84,7 +97,15 @@ class StoredDaysSink : public DbValueSink {
 public:
     std::map<int, std::vector<TimeSheetDay>> Days;
 
-    void row() { Days[m_employee].push_back(m_day); }
+    // The rows come by employee: his list is looked up when he changes.
+    void row()
+    {
+        if (!m_days || m_employee != m_daysOf) {
+            m_days = &Days[m_employee];
+            m_daysOf = m_employee;
+        }
+        m_days->push_back(m_day);
+    }
     void null(int column) override
     {
         if (column == 4)
@@ -119,6 +140,8 @@ public:
 private:
     int m_employee = 0;
     TimeSheetDay m_day;
+    std::vector<TimeSheetDay>* m_days = nullptr;
+    int m_daysOf = 0;
 };
 
 std::map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
@@ -186,26 +209,30 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
     row.EmployeeId = employee.EmployeeId;
     row.Name = employee.Name;
     const bool closed = grid.readOnly();
-    std::map<int, const TimeSheetDay*> storedByDay, preparedByDay;
-    for (const TimeSheetDay& day : stored)
-        storedByDay[day.WorkedDate] = &day;
-    for (const TimeSheetDay& day : prepared)
-        preparedByDay[day.WorkedDate] = &day;
+    const QString missing = closed ? sharedLetter(0) : defaultLetter;
+    // Each position's stored and prepared day.
+    std::vector<const TimeSheetDay*> storedAt(static_cast<size_t>(positions), nullptr), preparedAt(storedAt);
+    const auto place = [&](std::vector<const TimeSheetDay*>& at, const std::vector<TimeSheetDay>& days) {
+        for (const TimeSheetDay& day : days)
+            if (const int n = day.WorkedDate - grid.Period.StartDate; n >= 0 && n < positions)
+                at[size_t(n)] = &day;
+    };
+    place(storedAt, stored);
+    place(preparedAt, prepared);
     row.Days.resize(size_t(positions));
     for (int n = 0; n < positions; ++n) {
         TimeGridDay& cell = row.Days[size_t(n)];
         cell.Date = grid.Period.StartDate + n;
-        const auto was = storedByDay.find(cell.Date);
-        const auto now = preparedByDay.find(cell.Date);
-        cell.Stored = was != storedByDay.end();
-        if (now == preparedByDay.end()) {
-            cell.First = cell.Second = closed ? QStringLiteral("-") : defaultLetter;
+        const TimeSheetDay* was = storedAt[size_t(n)];
+        cell.Stored = was != nullptr;
+        if (!preparedAt[size_t(n)]) {
+            cell.First = cell.Second = missing;
             cell.ReadOnly = closed;
             if (!closed)
                 row.Changed = row.InsertedDays = true;
             continue;
         }
-        const TimeSheetDay& day = *now->second;
+        const TimeSheetDay& day = *preparedAt[size_t(n)];
         std::tie(cell.First, cell.Second) = storedLetters(day.Period1Type, day.Period2Type);
         cell.Hours = day.TotalHours;
         cell.Posted = day.Posted;
@@ -215,7 +242,7 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
         facts.Period1Type = day.Period1Type;
         facts.Period2Type = day.Period2Type;
         cell.ReadOnly = DayIsReadOnly(DayLockReasons(facts), true);
-        if (!cell.Stored || was->second->Period1Type != day.Period1Type || was->second->Period2Type != day.Period2Type)
+        if (!cell.Stored || was->Period1Type != day.Period1Type || was->Period2Type != day.Period2Type)
             row.Marked = true;
     }
     return row;
@@ -375,18 +402,21 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
         options.VacationWeekendNeedsWorkDay = time_grid_rules::vacationWeekendNeedsWorkDay(connection, tx);
     }
     grid.Rows.reserve(employees.size());
+    const QString defaultLetter = load.DefaultLetter.toUpper();
     for (const time_grid_rules::GridEmployee& employee : employees) {
         const std::vector<TimeSheetDay>& days = stored[employee.EmployeeId];
-        std::vector<TimeSheetDay> prepared = days;
+        std::vector<TimeSheetDay> prepared;
+        bool isPrepared = false;
         if (prepare) {
             try {
                 prepared = PrepareTimeSheet(grid.Branch, calendar, span, days, leaves[employee.EmployeeId], options);
+                isPrepared = true;
             } catch (const AppError& error) {
                 // His days stay as stored; the others are still prepared.
                 grid.Warnings << QString::number(employee.EmployeeId) + QStringLiteral(": ") + error.message();
             }
         }
-        grid.Rows.push_back(time_grid_rules::gridRow(grid, employee, days, prepared, positions, load.DefaultLetter.toUpper()));
+        grid.Rows.push_back(time_grid_rules::gridRow(grid, employee, days, isPrepared ? prepared : days, positions, defaultLetter));
     }
     return grid;
 }

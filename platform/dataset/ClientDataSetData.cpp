@@ -371,6 +371,7 @@ std::vector<QVariant> ClientDataSetPrivate::convertRowValues(const QVariantList&
     if (values.size() != store->packetColumns)
         fail(QStringLiteral("%1 values given for %2 fields").arg(values.size()).arg(store->packetColumns));
     std::vector<QVariant> out;
+    out.reserve(size_t(store->packetColumns));
     for (int c = 0; c < store->packetColumns; ++c) {
         const FieldDef& def = store->columns[size_t(c)];
         out.push_back(FieldValue::convert(values[c], def.type, def.size, def.scale, def.name));
@@ -632,6 +633,11 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
 std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::vector<DataPacket::Row>& rows) const
 {
     std::vector<const NamedIndex*> violated(rows.size(), nullptr);
+    const bool keyed = std::any_of(store->indexes.begin(), store->indexes.end(), [](const NamedIndex& ix) {
+        return bool(ix.options & (IndexOption::Unique | IndexOption::Primary));
+    });
+    if (!keyed)
+        return violated;
     std::vector<QVariant> cells(size_t(store->stride()));
     for (size_t r = 0; r < rows.size(); ++r) {
         std::copy(rows[r].values.begin(), rows[r].values.end(), cells.begin());

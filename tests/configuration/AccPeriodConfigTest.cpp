@@ -203,6 +203,39 @@ TEST(AccPeriodConfig, AYearIsDividedByItsOwnVouchersNotTheWorkingYears)
     EXPECT_EQ(storedEnds(book, otherStart).size(), 6);
 }
 
+// After a year is divided the fiscal-year list goes back to the working
+// year: the branch-period list shows the periods of the year under its
+// cursor, read after the write, whichever year was divided.
+TEST(AccPeriodConfig, TheBranchPeriodListFollowsTheWorkingYearAfterADivision)
+{
+    const struct {
+        const char* what;
+        bool working;
+        int shown;  // branch periods listed: three branches
+    } cases[] = {
+        {"the working year", true, 12},
+        {"the other year", false, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LedgerBook book;
+        book.addCalendarYear(2019);
+        book.addCalendarYear(2020);
+        book.createLedger();
+        const int working = workingYear(book);
+        const int divided = c.working ? working : (working == 43466 ? 43831 : 43466);
+        select(book, fromDayNumber(divided));
+        ClientDataSet& periods = *book.dm().cdsBranchPeriodsByYear;
+        ASSERT_EQ(periods.recordCount(), 36);
+        AccPeriodConfig::DivideYear(4, [](int n) { return QStringLiteral("Q%1").arg(n); });
+        EXPECT_EQ(book.dm().cdsFiscalYears->fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(), working);
+        EXPECT_EQ(periods.recordCount(), c.shown);
+        for (periods.first(); !periods.eof(); periods.next())
+            EXPECT_EQ(periods.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger(), working);
+        EXPECT_EQ(branchPeriods(book, fromDayNumber(divided)), 12);
+    }
+}
+
 // Dividing and re-dating are one transaction each: the database refusing
 // the last branch's last period keeps the year, its start and its periods.
 TEST(AccPeriodConfig, AFailureAtTheLastBranchKeepsTheOldPeriods)
