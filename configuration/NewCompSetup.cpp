@@ -2,7 +2,6 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
-#include "foundation/QueryDataSet.h"
 #include "foundation/Translate.h"
 #include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
@@ -13,14 +12,18 @@
 #include "platform/db/DbColumn.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/AccessControl.h"
 #include "startup/CompanyBooks.h"
 #include "startup/FirstRun.h"
+#include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
+#include "startup/ServerUsers.h"
 #include "startup/StartupScreens.h"
 
 #include <QFile>
@@ -80,9 +83,36 @@ DbConnection& conn()
     return dmMis->sqlConn;
 }
 
+// The transaction the statements of a step that writes all or nothing run
+// in (none: each statement in its own).
+std::optional<int>& stepTransaction()
+{
+    static std::optional<int> id;
+    return id;
+}
+
+// One step's writes in one transaction while it lives: committed by
+// commit(), rolled back when the step raises.
+class StepTransaction {
+public:
+    StepTransaction() : m_scope(conn()) { stepTransaction() = m_scope.id(); }
+    ~StepTransaction() { stepTransaction().reset(); }
+    StepTransaction(const StepTransaction&) = delete;
+    StepTransaction& operator=(const StepTransaction&) = delete;
+    void commit() { m_scope.commit(); }
+
+private:
+    DbTransactionScope m_scope;
+};
+
+void execute(const QString& sql, const QVariantMap& params = {})
+{
+    conn().execute(sql, params, stepTransaction());
+}
+
 QVariant value(const QString& sql, const QVariantMap& params = {})
 {
-    return SelectSingleValue(conn(), sql, params);
+    return SelectSingleValue(conn(), sql, params, stepTransaction());
 }
 
 int count(const QString& sql, const QVariantMap& params = {})
@@ -189,12 +219,11 @@ QString companyText(const char* column)
 
 QList<int> branchNumbers()
 {
-    QueryDataSet query(conn(), QStringLiteral("NewCompBranches"));
-    query.open(QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
-    ClientDataSet& rows = *query.cds();
+    DbQuery query(conn(), QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    query.setTransaction(stepTransaction());
     QList<int> numbers;
-    for (rows.first(); !rows.eof(); rows.next())
-        numbers << F(rows, "BRANCH_ID").asInteger();
+    for (query.open(); !query.eof(); query.next())
+        numbers << query.value(0).toInt();
     return numbers;
 }
 
@@ -205,11 +234,11 @@ bool categoryExists(int category)
 
 void addCategory(int category, const QString& description, int cls, int normal)
 {
-    conn().execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
-                   {{QStringLiteral("ID"), category},
-                    {QStringLiteral("D"), description.left(150)},
-                    {QStringLiteral("C"), cls},
-                    {QStringLiteral("N"), normal}});
+    execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
+            {{QStringLiteral("ID"), category},
+             {QStringLiteral("D"), description.left(150)},
+             {QStringLiteral("C"), cls},
+             {QStringLiteral("N"), normal}});
 }
 
 QString signature()
@@ -218,24 +247,51 @@ QString signature()
     return location.isEmpty() ? QStringLiteral("00000") : location;
 }
 
-// The number of the branch's account of a category without components.
-QString accountNumber(int category, int branch)
-{
-    return AccountNumber::Build(category, branch, signature(), companyText("COMPONENT_SEPERATOR"), {});
-}
+// The accounts of categories without components that a step makes, in
+// the step's transaction: the company's numbering read once, the accounts
+// the book holds known by number, one insert prepared for all.
+class AccountMaker {
+public:
+    AccountMaker()
+        : m_signature(signature()), m_separators(companyText("COMPONENT_SEPERATOR")),
+          m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
+                                          "ACCOUNT_SIGNATURE) VALUES (:ID, :NAME, :F, :B, :S)"))
+    {
+        m_insert.setTransaction(stepTransaction());
+        DbQuery held(conn(), QStringLiteral("SELECT ACCOUNT_NAME, ACCOUNT_ID FROM ACCOUNTS"));
+        held.setTransaction(stepTransaction());
+        for (held.open(); !held.eof(); held.next())
+            m_held.insert(held.value(0).toString(), held.value(1).toLongLong());
+    }
+    QString number(int category, int branch) const
+    {
+        return AccountNumber::Build(category, branch, m_signature, m_separators, {});
+    }
+    // The branch's account of the category: the one the book holds, or a
+    // new one.
+    qint64 account(int category, int branch)
+    {
+        const QString name = number(category, branch);
+        if (const auto found = m_held.constFind(name); found != m_held.cend())
+            return found.value();
+        const qint64 id = stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
+                                            : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
+        m_insert.setParams({{QStringLiteral("ID"), id},
+                            {QStringLiteral("NAME"), name},
+                            {QStringLiteral("F"), category},
+                            {QStringLiteral("B"), branch},
+                            {QStringLiteral("S"), m_signature}});
+        m_insert.execute();
+        m_held.insert(name, id);
+        return id;
+    }
 
-qint64 addAccount(int category, int branch)
-{
-    const qint64 id = dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
-    conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
-                                  "VALUES (:ID, :NAME, :F, :B, :S)"),
-                   {{QStringLiteral("ID"), id},
-                    {QStringLiteral("NAME"), accountNumber(category, branch)},
-                    {QStringLiteral("F"), category},
-                    {QStringLiteral("B"), branch},
-                    {QStringLiteral("S"), signature()}});
-    return id;
-}
+private:
+    QString m_signature;
+    QString m_separators;
+    DbQuery m_insert;
+    QHash<QString, qint64> m_held;
+};
 
 QVariant branchColumn(int branch, const char* column)
 {
@@ -245,8 +301,8 @@ QVariant branchColumn(int branch, const char* column)
 
 void setBranchColumn(int branch, const char* column, const QVariant& v)
 {
-    conn().execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-                   {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
+    execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
+            {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
 }
 
 QString branchName(int branch)
@@ -263,9 +319,9 @@ void requireHeadOffice(const QList<int>& branches)
 // One of the three categories every branch has an account of: the
 // category when the head office has no account yet, the account of each
 // further branch without one, and the head office pointed at the last
-// account made (9200: at the category).
-void branchCategory(const QList<int>& branches, int category, const QString& description, int cls, int normal,
-                    const char* column, bool headOfficeTakesCategory)
+// account (9200: at the category).
+void branchCategory(AccountMaker& accounts, const QList<int>& branches, int category, const QString& description, int cls,
+                    int normal, const char* column, bool headOfficeTakesCategory)
 {
     if (branchColumn(0, column).isNull() && !categoryExists(category))
         addCategory(category, description, cls, normal);
@@ -275,21 +331,40 @@ void branchCategory(const QList<int>& branches, int category, const QString& des
             continue;
         if (!categoryExists(category))
             addCategory(category, description, cls, normal);
-        last = addAccount(category, branch);
+        last = accounts.account(category, branch);
     }
     if (branches.size() > 1 && last != 0)
         setBranchColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
 }
 
+// The head office's categories of branches 1 to 9 are base + BB; from
+// branch 10 on (where base + BB would meet the other base's numbers and
+// pass four digits from 100) each takes the next number not in use from
+// 9920 up, kept through the branch's account column.
+constexpr int LastSingleDigitBranch = 9;
+constexpr int FirstSharedCategory = 9920;
+constexpr int LastSharedCategory = 9999;
+
+int interBranchCategory(int base, int branch)
+{
+    if (branch <= LastSingleDigitBranch)
+        return base + branch;
+    for (int category = FirstSharedCategory; category <= LastSharedCategory; ++category)
+        if (!categoryExists(category))
+            return category;
+    throw AppError(tr("The company has more branches than the inter-branch categories 9920 to 9999 can hold")
+                   + QStringLiteral(": ") + branchName(branch));
+}
+
 // The head-office account that stands for each further branch.
-void headOfficeAccounts(const QList<int>& branches, int base, const char* column, const char* english, const char* arabic,
-                        bool prefixName)
+void headOfficeAccounts(AccountMaker& accounts, const QList<int>& branches, int base, const char* column, const char* english,
+                        const char* arabic, bool prefixName)
 {
     const bool arabicSetup = SetupChoice().ArabicSetup;
     for (int branch : branches) {
         if (branch == 0 || !branchColumn(branch, column).isNull())
             continue;
-        const int category = base + branch;
+        const int category = interBranchCategory(base, branch);
         if (!categoryExists(category)) {
             const QString name = branchName(branch);
             const QString description = prefixName
@@ -298,11 +373,7 @@ void headOfficeAccounts(const QList<int>& branches, int base, const char* column
                                             : (arabicSetup ? QString::fromUtf8(arabic) + name : QString::fromUtf8(english) + name);
             addCategory(category, description, 1, 2);
         }
-        const QString number = accountNumber(category, 0);
-        QVariant account = value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"), {{QStringLiteral("N"), number}});
-        if (account.isNull())
-            account = addAccount(category, 0);
-        setBranchColumn(branch, column, account);
+        setBranchColumn(branch, column, accounts.account(category, 0));
     }
 }
 
@@ -424,22 +495,22 @@ void CreateCompanyRecord()
 
 void CreateInterBranchAccounts()
 {
-    dmMain->cdsAccounts->close();
-    conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+    StepTransaction transaction;
     const QList<int> branches = branchNumbers();
-    const bool arabic = SetupChoice().ArabicSetup;
     requireHeadOffice(branches);
-    branchCategory(branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"), 2, 1,
-                   "BRANCH_TRANSACTIION_ACC", false);
-    branchCategory(branches, 9100,
+    const bool arabic = SetupChoice().ArabicSetup;
+    AccountMaker accounts;
+    branchCategory(accounts, branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"),
+                   2, 1, "BRANCH_TRANSACTIION_ACC", false);
+    branchCategory(accounts, branches, 9100,
                    arabic ? QString::fromUtf8("بضاعة من الفرع الرئيسي") : QStringLiteral("Stock from head office"), 2, 1,
                    "STOCK_MOVEMENT_ACC", false);
-    requireHeadOffice(branches);
-    branchCategory(branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"), 3, 2,
-                   "BRANCH_INCOME_ACC", true);
-    headOfficeAccounts(branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
-    headOfficeAccounts(branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
-    reopen(dmMain->cdsAccounts);
+    branchCategory(accounts, branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"),
+                   3, 2, "BRANCH_INCOME_ACC", true);
+    headOfficeAccounts(accounts, branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
+    headOfficeAccounts(accounts, branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    transaction.commit();
+    reopenIfOpen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsFinancial);
     reopenIfOpen(dmMis->cdsBranches);
 }
@@ -455,6 +526,31 @@ QString TemplateFolder(const TSetupChoice& choice)
         folder /= language.toStdString();
     folder /= (structure.isEmpty() ? QStringLiteral("S") : structure).toStdString();
     return QString::fromStdString(folder.string()) + u'/';
+}
+
+namespace {
+// The rows of an applications' list naming a table or procedure the book
+// does not hold are taken out (the names are granted to users later);
+// their names are added to unknown.
+void dropUnknownNames(ClientDataSet& rows, const char* column, const QStringList& known, QStringList& unknown)
+{
+    QSet<QString> names;
+    for (const QString& name : known)
+        names.insert(name.trimmed().toUpper());
+    for (rows.first(); !rows.eof();) {
+        const QString name = F(rows, column).asString().trimmed();
+        if (names.contains(name.toUpper())) {
+            rows.next();
+            continue;
+        }
+        if (!unknown.contains(name))
+            unknown << name;
+        rows.deleteRecord();
+    }
+}
+
+const char* const TemplatesNotRead =
+    "Some initialization tables already exist or were not read. If not read, You have to enter and configure data later";
 }
 
 void LoadTemplateTables(const QString& folder)
@@ -473,6 +569,7 @@ void LoadTemplateTables(const QString& folder)
         {"APPLIC_STORED_PROC", false},
     };
     int refused = 0;
+    QStringList unknown;
     for (const Template& each : templates) {
         const QString table = QString::fromLatin1(each.table);
         const QString file = folder + table + QStringLiteral(".XML");
@@ -488,24 +585,36 @@ void LoadTemplateTables(const QString& folder)
                 else
                     rows.next();
             }
+        } else if (table == QLatin1String("APPLICATION_TBLS")) {
+            dropUnknownNames(rows, "TABLE_NAME", DbMetadata::tables(conn()), unknown);
+        } else if (table == QLatin1String("APPLIC_STORED_PROC")) {
+            dropUnknownNames(rows, "STORED_PROC_NAME", DbMetadata::procedures(conn()), unknown);
         }
         refused += copyRowsTolerant(rows, table);
         if (each.keyed)
             moveNextKeyPast(table, rows.recordCount());
     }
+    if (!unknown.isEmpty())
+        throw AppError(tr(TemplatesNotRead) + u'\n'
+                       + tr("These tables and procedures are not in the company database and were not given to any application") + QStringLiteral(": ")
+                       + unknown.join(QStringLiteral(", ")));
     if (refused > 0)
-        throw AppError(tr("Some initialization tables already exist or were not read. If not read, You have to enter and configure "
-                          "data later"));
+        throw AppError(tr(TemplatesNotRead));
 }
 
 void LoadTemplateTablesAndRefresh(const QString& folder)
 {
     try {
         LoadTemplateTables(folder);
-    } catch (const AppError&) {
-        say("Some initialization tables already exist or were not read. If not read, You have to enter and configure data later");
+    } catch (const AppError& error) {
+        say(error.message().startsWith(tr(TemplatesNotRead)) ? error.message() : tr(TemplatesNotRead));
     }
     reopen(dmMain->cdsFinancial);
+    if (dmReport) {
+        reopenIfOpen(dmReport->cdsMajor);
+        reopenIfOpen(dmReport->cdsMinor);
+        reopenIfOpen(dmReport->cdsDetail);
+    }
     reopenIfOpen(dmMis->cdsApplicTbls);
     reopenIfOpen(dmMis->cdsApplicStProc);
 }
@@ -619,17 +728,18 @@ bool CreateSimpleAccounts()
     say("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none required "
         "categories...");
     run(screens().editFinancialCategories);
-    QueryDataSet query(conn(), QStringLiteral("NewCompCategories"));
-    query.open(QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
-    ClientDataSet& categories = *query.cds();
-    for (int branch : branchNumbers()) {
-        for (categories.first(); !categories.eof(); categories.next()) {
-            const int category = F(categories, "FINANCIAL_ID").asInteger();
-            if (value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = :N"),
-                      {{QStringLiteral("N"), accountNumber(category, branch)}})
-                    .isNull())
-                addAccount(category, branch);
-        }
+    {
+        StepTransaction transaction;
+        DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
+        query.setTransaction(stepTransaction());
+        QList<int> categories;
+        for (query.open(); !query.eof(); query.next())
+            categories << query.value(0).toInt();
+        AccountMaker accounts;
+        for (int branch : branchNumbers())
+            for (int category : categories)
+                accounts.account(category, branch);
+        transaction.commit();
     }
     SetCompanyDefaultCategories();
     reopen(dmMain->cdsAccounts);
@@ -725,11 +835,11 @@ QString ChooseCompanyStructure()
     return F(structures, "CODE").asString();
 }
 
-bool AddNewEmployeeWithDbUser()
+namespace {
+// The new employee of the short employee form, saved by the form with his
+// login.
+bool addInShortForm(ClientDataSet& employees)
 {
-    ClientDataSet& employees = *dmMis->cdsEmployees;
-    if (!employees.active())
-        employees.open();
     employees.append();
     F(employees, "SECURITY_LEVEL").setAsInteger(0);
     bool added = false;
@@ -742,9 +852,49 @@ bool AddNewEmployeeWithDbUser()
     }
     if (!added && employees.state() != DataSetState::Browse)
         employees.cancel();
-    if (!added)
+    return added;
+}
+
+// The login of the employee the editor posted: his user name and initial
+// password asked, the row saved with them (the password's hash kept apart,
+// his server user taking the password) and flagged to change it at his
+// first login. Saved without a login when either is not given.
+bool giveEditedEmployeeALogin(ClientDataSet& employees)
+{
+    const QString caption = tr("Database Credintials");
+    const QString user = Dialogs::instance().inputText(caption, tr("enter employee database user: "), {}).trimmed();
+    const QString password = user.isEmpty() ? QString()
+                                            : Dialogs::instance().maskedInput(caption, tr("enter employee initial password: "), {});
+    if (user.isEmpty() || password.isEmpty()) {
+        UpdateEmpDatabaseCredintials(*dmMis, {}, {});
         return false;
-    if (F(employees, "USER_ID").asString().trimmed().isEmpty()) {
+    }
+    employees.edit();
+    F(employees, "USER_ID").setAsString(user);
+    F(employees, "PASWRD_CHANGE_DUE").setAsInteger(1);
+    dmMis->SetEmployeePasWrd(password, password);
+    employees.post();
+    ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
+    return true;
+}
+}
+
+bool AddNewEmployeeWithDbUser()
+{
+    ClientDataSet& employees = *dmMis->cdsEmployees;
+    if (!employees.active())
+        employees.open();
+    bool withLogin = false;
+    if (screens().newEmployee) {
+        if (!screens().newEmployee())
+            return false;
+        withLogin = giveEditedEmployeeALogin(employees);
+    } else {
+        if (!addInShortForm(employees))
+            return false;
+        withLogin = !F(employees, "USER_ID").asString().trimmed().isEmpty();
+    }
+    if (!withLogin) {
         say("Database user credentials were not set");
         return false;
     }

@@ -24,6 +24,9 @@ namespace NewCompSetup {
 
 struct TSetupScreens {
     std::function<void()> editCompany;             // the company record, first page
+    // The employee editor on a new row of the employees, its first page
+    // only: true when the new employee was posted (not yet saved).
+    std::function<bool()> newEmployee;
     std::function<void()> editBranches;            // the branch records (head office first)
     std::function<void()> editFinancialCategories; // the categories list
     // The account-structure path: the structure of the account numbers,
@@ -94,7 +97,9 @@ void CreateInterBranchAccounts();
 QString TemplateFolder(const TSetupChoice& choice);
 // The seven template tables of the folder into the book (rows the book
 // refuses, such as a second copy, are skipped; categories from 9000 up are
-// never taken); raises when a file is missing or a row was refused.
+// never taken; an application's table or procedure the book does not hold
+// is not taken); raises when a file is missing or a row was refused, the
+// names not taken listed.
 void LoadTemplateTables(const QString& folder);
 // The same, a failure shown ("Some initialization tables already exist or
 // were not read. ..."); the data modules' lists are refreshed.
@@ -119,8 +124,13 @@ void SetCompanyDefaultCategories();
 // The company structure in the pick list: "S" one branch, "D" departments,
 // "N" departments and divisions, "B" many branches; "S" when cancelled.
 QString ChooseCompanyStructure();
-// A new employee with his login in the short employee form; false when
-// the user left it.
+// A new employee with his login: in the employee editor, then his database
+// user and initial password asked ("Database Credintials"), the password
+// masked; the password goes to his server user (or, without a server, its
+// hash to the book) and must be changed at his first login. Without the
+// editor, the short employee form. False when the user left the editor or
+// gave no login ("Database user credentials were not set"; the employee is
+// kept without a login).
 bool AddNewEmployeeWithDbUser();
 // The company currency: a new CURRENCY row keyed by the country picked in
 // the country list (0 when the pick was cancelled), with the receivable and payable categories;

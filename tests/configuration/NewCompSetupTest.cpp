@@ -12,10 +12,14 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldLookup.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "reports/FinanStatements.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/MisDmOnDatabase.h"
@@ -264,6 +268,138 @@ TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
     }
 }
 
+// Branches 0, 1 and 2 without inter-branch accounts, the company step,
+// then the basic chart over the template categories: every branch gets
+// one account per category below 8000, the head office one account per
+// branch of 9900 + BB and 9910 + BB.
+TEST_F(NewCompSetupTest, TheBasicChartOfThreeBranchesWithTheirInterBranchAccounts)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    writeTemplates();
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    steps.last().answer = DialogAnswer::No; // the fiscal year later
+    ScopedDialogScript script(steps);
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
+    script->verifyFinished();
+
+    QStringList interBranch;
+    for (const char* number : {"9000-01", "9000-02", "9100-01", "9100-02", "9200-01", "9200-02", "9901-00", "9902-00",
+                               "9911-00", "9912-00"}) {
+        interBranch << QString::fromLatin1(number);
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1'").arg(interBranch.last())), 1) << number;
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 8000")), interBranch.size()) << "no account of 8100";
+    const auto branchAccount = [this](const char* column) {
+        return value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
+                                    "WHERE B.BRANCH_ID = 1")
+                         .arg(QString::fromLatin1(column)))
+            .toString();
+    };
+    EXPECT_EQ(branchAccount("BRANCH_TRANSACTIION_ACC"), QStringLiteral("9901-00"));
+    EXPECT_EQ(branchAccount("STOCK_MOVEMENT_ACC"), QStringLiteral("9911-00"));
+    for (const char* number : {"1110-00", "1110-01", "1110-02", "2000-00", "2000-01", "2000-02"})
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1' AND ACCOUNT_SIGNATURE = '00000'")
+                            .arg(QString::fromLatin1(number))),
+                  1)
+            << number;
+}
+
+// A book that holds accounts of its own: the company step run twice keeps
+// them and makes the inter-branch accounts once.
+TEST_F(NewCompSetupTest, TheCompanyStepRunAgainKeepsEveryAccount)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    DbConnection& db = mis().sqlConn;
+    db.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Bank', 1, 2)"));
+    for (int id = 1; id <= 5; ++id)
+        db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
+                                  "VALUES (:ID, :N, 1005, 0, '00000')"),
+                   {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QStringLiteral("1005-0%1").arg(id)}});
+    for (int run = 0; run < 2; ++run) {
+        NewCompSetup::CreateCompanyRecord();
+        NewCompSetup::CreateInterBranchAccounts();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID = 1005")), 5);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 9000")), 10);
+    EXPECT_EQ(count(QStringLiteral("(SELECT ACCOUNT_NAME FROM ACCOUNTS GROUP BY ACCOUNT_NAME HAVING COUNT(*) > 1)")), 0);
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID >= 9000")), 7);
+}
+
+// From branch 10 on the head office's categories of a branch are the next
+// numbers free from 9920 up: branch 11's differ from every other branch's
+// (9911 is branch 1's stock), and a company with more branches than that
+// range holds is refused with nothing written.
+TEST_F(NewCompSetupTest, BranchesFromTenTakeTheirOwnCategories)
+{
+    for (int branch = 0; branch <= 11; ++branch)
+        addBranch(branch, QStringLiteral("B%1").arg(branch).toLatin1().constData());
+    NewCompSetup::CreateInterBranchAccounts();
+    const auto category = [this](int branch, const char* column) {
+        return value(QStringLiteral("SELECT A.FINANCIAL_ID FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
+                                    "WHERE B.BRANCH_ID = %2")
+                         .arg(QString::fromLatin1(column))
+                         .arg(branch))
+            .toInt();
+    };
+    QList<int> others;
+    for (int branch = 1; branch <= 10; ++branch)
+        others << category(branch, "BRANCH_TRANSACTIION_ACC") << category(branch, "STOCK_MOVEMENT_ACC");
+    const int current = category(11, "BRANCH_TRANSACTIION_ACC");
+    const int stock = category(11, "STOCK_MOVEMENT_ACC");
+    EXPECT_NE(current, stock);
+    for (int other : others) {
+        EXPECT_NE(current, other);
+        EXPECT_NE(stock, other);
+    }
+    for (int number : {current, stock}) {
+        EXPECT_GE(number, 9920);
+        EXPECT_LE(number, 9999);
+        EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1-00'").arg(number)), 1) << number;
+    }
+    const int accounts = count(QStringLiteral("ACCOUNTS"));
+
+    // 9920 to 9999 hold two categories for each of 40 branches: 10 to 49.
+    for (int branch = 12; branch <= 50; ++branch)
+        addBranch(branch, QStringLiteral("B%1").arg(branch).toLatin1().constData());
+    try {
+        NewCompSetup::CreateInterBranchAccounts();
+        FAIL() << "branch 50 has no categories left";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("The company has more branches than the inter-branch categories")))
+            << error.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), accounts);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_ID > 11 AND BRANCH_TRANSACTIION_ACC IS NOT NULL")), 0);
+}
+
+// A failure at the last inter-branch account of the company step leaves
+// no inter-branch category, account or branch column, and the level as it
+// was.
+TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    DbConnection& db = mis().sqlConn;
+    db.execute(QStringLiteral("CREATE EXCEPTION NO_LAST_ACCOUNT 'the last inter-branch account is refused'"));
+    db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LAST_ACCOUNT FOR ACCOUNTS BEFORE INSERT AS BEGIN "
+                              "IF (NEW.ACCOUNT_NAME = '9912-00') THEN EXCEPTION NO_LAST_ACCOUNT; END"));
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    ScopedDialogScript script(firstRunSteps().mid(0, 2));
+    EXPECT_THROW(NewCompSetup::ContinueSetup(0), AppError);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID >= 9000")), 0);
+    EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 0);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NOT NULL OR STOCK_MOVEMENT_ACC IS NOT NULL "
+                                   "OR BRANCH_INCOME_ACC IS NOT NULL")),
+              0);
+    EXPECT_EQ(ConfigRec.Initialize.ApplicIniLevel, -1);
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), -1), -1);
+}
+
 // Templates loaded twice store each keyed row once and say that some
 // already existed.
 TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
@@ -290,6 +426,69 @@ TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
     arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
     ASSERT_TRUE(arabic.locate(QStringLiteral("FINANCIAL_ID"), 1005));
     EXPECT_EQ(arabic.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("نقد في البنك"));
+}
+
+// The shipped templates, English and Arabic, in every structure: a second
+// load adds no row, and the statement layout has a balance sheet and an
+// income statement over the loaded categories that pass the layout check.
+TEST_F(NewCompSetupTest, TheShippedTemplatesLoadOnceWithALayoutThatPassesTheCheck)
+{
+    static const char* const tables[] = {"FINANCIAL", "MAJOR_BAL_SHEET_ITEMS", "MINOR_BAL_SHEET_ITEMS", "FINANCIAL_BAL_SHEET_ITEMS",
+                                         "APPLICATION_TBLS", "APPLIC_STORED_PROC"};
+    const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
+    QMap<QString, int> counts;
+    for (const char* language : {"ENGLISH", "ARABIC"}) {
+        for (const char* structure : {"S", "D", "N", "B"}) {
+            const QString folder = setUp + QString::fromLatin1(language) + u'/' + QString::fromLatin1(structure) + u'/';
+            SCOPED_TRACE(folder.toStdString());
+            if (counts.isEmpty()) {
+                NewCompSetup::LoadTemplateTables(folder);
+                for (const char* table : tables)
+                    counts.insert(QString::fromLatin1(table), count(QString::fromLatin1(table)));
+                continue;
+            }
+            EXPECT_THROW(NewCompSetup::LoadTemplateTables(folder), AppError) << "the rows are there already";
+            for (const char* table : tables)
+                EXPECT_EQ(count(QString::fromLatin1(table)), counts.value(QString::fromLatin1(table))) << table;
+        }
+    }
+    for (const char* table : tables)
+        EXPECT_GT(counts.value(QString::fromLatin1(table)), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS WHERE APPLICATION_ID = 1 AND TABLE_NAME = 'ACCOUNTS'")), 1);
+
+    const TStatementLayout layout = ReadStatementLayout();
+    EXPECT_EQ(CheckLayoutAssignments(layout), QStringList());
+    QList<int> types;
+    for (const TStatementHeading& major : layout)
+        types << major.accountType;
+    EXPECT_EQ(types, (QList<int>{1, 2, 5, 3, 4}));
+    EXPECT_EQ(count(QStringLiteral("FINANCIAL F WHERE NOT EXISTS (SELECT 1 FROM FINANCIAL_BAL_SHEET_ITEMS I "
+                                   "WHERE I.FINANCIAL_ID = F.FINANCIAL_ID AND I.NODE_LEVEL = 2)")),
+              0)
+        << "every category has its place";
+}
+
+// An application's table or procedure the book does not hold is not taken
+// and is named in the message; the others are.
+TEST_F(NewCompSetupTest, AnApplicationRowNamingAMissingTableIsRefusedAndListed)
+{
+    const QString folder = writeTemplates();
+    const auto S = FieldType::String;
+    const auto I = FieldType::Integer;
+    writePacket(folder + QStringLiteral("APPLICATION_TBLS.XML"), {{"APPLICATION_ID", I}, {"TABLE_NAME", S}, {"ACCESS_LEVEL", I}},
+                {{1, "ACCOUNTS", 0}, {1, "NO_SUCH_TABLE", 0}, {2, "ACCOUNTS\" TO PUBLIC; --", 1}});
+    writePacket(folder + QStringLiteral("APPLIC_STORED_PROC.XML"), {{"APPLICATION_ID", I}, {"STORED_PROC_NAME", S}, {"ACCESS_LEVEL", I}},
+                {{3, "MARK_SALE_ORDER_INVOICED", 0}, {3, "NO_SUCH_PROC", 0}});
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Some initialization tables already exist")}});
+    NewCompSetup::LoadTemplateTablesAndRefresh(folder);
+    script->verifyFinished();
+    const QString shown = script->asked().at(0).text;
+    for (const char* name : {"NO_SUCH_TABLE", "ACCOUNTS\" TO PUBLIC; --", "NO_SUCH_PROC"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(name))) << name << " in " << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("MARK_SALE_ORDER_INVOICED")));
+    EXPECT_EQ(count(QStringLiteral("APPLICATION_TBLS")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLIC_STORED_PROC WHERE STORED_PROC_NAME = 'MARK_SALE_ORDER_INVOICED'")), 1);
+    EXPECT_EQ(count(QStringLiteral("APPLIC_STORED_PROC")), 1);
 }
 
 // The design path: a structure with departments and divisions asks for
@@ -399,6 +598,100 @@ TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
     EXPECT_EQ(count(QStringLiteral("EMPLOYEES WHERE EMPLOYEE_ID = 9")), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
     EXPECT_GT(value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 9);
+}
+
+// The employee step as the book left has saved employees or not and the
+// user keeps them or not; each ends with one administrator.
+TEST_F(NewCompSetupTest, TheEmployeeStepAsksAsTheSavedEmployeesStand)
+{
+    const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyEmployees/");
+    QDir().mkpath(folder);
+    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
+                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+    using K = DialogKind;
+    const DialogStep intro{K::Information, QStringLiteral("You can login to the application")};
+    const DialogStep copy{K::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes};
+    const DialogStep decline{K::YesNo, QStringLiteral("Do you want to keep this employee"), DialogAnswer::No};
+    const DialogStep laterRights{K::Information, QStringLiteral("Later, Give users access as needed")};
+    const DialogStep noLogin{K::Information, QStringLiteral("The copied employees have no database login yet")};
+    const DialogStep atLeastOne{K::Information, QStringLiteral("At least one employee/user has to be added")};
+    const DialogStep sure{K::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Lina"), DialogAnswer::Yes};
+    const DialogStep created{K::Information, QStringLiteral("Administration account was created on the database")};
+    const struct {
+        const char* name;
+        QString filesFolder;
+        QList<DialogStep> steps;
+    } cases[] = {
+        {"none saved", QString(),
+         {intro, {K::YesNo, QStringLiteral("Users must be added to access the database, Do you want to add a regular user ?"),
+                  DialogAnswer::Yes},
+          {K::Information, QStringLiteral("The added user will be and administrator")}, sure}},
+        {"every one declined", folder,
+         {intro, copy, {K::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::No}, decline, decline,
+          laterRights, noLogin, atLeastOne, sure, created}},
+        {"kept without rights", folder,
+         {intro, copy, {K::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::Yes}, laterRights, noLogin,
+          atLeastOne, sure, created}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mis().sqlConn.execute(QStringLiteral("DELETE FROM EMPLOYEES"));
+        screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+        ScopedDialogScript script(c.steps);
+        NewCompSetup::AddExistingEmpAndSystemAdministrator(c.filesFolder);
+        script->verifyFinished();
+        EXPECT_EQ(count(QStringLiteral("EMPLOYEES WHERE SECURITY_LEVEL = 4")), 1);
+    }
+}
+
+// A new employee of the editor gets his login from the two questions: his
+// password reaches only the login check (a hash the book keeps apart, no
+// table holding the text), and he must change it at his first login.
+TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
+{
+    const QString typed = QStringLiteral("Initial-pass-5281");
+    NewCompSetup::TSetupScreens hooks;
+    hooks.newEmployee = [this] {
+        ClientDataSet& employees = *mis().cdsEmployees;
+        employees.append();
+        F(employees, "NAME").setAsString(QStringLiteral("Omar"));
+        F(employees, "LAST_NAME").setAsString(QStringLiteral("Saleh"));
+        employees.post();
+        return true;
+    };
+    NewCompSetup::SetSetupScreens(hooks);
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
+        {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, QStringLiteral("omar_1")},
+        {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok, typed},
+        {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
+    });
+    NewCompSetup::AddExistingEmpAndSystemAdministrator({});
+    script->verifyFinished();
+    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credintials"));
+    const QString id = value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'omar_1'")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 4);
+    EXPECT_NE(value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toString(), typed);
+    EXPECT_TRUE(VerifyUserPasWrd(typed, mis().EmployeePasWrdHash(id.toLongLong())));
+    // No text column of any table holds the password.
+    DbQuery columns(mis().sqlConn, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) "
+                                                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                                  "WHERE F.RDB$FIELD_TYPE IN (14, 37) AND F.RDB$FIELD_LENGTH >= 17 "
+                                                  "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
+    QStringList holding;
+    for (columns.open(); !columns.eof(); columns.next()) {
+        const QString table = columns.value(0).toString();
+        const QString column = columns.value(1).toString();
+        if (count(QStringLiteral("\"%1\" WHERE \"%2\" CONTAINING '%3'").arg(table, column, typed)) > 0)
+            holding << table + u'.' + column;
+    }
+    EXPECT_EQ(holding, QStringList());
 }
 
 namespace {
