@@ -699,8 +699,8 @@ namespace {
 class NewCompWizardWindow : public NewCompSetupTest {
 protected:
     // A book whose set-up stopped at level 3: company, head office, an
-    // account, the fiscal year, the currency and a bank.
-    void bookAtLevelThree()
+    // account, the fiscal year, the currency and (withBank) a bank.
+    void bookAtLevelThree(bool withBank = true)
     {
         DbConnection& db = mis().sqlConn;
         addBranch(0, "Head Office");
@@ -710,7 +710,8 @@ protected:
         db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
                                   "VALUES (1, '1005-00', 1005, 0, '00000')"));
         db.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
-        db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
+        if (withBank)
+            db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
         AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1));
     }
 };
@@ -745,14 +746,15 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
 }
 
 // A set-up resumed at level 3 walks the pages with Next; the last run asks
-// only about more banks, and Finish ends the set-up at level 5. In Arabic
+// for the first bank (declined) and more banks, and Finish ends the set-up
+// at level 5. In Arabic
 // the wizard reads right to left and its questions are Arabic.
 class NewCompWizardLanguages : public NewCompWizardWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
 {
     const bool arabic = GetParam();
-    bookAtLevelThree();
+    bookAtLevelThree(false);
     FoundationTestHome& home = fixture.home().home;
     if (arabic)
         home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
@@ -772,10 +774,11 @@ TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
     wizard.btnNext1->click();
     EXPECT_EQ(wizard.PageControl1->currentIndex(), 2);
     {
-        ScopedDialogScript script({{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}});
+        ScopedDialogScript script(
+            {{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}, {DialogKind::YesNo, {}, DialogAnswer::No}});
         wizard.btnNext2->click();
         script->verifyFinished();
-        EXPECT_EQ(script->asked().at(1).text,
+        EXPECT_EQ(script->asked().at(2).text,
                   arabic ? QStringLiteral("هل تريد إضافة بنوك أخرى؟") : QStringLiteral("Do you want to add more banks?"));
     }
     EXPECT_EQ(wizard.Level, 3);
@@ -787,3 +790,68 @@ TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndArabic, NewCompWizardLanguages, ::testing::Values(false, true));
+
+// A stored level 0 starts again with the company record: the company row
+// and the head office an earlier run made are kept, not made twice.
+TEST_F(NewCompSetupTest, AStoredLevelZeroRunAgainKeepsOneCompanyRow)
+{
+    writeTemplates();
+    NewCompSetup::CreateCompanyRecord();
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    steps.last().answer = DialogAnswer::No;
+    ScopedDialogScript script(steps);
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("COMPANY")), 1);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_ID = 0")), 1);
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 2);
+}
+
+// From level 3 the set-up needs no template language: the stored language
+// is -1 with no book being built, and the wizard shown again settles on
+// 99999, which is not of the Arabic family.
+TEST_F(NewCompWizardWindow, FromLevelThreeTheTemplateLanguageIsMinusOne)
+{
+    bookAtLevelThree(false);
+    NewCompSetup::SetSetupLanguage(1);
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+                               {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No}});
+    EXPECT_EQ(NewCompSetup::ContinueSetup(3), 3);
+    script->verifyFinished();
+    const auto& store = ApplicData::SettingsStore();
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), -1);
+    EXPECT_EQ(store.readString(QStringLiteral("INITIALIZE"), QStringLiteral("NewCompanyDbName")), QString());
+    NewCompSetup::SettleSetupLanguage(3);
+    EXPECT_EQ(NewCompSetup::SetupChoice().SetupLang, 99999);
+    EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
+}
+
+// Banks made through "more banks" while the first bank was declined: that
+// run stays at level 3; the next run finds them, counts the bank step done
+// and goes on to the end.
+TEST_F(NewCompWizardWindow, ARunFindingABankReachesLevelFour)
+{
+    bookAtLevelThree(false);
+    {
+        ScopedDialogScript script(
+            {{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+             {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::No},
+             {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::Yes},
+             {DialogKind::YesNo, QStringLiteral("Do you want to the last currency?"), DialogAnswer::Yes},
+             {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No}});
+        EXPECT_EQ(NewCompSetup::ContinueSetup(3), 3);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count(QStringLiteral("BANKS")), 1);
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+                               {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No}});
+    const int level = NewCompSetup::ContinueSetup(ConfigRec.Initialize.ApplicIniLevel);
+    script->verifyFinished();
+    EXPECT_GE(level, 4);
+    EXPECT_EQ(level, 5); // the bank step done, the run goes on to the end
+    EXPECT_EQ(count(QStringLiteral("BANKS")), 1);
+}
