@@ -54,6 +54,10 @@ public:
     void btnEdAccountsClick();
     void btnPeriodsClick();
     void btnCurrencyClick();
+    // The arrows of the Previous and Next buttons; a template language of
+    // the Arabic family swaps them: Previous shows the Next arrow on its
+    // right, Next the Previous arrow on its left.
+    void SwapGlyphs(bool arabicSetup);
     // Entering a page enables its buttons by the level.
     void PageControl1Change(int page);
     // False (with the reason shown) while Start was not pressed.

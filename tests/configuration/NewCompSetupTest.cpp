@@ -5,6 +5,9 @@
 
 #include "configuration/AccPeriodConfig.h"
 #include "configuration/NewCompSetup.h"
+#include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/BranchEdForm.h"
+#include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -16,6 +19,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "reports/FinanStatements.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
@@ -23,9 +29,16 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/MisDmOnDatabase.h"
+#include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,9 +66,9 @@ void writePacket(const QString& file, const QList<std::pair<QString, FieldType>>
 // The templates of the English simple structure: a few categories (and
 // one from 9000 up, which is never taken), statement lines and the
 // applications' tables.
-QString writeTemplates()
+QString writeTemplates(int language = 100)
 {
-    NewCompSetup::SetSetupLanguage(100);
+    NewCompSetup::SetSetupLanguage(language);
     NewCompSetup::SetupChoice().Structure = QStringLiteral("S");
     const QString folder = NewCompSetup::TemplateFolder(NewCompSetup::SetupChoice());
     QDir().mkpath(folder);
@@ -854,4 +867,140 @@ TEST_F(NewCompWizardWindow, ARunFindingABankReachesLevelFour)
     EXPECT_GE(level, 4);
     EXPECT_EQ(level, 5); // the bank step done, the run goes on to the end
     EXPECT_EQ(count(QStringLiteral("BANKS")), 1);
+}
+
+namespace {
+QImage glyphImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+void typeIntoBox(QWidget* form, const char* box, const QString& text)
+{
+    auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+}
+
+// A new empty book in Arabic: the wizard reads right to left, the Arabic
+// template language swaps its arrows, and Start goes through the real
+// company record and branch editor (the branch editor showing its first
+// page only) to level 3, where the first bank is declined.
+TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevelThree)
+{
+    FoundationTestHome& home = fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    // As the program has them: the lookup module and the modal host.
+    auto report = std::make_unique<TdmReport>();
+    dmReport = report.get();
+    report->OpenGenLookUpTbls();
+    fmHost = new TfmHost;
+    FrameRegistry::Register<TfrCompanyDetail>();
+    FrameRegistry::Register<TfrAccPeriodConfig>();
+    ModuleWindows::Register(QStringLiteral("TfmBranchEd"), [](QWidget* parent) { ShowBranchRecords(parent); });
+    const auto back = qScopeGuard([&home, &report] {
+        dmReport = nullptr;
+        report.reset();
+        ModuleWindows::Unregister(QStringLiteral("TfmBranchEd"));
+        FrameRegistry::Unregister(QStringLiteral("TfrAccPeriodConfig"));
+        FrameRegistry::Unregister(QStringLiteral("TfrCompanyDetail"));
+        delete fmHost;
+        fmHost = nullptr;
+        home.endTranslation();
+    });
+    writeTemplates(1);
+    screens().picks = {QString::fromUtf8("عربي"), QString::fromUtf8("فرع واحد وحسابات بسيطة")};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    TfmNewCompWizard wizard;
+    wizard.Level = 0;
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}}});
+        wizard.show();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(wizard.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(NewCompSetup::SetupChoice().ArabicSetup);
+    // Previous shows the Next arrow on its right, Next the Previous arrow on its left.
+    const QImage leftArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowLeft));
+    const QImage rightArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowRight));
+    for (const auto& [previous, next] : {std::pair{wizard.btnPrev1, wizard.btnNext1}, std::pair{wizard.btnPrev, wizard.btnNext}}) {
+        EXPECT_EQ(glyphImage(previous->icon()), rightArrow);
+        EXPECT_EQ(previous->layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(glyphImage(next->icon()), leftArrow);
+        EXPECT_EQ(next->layoutDirection(), Qt::LeftToRight);
+    }
+
+    // The modal screens the run opens, answered as a user would.
+    QStringList seen;
+    QList<Qt::LayoutDirection> directions;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &wizard)
+            return;
+        directions << modal->layoutDirection();
+        if (auto* host = qobject_cast<TfmHost*>(modal)) {
+            if (auto* company = qobject_cast<TfrCompanyDetail*>(host->Frame())) {
+                seen << QStringLiteral("company");
+                typeIntoBox(company, "edCITY", QStringLiteral("Riyadh"));
+                company->btnUpdate->click();
+            } else {
+                seen << host->HostedClass();
+            }
+            if (host->isVisible())
+                host->done(0);
+        } else if (auto* branch = qobject_cast<TfmBranchEd*>(modal)) {
+            seen << QStringLiteral("branch");
+            typeIntoBox(branch, "edPHONE", QStringLiteral("0115550123"));
+            branch->btnUpdate->click();
+            if (branch->isVisible())
+                branch->btnBack->click();
+        } else {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    user.start();
+    QList<DialogStep> steps;
+    for (const DialogStep& step : firstRunSteps().mid(0, 10))
+        steps << DialogStep{step.kind, {}, step.answer};
+    steps << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no currency now
+          << DialogStep{DialogKind::Information, {}}
+          << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no first bank
+          << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}; // no more banks
+    ScopedDialogScript script(steps);
+    QTest::mouseClick(wizard.btnStart, Qt::LeftButton);
+    user.stop();
+    script->verifyFinished();
+    // The categories list of the basic chart is the ledger's frame, not
+    // part of this program's build here: its host opens and is closed.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("company"), QStringLiteral("branch"), QStringLiteral("TfrFinanCategoy"),
+                                 QStringLiteral("TfrAccPeriodConfig")}));
+    EXPECT_EQ(directions.count(Qt::LeftToRight), 0);
+    for (const DialogQuestion& question : script->asked())
+        EXPECT_TRUE(writesArabic(question.text)) << question.text.toStdString();
+    EXPECT_EQ(wizard.Level, 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT CITY FROM COMPANY")).toString(), QStringLiteral("Riyadh"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PHONE FROM BRANCHES WHERE BRANCH_ID = 0")).toString(), QStringLiteral("0115550123"));
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 3);
+    EXPECT_TRUE(wizard.btnEdCompany->isEnabled());
+    EXPECT_TRUE(wizard.btnEdBranch->isEnabled());
+
+    // The Modify button of the branch row opens the head office again on
+    // the editor's first page only.
+    seen.clear();
+    QTimer::singleShot(0, [&] {
+        auto* branch = qobject_cast<TfmBranchEd*>(QApplication::activeModalWidget());
+        ASSERT_NE(branch, nullptr);
+        seen << QStringLiteral("branch");
+        for (int tab = 0; tab < branch->PageControl1->count(); ++tab)
+            EXPECT_EQ(branch->PageControl1->isTabVisible(tab), tab == 0) << tab;
+        branch->btnBack->click();
+    });
+    QTest::mouseClick(wizard.btnEdBranch, Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("branch")});
 }
