@@ -260,14 +260,13 @@ void TfmNewCompWizard::SwapGlyphs(bool arabicSetup)
 {
     const QIcon previousGlyph = style()->standardIcon(QStyle::SP_ArrowLeft);
     const QIcon nextGlyph = style()->standardIcon(QStyle::SP_ArrowRight);
-    // A button's glyph stands on the side its own direction starts from.
-    const Qt::LayoutDirection glyphLeft = Qt::LeftToRight;
-    const Qt::LayoutDirection glyphRight = Qt::RightToLeft;
+    // The glyph stands left of the text in either language: drawn right to
+    // left, the text beside it would be cut at the button's edge.
     for (const auto& [previous, next] : {std::pair{btnPrev1, btnNext1}, std::pair{btnPrev2, btnNext2}, std::pair{btnPrev, btnNext}}) {
         previous->setIcon(arabicSetup ? nextGlyph : previousGlyph);
-        previous->setLayoutDirection(arabicSetup ? glyphRight : glyphLeft);
         next->setIcon(arabicSetup ? previousGlyph : nextGlyph);
-        next->setLayoutDirection(arabicSetup ? glyphLeft : glyphRight);
+        for (QPushButton* b : {previous, next})
+            b->setLayoutDirection(Qt::LeftToRight);
     }
 }
 

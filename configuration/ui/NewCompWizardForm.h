@@ -55,8 +55,8 @@ public:
     void btnPeriodsClick();
     void btnCurrencyClick();
     // The arrows of the Previous and Next buttons; a template language of
-    // the Arabic family swaps them: Previous shows the Next arrow on its
-    // right, Next the Previous arrow on its left.
+    // the Arabic family swaps them: Previous shows the Next arrow, Next the
+    // Previous arrow.
     void SwapGlyphs(bool arabicSetup);
     // Entering a page enables its buttons by the level.
     void PageControl1Change(int page);

@@ -923,14 +923,15 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     }
     EXPECT_EQ(wizard.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(NewCompSetup::SetupChoice().ArabicSetup);
-    // Previous shows the Next arrow on its right, Next the Previous arrow on its left.
+    // Previous shows the Next arrow, Next the Previous arrow, each left of
+    // its text so that the text is not cut.
     const QImage leftArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowLeft));
     const QImage rightArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowRight));
     for (const auto& [previous, next] : {std::pair{wizard.btnPrev1, wizard.btnNext1}, std::pair{wizard.btnPrev, wizard.btnNext}}) {
         EXPECT_EQ(glyphImage(previous->icon()), rightArrow);
-        EXPECT_EQ(previous->layoutDirection(), Qt::RightToLeft);
         EXPECT_EQ(glyphImage(next->icon()), leftArrow);
-        EXPECT_EQ(next->layoutDirection(), Qt::LeftToRight);
+        for (QPushButton* b : {previous, next})
+            EXPECT_FALSE(b->isRightToLeft());
     }
 
     // The modal screens the run opens, answered as a user would.
