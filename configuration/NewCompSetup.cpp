@@ -20,6 +20,7 @@
 #include "startup/CompanyBooks.h"
 #include "startup/FirstRun.h"
 #include "startup/GenDBUtil.h"
+#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
@@ -27,6 +28,7 @@
 #include "startup/StartupScreens.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <filesystem>
 
@@ -267,6 +269,15 @@ public:
     {
         return AccountNumber::Build(category, branch, m_signature, m_separators, {});
     }
+    bool holds(int category, int branch) const { return m_held.contains(number(category, branch)); }
+    // Keys for the next count accounts made, taken at once.
+    void reserve(qint64 count)
+    {
+        if (count > 0) {
+            m_nextKey = GetNextTableKeyBlock(conn(), QStringLiteral("ACCOUNTS"), count, dmMis->LastTrans);
+            m_reserved = count;
+        }
+    }
     // The branch's account of the category: the one the book holds, or a
     // new one.
     qint64 account(int category, int branch)
@@ -274,13 +285,12 @@ public:
         const QString name = number(category, branch);
         if (const auto found = m_held.constFind(name); found != m_held.cend())
             return found.value();
-        const qint64 id = stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
-                                            : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
-        m_insert.setParams({{QStringLiteral("ID"), id},
-                            {QStringLiteral("NAME"), name},
-                            {QStringLiteral("F"), category},
-                            {QStringLiteral("B"), branch},
-                            {QStringLiteral("S"), m_signature}});
+        const qint64 id = m_reserved-- > 0 ? m_nextKey++
+                          : stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
+                                              : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
+        const QVariant values[] = {id, name, category, branch, m_signature};
+        for (int at = 0; at < 5; ++at)
+            m_insert.setParamAt(at, values[at]);
         m_insert.execute();
         m_held.insert(name, id);
         return id;
@@ -291,6 +301,8 @@ private:
     QString m_separators;
     DbQuery m_insert;
     QHash<QString, qint64> m_held;
+    qint64 m_nextKey = 0;
+    qint64 m_reserved = 0;
 };
 
 QVariant branchColumn(int branch, const char* column)
@@ -648,6 +660,8 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
         copied = true;
     }
     if (copied) {
+        run(screens().showEmployees, true);
+        const auto listClosed = qScopeGuard([] { run(screens().showEmployees, false); });
         const bool all = ask("Do you want to add all employees?");
         if (!all) {
             QList<QVariant> dropped;
@@ -736,7 +750,13 @@ bool CreateSimpleAccounts()
         for (query.open(); !query.eof(); query.next())
             categories << query.value(0).toInt();
         AccountMaker accounts;
-        for (int branch : branchNumbers())
+        const QList<int> branches = branchNumbers();
+        qint64 missing = 0;
+        for (int branch : branches)
+            missing += std::count_if(categories.cbegin(), categories.cend(),
+                                     [&](int category) { return !accounts.holds(category, branch); });
+        accounts.reserve(missing);
+        for (int branch : branches)
             for (int category : categories)
                 accounts.account(category, branch);
         transaction.commit();

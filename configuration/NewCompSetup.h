@@ -27,6 +27,9 @@ struct TSetupScreens {
     // The employee editor on a new row of the employees, its first page
     // only: true when the new employee was posted (not yet saved).
     std::function<bool()> newEmployee;
+    // The employee list shown beside the wizard (true) or closed (false)
+    // while the employees of the book left are kept or not.
+    std::function<void(bool)> showEmployees;
     std::function<void()> editBranches;            // the branch records (head office first)
     std::function<void()> editFinancialCategories; // the categories list
     // The account-structure path: the structure of the account numbers,

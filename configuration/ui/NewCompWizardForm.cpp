@@ -3,6 +3,8 @@
 #include "configuration/ui/BranchEdForm.h"
 
 #include "configuration/NewCompSetup.h"
+#include "hr/ui/EmpEdForm.h"
+#include "hr/ui/EmpListForm.h"
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "ledger/ui/AccDesignForm.h"
@@ -196,6 +198,17 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     };
     screens.editConfiguration = configuration;
     screens.editPreferences = preferences;
+    screens.newEmployee = [this] { return TfmEmpEd(this).NewCompanyEmployee(); };
+    screens.showEmployees = [this](bool shown) {
+        if (shown && !m_employeeList) {
+            m_employeeList = new TfmEmpList(this);
+            m_employeeList->setAttribute(Qt::WA_DeleteOnClose);
+            m_employeeList->move(geometry().topRight());
+            m_employeeList->show();
+        } else if (!shown && m_employeeList) {
+            m_employeeList->close();
+        }
+    };
     screens.status = [this](const QString& text) { StatusBar->setText(text); };
     NewCompSetup::SetSetupScreens(screens);
 }

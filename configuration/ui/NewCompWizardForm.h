@@ -2,6 +2,8 @@
 
 #include "foundation/ui/LanguageDialog.h"
 
+#include <QPointer>
+
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -76,4 +78,6 @@ private:
     void closeWhenDone(bool done);
     void goTo(int page);
     bool m_shown = false;
+    // The employee list beside the wizard while the employees are taken over.
+    QPointer<QWidget> m_employeeList;
 };

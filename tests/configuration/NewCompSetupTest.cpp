@@ -9,6 +9,7 @@
 #include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
+#include "hr/ui/EmpEdForm.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
@@ -41,7 +42,11 @@
 #include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -736,7 +741,6 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
 {
     writeTemplates();
     screens().picks = {QStringLiteral("ENGLISH"), QStringLiteral("One branch, simple accounts"), country};
-    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
     TfmNewCompWizard wizard;
     wizard.Level = 0;
     {
@@ -750,9 +754,26 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
     }
     EXPECT_TRUE(wizard.isVisible());
     EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
-    ScopedDialogScript script(firstRunSteps());
+    // The first employee is entered in the employee editor, then his login.
+    QList<DialogStep> steps = firstRunSteps();
+    steps.insert(4, {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, QStringLiteral("lina")});
+    steps.insert(5, {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok,
+                     QStringLiteral("Lina-pw-1")});
+    QTimer editorWatch;
+    QObject::connect(&editorWatch, &QTimer::timeout, [&editorWatch] {
+        auto* editor = qobject_cast<TfmEmpEd*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        editorWatch.stop();
+        QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("NAME")), QStringLiteral("Lina"));
+        QTest::mouseClick(editor->btnUpdate, Qt::LeftButton);
+    });
+    editorWatch.start(20);
+    ScopedDialogScript script(steps);
     wizard.btnStart->click();
     script->verifyFinished();
+    EXPECT_FALSE(editorWatch.isActive()) << "the employee editor was shown";
+    EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM EMPLOYEES WHERE USER_ID = 'lina'")).toString(), QStringLiteral("Lina"));
     EXPECT_EQ(wizard.Level, 5);
     EXPECT_FALSE(wizard.isVisible());
     EXPECT_EQ(wizard.result(), QDialog::Accepted);

@@ -1,0 +1,171 @@
+// The basic chart of a new company as the set-up makes it, against the same
+// rows inserted at the raw Firebird client API.
+//
+// Ours: NewCompSetup::CreateInterBranchAccounts (the inter-branch categories
+// and accounts, the branches' columns) and CreateSimpleAccounts (one account
+// per category below 8000 and branch), each in one transaction, for a
+// company of 2 and of 20 branches over 150 categories (300 and 3,000
+// accounts with the inter-branch ones).
+// Raw: the same categories and accounts inserted with statements prepared
+// once, and the branches' columns updated, in one transaction, into a
+// second book. Each size runs Runs fresh books and prints the median.
+//
+//   bench_chart_setup
+
+#include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
+#include "bench/support/BenchLogin.h"
+#include "bench/support/RawFirebird.h"
+#include "configuration/NewCompSetup.h"
+#include "foundation/ApplicData.h"
+#include "ledger/MainDm.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace Firebird;
+
+namespace {
+constexpr int Runs = 3;
+constexpr int Categories = 150;
+constexpr int FirstCategory = 1000;
+
+void makeBook(const QString& file, int branches)
+{
+    DbConnection connection;
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
+    for (int branch = 2; branch < branches; ++branch)
+        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
+                                          " VALUES (:ID, :NAME, 40, 5)"),
+                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
+    for (int n = 0; n < Categories; ++n)
+        connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, 1, 2)"),
+                           {{QStringLiteral("ID"), FirstCategory + n}, {QStringLiteral("D"), QStringLiteral("Category %1").arg(n)}});
+}
+
+qint64 count(DbConnection& connection, const QString& sql)
+{
+    DbQuery query(connection, sql);
+    query.open();
+    return query.value(0).toLongLong();
+}
+
+// The accounts the chart has: one per category and branch, three per
+// further branch and two of the head office for each further branch.
+qint64 expectedAccounts(int branches)
+{
+    return qint64(Categories) * branches + 5 * qint64(branches - 1);
+}
+
+qint64 ours(const QString& file, int branches)
+{
+    OpenBenchLogin(file);
+    dmReport = new TdmReport;
+    dmReport->LoadEngSetUpData();
+    dmMain = new TdmMain;
+    dmMain->DataModuleCreate();
+    ScopedDialogScript quiet({{DialogKind::Information, {}}, {DialogKind::Information, {}}});
+    QElapsedTimer timer;
+    timer.start();
+    NewCompSetup::CreateInterBranchAccounts();
+    NewCompSetup::CreateSimpleAccounts();
+    const qint64 time = timer.nsecsElapsed();
+    const qint64 made = count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS"));
+    if (made != expectedAccounts(branches))
+        qFatal("%lld accounts made of %lld", made, expectedAccounts(branches));
+    delete dmMain;
+    dmMain = nullptr;
+    delete dmReport;
+    dmReport = nullptr;
+    delete dmMis;
+    dmMis = nullptr;
+    return time;
+}
+
+qint64 raw(const QString& file, int branches)
+{
+    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    RawInsert category(fb, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
+    RawInsert account(fb, "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                          " VALUES (?, ?, ?, ?, '00000')");
+    RawInsert column(fb, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
+    QElapsedTimer timer;
+    timer.start();
+    ITransaction* transaction = fb.startTransaction();
+    qint64 id = 0;
+    const auto add = [&](int financial, int branch) {
+        account.set(0, ++id)
+            .setText(1, QStringLiteral("%1-%2").arg(financial, 4, 10, QLatin1Char('0')).arg(branch, 2, 10, QLatin1Char('0')).toLatin1())
+            .set(2, financial)
+            .set(3, branch)
+            .execute(transaction);
+        return id;
+    };
+    for (int base : {9000, 9100, 9200}) {
+        category.set(0, base).setText(1, "Inter-branch").set(2, 2).set(3, 1).execute(transaction);
+        for (int branch = 1; branch < branches; ++branch)
+            add(base, branch);
+    }
+    for (int branch = 1; branch < branches; ++branch) {
+        const int current = branch <= 9 ? 9900 + branch : 9920 + 2 * (branch - 10);
+        const int stock = branch <= 9 ? 9910 + branch : current + 1;
+        category.set(0, current).setText(1, "Branch current").set(2, 1).set(3, 2).execute(transaction);
+        category.set(0, stock).setText(1, "Stock sent").set(2, 1).set(3, 2).execute(transaction);
+        const qint64 currentAccount = add(current, 0);
+        column.set(0, currentAccount).set(1, add(stock, 0)).set(2, branch).execute(transaction);
+    }
+    for (int branch = 0; branch < branches; ++branch)
+        for (int n = 0; n < Categories; ++n)
+            add(FirstCategory + n, branch);
+    transaction->commit(fb.status());
+    fb.check();
+    return timer.nsecsElapsed();
+}
+}
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    UsePrivateHome(folder.path());
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    double perAccount[2] = {};
+    int place = 0;
+    for (int branches : {2, 20}) {
+        std::vector<qint64> oursTimes;
+        std::vector<qint64> rawTimes;
+        for (int run = 0; run < Runs; ++run) {
+            const QString oursFile = folder.filePath(QStringLiteral("OURS%1_%2.FDB").arg(branches).arg(run));
+            const QString rawFile = folder.filePath(QStringLiteral("RAW%1_%2.FDB").arg(branches).arg(run));
+            makeBook(oursFile, branches);
+            makeBook(rawFile, branches);
+            oursTimes.push_back(ours(oursFile, branches));
+            rawTimes.push_back(raw(rawFile, branches));
+        }
+        const qint64 oursTime = median(oursTimes);
+        const qint64 rawTime = median(rawTimes);
+        const qint64 accounts = expectedAccounts(branches);
+        perAccount[place++] = double(oursTime) / double(accounts);
+        out << QStringLiteral("the basic chart of %1 branches over %2 categories (%3 accounts), embedded: %4 ms,"
+                              " raw prepared inserts in one transaction %5 ms, ratio %6x (goal 2x); %7 us per account\n")
+                   .arg(branches)
+                   .arg(Categories)
+                   .arg(accounts)
+                   .arg(double(oursTime) / 1e6, 0, 'f', 1)
+                   .arg(double(rawTime) / 1e6, 0, 'f', 1)
+                   .arg(ratio(oursTime, rawTime))
+                   .arg(double(oursTime) / 1e3 / double(accounts), 0, 'f', 1);
+        out.flush();
+    }
+    out << QStringLiteral("time per account, 20 against 2 branches: ratio %1x (goal 1.2x at most: linear)\n")
+               .arg(perAccount[1] / perAccount[0], 0, 'f', 2);
+    return 0;
+}
