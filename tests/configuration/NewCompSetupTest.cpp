@@ -934,7 +934,6 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     });
     writeTemplates(1);
     screens().picks = {QString::fromUtf8("عربي"), QString::fromUtf8("فرع واحد وحسابات بسيطة")};
-    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
     TfmNewCompWizard wizard;
     wizard.Level = 0;
     {
@@ -975,6 +974,10 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
             }
             if (host->isVisible())
                 host->done(0);
+        } else if (auto* editor = qobject_cast<TfmEmpEd*>(modal)) {
+            seen << QStringLiteral("employee");
+            QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("NAME")), QStringLiteral("Lina"));
+            QTest::mouseClick(editor->btnUpdate, Qt::LeftButton);
         } else if (auto* branch = qobject_cast<TfmBranchEd*>(modal)) {
             seen << QStringLiteral("branch");
             typeIntoBox(branch, "edPHONE", QStringLiteral("0115550123"));
@@ -990,6 +993,9 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     QList<DialogStep> steps;
     for (const DialogStep& step : firstRunSteps().mid(0, 10))
         steps << DialogStep{step.kind, {}, step.answer};
+    // The first employee entered in the employee editor, then his login.
+    steps.insert(4, {DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("lina")});
+    steps.insert(5, {DialogKind::MaskedInput, {}, DialogAnswer::Ok, QStringLiteral("Lina-pw-1")});
     steps << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no currency now
           << DialogStep{DialogKind::Information, {}}
           << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no first bank
@@ -1000,8 +1006,8 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     script->verifyFinished();
     // The categories list of the basic chart is the ledger's frame, not
     // part of this program's build here: its host opens and is closed.
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("company"), QStringLiteral("branch"), QStringLiteral("TfrFinanCategoy"),
-                                 QStringLiteral("TfrAccPeriodConfig")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("company"), QStringLiteral("branch"), QStringLiteral("employee"),
+                                 QStringLiteral("TfrFinanCategoy"), QStringLiteral("TfrAccPeriodConfig")}));
     EXPECT_EQ(directions.count(Qt::LeftToRight), 0);
     for (const DialogQuestion& question : script->asked())
         EXPECT_TRUE(writesArabic(question.text)) << question.text.toStdString();
