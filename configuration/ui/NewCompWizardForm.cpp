@@ -278,9 +278,20 @@ void TfmNewCompWizard::SwapGlyphs(bool arabicSetup)
     for (const auto& [previous, next] : {std::pair{btnPrev1, btnNext1}, std::pair{btnPrev2, btnNext2}, std::pair{btnPrev, btnNext}}) {
         previous->setIcon(arabicSetup ? nextGlyph : previousGlyph);
         next->setIcon(arabicSetup ? previousGlyph : nextGlyph);
-        for (QPushButton* b : {previous, next})
+        for (QPushButton* b : {previous, next}) {
+            b->setLayoutDirection(Qt::LeftToRight);
+            b->installEventFilter(this);
+        }
+    }
+}
+
+bool TfmNewCompWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        if (auto* b = qobject_cast<QPushButton*>(watched); b && b->isRightToLeft())
             b->setLayoutDirection(Qt::LeftToRight);
     }
+    return LanguageDialog::eventFilter(watched, event);
 }
 
 void TfmNewCompWizard::btnNextClick()

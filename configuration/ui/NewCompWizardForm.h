@@ -67,6 +67,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the Previous and Next buttons left to right through a switch
+    // of the form's direction.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 

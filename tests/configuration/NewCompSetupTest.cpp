@@ -9,6 +9,7 @@
 #include "configuration/ui/BranchEdForm.h"
 #include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
+#include "foundation/ui/TranslateUi.h"
 #include "hr/ui/EmpEdForm.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -953,6 +954,10 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
         for (QPushButton* b : {previous, next})
             EXPECT_FALSE(b->isRightToLeft());
     }
+    // So they stay when the form's direction is switched again.
+    mirrorForm(&wizard, true);
+    for (QPushButton* b : {wizard.btnPrev1, wizard.btnNext1, wizard.btnNext})
+        EXPECT_FALSE(b->isRightToLeft());
 
     // The modal screens the run opens, answered as a user would.
     QStringList seen;
