@@ -716,15 +716,25 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
     } else if (administratorCount() == 0) {
         say("At least one employee/user has to be an administrator");
         say("Note: DB Manager = all data manipulation");
-        if (ask("Do you want to make one of the existing user a db manager?")) {
-            selectExistingEmployee();
-        } else {
-            addEmployee();
-            reopen(&employees);
-            employees.last();
-        }
+        const auto chooseOrAdd = [&employees](const char* question) {
+            if (ask(question)) {
+                selectExistingEmployee();
+            } else {
+                addEmployee();
+                reopen(&employees);
+                employees.last();
+            }
+        };
+        chooseOrAdd("Do you want to make one of the existing user a db manager?");
         if (makeAdministrator())
             say("manager account was created on the database");
+        // Declined: asked again, for the same user or another one.
+        if (administratorCount() == 0) {
+            if (!ask("Administrator = Users and database manipulation). Do you want to give this user Database administration?"))
+                chooseOrAdd("Do you want to make one of the existing user a db administrator?");
+            if (makeAdministrator())
+                say("Administration account was created on the database");
+        }
     }
     reopen(&employees);
 }

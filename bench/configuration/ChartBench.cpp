@@ -41,10 +41,7 @@ void makeBook(const QString& file, int branches)
 {
     DbConnection connection;
     ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
-    for (int branch = 2; branch < branches; ++branch)
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
+    AddBenchBranches(connection, 2, branches);
     for (int n = 0; n < Categories; ++n)
         connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, 1, 2)"),
                            {{QStringLiteral("ID"), FirstCategory + n}, {QStringLiteral("D"), QStringLiteral("Category %1").arg(n)}});

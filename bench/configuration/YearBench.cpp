@@ -40,10 +40,7 @@ void makeBook(const QString& file, int branches)
 {
     DbConnection connection;
     ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
-    for (int branch = 2; branch < branches; ++branch)
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
+    AddBenchBranches(connection, 2, branches);
 }
 
 qint64 count(const QString& sql)

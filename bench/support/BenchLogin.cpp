@@ -38,13 +38,18 @@ void AddBenchCompany(DbConnection& connection)
     connection.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
                                       " COMPONENT_SEPERATOR, MAIN_ACTIVITY, CURRENCY_ID, COST_CALC_METHOD)"
                                       " VALUES ('BENCH', 'Bench Co', 1, '00000', '-----', 0, 1, 1)"));
-    for (int branch : {0, 1})
-        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
-                                          " VALUES (:ID, :NAME, 40, 5)"),
-                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
+    AddBenchBranches(connection, 0, 2);
     connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID,"
                                       " STATUS, TERMINATED) VALUES (1, 'Rana', 'Kamal', 'RANA', 2, 1, 1, 0)"));
     connection.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+}
+
+void AddBenchBranches(DbConnection& connection, int first, int last)
+{
+    for (int branch = first; branch < last; ++branch)
+        connection.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, WEEKLY_HOURS, WEEKLY_WORK_DAYS_COUNT)"
+                                          " VALUES (:ID, :NAME, 40, 5)"),
+                           {{QStringLiteral("ID"), branch}, {QStringLiteral("NAME"), QStringLiteral("Branch %1").arg(branch)}});
 }
 
 void ConnectNewBenchBook(DbConnection& connection, const QString& image, const QString& file)

@@ -14,6 +14,8 @@ void OpenBenchLogin(const QString& file);
 // currency, components "00000"), branches 0 and 1, the currency 1 and
 // employee 1 (Rana Kamal, branch 1, security level 2).
 void AddBenchCompany(DbConnection& connection);
+// Branches first to last - 1 ("Branch N", a 40-hour, five-day week).
+void AddBenchBranches(DbConnection& connection, int first, int last);
 
 // A new book at file made from the empty image (CopyEmptyBook) with the
 // rows above, connection connected to it as SYSDBA.

@@ -664,6 +664,34 @@ TEST_F(NewCompSetupTest, TheEmployeeStepAsksAsTheSavedEmployeesStand)
     }
 }
 
+// Two users and no administrator: the one picked is made administrator;
+// when that is declined the step asks again, and the second answer holds.
+TEST_F(NewCompSetupTest, ADeclinedAdministratorIsAskedForAgain)
+{
+    for (const auto& [id, name, login] : {std::tuple(1, "Sara", "sara"), std::tuple(2, "Omar", "omar")})
+        mis().sqlConn.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, STATUS, "
+                                             "TERMINATED) VALUES (:ID, :N, 'Haddad', :U, 0, 1, 0)"),
+                              {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QString::fromLatin1(name)},
+                               {QStringLiteral("U"), QString::fromLatin1(login)}});
+    screens().picks = {QStringLiteral("Omar Haddad")};
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::No},
+        {DialogKind::Information, QStringLiteral("At least one employee/user has to be an administrator")},
+        {DialogKind::Information, QStringLiteral("Note: DB Manager = all data manipulation")},
+        {DialogKind::YesNo, QStringLiteral("Do you want to make one of the existing user a db manager?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Select a user account for system management configuration.")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Omar"), DialogAnswer::No},
+        {DialogKind::YesNo, QStringLiteral("Do you want to give this user Database administration?"), DialogAnswer::Yes},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Omar"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Administration account was created on the database")},
+    });
+    NewCompSetup::AddExistingEmpAndSystemAdministrator({});
+    script->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = 2")).toInt(), 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toInt(), 0);
+}
+
 // A new employee of the editor gets his login from the two questions: his
 // password reaches only the login check (a hash the book keeps apart, no
 // table holding the text), and he must change it at his first login.
