@@ -207,11 +207,10 @@ void WireShell()
     FrameRegistry::Register<TfrStoreDetail>();
     FrameRegistry::Register<TfrSiteStore>();
     FrameRegistry::Register<TfrStoreParts>();
-    // An empty company's set-up: the wizard goes on from the stored level
-    // (-1 while the company is being made: from the start).
-    JcMainBooks::NewCompanyWizard = [] {
+    // An empty company's set-up from the level the main window gives.
+    JcMainBooks::NewCompanyWizard = [](int level) {
         TfmNewCompWizard wizard(QApplication::activeWindow());
-        wizard.Level = std::max(0, Globals::ConfigRec.Initialize.ApplicIniLevel);
+        wizard.Level = level;
         wizard.exec();
         return wizard.Level;
     };

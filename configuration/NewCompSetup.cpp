@@ -1115,9 +1115,12 @@ int ExecuteSetupStep(int L)
                  "later"));
         return L;
     }
-    if (bankCount() == 0
-        && ask("Local and foreign bank data will be added. You can modify its info or add more currencies if you do international "
-               "trading, Continue?")) {
+    // Banks already there (made by an earlier run's "more banks") count the
+    // bank step done.
+    if (bankCount() > 0) {
+        L = 4;
+    } else if (ask("Local and foreign bank data will be added. You can modify its info or add more currencies if you do "
+                   "international trading, Continue?")) {
         CreateHeadOfficeBank(currency);
         if (bankCount() > 0) {
             L = 4;

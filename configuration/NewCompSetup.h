@@ -12,7 +12,7 @@
 // Levels (INITIALIZE/ApplicIniLevel, written to the settings store and its
 // ini mirror): 0 or below nothing done; 1 company, head office, template
 // tables and employees; 2 accounts (or their building deferred); 3 fiscal
-// years; 4 the first bank made in this run; 5 set-up finished. A step that
+// years; 4 the bank step done (a first bank made, or banks found); 5 set-up finished. A step that
 // raises stops the run: nothing of the level is written, the next run
 // repeats the step; what earlier steps wrote stays.
 //

@@ -52,7 +52,7 @@ void TdmExtra::Followers::follow(ClientDataSet* master, ClientDataSet* detail, P
 void TdmExtra::Followers::dataSetChanged(ClientDataSet& dataSet, DataSetEvent event, const Field*)
 {
     if (event != DataSetEvent::Scrolled && event != DataSetEvent::DataSetChanged && event != DataSetEvent::RecordChanged &&
-        event != DataSetEvent::Opened && event != DataSetEvent::Closed)
+        event != DataSetEvent::Opened)
         return;
     for (Link& link : links) {
         if (link.master != &dataSet || !link.detail->active() || link.detail->hasPendingChanges())

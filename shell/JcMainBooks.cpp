@@ -36,7 +36,7 @@ using Globals::ConfigRec;
 namespace JcMainBooks {
 
 bool CreatingBasicCompany = false;
-std::function<int()> NewCompanyWizard;
+std::function<int(int level)> NewCompanyWizard;
 
 namespace {
 const QString NameField = QStringLiteral("NAME");
@@ -509,7 +509,7 @@ QString createBasicCompany(ClientDataSet& list, const QString& book)
 QString createEmptyCompany(ClientDataSet& list, const QString& book)
 {
     return createCompanyBook(list, book, 0, [&list, &book] {
-        const int level = NewCompanyWizard ? NewCompanyWizard() : 0;
+        const int level = NewCompanyWizard ? NewCompanyWizard(0) : 0;
         if (!NewCompanyWizard)
             inform("The new company wizard is not available yet");
         if (level < 1)
@@ -720,7 +720,7 @@ bool ResumeCompanySetup()
     int level = 0;
     if (connected) {
         if (NewCompanyWizard)
-            level = NewCompanyWizard();
+            level = NewCompanyWizard(ConfigRec.Initialize.ApplicIniLevel);
         else
             inform("The new company wizard is not available yet");
     }

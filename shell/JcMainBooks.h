@@ -133,9 +133,10 @@ void SaveEmployeesForWizard();
 void DeleteWizardFiles();
 
 // The new-company wizard of the configuration subsystem, installed by the
-// program's wiring: shows it on the new book and returns the level it
-// reached (0 when it is not installed).
-extern std::function<int()> NewCompanyWizard;
+// program's wiring: shows it on the new book from the set-up level given
+// (0 for a book just made, the stored level when a stopped set-up resumes)
+// and returns the level it reached (0 when it is not installed).
+extern std::function<int(int level)> NewCompanyWizard;
 
 // After an empty company's wizard: the system manager is chosen in the
 // employees' pick list ("NAME"); while the one chosen is below manager

@@ -1,5 +1,6 @@
 #include "configuration/ui/NewCompWizardForm.h"
 #include "configuration/ui/BranchAccSettingsForm.h"
+#include "configuration/ui/BranchEdForm.h"
 
 #include "configuration/NewCompSetup.h"
 #include "hr/ui/EmpEdForm.h"
@@ -10,10 +11,12 @@
 #include "ledger/ui/AccNameFormatForm.h"
 #include "platform/ui/DialogSeam.h"
 #include "shell/JcMainBooks.h"
+#include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
 #include "shell/ui/ModuleWindows.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/StartupScreens.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -21,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +48,38 @@ void editBranchRecords(QWidget* parent)
 {
     if (ModuleWindows::IsRegistered(QStringLiteral("TfmBranchEd")))
         ModuleWindows::Show(QStringLiteral("TfmBranchEd"), TranslateMessageText(QStringLiteral("Branches")), parent);
+}
+
+// The Modify button of the branch row: one branch (picked by name when the
+// company has branches, else the head office) in the branch editor with its
+// first page only.
+void editOneBranch(QWidget* parent)
+{
+    ClientDataSet& branches = *dmMis->cdsBranches;
+    if (!branches.active())
+        branches.open();
+    if (CompanyInteger("BRANCH_TYPE") > 0) {
+        if (!StartupScreens::instance().selectRecord(branches, QStringLiteral("NAME"), TranslateMessageText(QStringLiteral("NAME"))))
+            return;
+    } else if (!branches.locate(QStringLiteral("BRANCH_ID"), 0)) {
+        return;
+    }
+    branches.edit();
+    TfmBranchEd editor(parent);
+    for (int tab = 1; tab < editor.PageControl1->count(); ++tab)
+        editor.PageControl1->setTabVisible(tab, false);
+    editor.exec();
+    if (branches.state() != DataSetState::Browse)
+        branches.cancel();
+}
+
+// The configuration and preference hosts, opened when the program has
+// them; their buttons and steps are off otherwise.
+std::function<void()> hostedWhenThere(const char* frameClass, const char* caption)
+{
+    if (!FrameRegistry::IsRegistered(QString::fromLatin1(frameClass)))
+        return {};
+    return [frameClass, caption] { hostFrame(frameClass, caption); };
 }
 
 void say(const QString& text)
@@ -118,10 +155,15 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     layout->addWidget(PageControl1);
     layout->addWidget(StatusBar);
 
-    // The configuration and preference pages are not part of the program
-    // yet: their buttons stay off.
-    for (QPushButton* missing : {BitBtn4, BitBtn5})
-        missing->setEnabled(false);
+    const std::function<void()> configuration = hostedWhenThere("TFrConfig", "Configuration");
+    const std::function<void()> preferences = hostedWhenThere("TfrPref", "Prefrences");
+    BitBtn4->setEnabled(bool(configuration));
+    BitBtn5->setEnabled(bool(preferences));
+    if (configuration)
+        connect(BitBtn4, &QPushButton::clicked, this, [this, configuration] { runFormAction(configuration); });
+    if (preferences)
+        connect(BitBtn5, &QPushButton::clicked, this, [this, preferences] { runFormAction(preferences); });
+    SwapGlyphs(false);
 
     const auto on = [this](QPushButton* b, void (TfmNewCompWizard::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
@@ -136,7 +178,7 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     on(btnEdAccounts, &TfmNewCompWizard::btnEdAccountsClick);
     on(btnPeriods, &TfmNewCompWizard::btnPeriodsClick);
     on(btnCurrency, &TfmNewCompWizard::btnCurrencyClick);
-    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { editBranchRecords(this); }); });
+    connect(btnEdBranch, &QPushButton::clicked, this, [this] { runFormAction([this] { editOneBranch(this); }); });
     for (QPushButton* previous : {btnPrev1, btnPrev2, btnPrev})
         connect(previous, &QPushButton::clicked, this, [this] { goTo(PageControl1->currentIndex() - 1); });
 
@@ -154,6 +196,8 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
         if (dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), 0))
             TfmBranchAccSettings(this).exec();
     };
+    screens.editConfiguration = configuration;
+    screens.editPreferences = preferences;
     screens.newEmployee = [this] { return TfmEmpEd(this).NewCompanyEmployee(); };
     screens.showEmployees = [this](bool shown) {
         if (shown && !m_employeeList) {
@@ -189,6 +233,7 @@ void TfmNewCompWizard::FormShow()
     PageControl1Change(0);
     NewCompSetup::SetupChoice().FilesFolder = JcMainBooks::WizardFilesFolder();
     NewCompSetup::SettleSetupLanguage(Level);
+    SwapGlyphs(NewCompSetup::SetupChoice().ArabicSetup);
     if (dmReport)
         dmReport->AdminLoadLookUpData(-1);
 }
@@ -220,8 +265,33 @@ void TfmNewCompWizard::btnStartClick()
     runSetup();
     if (Level >= 4)
         return closeWhenDone(true);
-    for (QPushButton* b : {btnNext, btnAddEmp})
+    for (QPushButton* b : {btnNext, btnEdCompany, btnEdBranch, btnAddEmp})
         b->setEnabled(true);
+}
+
+void TfmNewCompWizard::SwapGlyphs(bool arabicSetup)
+{
+    const QIcon previousGlyph = style()->standardIcon(QStyle::SP_ArrowLeft);
+    const QIcon nextGlyph = style()->standardIcon(QStyle::SP_ArrowRight);
+    // The glyph stands left of the text in either language: drawn right to
+    // left, the text beside it would be cut at the button's edge.
+    for (const auto& [previous, next] : {std::pair{btnPrev1, btnNext1}, std::pair{btnPrev2, btnNext2}, std::pair{btnPrev, btnNext}}) {
+        previous->setIcon(arabicSetup ? nextGlyph : previousGlyph);
+        next->setIcon(arabicSetup ? previousGlyph : nextGlyph);
+        for (QPushButton* b : {previous, next}) {
+            b->setLayoutDirection(Qt::LeftToRight);
+            b->installEventFilter(this);
+        }
+    }
+}
+
+bool TfmNewCompWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        if (auto* b = qobject_cast<QPushButton*>(watched); b && b->isRightToLeft())
+            b->setLayoutDirection(Qt::LeftToRight);
+    }
+    return LanguageDialog::eventFilter(watched, event);
 }
 
 void TfmNewCompWizard::btnNextClick()
@@ -279,8 +349,8 @@ void TfmNewCompWizard::PageControl1Change(int page)
     switch (page) {
     case 0:
         btnStart->setEnabled(Level < 1);
-        btnNext->setEnabled(Level >= 1);
-        btnAddEmp->setEnabled(Level >= 1);
+        for (QPushButton* b : {btnNext, btnEdCompany, btnEdBranch, btnAddEmp})
+            b->setEnabled(Level >= 1);
         break;
     case 1:
         btnNext1->setEnabled(Level >= 2);

@@ -56,6 +56,10 @@ public:
     void btnEdAccountsClick();
     void btnPeriodsClick();
     void btnCurrencyClick();
+    // The arrows of the Previous and Next buttons; a template language of
+    // the Arabic family swaps them: Previous shows the Next arrow, Next the
+    // Previous arrow.
+    void SwapGlyphs(bool arabicSetup);
     // Entering a page enables its buttons by the level.
     void PageControl1Change(int page);
     // False (with the reason shown) while Start was not pressed.
@@ -63,6 +67,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the Previous and Next buttons left to right through a switch
+    // of the form's direction.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 

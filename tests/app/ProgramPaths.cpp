@@ -21,3 +21,8 @@ QString ProgramPaths::reportsFolder()
 {
     return TestEnvironment::buildPath(ORBLEK_REPORTS_DIR);
 }
+
+QString ProgramPaths::setUpFolder()
+{
+    return TestEnvironment::buildPath(ORBLEK_SETUP_DIR);
+}

@@ -10,4 +10,6 @@ QString driverPluginFolder();
 QString emptyDbImage();
 // The report definitions the build installed.
 QString reportsFolder();
+// The new company's template tables the build made.
+QString setUpFolder();
 }

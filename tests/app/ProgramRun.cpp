@@ -7,6 +7,7 @@
 #include "tests/app/ProgramPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <unistd.h>
@@ -46,6 +47,12 @@ ProgramRun::ProgramRun(Start start) : m_log(home.path(QStringLiteral("driver.log
         const QString reports = ProgramPaths::reportsFolder() + u'/';
         for (const QString& file : QDir(reports).entryList({QStringLiteral("*.orpt")}, QDir::Files))
             copyFile(reports + file, home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Reports/")) + file);
+        // The new company's template tables, beside the Bin folder.
+        const QDir setUp(ProgramPaths::setUpFolder());
+        for (QDirIterator it(setUp.path(), {QStringLiteral("*.XML")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString file = it.next();
+            linkFile(file, binFolder() + QStringLiteral("../SetUp/") + setUp.relativeFilePath(file));
+        }
         return;
     }
 

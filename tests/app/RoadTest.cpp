@@ -3848,3 +3848,64 @@ TEST_P(TaxImportRoad, ATaxCodeIsAddedAndUnitsAreImported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TaxImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A new company through the first steps of its wizard.
+
+class NewCompanyRoad : public ::testing::TestWithParam<Language> {};
+
+// File, "Create new company database": the identifier typed, "No" for a
+// basic company, the branch number as offered; the wizard's template
+// language picked, Start: the company record's city typed and updated, one
+// branch with simple accounts picked, the head office's phone typed in the
+// branch editor and updated, up to the employees' step. The new book holds
+// the company and its head office.
+TEST_P(NewCompanyRoad, TheWizardsFirstStepsFillTheCompanyAndItsHeadOffice)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Create new company database"));
+    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
+    road.type(QStringLiteral("NEWCO"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
+                                "bank will be added. You can modify all the data later"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
+    road.click(QStringLiteral("No"));
+    road.expect(QStringLiteral("Enter the branch number: "));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
+                                "database. The user should select the language of those database tables"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
+    road.click(QStringLiteral("Select"));
+    road.waitWindow(QStringLiteral("fmNewCompWizard"));
+    road.expectWholeButtons(QStringLiteral("fmNewCompWizard"));
+    road.shot(QStringLiteral("new-company-wizard"));
+    road.click(QStringLiteral("Start"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.expect(QStringLiteral("Company Name"));
+    road.fill(QStringLiteral("edCITY"), QStringLiteral("Road City"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(QStringLiteral("One branch, simple accounts"));
+    road.click(QStringLiteral("Select"));
+    road.expect(QStringLiteral("Edit Head Office branch data"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0115550123"));
+    road.shot(QStringLiteral("new-company-head-office"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user. As an administrator,"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_TRUE(road.bookPath().contains(QStringLiteral("NEWCO"))) << road.bookPath().toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT C.CITY, B.PHONE, B.NAME FROM COMPANY C, BRANCHES B WHERE B.BRANCH_ID = 0"))),
+              (QStringLiteral("Road City 0115550123 ") + road.shown(QStringLiteral("Head Office"))).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -5,7 +5,11 @@
 
 #include "configuration/AccPeriodConfig.h"
 #include "configuration/NewCompSetup.h"
+#include "configuration/ui/AccPeriodConfigFrame.h"
+#include "configuration/ui/BranchEdForm.h"
+#include "configuration/ui/CompanyDetailFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
+#include "foundation/ui/TranslateUi.h"
 #include "hr/ui/EmpEdForm.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -17,6 +21,9 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ui/FrameRegistry.h"
+#include "shell/ui/HostForm.h"
+#include "shell/ui/ModuleWindows.h"
 #include "reports/FinanStatements.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
@@ -24,9 +31,16 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/startup/MisDmOnDatabase.h"
+#include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -58,9 +72,9 @@ void writePacket(const QString& file, const QList<std::pair<QString, FieldType>>
 // The templates of the English simple structure: a few categories (and
 // one from 9000 up, which is never taken), statement lines and the
 // applications' tables.
-QString writeTemplates()
+QString writeTemplates(int language = 100)
 {
-    NewCompSetup::SetSetupLanguage(100);
+    NewCompSetup::SetSetupLanguage(language);
     NewCompSetup::SetupChoice().Structure = QStringLiteral("S");
     const QString folder = NewCompSetup::TemplateFolder(NewCompSetup::SetupChoice());
     QDir().mkpath(folder);
@@ -732,8 +746,8 @@ namespace {
 class NewCompWizardWindow : public NewCompSetupTest {
 protected:
     // A book whose set-up stopped at level 3: company, head office, an
-    // account, the fiscal year, the currency and a bank.
-    void bookAtLevelThree()
+    // account, the fiscal year, the currency and (withBank) a bank.
+    void bookAtLevelThree(bool withBank = true)
     {
         DbConnection& db = mis().sqlConn;
         addBranch(0, "Head Office");
@@ -743,7 +757,8 @@ protected:
         db.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) "
                                   "VALUES (1, '1005-00', 1005, 0, '00000')"));
         db.execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
-        db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
+        if (withBank)
+            db.execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, GLACCOUNT_ID) VALUES (1, 'Bank', '1', 1)"));
         AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1));
     }
 };
@@ -794,14 +809,15 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
 }
 
 // A set-up resumed at level 3 walks the pages with Next; the last run asks
-// only about more banks, and Finish ends the set-up at level 5. In Arabic
+// for the first bank (declined) and more banks, and Finish ends the set-up
+// at level 5. In Arabic
 // the wizard reads right to left and its questions are Arabic.
 class NewCompWizardLanguages : public NewCompWizardWindow, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
 {
     const bool arabic = GetParam();
-    bookAtLevelThree();
+    bookAtLevelThree(false);
     FoundationTestHome& home = fixture.home().home;
     if (arabic)
         home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
@@ -821,10 +837,11 @@ TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
     wizard.btnNext1->click();
     EXPECT_EQ(wizard.PageControl1->currentIndex(), 2);
     {
-        ScopedDialogScript script({{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}});
+        ScopedDialogScript script(
+            {{DialogKind::Information, {}}, {DialogKind::YesNo, {}, DialogAnswer::No}, {DialogKind::YesNo, {}, DialogAnswer::No}});
         wizard.btnNext2->click();
         script->verifyFinished();
-        EXPECT_EQ(script->asked().at(1).text,
+        EXPECT_EQ(script->asked().at(2).text,
                   arabic ? QStringLiteral("هل تريد إضافة بنوك أخرى؟") : QStringLiteral("Do you want to add more banks?"));
     }
     EXPECT_EQ(wizard.Level, 3);
@@ -836,3 +853,215 @@ TEST_P(NewCompWizardLanguages, AResumedSetUpIsFinishedPageByPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(EnglishAndArabic, NewCompWizardLanguages, ::testing::Values(false, true));
+
+// A stored level 0 starts again with the company record: the company row
+// and the head office an earlier run made are kept, not made twice.
+TEST_F(NewCompSetupTest, AStoredLevelZeroRunAgainKeepsOneCompanyRow)
+{
+    writeTemplates();
+    NewCompSetup::CreateCompanyRecord();
+    screens().picks = {QStringLiteral("One branch, simple accounts")};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    steps.last().answer = DialogAnswer::No;
+    ScopedDialogScript script(steps);
+    EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
+    script->verifyFinished();
+    EXPECT_EQ(count(QStringLiteral("COMPANY")), 1);
+    EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_ID = 0")), 1);
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 2);
+}
+
+// From level 3 the set-up needs no template language: the stored language
+// is -1 with no book being built, and the wizard shown again settles on
+// 99999, which is not of the Arabic family.
+TEST_F(NewCompWizardWindow, FromLevelThreeTheTemplateLanguageIsMinusOne)
+{
+    bookAtLevelThree(false);
+    NewCompSetup::SetSetupLanguage(1);
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+                               {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No}});
+    EXPECT_EQ(NewCompSetup::ContinueSetup(3), 3);
+    script->verifyFinished();
+    const auto& store = ApplicData::SettingsStore();
+    EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), -1);
+    EXPECT_EQ(store.readString(QStringLiteral("INITIALIZE"), QStringLiteral("NewCompanyDbName")), QString());
+    NewCompSetup::SettleSetupLanguage(3);
+    EXPECT_EQ(NewCompSetup::SetupChoice().SetupLang, 99999);
+    EXPECT_FALSE(NewCompSetup::SetupChoice().ArabicSetup);
+}
+
+// Banks made through "more banks" while the first bank was declined: that
+// run stays at level 3; the next run finds them, counts the bank step done
+// and goes on to the end.
+TEST_F(NewCompWizardWindow, ARunFindingABankReachesLevelFour)
+{
+    bookAtLevelThree(false);
+    {
+        ScopedDialogScript script(
+            {{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+             {DialogKind::YesNo, QStringLiteral("Local and foreign bank data will be added"), DialogAnswer::No},
+             {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::Yes},
+             {DialogKind::YesNo, QStringLiteral("Do you want to the last currency?"), DialogAnswer::Yes},
+             {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No}});
+        EXPECT_EQ(NewCompSetup::ContinueSetup(3), 3);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(count(QStringLiteral("BANKS")), 1);
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Later, more currencies can be added")},
+                               {DialogKind::YesNo, QStringLiteral("Do you want to add more banks?"), DialogAnswer::No},
+                               {DialogKind::YesNo, QStringLiteral("There are additional configuration"), DialogAnswer::No}});
+    const int level = NewCompSetup::ContinueSetup(ConfigRec.Initialize.ApplicIniLevel);
+    script->verifyFinished();
+    EXPECT_GE(level, 4);
+    EXPECT_EQ(level, 5); // the bank step done, the run goes on to the end
+    EXPECT_EQ(count(QStringLiteral("BANKS")), 1);
+}
+
+namespace {
+QImage glyphImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+void typeIntoBox(QWidget* form, const char* box, const QString& text)
+{
+    auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+}
+
+// A new empty book in Arabic: the wizard reads right to left, the Arabic
+// template language swaps its arrows, and Start goes through the real
+// company record and branch editor (the branch editor showing its first
+// page only) to level 3, where the first bank is declined.
+TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevelThree)
+{
+    FoundationTestHome& home = fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    // As the program has them: the lookup module and the modal host.
+    auto report = std::make_unique<TdmReport>();
+    dmReport = report.get();
+    report->OpenGenLookUpTbls();
+    fmHost = new TfmHost;
+    FrameRegistry::Register<TfrCompanyDetail>();
+    FrameRegistry::Register<TfrAccPeriodConfig>();
+    ModuleWindows::Register(QStringLiteral("TfmBranchEd"), [](QWidget* parent) { ShowBranchRecords(parent); });
+    const auto back = qScopeGuard([&home, &report] {
+        dmReport = nullptr;
+        report.reset();
+        ModuleWindows::Unregister(QStringLiteral("TfmBranchEd"));
+        FrameRegistry::Unregister(QStringLiteral("TfrAccPeriodConfig"));
+        FrameRegistry::Unregister(QStringLiteral("TfrCompanyDetail"));
+        delete fmHost;
+        fmHost = nullptr;
+        home.endTranslation();
+    });
+    writeTemplates(1);
+    screens().picks = {QString::fromUtf8("عربي"), QString::fromUtf8("فرع واحد وحسابات بسيطة")};
+    TfmNewCompWizard wizard;
+    wizard.Level = 0;
+    {
+        ScopedDialogScript script({{DialogKind::Information, {}}});
+        wizard.show();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(wizard.layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(NewCompSetup::SetupChoice().ArabicSetup);
+    // Previous shows the Next arrow, Next the Previous arrow, each left of
+    // its text so that the text is not cut.
+    const QImage leftArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowLeft));
+    const QImage rightArrow = glyphImage(wizard.style()->standardIcon(QStyle::SP_ArrowRight));
+    for (const auto& [previous, next] : {std::pair{wizard.btnPrev1, wizard.btnNext1}, std::pair{wizard.btnPrev, wizard.btnNext}}) {
+        EXPECT_EQ(glyphImage(previous->icon()), rightArrow);
+        EXPECT_EQ(glyphImage(next->icon()), leftArrow);
+        for (QPushButton* b : {previous, next})
+            EXPECT_FALSE(b->isRightToLeft());
+    }
+    // So they stay when the form's direction is switched again.
+    mirrorForm(&wizard, true);
+    for (QPushButton* b : {wizard.btnPrev1, wizard.btnNext1, wizard.btnNext})
+        EXPECT_FALSE(b->isRightToLeft());
+
+    // The modal screens the run opens, answered as a user would.
+    QStringList seen;
+    QList<Qt::LayoutDirection> directions;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &wizard)
+            return;
+        directions << modal->layoutDirection();
+        if (auto* host = qobject_cast<TfmHost*>(modal)) {
+            if (auto* company = qobject_cast<TfrCompanyDetail*>(host->Frame())) {
+                seen << QStringLiteral("company");
+                typeIntoBox(company, "edCITY", QStringLiteral("Riyadh"));
+                company->btnUpdate->click();
+            } else {
+                seen << host->HostedClass();
+            }
+            if (host->isVisible())
+                host->done(0);
+        } else if (auto* editor = qobject_cast<TfmEmpEd*>(modal)) {
+            seen << QStringLiteral("employee");
+            QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("NAME")), QStringLiteral("Lina"));
+            QTest::mouseClick(editor->btnUpdate, Qt::LeftButton);
+        } else if (auto* branch = qobject_cast<TfmBranchEd*>(modal)) {
+            seen << QStringLiteral("branch");
+            typeIntoBox(branch, "edPHONE", QStringLiteral("0115550123"));
+            branch->btnUpdate->click();
+            if (branch->isVisible())
+                branch->btnBack->click();
+        } else {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    user.start();
+    QList<DialogStep> steps;
+    for (const DialogStep& step : firstRunSteps().mid(0, 10))
+        steps << DialogStep{step.kind, {}, step.answer};
+    // The first employee entered in the employee editor, then his login.
+    steps.insert(4, {DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("lina")});
+    steps.insert(5, {DialogKind::MaskedInput, {}, DialogAnswer::Ok, QStringLiteral("Lina-pw-1")});
+    steps << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no currency now
+          << DialogStep{DialogKind::Information, {}}
+          << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no first bank
+          << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}; // no more banks
+    ScopedDialogScript script(steps);
+    QTest::mouseClick(wizard.btnStart, Qt::LeftButton);
+    user.stop();
+    script->verifyFinished();
+    // The categories list of the basic chart is the ledger's frame, not
+    // part of this program's build here: its host opens and is closed.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("company"), QStringLiteral("branch"), QStringLiteral("employee"),
+                                 QStringLiteral("TfrFinanCategoy"), QStringLiteral("TfrAccPeriodConfig")}));
+    EXPECT_EQ(directions.count(Qt::LeftToRight), 0);
+    for (const DialogQuestion& question : script->asked())
+        EXPECT_TRUE(writesArabic(question.text)) << question.text.toStdString();
+    EXPECT_EQ(wizard.Level, 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT CITY FROM COMPANY")).toString(), QStringLiteral("Riyadh"));
+    EXPECT_EQ(value(QStringLiteral("SELECT PHONE FROM BRANCHES WHERE BRANCH_ID = 0")).toString(), QStringLiteral("0115550123"));
+    EXPECT_EQ(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("ApplicIniLevel"), 0), 3);
+    EXPECT_TRUE(wizard.btnEdCompany->isEnabled());
+    EXPECT_TRUE(wizard.btnEdBranch->isEnabled());
+
+    // The Modify button of the branch row opens the head office again on
+    // the editor's first page only.
+    seen.clear();
+    QTimer::singleShot(0, [&] {
+        auto* branch = qobject_cast<TfmBranchEd*>(QApplication::activeModalWidget());
+        ASSERT_NE(branch, nullptr);
+        seen << QStringLiteral("branch");
+        for (int tab = 0; tab < branch->PageControl1->count(); ++tab)
+            EXPECT_EQ(branch->PageControl1->isTabVisible(tab), tab == 0) << tab;
+        branch->btnBack->click();
+    });
+    QTest::mouseClick(wizard.btnEdBranch, Qt::LeftButton);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("branch")});
+}

@@ -41,3 +41,32 @@ TEST(PayPeriods, TheBranchsPeriodsComeNewestFirstWithTheSalaryDetailsOfTheCurren
     EXPECT_FALSE(details.active());
     dmExtra = nullptr;
 }
+
+// The tables closed when a book is left, its connection already gone (as
+// when a new company book is made): a detail still open when its master
+// closes is not read again; reopened, it follows its master's row.
+TEST(PayPeriods, TheTablesCloseAfterTheConnectionIsGone)
+{
+    LedgerBook book;
+    book.mis().OpenApplicationLists();
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("INSERT INTO PA_EMPLOYMENT_JOBS (EMP_JOB_ID, JOB_TITLE) VALUES (801, 'Clerk')"));
+    TdmExtra extra;
+    dmExtra = &extra;
+    extra.DataModuleCreate();
+    ClientDataSet& jobs = *extra.cdsEmpJobs;
+    ClientDataSet& history = *extra.cdsJobHistory;
+    jobs.open();
+    ASSERT_TRUE(jobs.locate(QStringLiteral("EMP_JOB_ID"), 801));
+    history.open();
+    db.disconnect();
+    EXPECT_NO_THROW(extra.CloseAllTbls());
+    EXPECT_FALSE(jobs.active());
+    EXPECT_FALSE(history.active());
+    db.connect();
+    jobs.open();
+    history.open();
+    ASSERT_TRUE(jobs.locate(QStringLiteral("EMP_JOB_ID"), 801));
+    EXPECT_EQ(history.params().value(QStringLiteral("EMP_JOB_ID")).toInt(), 801);
+    dmExtra = nullptr;
+}

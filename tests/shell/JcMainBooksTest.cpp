@@ -11,6 +11,7 @@
 #include "platform/db/DbSecurity.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "configuration/ui/NewCompWizardForm.h"
 #include "shell/JcMainBooks.h"
 #include "shell/ui/JcMainForm.h"
 #include "startup/CompanyBooks.h"
@@ -21,6 +22,9 @@
 #include "tests/startup/StartupTestFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -211,7 +215,7 @@ TEST_F(JcMainBooksTest, TheWizardsEmployeeFileHoldsNoSecretAndGoesWithACancelled
     EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
     QString employees;
     bool filesThere = false;
-    JcMainBooks::NewCompanyWizard = [&] {
+    JcMainBooks::NewCompanyWizard = [&](int) {
         employees = fileText(folder + QStringLiteral("EmpTempTbl.XML"));
         filesThere = QFile::exists(folder + QStringLiteral("EmpAccessTempTbl.XML"));
         return 0; // the user left the wizard
@@ -244,7 +248,7 @@ TEST_F(JcMainBooksTest, TheWizardsEmployeeFileHoldsNoSecretAndGoesWithACancelled
 TEST_F(JcMainBooksTest, AfterTheWizardTheChosenManagerLogsIn)
 {
     startAsAdmin();
-    JcMainBooks::NewCompanyWizard = [] {
+    JcMainBooks::NewCompanyWizard = [](int) {
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
                                               " BRANCH_ID, STATUS, TERMINATED) VALUES (1, 'Lina', 'Haddad', 'lina', :P, 1, 0, 1, 0)"),
                                {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("Lina-pw-1"))}});
@@ -345,4 +349,45 @@ TEST_F(JcMainBooksTest, ChangeUserTwiceReturnsToTheFirstUser)
     EXPECT_EQ(currentDbUser(), QStringLiteral("ADMIN"));
     EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("ADMIN"));
     EXPECT_EQ(changeUser->text(), QStringLiteral("Change user"));
+}
+
+// A set-up stopped at level 2: at the next start the main window asks,
+// and "Yes" reconnects to the book being built and shows the wizard from
+// level 2; left there (still below 3), the program goes back to the book
+// it started on.
+TEST_F(JcMainBooksTest, AnUnfinishedSetUpResumesAtItsLevelFromTheStartUpQuestion)
+{
+    const QString building = t.makeBook(QStringLiteral("shop_6"));
+    t.presetSettings({{QStringLiteral("ApplicIniLevel"), QStringLiteral("2")},
+                      {QStringLiteral("NewCompanyDbName"), building},
+                      {QStringLiteral("DataBaseLanguage"), QStringLiteral("100")}},
+                     QStringLiteral("INITIALIZE"));
+    QList<int> shownFrom;
+    QString wizardBook;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* wizard = qobject_cast<TfmNewCompWizard*>(QApplication::activeModalWidget())) {
+            shownFrom << wizard->Level;
+            wizardBook = bookOfConnection();
+            EXPECT_FALSE(wizard->btnStart->isEnabled());
+            EXPECT_TRUE(wizard->btnNext->isEnabled());
+            wizard->close();
+        }
+    });
+    user.start();
+    t.screens->logins = {employee(), employee()}; // the start, and back on the book left
+    ScopedDialogScript script({
+        {DialogKind::YesNo, QStringLiteral("Do you want to continue from the last step?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("When asked to log in, use DB system administrator credentials")},
+        branchNumber(),
+        {DialogKind::Information, QStringLiteral("Switching back to the previous company")},
+        branchNumber(),
+    });
+    ASSERT_TRUE(start());
+    user.stop();
+    script->verifyFinished();
+    EXPECT_EQ(shownFrom, QList<int>{2});
+    EXPECT_EQ(wizardBook, QStringLiteral("shop_6"));
+    EXPECT_EQ(bookOfConnection(), QStringLiteral("ACME"));
 }
