@@ -22,6 +22,7 @@
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/TransHistoryForm.h"
 #include "shell/WorkBookTools.h"
+#include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 
@@ -281,8 +282,10 @@ void TfrCustInvoices::bindWorkbook()
     if (!fmMainAcc)
         return;
     TfmMainAcc& book = *fmMainAcc;
-    // The receivables preference page comes with the company set-up pages.
-    book.actFormPref->setEnabled(false);
+    bindEntry(book.actFormPref, QStringLiteral("&Preferences"), [] {
+        if (fmHost)
+            fmHost->Enter(QStringLiteral("TfrAccRecPref"), -1, QString());
+    });
     const struct {
         DBCheckBox* box;
         bool* shown;

@@ -3798,6 +3798,22 @@ TEST_P(PreferencesRoad, ThePrintingLanguageIsSavedToTheSettings)
         << reportsInArabic.toStdString();
 }
 
+// Account Receivable, Invoices, the menu's Preferences: the receivables
+// page opens in the host with the invoice form the settings hold.
+TEST_P(PreferencesRoad, TheInvoiceListsPreferencesOpenTheReceivablesPage)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    road.click(QStringLiteral("&Preferences"));
+    road.expect(QStringLiteral("Account receivable"));
+    road.shot(QStringLiteral("preferences-receivables"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, PreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- Tax codes and the text import.
