@@ -1,6 +1,7 @@
 #include "configuration/ui/BranchAccSettingsForm.h"
 
 #include "configuration/BranchAccSettings.h"
+#include "configuration/BranchRecords.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "ledger/ui/AccDesignForm.h"
@@ -255,11 +256,12 @@ void TfmBranchAccSettings::FormShow()
     }
 
     // The administering unit, as the organisation chart says.
-    const QString chart = dmMis->DepDivOrgChart;
-    ClientDataSet* units = !dmReport                        ? nullptr
-                           : chart.startsWith(u'1') ? dmReport->cdsBrDepLu
-                           : chart.startsWith(u'2') ? dmReport->cdsBrDivLu
-                                                    : nullptr;
+    using Admin = BranchRecords::TOrgChartLayout::Admin;
+    const Admin admin = BranchRecords::OrgChartLayout(dmMis->DepDivOrgChart).admin;
+    ClientDataSet* units = !dmReport                    ? nullptr
+                           : admin == Admin::Departments ? dmReport->cdsBrDepLu
+                           : admin == Admin::Divisions   ? dmReport->cdsBrDivLu
+                                                         : nullptr;
     lblAdministeredBy->setVisible(units != nullptr);
     dbluBranchDep->setVisible(units != nullptr);
     if (units) {
