@@ -6,6 +6,7 @@
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/ControlsDisabled.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/PacketTable.h"
 #include "platform/dataset/PacketTableSink.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/dataset/SqlDataSet.h"
@@ -1246,6 +1247,11 @@ int fieldIndex(const QList<FieldDef>& fields, const QString& name)
 {
     return indexOfName(fields, name, [](const FieldDef& def) { return def.name; });
 }
+
+bool isWholeNumber(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
+}
 }
 
 bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet& source, const UpdateResult& outcome)
@@ -1258,7 +1264,7 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
     const QList<FieldDef> fields = list.delta().fields;
     const DataStore& store = *ClientDataSetPrivate::of(source).store;
     const int key = fieldIndex(fields, keyField);
-    if (key < 0)
+    if (key < 0 || !isWholeNumber(fields[key].type))
         return false;
     std::vector<int> columns; // the source's field of each of the list's; -1: none
     for (const FieldDef& field : fields) {
@@ -1268,28 +1274,30 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
             return false;
         columns.push_back(column);
     }
+    if (columns[size_t(key)] < 0)
+        return false;
     qint64 last = std::numeric_limits<qint64>::min();
     if (!list.isEmpty())
         last = list.valueAt(list.recordCount(), list.fieldByName(keyField)).toLongLong();
+    // The rows go from the source's columns to the list's typed, without
+    // a value of them made on the way.
     DataPacket added;
     added.fields = fields;
-    added.rows.reserve(outcome.delta.rows.size());
+    added.table = std::make_shared<PacketTable>(fieldTypes(fields));
+    ColumnTable& to = added.table->values;
+    to.reserve(int(outcome.delta.rows.size()));
     for (const DataPacket::Row& row : outcome.delta.rows) {
-        if (row.state != RowState::Inserted || !store.isAlive(row.sourceRow))
+        if (row.state != RowState::Inserted || !store.isAlive(row.sourceRow) || store.table.isNull(row.sourceRow, columns[size_t(key)]))
             return false;
-        const std::vector<QVariant> held = store.rowValues(row.sourceRow, store.packetColumns);
-        DataPacket::Row read{std::vector<QVariant>(size_t(fields.size())), RowState::Unmodified, -1, {}, -1};
-        for (size_t f = 0; f < columns.size(); ++f)
-            if (columns[f] >= 0)
-                read.values[f] = held[size_t(columns[f])];
-        const qint64 id = read.values[size_t(key)].toLongLong();
-        if (read.values[size_t(key)].isNull() || id <= last)
+        const qint64 id = store.table.word(row.sourceRow, columns[size_t(key)]);
+        if (id <= last)
             return false;
         last = id;
-        added.rows.push_back(std::move(read));
+        const int at = added.table->appendRow();
+        for (size_t f = 0; f < columns.size(); ++f)
+            if (columns[f] >= 0)
+                to.copyValue(at, int(f), store.table, row.sourceRow, columns[f]);
     }
-    // As a packet read from the provider, its values of the list's types:
-    // the source's fields of the same types hold them.
     ClientDataSetPrivate::of(list).appendPacket(std::move(added), true);
     return true;
 }
