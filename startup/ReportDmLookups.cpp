@@ -360,8 +360,10 @@ void TdmReport::appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& 
         else
             ShowTranslatedMessage(row.message);
     }
-    names->setIndexName(QStringLiteral("ndxTitle"));
-    numbers->setIndexName(QStringLiteral("ndxTitle"));
+    // Ordered by title when next read; a list in that order already keeps it.
+    for (ClientDataSet* list : {names, numbers})
+        if (list->indexName() != QLatin1String("ndxTitle"))
+            list->setIndexName(QStringLiteral("ndxTitle"));
 }
 
 void TdmReport::AdminLoadLookUpData(int TimeRange)

@@ -626,7 +626,14 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
     operating = true;
     store->announceRows(first);
     operating = false;
-    resyncKeepingCurrent();
+    // Rows enough to drop the order have it built again when the dataset
+    // is next read, not now, unless a screen or an open detail follows it.
+    if (followed() || (viewValid && whole && source && source->valid)) {
+        resyncKeepingCurrent();
+    } else {
+        invalidateView();
+        notify(DataSetEvent::DataSetChanged);
+    }
     return count;
 }
 

@@ -10,6 +10,7 @@
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -300,6 +301,55 @@ TEST(ClientDataSet, RowsAppendedInKeyOrderFindTheirTwinsToo)
     EXPECT_EQ(refused[1].index, 4);
     EXPECT_EQ(refused[1].message, QStringLiteral("Key violation (index BY_NAME)"));
     EXPECT_EQ(ds->recordCount(), 6);
+}
+
+// Rows enough to drop a list's order, appended at once, are read in the
+// list's order with the cursor on the record it stood on, whether a screen
+// follows the list (told at once, in order at the telling) or not.
+TEST(ClientDataSet, ManyRowsAppendedAtOnceAreReadInTheListsOrder)
+{
+    struct Screen : DataSetObserver {
+        ClientDataSet* list = nullptr;
+        std::vector<int> recNos;
+        void dataSetChanged(ClientDataSet&, DataSetEvent event, const Field*) override
+        {
+            if (event == DataSetEvent::DataSetChanged)
+                recNos.push_back(list->recNo());
+        }
+    };
+    for (const bool followed : {false, true}) {
+        SCOPED_TRACE(followed ? "followed" : "alone");
+        auto ds = makeItems(threeItems);
+        ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"));
+        ds->setIndexName(QStringLiteral("BY_NAME"));
+        ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 2));
+        Screen screen;
+        screen.list = ds.get();
+        if (followed)
+            ds->addObserver(&screen);
+        QList<QVariantList> rows;
+        for (int id = 100; id < 400; ++id)
+            rows.append({id, QStringLiteral("N%1").arg((id * 7919) % 1000, 3, 10, QLatin1Char('0')), {}, {}, {}});
+        ASSERT_TRUE(ds->appendRows(rows).empty());
+
+        std::vector<QString> names;
+        const Bookmark here = ds->bookmark();
+        for (ds->first(); !ds->eof(); ds->next())
+            names.push_back(ds->fieldByName(QStringLiteral("NAME")).asString());
+        ds->gotoBookmark(here);
+        EXPECT_EQ(names.size(), size_t(303));
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        EXPECT_EQ(ds->fieldByName(QStringLiteral("ID")).asInteger(), 2);
+        const int at = int(std::find(names.begin(), names.end(), ds->fieldByName(QStringLiteral("NAME")).asString()) - names.begin());
+        EXPECT_EQ(ds->recNo(), at + 1);
+        ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 150));
+        EXPECT_EQ(ds->recNoOf(ds->bookmark()), ds->recNo());
+        if (followed) {
+            ds->removeObserver(&screen);
+            ASSERT_FALSE(screen.recNos.empty());
+            EXPECT_EQ(screen.recNos.front(), at + 1);
+        }
+    }
 }
 
 TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
