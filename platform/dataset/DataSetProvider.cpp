@@ -321,7 +321,11 @@ struct Statement {
         if (withText)
             sql += part;
     }
-    void column(int c, char role) { shape.append(char(c & 0xff)).append(char(c >> 8)).append(role); }
+    void column(int c, char role)
+    {
+        const char part[] = {char(c & 0xff), char(c >> 8), role};
+        shape.append(part, qsizetype(sizeof part));
+    }
     void addParam(const QVariant& value)
     {
         if (withText)
@@ -469,6 +473,8 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
             list.addParam(values.values[size_t(c)]);
         }
         s.values = std::move(list.values);
+        if (!s.withText) // the text only where a statement of its shape is prepared
+            return true;
         s.text(names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(plan.quotedTable)
                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(plan.quotedTable, names.join(QStringLiteral(", ")), list.sql));
