@@ -11,10 +11,12 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/ListLookupCombo.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
@@ -323,4 +325,28 @@ TEST_F(PrefFrames, InArabicThePrintingLanguageIsSaved)
     EXPECT_EQ(settings().readBool(QStringLiteral("APPLICATION"), QStringLiteral("ReportingLangIsArabic"), false), true);
     EXPECT_EQ(host->OkToClose(), true);
 }
+}
+
+// Each page shown gives the window that shows the host the FILE_ID of its
+// help index row, also a page shown again.
+TEST_F(PrefFrames, ThePageShownGivesTheWindowItsHelpTopic)
+{
+    const char* const pages[] = {"frAppPref", "frAccPref", "frInvPref", "frSalePref", "frAccRecPref", "frPurPref",
+                                 "frAccPayPref", "FRCASHPREF", "frPrintingPref"};
+    ClientDataSet& index = *book.mis().cdsHelpContext;
+    if (!index.active())
+        index.createDataSet();
+    for (int i = 0; i < TfrPref::SheetCount; ++i)
+        index.appendRecord({90 + i, QStringLiteral("preferences.html"), 0, QString::fromLatin1(pages[i])});
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmHost"));
+    host = std::make_unique<TfrPref>(&window);
+    window.show();
+    EXPECT_EQ(window.property("HelpContext").toInt(), 90);
+    for (int sheet : {8, 3, 7, 1, 0, 8}) {
+        chooseTab(sheet);
+        EXPECT_EQ(window.property("HelpContext").toInt(), 90 + sheet) << pages[sheet];
+    }
+    host.reset();
+    index.close();
 }
