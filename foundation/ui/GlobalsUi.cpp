@@ -3,6 +3,7 @@
 #include "foundation/Globals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -48,10 +49,10 @@ PictureFrame frameAt(quint32 style, quint32 direction, bool mirrored, bool hide,
     }
     if (style == BlendStyle)
         return {whole, shown};
-    int across = (direction & 1 ? 1 : 0) - (direction & 2 ? 1 : 0);
-    const int down = (direction & 4 ? 1 : 0) - (direction & 8 ? 1 : 0);
     if (mirrored)
-        across = -across;
+        direction = MirroredDirection(direction);
+    const int across = (direction & 1 ? 1 : 0) - (direction & 2 ? 1 : 0);
+    const int down = (direction & 4 ? 1 : 0) - (direction & 8 ? 1 : 0);
     // Coming in, the picture arrives from the side it moves away from and
     // ends in its place; going out, it leaves towards the side it moves to.
     const qreal away = hide ? progress : progress - 1.0;
@@ -111,9 +112,13 @@ private:
         const QRect place(m_panel->mapTo(window(), QPoint()), m_panel->size());
         setGeometry(place);
         // A panel being shown may still be laid out or typed into: its
-        // picture is taken again on every step.
-        if (!m_hide && progress > 0.0)
+        // picture is taken again when its size changed or a tenth of a
+        // second went by.
+        if (!m_hide && progress > 0.0
+            && (m_picture.deviceIndependentSize().toSize() != place.size() || !m_taken.isValid() || m_taken.elapsed() >= 100)) {
             m_picture = m_panel->grab();
+            m_taken.start();
+        }
         m_frame = frameAt(m_style, m_direction, m_mirrored, m_hide, place.size(), progress);
         setProperty("pictureRect", m_frame.place);
         setProperty("pictureOpacity", m_frame.opacity);
@@ -127,6 +132,7 @@ private:
     const quint32 m_direction;
     QVariantAnimation* m_clock;
     QPixmap m_picture;
+    QElapsedTimer m_taken;
     PictureFrame m_frame;
 };
 
@@ -179,6 +185,11 @@ bool IsFormOpen(const QString& FormName)
     return std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) {
         return w->isWindow() && w->objectName() == FormName;
     });
+}
+
+unsigned MirroredDirection(unsigned Direction)
+{
+    return (Direction & ~3u) | (Direction & 1 ? 2 : 0) | (Direction & 2 ? 1 : 0);
 }
 
 void AnimateFormWindow(bool Hide, QWidget* Window)

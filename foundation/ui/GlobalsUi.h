@@ -28,4 +28,8 @@ bool IsFormOpen(const QString& FormName);
 // on the same panel or window ends an animation still running.
 void AnimateFormWindow(bool Hide, QWidget* Window);
 
+// The animation direction flags with right and left exchanged: the
+// direction a right-to-left window slides in for the stored one.
+unsigned MirroredDirection(unsigned Direction);
+
 }

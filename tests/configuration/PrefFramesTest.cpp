@@ -33,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -245,6 +246,32 @@ TEST_F(PrefFrames, ANonNumericAnimationTimeWritesNothing)
     click(&app, "btnSave");
     script->verifyFinished();
     EXPECT_EQ(stored("APPLICATION", "ApplicLang"), QStringLiteral("<none>"));
+}
+
+// The direction arrows point on the screen in both languages; a right to
+// left window slides mirrored, so there an arrow stores the mirrored
+// direction and a stored one presses the mirrored arrow. Saved in Arabic,
+// "Right" (the arrow pointing right) stores 2.
+TEST_F(PrefFrames, TheDirectionArrowsPointWhereTheSlideGoesInBothLanguages)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto back = qScopeGuard([&home, arabic] {
+            if (arabic)
+                home.endTranslation();
+        });
+        SavedPrefRec.App.AnimateDireection = PrefRec.App.AnimateDireection = 9;
+        openHost();
+        TfrAppPref& app = page<TfrAppPref>(0);
+        EXPECT_TRUE(app.findChild<QToolButton*>(QString::fromLatin1(arabic ? "UpLeft" : "UpRight"))->isChecked());
+        click(&app, "Right");
+        click(&app, "btnSave");
+        EXPECT_EQ(stored("APPLICATION", "AnimateDireection"), QString::fromLatin1(arabic ? "2" : "1"));
+        host.reset();
+    }
 }
 
 TEST_F(PrefFrames, WithNoAccountsSectionThePageOpensUnticked)

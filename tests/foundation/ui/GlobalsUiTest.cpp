@@ -120,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Styles, AnimatedPanels,
                   {Whole.translated(-200, 100), 1}, {Whole.translated(-100, 50), 1}, {Whole, 1}}),
       [](const ::testing::TestParamInfo<AnimationCase>& info) { return std::string(info.param.name); });
 
+TEST_F(GlobalsWindows, MirroringExchangesOnlyRightAndLeft)
+{
+    for (const auto& [stored, mirrored] : {std::pair(1u, 2u), std::pair(2u, 1u), std::pair(4u, 4u), std::pair(8u, 8u),
+                                           std::pair(5u, 6u), std::pair(10u, 9u), std::pair(0u, 0u)})
+        EXPECT_EQ(MirroredDirection(stored), mirrored) << stored;
+}
+
 TEST_F(GlobalsWindows, TheAnimationLeavesTheMouseAndKeysToThePanel)
 {
     animate(262144, 1);
