@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -326,7 +327,7 @@ TEST_F(MainAccFormTest, TheInventoryPanelRunsTheInventoryFirstUseCheck)
 // there to be used from the start, and the pictures go at the end.
 TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOver)
 {
-    const Globals::TAppPref saved = Globals::PrefRec.App;
+    const auto restore = qScopeGuard([saved = Globals::PrefRec.App] { Globals::PrefRec.App = saved; });
     Globals::PrefRec.App.Animate = true;
     Globals::PrefRec.App.AnimateTime = 400;
     Globals::PrefRec.App.AnimateStyle = 262144;
@@ -357,5 +358,4 @@ TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOv
     workbook->HandleFrameCommand(3);
     EXPECT_TRUE(pictures().isEmpty());
     EXPECT_TRUE(workbook->pnlMain->isVisible());
-    Globals::PrefRec.App = saved;
 }
