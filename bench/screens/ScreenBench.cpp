@@ -627,6 +627,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    // The screens are measured as a user sees them with the window
+    // animation turned off in the workstation's settings.
+    Globals::PrefRec.App.Animate = false;
+    Globals::WriteAppPrefs();
+    Globals::ReadAppPrefs();
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("--cold"))
         return coldStart(sinceStart, args[1], args[2]);

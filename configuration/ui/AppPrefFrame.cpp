@@ -1,6 +1,7 @@
 #include "configuration/ui/AppPrefFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/GlobalsUi.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/ReportDm.h"
@@ -139,8 +140,14 @@ void TfrAppPref::showEvent(QShowEvent* event)
 {
     TPrefPage::showEvent(event);
     // The arrows are directions on the screen: never mirrored, also after
-    // the language switch of the show.
+    // the language switch of the show. A right-to-left window slides
+    // mirrored, so there the arrows stand for the mirrored stored direction.
     btnDirections[0]->parentWidget()->setLayoutDirection(Qt::LeftToRight);
+}
+
+quint32 TfrAppPref::onScreen(quint32 direction) const
+{
+    return isRightToLeft() ? MirroredDirection(direction) : direction;
 }
 
 int TfrAppPref::LanguageOfItem(int item)
@@ -168,8 +175,9 @@ void TfrAppPref::LoadStep()
     for (size_t i = 0; i < AnimateStyles.size(); ++i)
         if (AnimateStyles[i] == app.AnimateStyle)
             rgAnimateStyle->setItemIndex(int(i));
+    const quint32 direction = onScreen(app.AnimateDireection);
     for (size_t i = 0; i < Directions.size(); ++i)
-        if (Directions[i] == app.AnimateDireection)
+        if (Directions[i] == direction)
             btnDirections[i]->setChecked(true);
 }
 
@@ -204,7 +212,7 @@ bool TfrAppPref::StoreStep()
         app.AnimateStyle = AnimateStyles[size_t(style)];
     for (size_t i = 0; i < Directions.size(); ++i) {
         if (btnDirections[i]->isChecked()) {
-            app.AnimateDireection = Directions[i];
+            app.AnimateDireection = onScreen(Directions[i]);
             break;
         }
     }

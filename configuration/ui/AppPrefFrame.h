@@ -26,7 +26,8 @@ public:
     static int LanguageOfItem(int item);
     // The animation direction flags of a direction button, in the order the
     // store step takes them: UpLeft, Up, UpRight, Right, DownRight, Down,
-    // DownLeft, Left.
+    // DownLeft, Left (right and left exchanged when stored from a
+    // right-to-left page).
     static constexpr std::array<quint32, 8> Directions{10, 8, 9, 1, 5, 4, 6, 2};
 
     TPrefRadioGroup* rgApplicLang;
@@ -49,4 +50,7 @@ protected:
 
 private:
     void StorePrinters();
+    // The stored direction of a button's arrow and the arrow of a stored
+    // direction: mirrored in a right-to-left page, as the slide is.
+    quint32 onScreen(quint32 direction) const;
 };

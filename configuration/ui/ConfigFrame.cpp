@@ -1,5 +1,6 @@
 #include "configuration/ui/ConfigFrame.h"
 
+#include "banking/ui/FrameHelp.h"
 #include "configuration/ConfigHost.h"
 #include "configuration/ui/ConfigPages.h"
 #include "foundation/Translate.h"
@@ -139,14 +140,18 @@ QWidget* TFrConfig::Page(int index) const
 
 void TFrConfig::TabSheetShow(int index)
 {
-    if (index < 0 || index >= m_pages.size() || m_pages[index])
+    if (index < 0 || index >= m_pages.size())
         return;
-    QWidget* tab = PageControl1->widget(index);
-    QWidget* page = FrameRegistry::Create(QString::fromLatin1(Sheets[index].frameClass), tab);
-    tab->layout()->addWidget(page);
-    m_pages[index] = page;
-    if (IFrame* frame = QueryIFrame(page); frame && tab->isVisible())
-        frame->FrameShown();
+    if (!m_pages[index]) {
+        QWidget* tab = PageControl1->widget(index);
+        QWidget* page = FrameRegistry::Create(QString::fromLatin1(Sheets[index].frameClass), tab);
+        tab->layout()->addWidget(page);
+        m_pages[index] = page;
+        if (IFrame* frame = QueryIFrame(page); frame && tab->isVisible())
+            frame->FrameShown();
+    }
+    // The help follows the page shown.
+    GiveFrameHelpContext(m_pages[index]);
 }
 
 bool TFrConfig::OkToClose()

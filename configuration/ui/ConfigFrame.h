@@ -54,7 +54,8 @@ void ShowConfigFailure(const AppError& error);
 bool SaveConfigPages(const QList<TConfigPage*>& pages);
 
 // The configuration host: Application, Periods, Company, Operating and
-// DataBase, each page made when its tab is first shown.
+// DataBase, each page made when its tab is first shown. The page shown
+// gives the window its help topic (the help index row of its name).
 class TFrConfig : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int FrameWi MEMBER FrameWi)

@@ -1,5 +1,6 @@
 #include "configuration/ui/PrefFrame.h"
 
+#include "banking/ui/FrameHelp.h"
 #include "configuration/ui/AccPayPrefFrame.h"
 #include "configuration/ui/AccPrefFrame.h"
 #include "configuration/ui/AccRecPrefFrame.h"
@@ -118,6 +119,8 @@ void TfrPref::TabSheetShow(int sheet)
         page->show();
     }
     page->FrameShown();
+    // The help follows the page shown.
+    GiveFrameHelpContext(page);
 }
 
 void TfrPref::TabSheetHide(int sheet)

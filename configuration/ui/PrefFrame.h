@@ -14,7 +14,8 @@ class TPrefPage;
 // first time the sheet is shown and lives as long as the host; showing a
 // sheet loads its page from PrefRec, leaving it stores the page back. A
 // sheet whose page class is not registered stays empty. It brings itself
-// to the interface language when shown.
+// to the interface language when shown. The page shown gives the window
+// its help topic (the help index row of its name).
 class TfrPref : public QWidget, public FormLanguage {
     Q_OBJECT
     Q_PROPERTY(int FrameHi MEMBER FrameHi)

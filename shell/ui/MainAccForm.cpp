@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/GlobalsUi.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
@@ -500,8 +501,15 @@ void TfmMainAcc::showPanel(QWidget* panel)
 {
     placePanels(false);
     // The panel going hides first: the focus leaves it as a hidden widget's
-    // does, and the panel coming takes none it did not ask for.
-    (panel == pnlMain ? pnlDetail : pnlMain)->hide();
+    // does, and the panel coming takes none it did not ask for. Both change
+    // at once; with the user's animation on, their pictures move on top.
+    QWidget* going = panel == pnlMain ? pnlDetail : pnlMain;
+    // The panel coming takes the place of the one going before it shows,
+    // as the stack would give it afterwards: its picture starts there.
+    if (panel->isHidden() && !going->isHidden())
+        panel->setGeometry(going->geometry());
+    Globals::AnimateFormWindow(true, going);
+    Globals::AnimateFormWindow(false, panel);
     m_work->setCurrentWidget(panel);
 }
 

@@ -984,6 +984,15 @@ void DriverSteps::poll()
                 }
             });
         m_reason = QStringLiteral("no such window");
+    } else if (verb == QLatin1String("moving")) {
+        bool moving = false;
+        for (QWidget* window : reachableWindows()) {
+            for (QWidget* widget : shownChildren<QWidget>(window))
+                moving = moving || widget->objectName() == QLatin1String("AnimateFormWindowOverlay");
+        }
+        if (moving)
+            act([] {});
+        m_reason = QStringLiteral("no picture of the window animation on the screen");
     } else if (verb == QLatin1String("shot")) {
         if (QWidget* window = topWindow())
             act([this, window, name = step.value(1)] { shoot(window, name); });

@@ -38,6 +38,7 @@ class QWidget;
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
 //   disabled <texts>             a button showing the text is shown, and disabled
+//   moving                       a panel's picture of the window animation is shown
 //   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
 //                                (under the name <as> when given)
 //   value   <name or label>  [<as>]  the field's shown text written to the log

@@ -163,6 +163,11 @@ void Road::expect(const QString& text)
     step({QStringLiteral("expect"), spellings(text)});
 }
 
+void Road::expectMoving()
+{
+    step({QStringLiteral("moving")});
+}
+
 void Road::keep(const QString& text)
 {
     step({QStringLiteral("keep"), spellings(text)});

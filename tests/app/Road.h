@@ -51,6 +51,8 @@ public:
     // A text on the screen; a message that contains it.
     void expect(const QString& text);
     void expectNo(const QString& text);
+    // A panel's picture of the window animation moves on the screen.
+    void expectMoving();
     // The text itself on the screen, not its translation.
     void expectExactly(const QString& text);
     // A button showing the text is on the screen and cannot be clicked.

@@ -3814,6 +3814,59 @@ TEST_P(PreferencesRoad, TheInvoiceListsPreferencesOpenTheReceivablesPage)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 }
 
+// Work book, Setup, Preferences: on the Application page the window
+// animation set to "Slide" with the arrow pointing right, over eight
+// seconds, Save. Journal
+// vouchers, New: the entry frame comes at once while its picture slides in,
+// and a voucher is typed meanwhile; Update: the list comes back sliding and
+// is read while it moves. The book holds the voucher, the settings file the
+// animation.
+TEST_P(PreferencesRoad, TheListAndTheEntryFrameAreUsedWhileTheySlide)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Preferences"));
+    road.click(QStringLiteral("Slide"));
+    road.fill(QStringLiteral("edAnimateTime"), QStringLiteral("8000"));
+    road.click(QStringLiteral("Right"));
+    road.click(QStringLiteral("Save"));
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.expectMoving();
+    road.fill(QStringLiteral("Description"), QStringLiteral("Sliding rent"));
+    road.expectMoving();
+    road.shot(QStringLiteral("voucher-sliding-in"));
+    road.newItemLine(true);
+    road.typeAccount(QStringLiteral("4300-00"));
+    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("640"));
+    road.newItemLine(false);
+    road.typeAccount(QStringLiteral("1010-00"));
+    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("640"));
+    road.click(QStringLiteral("Update"));
+    road.expectMoving();
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("vouchers"));
+    road.expectMoving();
+    road.shot(QStringLiteral("vouchers-sliding-in"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'Sliding rent' ORDER BY I.ITEM_NO"))),
+              "4300-00 640\n1010-00 -640");
+    EXPECT_NE(Road::joined(road.rows(QStringLiteral("vouchers"))).find("Sliding rent"), std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("vouchers")));
+    // The arrow pointing right stores the mirrored direction in Arabic,
+    // where the slide is mirrored: on the screen it goes right in both.
+    for (const auto& [key, value] : {std::pair("AnimateStyle", "262144"),
+                                     std::pair("AnimateDireection", road.arabic() ? "2" : "1"), std::pair("AnimateTime", "8000")})
+        EXPECT_EQ(road.setting(QStringLiteral("APPLICATION"), QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, PreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- Tax codes and the text import.

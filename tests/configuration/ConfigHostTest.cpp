@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -435,4 +436,26 @@ TEST_F(ConfigBook, SavingTheErrorLoggingChoiceStoresItAndCancelRestores)
     press(page.btnCancel);
     EXPECT_EQ(page.edImpDataDateFormat->text(), SavedConfigRec.App.ImpDataDateFormat);
     EXPECT_FALSE(page.Changed());
+}
+
+// The page shown gives the window the FILE_ID of its help index row.
+TEST_F(ConfigBook, ThePageShownGivesTheWindowItsHelpTopic)
+{
+    ClientDataSet& index = *book.mis().cdsHelpContext;
+    if (!index.active())
+        index.createDataSet();
+    index.appendRecord({81, QStringLiteral("configuration.html"), 0, QStringLiteral("frAppConfig")});
+    index.appendRecord({83, QStringLiteral("configuration.html"), 0, QStringLiteral("FRCOMPCONFIG")});
+    index.appendRecord({84, QStringLiteral("configuration.html"), 0, QStringLiteral("frOperatConfig")});
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmHost"));
+    auto* host = new TFrConfig(&window);
+    window.show();
+    EXPECT_EQ(window.property("HelpContext").toInt(), 81);
+    QTabBar* tabs = host->PageControl1->tabBar();
+    for (const auto& [tab, topic] : {std::pair(3, 84), std::pair(2, 83), std::pair(0, 81), std::pair(3, 84)}) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        EXPECT_EQ(window.property("HelpContext").toInt(), topic) << "tab " << tab;
+    }
+    index.close();
 }

@@ -11,10 +11,12 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/ListLookupCombo.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
@@ -31,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -245,6 +248,32 @@ TEST_F(PrefFrames, ANonNumericAnimationTimeWritesNothing)
     EXPECT_EQ(stored("APPLICATION", "ApplicLang"), QStringLiteral("<none>"));
 }
 
+// The direction arrows point on the screen in both languages; a right to
+// left window slides mirrored, so there an arrow stores the mirrored
+// direction and a stored one presses the mirrored arrow. Saved in Arabic,
+// "Right" (the arrow pointing right) stores 2.
+TEST_F(PrefFrames, TheDirectionArrowsPointWhereTheSlideGoesInBothLanguages)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto back = qScopeGuard([&home, arabic] {
+            if (arabic)
+                home.endTranslation();
+        });
+        SavedPrefRec.App.AnimateDireection = PrefRec.App.AnimateDireection = 9;
+        openHost();
+        TfrAppPref& app = page<TfrAppPref>(0);
+        EXPECT_TRUE(app.findChild<QToolButton*>(QString::fromLatin1(arabic ? "UpLeft" : "UpRight"))->isChecked());
+        click(&app, "Right");
+        click(&app, "btnSave");
+        EXPECT_EQ(stored("APPLICATION", "AnimateDireection"), QString::fromLatin1(arabic ? "2" : "1"));
+        host.reset();
+    }
+}
+
 TEST_F(PrefFrames, WithNoAccountsSectionThePageOpensUnticked)
 {
     ASSERT_EQ(PrefRec.Acc.ActivePostingPeriod, 0);
@@ -323,4 +352,28 @@ TEST_F(PrefFrames, InArabicThePrintingLanguageIsSaved)
     EXPECT_EQ(settings().readBool(QStringLiteral("APPLICATION"), QStringLiteral("ReportingLangIsArabic"), false), true);
     EXPECT_EQ(host->OkToClose(), true);
 }
+}
+
+// Each page shown gives the window that shows the host the FILE_ID of its
+// help index row, also a page shown again.
+TEST_F(PrefFrames, ThePageShownGivesTheWindowItsHelpTopic)
+{
+    const char* const pages[] = {"frAppPref", "frAccPref", "frInvPref", "frSalePref", "frAccRecPref", "frPurPref",
+                                 "frAccPayPref", "FRCASHPREF", "frPrintingPref"};
+    ClientDataSet& index = *book.mis().cdsHelpContext;
+    if (!index.active())
+        index.createDataSet();
+    for (int i = 0; i < TfrPref::SheetCount; ++i)
+        index.appendRecord({90 + i, QStringLiteral("preferences.html"), 0, QString::fromLatin1(pages[i])});
+    QWidget window;
+    window.setObjectName(QStringLiteral("fmHost"));
+    host = std::make_unique<TfrPref>(&window);
+    window.show();
+    EXPECT_EQ(window.property("HelpContext").toInt(), 90);
+    for (int sheet : {8, 3, 7, 1, 0, 8}) {
+        chooseTab(sheet);
+        EXPECT_EQ(window.property("HelpContext").toInt(), 90 + sheet) << pages[sheet];
+    }
+    host.reset();
+    index.close();
 }

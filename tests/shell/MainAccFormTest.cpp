@@ -2,6 +2,7 @@
 // commands, frames asked before they go and freed safely, in English and
 // Arabic.
 
+#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -26,7 +27,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -317,4 +320,42 @@ TEST_F(MainAccFormTest, TheInventoryPanelRunsTheInventoryFirstUseCheck)
     }
     ModuleWindows::Unregister(QStringLiteral("InventoryInitialSetup"));
     EXPECT_EQ(runs, 1);
+}
+
+// With the user's animation on, the list and its detail change places at
+// once and their pictures slide over the work place: the detail frame is
+// there to be used from the start, and the pictures go at the end.
+TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOver)
+{
+    const auto restore = qScopeGuard([saved = Globals::PrefRec.App] { Globals::PrefRec.App = saved; });
+    Globals::PrefRec.App.Animate = true;
+    Globals::PrefRec.App.AnimateTime = 400;
+    Globals::PrefRec.App.AnimateStyle = 262144;
+    Globals::PrefRec.App.AnimateDireection = 1;
+    action("accGlAccounts")->trigger();
+    const auto pictures = [this] {
+        QList<QWidget*> found = workbook->findChildren<QWidget*>(QStringLiteral("AnimateFormWindowOverlay"));
+        found.removeIf([](QWidget* w) { return !w->isVisible(); });
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pictures().isEmpty(), 2000);
+
+    workbook->HandleFrameCommand(2);
+    EXPECT_TRUE(workbook->pnlDetail->isVisible());
+    EXPECT_FALSE(workbook->pnlMain->isVisible());
+    const QList<QWidget*> sliding = pictures();
+    ASSERT_EQ(sliding.size(), 2); // the list going, the detail coming
+    for (QWidget* picture : sliding) {
+        EXPECT_EQ(picture->geometry(), QRect(workbook->pnlDetail->mapTo(workbook.get(), QPoint()), workbook->pnlDetail->size()));
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    // The mouse goes through the pictures to the detail frame.
+    QWidget* hit = workbook->childAt(workbook->pnlDetail->mapTo(workbook.get(), workbook->pnlDetail->rect().center()));
+    EXPECT_TRUE(hit == workbook->pnlDetail || workbook->pnlDetail->isAncestorOf(hit));
+    QTRY_VERIFY_WITH_TIMEOUT(pictures().isEmpty(), 2000);
+
+    Globals::PrefRec.App.Animate = false;
+    workbook->HandleFrameCommand(3);
+    EXPECT_TRUE(pictures().isEmpty());
+    EXPECT_TRUE(workbook->pnlMain->isVisible());
 }
