@@ -791,6 +791,61 @@ TEST(ClientDataSet, AListIsReadAgainAtItsNextUse)
     EXPECT_EQ(provider.fetches, 4);
 }
 
+// Values a caller has just written to the database go into the open list
+// by their key, as read rows: nothing is read again, the order and totals
+// follow, the change log stays empty. A list that cannot take them so is
+// left as it was for the caller to read again.
+TEST(ClientDataSet, ValuesJustWrittenArePutIntoTheListByTheirKey)
+{
+    const std::vector<std::pair<qint64, QVariant>> written{{2, 5}, {3, 40}};
+    CountingProvider provider;
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    Field& total = ds.addAggregate(QStringLiteral("TotalQty"), QStringLiteral("Sum(QTY)"));
+    ds.open();
+    ds.setIndexFieldNames(QStringLiteral("QTY"));
+    EXPECT_EQ(ids(ds), (std::vector<int>{3, 1, 2})); // the null first
+    int changes = 0;
+    ds.afterPost = [&changes](ClientDataSet&) { ++changes; };
+    ASSERT_TRUE(ds.refreshValuesByKey(QStringLiteral("ID"), QStringLiteral("QTY"), written));
+    EXPECT_EQ(ids(ds), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(total.asInteger(), 55);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(provider.fetches, 1);
+
+    const struct {
+        const char* what;
+        std::function<void(ClientDataSet&)> before;
+        std::vector<std::pair<qint64, QVariant>> values;
+    } refused[] = {
+        {"a key it does not hold", [](ClientDataSet&) {}, {{2, 5}, {9, 1}}},
+        {"changes of its own",
+         [](ClientDataSet& list) {
+             list.locate(QStringLiteral("ID"), 1);
+             list.edit();
+             list.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Screw"));
+             list.post();
+         },
+         written},
+        {"a record being edited", [](ClientDataSet& list) { list.edit(); }, written},
+        {"waiting for its first use", [](ClientDataSet& list) { list.refreshOnNextUse(); }, written},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ClientDataSet list;
+        list.setProvider(&provider);
+        list.open();
+        r.before(list);
+        const int fetches = provider.fetches;
+        EXPECT_FALSE(list.refreshValuesByKey(QStringLiteral("ID"), QStringLiteral("QTY"), r.values));
+        EXPECT_EQ(provider.fetches, fetches);
+        list.cancel();
+        list.cancelUpdates();
+        EXPECT_EQ(list.lookup(QStringLiteral("ID"), 2, QStringLiteral("QTY")).toInt(), 20);
+    }
+}
+
 namespace {
 
 // Hands out rows in packets, as a provider that keeps its query open would.
