@@ -393,22 +393,26 @@ void ColumnTable::setBytes(int row, int column, const QByteArray& bytes)
 void ColumnTable::copyRow(int row, const ColumnTable& from, int fromRow)
 {
     const int columns = std::min(columnCount(), from.columnCount());
-    for (int column = 0; column < columns; ++column) {
-        if (from.isNull(fromRow, column)) {
-            setNull(row, column);
-            continue;
-        }
-        switch (m_columns[size_t(column)].storage) {
-        case Storage::Text:
-            setText(row, column, from.text(fromRow, column));
-            break;
-        case Storage::Bytes:
-            setBytes(row, column, from.m_columns[size_t(column)].bytes[size_t(fromRow)]);
-            break;
-        default:
-            setWord(row, column, from.word(fromRow, column));
-            break;
-        }
+    for (int column = 0; column < columns; ++column)
+        copyValue(row, column, from, fromRow);
+}
+
+void ColumnTable::copyValue(int row, int column, const ColumnTable& from, int fromRow)
+{
+    if (from.isNull(fromRow, column)) {
+        setNull(row, column);
+        return;
+    }
+    switch (m_columns[size_t(column)].storage) {
+    case Storage::Text:
+        setText(row, column, from.text(fromRow, column));
+        break;
+    case Storage::Bytes:
+        setBytes(row, column, from.m_columns[size_t(column)].bytes[size_t(fromRow)]);
+        break;
+    default:
+        setWord(row, column, from.word(fromRow, column));
+        break;
     }
 }
 

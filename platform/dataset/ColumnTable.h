@@ -51,6 +51,8 @@ public:
     // The row takes the values of another table's row (of the same types,
     // for the columns both have).
     void copyRow(int row, const ColumnTable& from, int fromRow);
+    // The same for one column.
+    void copyValue(int row, int column, const ColumnTable& from, int fromRow);
 
     // Typed values in and out, without QVariant (readers of the database
     // and of files; the encoding is said above).

@@ -990,6 +990,53 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
     }
 }
 
+// A row edited field by field, corrected and changed with the log off keeps
+// the values it had before each logged change: its old values are those
+// before the first, and each undo gives back the whole row as it stood
+// before that change, corrections and unlogged changes made since included.
+TEST(ClientDataSet, EachLoggedChangeKeepsTheRowAsItStoodBeforeIt)
+{
+    auto ds = makeItems(threeItems);
+    const auto setField = [&ds](const char* field, const QVariant& value) {
+        ds->edit();
+        ds->fieldByName(QString::fromLatin1(field)).setValue(value);
+        ds->post();
+    };
+    const auto row = [&ds] {
+        return QStringList{ds->fieldByName(QStringLiteral("NAME")).asString(), ds->fieldByName(QStringLiteral("AMOUNT")).asString(),
+                           ds->fieldByName(QStringLiteral("QTY")).asString()};
+    };
+    ds->locate(QStringLiteral("ID"), 2);
+    setField("QTY", 21);
+    setField("NAME", QStringLiteral("Nut M6"));
+    setField("QTY", 22);
+    ds->correctRow(ds->rowId(), {2, QStringLiteral("Nut M8"), QVariant::fromValue(money("0.25")), QDate(2024, 2, 29), 22});
+    ds->setLogChanges(false);
+    setField("AMOUNT", QVariant::fromValue(money("0.3")));
+    ds->setLogChanges(true);
+    ds->locate(QStringLiteral("ID"), 2);
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("Nut M8"), QStringLiteral("0.3"), QStringLiteral("22")}));
+    const auto oldValue = [&ds](const char* field) { return ds->fieldByName(QString::fromLatin1(field)).oldValue(); };
+    EXPECT_EQ(oldValue("NAME").toString(), QStringLiteral("Nut"));
+    EXPECT_EQ(oldValue("AMOUNT").value<Money>(), money("0.25"));
+    EXPECT_EQ(oldValue("QTY").toInt(), 20);
+    const DataPacket delta = ds->delta();
+    ASSERT_EQ(delta.rows.size(), 2u); // the row before and after
+    EXPECT_EQ(delta.rows[0].values[1].toString(), QStringLiteral("Nut"));
+    EXPECT_EQ(delta.rows[0].values[4].toInt(), 20);
+
+    const QStringList before[] = {
+        {QStringLiteral("Nut M6"), QStringLiteral("0.25"), QStringLiteral("21")},
+        {QStringLiteral("Nut"), QStringLiteral("0.25"), QStringLiteral("21")},
+        {QStringLiteral("Nut"), QStringLiteral("0.25"), QStringLiteral("20")},
+    };
+    for (const QStringList& values : before) {
+        ASSERT_TRUE(ds->undoLastChange(true));
+        EXPECT_EQ(row(), values);
+    }
+    EXPECT_EQ(ds->changeCount(), 0);
+}
+
 TEST(ClientDataSet, UndoLastChangeStepsBackThroughTheLog)
 {
     auto ds = makeItems(threeItems);
