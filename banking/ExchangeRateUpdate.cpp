@@ -183,6 +183,27 @@ void refreshDataSet(ClientDataSet* dataSet)
     if (dataSet)
         dataSet->refreshOnNextUse();
 }
+
+// The rates just committed put into the open rate list by their currency;
+// a list that cannot take them so (a row made, changes of its own) is read
+// again as refreshDataSet() reads it.
+void putWrittenRates(const QList<TRateProposal>& written)
+{
+    ClientDataSet* list = dmMain->cdsXchngRates;
+    if (!list)
+        return;
+    std::vector<std::pair<qint64, QVariant>> values;
+    values.reserve(size_t(written.size()));
+    for (const TRateProposal& rate : written) {
+        if (!rate.RowExists) {
+            refreshDataSet(list);
+            return;
+        }
+        values.emplace_back(rate.IsoId, QVariant::fromValue(rate.NewRate));
+    }
+    if (!values.empty() && !list->refreshValuesByKey(QStringLiteral("ISO_CURR_ID"), QStringLiteral("XCHNG_RATE"), values))
+        refreshDataSet(list);
+}
 }
 
 bool TRateProposal::InBand() const
@@ -282,7 +303,7 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
 {
     DbConnection& connection = dmMis->sqlConn;
     const QVariant employee = currentEmployee();
-    int changed = 0;
+    QList<TRateProposal> written;
     {
         DbTransactionScope scope(connection);
         RateWriter writer(connection, scope.id(), employee);
@@ -290,14 +311,14 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
             if (rate.RowExists && rate.NewRate == rate.OldRate)
                 continue;
             writer.write(rate);
-            ++changed;
+            written << rate;
         }
         markUpdated(connection, scope.id(), today);
         scope.commit();
     }
-    refreshDataSet(dmMain->cdsXchngRates);
+    putWrittenRates(written);
     refreshDataSet(dmMis->cdsGlobalConfigData);
-    return changed;
+    return int(written.size());
 }
 
 void SetRate(int isoId, Money rate)
@@ -316,7 +337,7 @@ void SetRate(int isoId, Money rate)
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
     }
-    refreshDataSet(dmMain->cdsXchngRates);
+    putWrittenRates({change});
 }
 
 TUpdateSchedule UpdateSchedule()

@@ -318,6 +318,13 @@ public:
     // (a key or default the database set), keeps any change made since,
     // and stays in the change log only as far as it differs from them.
     void rebaseRow(RowId row, const QVariantList& written, const QVariantList& database);
+    // The database now holds these values of `field` for the rows of these
+    // keys (an integer key field), written by the caller: the rows take
+    // them as read rows, outside the change log, with one DataSetChanged.
+    // False, nothing changed, when the dataset cannot take them so (closed
+    // or waiting for its first use, not browsing, holding changes, rows
+    // still to fetch, a key it does not hold): the caller reads it again.
+    bool refreshValuesByKey(const QString& keyField, const QString& field, const std::vector<std::pair<qint64, QVariant>>& values);
 
     // Whole data, change log included. Setting data gives the
     // dataset rows of its own: clones of it keep the rows they shared.

@@ -1031,6 +1031,42 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     d->notify(DataSetEvent::DataSetChanged);
 }
 
+bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& field,
+                                       const std::vector<std::pair<qint64, QVariant>>& values)
+{
+    if (d->openPending || d->state != DataSetState::Browse || d->moreRows || changeCount() != 0)
+        return false;
+    const Field& key = fieldByName(keyField);
+    const Field& target = fieldByName(field);
+    const auto integer = [](FieldType type) {
+        return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
+    };
+    DataStore& store = *d->store;
+    if (key.m_kind != FieldKind::Data || target.m_kind != FieldKind::Data || !integer(key.m_type))
+        return false;
+    std::unordered_map<qint64, RowId> rowOfKey;
+    for (RowId row = 0; row < store.rowCount(); ++row) {
+        if (store.isAlive(row) && !store.table.isNull(row, key.m_slot))
+            rowOfKey.emplace(store.table.word(row, key.m_slot), row);
+    }
+    std::vector<std::pair<RowId, QVariant>> changes;
+    for (const auto& [keyValue, value] : values) {
+        const auto found = rowOfKey.find(keyValue);
+        if (found == rowOfKey.end())
+            return false;
+        changes.emplace_back(found->second, FieldValue::convert(value, target.m_type, target.m_size, target.m_scale, target.m_name));
+    }
+    d->operating = true;
+    for (const auto& [row, value] : changes) {
+        std::vector<QVariant> cells = store.rowValues(row);
+        cells[size_t(target.m_slot)] = value;
+        store.writeRow(row, cells.data());
+    }
+    d->operating = false;
+    d->notify(DataSetEvent::DataSetChanged);
+    return true;
+}
+
 void ClientDataSet::correctRow(RowId row, const QVariantList& values)
 {
     d->checkActive();

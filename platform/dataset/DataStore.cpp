@@ -250,7 +250,7 @@ void DataStore::aboutToTakeImage(RowId row, int image)
 {
     startChange(row, rows[size_t(row)].alive);
     for (int c = 0; c < stride(); ++c)
-        m_change.columns[size_t(c)] = !table.sameValue(row, c, m_images, image);
+        m_change.columns[size_t(c)] = !keptInRow(image, c) && !table.sameValue(row, c, m_images, image);
     announceChange();
 }
 
@@ -314,6 +314,7 @@ void DataStore::writeValues(RowId row, const QVariant* values)
 
 void DataStore::writeChangedValues(RowId row, const QVariant* values)
 {
+    holdKeptValues(row);
     for (int c = 0; c < stride(); ++c) {
         if (m_change.columns[size_t(c)])
             table.setValue(row, c, values[c]);
@@ -398,7 +399,7 @@ void DataStore::modifyRow(RowId row, const QVariant* values, const char* given)
     aboutToChange(row, true, values, given);
     RowInfo& info = rows[size_t(row)];
     if (logChanges) {
-        appendLog(row, ChangeKind::Modify, info.status, imageOfRow(row));
+        appendLog(row, ChangeKind::Modify, info.status, imageOfChange(row));
         if (info.status == UpdateStatus::Unmodified)
             setStatus(info, UpdateStatus::Modified);
     }
@@ -477,8 +478,12 @@ void DataStore::undo(const LogEntry& e)
         setStatus(info, UpdateStatus::Unmodified);
         break;
     case ChangeKind::Modify:
+        // The row's last entry: the values it keeps in the row are the row's now.
         aboutToTakeImage(e.row, e.image);
-        table.copyRow(e.row, m_images, e.image);
+        for (int c = 0; c < stride(); ++c) {
+            if (m_change.columns[size_t(c)])
+                table.copyValue(e.row, c, m_images, e.image, c);
+        }
         setStatus(info, e.statusBefore);
         break;
     case ChangeKind::Delete:
@@ -502,16 +507,62 @@ void DataStore::appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore,
 
 int DataStore::freeImageSlot()
 {
-    if (m_freeImages.empty())
+    if (m_freeImages.empty()) {
+        m_keptInRow.resize(m_keptInRow.size() + size_t(stride()), false);
         return m_images.appendRow();
+    }
     const int image = m_freeImages.back();
     m_freeImages.pop_back();
     return image;
 }
 
-int DataStore::imageOfRow(RowId row)
+int DataStore::imageOfChange(RowId row)
 {
-    return makeImage(table, row);
+    const int image = freeImageSlot();
+    for (int c = 0; c < stride(); ++c) {
+        if (m_change.columns[size_t(c)])
+            m_images.copyValue(image, c, table, row, c);
+        else
+            m_keptInRow[size_t(image) * size_t(stride()) + size_t(c)] = true;
+    }
+    return image;
+}
+
+const ColumnTable& DataStore::valueBefore(int at, int column, int& from) const
+{
+    const LogEntry& entry = m_log[size_t(at)];
+    if (!keptInRow(entry.image, column)) {
+        from = entry.image;
+        return m_images;
+    }
+    // The value after the entry: before the row's next change of the column.
+    const ColumnTable* holder = &table;
+    from = entry.row;
+    for (int later = rows[size_t(entry.row)].lastLog; later != at; later = m_log[size_t(later)].previous) {
+        const LogEntry& e = m_log[size_t(later)];
+        if (e.kind == ChangeKind::Modify && !keptInRow(e.image, column)) {
+            holder = &m_images;
+            from = e.image;
+        }
+    }
+    return *holder;
+}
+
+void DataStore::holdKeptValues(RowId row)
+{
+    for (int c = 0; c < stride(); ++c) {
+        if (!m_change.columns[size_t(c)])
+            continue;
+        for (int at = rows[size_t(row)].lastLog; at >= 0; at = m_log[size_t(at)].previous) {
+            const LogEntry& e = m_log[size_t(at)];
+            if (e.kind != ChangeKind::Modify)
+                continue;
+            if (!keptInRow(e.image, c))
+                break;
+            m_images.copyValue(e.image, c, table, row, c);
+            m_keptInRow[size_t(e.image) * size_t(stride()) + size_t(c)] = false;
+        }
+    }
 }
 
 int DataStore::makeImage(const std::vector<QVariant>& values)
@@ -535,6 +586,7 @@ void DataStore::freeImage(int image)
         return;
     for (int c = 0; c < stride(); ++c)
         m_images.setNull(image, c);
+    std::fill_n(m_keptInRow.begin() + qsizetype(image) * stride(), stride(), false);
     m_freeImages.push_back(image);
 }
 
@@ -669,6 +721,7 @@ void DataStore::mergeAll()
     m_log.clear();
     m_droppedEntries = 0;
     m_images.clear();
+    m_keptInRow.clear();
     m_freeImages.clear();
     version = freshVersion();
 }
@@ -694,6 +747,7 @@ void DataStore::removeAll()
     table.clear();
     rows.clear();
     m_images.clear();
+    m_keptInRow.clear();
     m_freeImages.clear();
     m_log.clear();
     m_droppedEntries = 0;
@@ -716,8 +770,10 @@ QVariant DataStore::originalValue(RowId row, int column) const
         const LogEntry& e = m_log[size_t(first)];
         if (e.kind == ChangeKind::Insert)
             return {};
-        if (e.kind == ChangeKind::Modify)
-            return m_images.value(e.image, column);
+        if (e.kind == ChangeKind::Modify) {
+            int from = -1;
+            return valueBefore(first, column, from).value(from, column);
+        }
     }
     return table.value(row, column);
 }
@@ -725,10 +781,15 @@ QVariant DataStore::originalValue(RowId row, int column) const
 void DataStore::copyOriginalRow(RowId row, ColumnTable& to, int toRow) const
 {
     const int first = rows[size_t(row)].firstLog;
-    if (first >= 0 && m_log[size_t(first)].kind == ChangeKind::Modify)
-        to.copyRow(toRow, m_images, m_log[size_t(first)].image);
-    else
+    if (first < 0 || m_log[size_t(first)].kind != ChangeKind::Modify) {
         to.copyRow(toRow, table, row);
+        return;
+    }
+    for (int c = 0; c < std::min(stride(), to.columnCount()); ++c) {
+        int from = -1;
+        const ColumnTable& holder = valueBefore(first, c, from);
+        to.copyValue(toRow, c, holder, from, c);
+    }
 }
 
 std::vector<QVariant> DataStore::originalValues(RowId row, int count) const

@@ -74,7 +74,7 @@ public:
         RowId row = -1; // -1: taken out of the log
         ChangeKind kind = ChangeKind::Modify;
         UpdateStatus statusBefore = UpdateStatus::Unmodified;
-        int image = -1;    // Modify: the row's values before the change, among the images
+        int image = -1;    // Modify: the row's values before the change, among the images (see m_keptInRow)
         int previous = -1; // the row's entry before this one
     };
     // Rows loaded from a delta keep their delta shape.
@@ -215,8 +215,18 @@ private:
     void keepInStep(SortedRows& sorted, bool take, RowId row);
     void undo(const LogEntry& entry);
     void appendLog(RowId row, ChangeKind kind, UpdateStatus statusBefore, int image = -1);
-    int imageOfRow(RowId row);
+    // The image of the change under way: the values of the columns it
+    // changes; the others are kept in the row.
+    int imageOfChange(RowId row);
     int freeImageSlot();
+    bool keptInRow(int image, int column) const { return m_keptInRow[size_t(image) * size_t(stride()) + size_t(column)]; }
+    // Where the value a column held before the entry at `at` lives: the
+    // entry's image, a later image of the row, or the row itself.
+    const ColumnTable& valueBefore(int at, int column, int& from) const;
+    // Before the row's values change outside the change under way's image:
+    // its images take the values they keep in the row for the columns that
+    // change.
+    void holdKeptValues(RowId row);
     void freeImage(int image);
     // Takes the row's entries out of the log.
     void dropRowLog(RowId row);
@@ -245,6 +255,10 @@ private:
     std::vector<LogEntry> m_log;
     int m_droppedEntries = 0; // entries of m_log taken out
     ColumnTable m_images;     // rows' values before logged changes
+    // By image and column: the value did not change with the image's entry,
+    // so it is the value after it, held by a later image of the row or by
+    // the row itself; a row's edit copies only what it changes.
+    std::vector<bool> m_keptInRow;
     std::vector<int> m_freeImages;
     std::vector<std::weak_ptr<SortedRows>> m_adhoc;
     std::shared_ptr<SortedRows> m_natural;

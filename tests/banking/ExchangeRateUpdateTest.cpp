@@ -11,6 +11,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ScopedHandler.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
@@ -172,6 +173,20 @@ TEST_F(RateUpdate, RatesBecomeDirhamsPerUnitWithTheDollarRowMadeUnderAnyLocale)
         // Again: nothing differs, nothing is written but the day.
         EXPECT_EQ(ApplyRates(ProposeRates(ParseExchangeRateFeed(Document)), Today), 0);
         EXPECT_EQ(auditRows(), auditBefore + 3);
+        // Rates changed on rows the list holds go into it by their
+        // currency: the list is not read again.
+        ClientDataSet& list = *book.dm().cdsXchngRates;
+        int reads = 0;
+        const ScopedHandler opens(list.beforeOpen, [&reads](ClientDataSet&) { ++reads; });
+        const ScopedHandler refreshes(list.beforeRefresh, [&reads](ClientDataSet&) { ++reads; });
+        EXPECT_EQ(ApplyRates(ProposeRates(ParseExchangeRateFeed({QStringLiteral("UAE Dirham AED3.6725"),
+                                                                  QStringLiteral("Swiss Franc CHF0.9")})),
+                             Today),
+                  1); // the franc, now 3.6725 / 0.9
+        EXPECT_EQ(moneyOf(list.lookup(QStringLiteral("ISO_CURR_ID"), 756, QStringLiteral("XCHNG_RATE"))), money("4.0806"));
+        EXPECT_EQ(reads, 0);
+        EXPECT_EQ(list.changeCount(), 0);
+        EXPECT_EQ(auditRows(), auditBefore + 4);
         setRate(756, "4.5");
         setRate(978, "4", 2);
         book.conn().execute(QStringLiteral("DELETE FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840"));

@@ -841,6 +841,61 @@ TEST(ClientDataSet, AListIsReadAgainAtItsNextUse)
     EXPECT_EQ(provider.fetches, 4);
 }
 
+// Values a caller has just written to the database go into the open list
+// by their key, as read rows: nothing is read again, the order and totals
+// follow, the change log stays empty. A list that cannot take them so is
+// left as it was for the caller to read again.
+TEST(ClientDataSet, ValuesJustWrittenArePutIntoTheListByTheirKey)
+{
+    const std::vector<std::pair<qint64, QVariant>> written{{2, 5}, {3, 40}};
+    CountingProvider provider;
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    Field& total = ds.addAggregate(QStringLiteral("TotalQty"), QStringLiteral("Sum(QTY)"));
+    ds.open();
+    ds.setIndexFieldNames(QStringLiteral("QTY"));
+    EXPECT_EQ(ids(ds), (std::vector<int>{3, 1, 2})); // the null first
+    int changes = 0;
+    ds.afterPost = [&changes](ClientDataSet&) { ++changes; };
+    ASSERT_TRUE(ds.refreshValuesByKey(QStringLiteral("ID"), QStringLiteral("QTY"), written));
+    EXPECT_EQ(ids(ds), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(total.asInteger(), 55);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(provider.fetches, 1);
+
+    const struct {
+        const char* what;
+        std::function<void(ClientDataSet&)> before;
+        std::vector<std::pair<qint64, QVariant>> values;
+    } refused[] = {
+        {"a key it does not hold", [](ClientDataSet&) {}, {{2, 5}, {9, 1}}},
+        {"changes of its own",
+         [](ClientDataSet& list) {
+             list.locate(QStringLiteral("ID"), 1);
+             list.edit();
+             list.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Screw"));
+             list.post();
+         },
+         written},
+        {"a record being edited", [](ClientDataSet& list) { list.edit(); }, written},
+        {"waiting for its first use", [](ClientDataSet& list) { list.refreshOnNextUse(); }, written},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ClientDataSet list;
+        list.setProvider(&provider);
+        list.open();
+        r.before(list);
+        const int fetches = provider.fetches;
+        EXPECT_FALSE(list.refreshValuesByKey(QStringLiteral("ID"), QStringLiteral("QTY"), r.values));
+        EXPECT_EQ(provider.fetches, fetches);
+        list.cancel();
+        list.cancelUpdates();
+        EXPECT_EQ(list.lookup(QStringLiteral("ID"), 2, QStringLiteral("QTY")).toInt(), 20);
+    }
+}
+
 namespace {
 
 // Hands out rows in packets, as a provider that keeps its query open would.
@@ -983,6 +1038,53 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
             EXPECT_EQ(ids(ds), c.expected);
         }
     }
+}
+
+// A row edited field by field, corrected and changed with the log off keeps
+// the values it had before each logged change: its old values are those
+// before the first, and each undo gives back the whole row as it stood
+// before that change, corrections and unlogged changes made since included.
+TEST(ClientDataSet, EachLoggedChangeKeepsTheRowAsItStoodBeforeIt)
+{
+    auto ds = makeItems(threeItems);
+    const auto setField = [&ds](const char* field, const QVariant& value) {
+        ds->edit();
+        ds->fieldByName(QString::fromLatin1(field)).setValue(value);
+        ds->post();
+    };
+    const auto row = [&ds] {
+        return QStringList{ds->fieldByName(QStringLiteral("NAME")).asString(), ds->fieldByName(QStringLiteral("AMOUNT")).asString(),
+                           ds->fieldByName(QStringLiteral("QTY")).asString()};
+    };
+    ds->locate(QStringLiteral("ID"), 2);
+    setField("QTY", 21);
+    setField("NAME", QStringLiteral("Nut M6"));
+    setField("QTY", 22);
+    ds->correctRow(ds->rowId(), {2, QStringLiteral("Nut M8"), QVariant::fromValue(money("0.25")), QDate(2024, 2, 29), 22});
+    ds->setLogChanges(false);
+    setField("AMOUNT", QVariant::fromValue(money("0.3")));
+    ds->setLogChanges(true);
+    ds->locate(QStringLiteral("ID"), 2);
+    EXPECT_EQ(row(), (QStringList{QStringLiteral("Nut M8"), QStringLiteral("0.3"), QStringLiteral("22")}));
+    const auto oldValue = [&ds](const char* field) { return ds->fieldByName(QString::fromLatin1(field)).oldValue(); };
+    EXPECT_EQ(oldValue("NAME").toString(), QStringLiteral("Nut"));
+    EXPECT_EQ(oldValue("AMOUNT").value<Money>(), money("0.25"));
+    EXPECT_EQ(oldValue("QTY").toInt(), 20);
+    const DataPacket delta = ds->delta();
+    ASSERT_EQ(delta.rows.size(), 2u); // the row before and after
+    EXPECT_EQ(delta.rows[0].values[1].toString(), QStringLiteral("Nut"));
+    EXPECT_EQ(delta.rows[0].values[4].toInt(), 20);
+
+    const QStringList before[] = {
+        {QStringLiteral("Nut M6"), QStringLiteral("0.25"), QStringLiteral("21")},
+        {QStringLiteral("Nut"), QStringLiteral("0.25"), QStringLiteral("21")},
+        {QStringLiteral("Nut"), QStringLiteral("0.25"), QStringLiteral("20")},
+    };
+    for (const QStringList& values : before) {
+        ASSERT_TRUE(ds->undoLastChange(true));
+        EXPECT_EQ(row(), values);
+    }
+    EXPECT_EQ(ds->changeCount(), 0);
 }
 
 TEST(ClientDataSet, UndoLastChangeStepsBackThroughTheLog)
