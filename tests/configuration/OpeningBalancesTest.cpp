@@ -16,6 +16,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
+#include "shell/JcMainServices.h"
+#include "shell/ShellModules.h"
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
@@ -231,9 +233,11 @@ TEST_F(OpeningBalances, ALevelOneEmployeeOfBranchTwoCanNeitherTypeNorSave)
 }
 
 // The close asks "Show again?" only when the customer totals, the vendor
-// totals and the bank book all have rows; No records the balances as done.
+// totals and the bank book all have rows; No records the balances as done,
+// and "Initilize records" leaves the main window's menu.
 TEST_F(OpeningBalances, TheCloseAsksToShowAgainOnlyWithCustomerTotals)
 {
+    ShellModules::Register(&book.sales());
     const struct {
         bool customerTotals;
         DialogAnswer answer; // Ok: not asked
@@ -260,7 +264,9 @@ TEST_F(OpeningBalances, TheCloseAsksToShowAgainOnlyWithCustomerTotals)
         dialogs->verifyFinished();
         EXPECT_EQ(balancesDone(), c.done) << c.customerTotals << int(c.answer);
         EXPECT_EQ(ApplicData::SettingsIniFile().readBool(QStringLiteral("INITIALIZE"), Done, false), c.done);
+        EXPECT_EQ(JcMain::AdjustMenusToApplications().iniImportedRecords, !c.done);
     }
+    ShellModules::Unregister(&book.sales());
 }
 
 // Picking next year in Beta Trading's history line clears its period.
