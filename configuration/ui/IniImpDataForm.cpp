@@ -5,6 +5,7 @@
 #include "foundation/ui/FormControls.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -159,23 +160,45 @@ QWidget* TfmIniImpData::partyPage(const char* name, PartyPage& party)
     return top;
 }
 
+// The lines are typed into the boxes over the grid; the grid shows each
+// line's reference as the interface language writes it.
 QWidget* TfmIniImpData::bankPage()
 {
     QWidget* top = page("tsBank");
     grdBanks = grid(top, "grdBanks", DataSource1, {{"NAME", "Name"}});
     pcBanks = named(new QTabWidget(top), "pcBanks");
+
     QWidget* book = page("tsBankBook");
+    edCheckNo = SalesUi::Bound<DBEdit>(book, dsBankBook, "edCheckNo", "CHECK_NO");
+    edBookAmount = SalesUi::Bound<DBEdit>(book, dsBankBook, "edBookAmount", "AMOUNT");
+    auto* bookForm = new QFormLayout;
+    bookForm->addRow(QStringLiteral("Check/Transaction no"), edCheckNo);
+    bookForm->addRow(QStringLiteral("Date"), SalesUi::Bound<TDBDateTimePicker>(book, dsBankBook, "dtpCheckDate", "CHECK_DATE"));
+    bookForm->addRow(QStringLiteral("Amount"), edBookAmount);
     grdBankBook = grid(book, "grdBankBook", dsBankBook,
-                       {{"CHECK_NO", "Check/Transaction no"}, {"CHECK_DATE", "Date"}, {"AMOUNT", "Amount"}, {"VOUCHER_ID", "Voucher"}},
-                       true);
-    (new QVBoxLayout(book))->addWidget(grdBankBook);
+                       {{"Reference", "Check/Transaction no"}, {"CHECK_DATE", "Date"}, {"AMOUNT", "Amount"}, {"VOUCHER_ID", "Voucher"}});
+    auto* bookLayout = new QVBoxLayout(book);
+    bookLayout->addLayout(bookForm);
+    bookLayout->addWidget(grdBankBook, 1);
+
     QWidget* reconcile = page("tsBankReconcile");
+    edReconcileCheckNo = SalesUi::Bound<DBEdit>(reconcile, dsBankReconcile, "edReconcileCheckNo", "CHECK_NO");
+    edReconcileAmount = SalesUi::Bound<DBEdit>(reconcile, dsBankReconcile, "edReconcileAmount", "AMOUNT");
+    auto* reconciled = SalesUi::Bound<DBCheckBox>(reconcile, dsBankReconcile, "cbRECONCILED", "RECONCILED");
+    reconciled->setText(QStringLiteral("Reconciled"));
+    auto* reconcileForm = new QFormLayout;
+    reconcileForm->addRow(QStringLiteral("Date"), SalesUi::Bound<TDBDateTimePicker>(reconcile, dsBankReconcile, "dtpRDate", "R_DATE"));
+    reconcileForm->addRow(QStringLiteral("Amount"), edReconcileAmount);
+    reconcileForm->addRow(QStringLiteral("Check/Transaction no"), edReconcileCheckNo);
+    reconcileForm->addRow(reconciled);
     grdBankReconcile = grid(reconcile, "grdBankReconcile", dsBankReconcile,
-                            {{"R_DATE", "Date"}, {"AMOUNT", "Amount"}, {"VOUCHER_ID", "Voucher"}, {"CHECK_NO", "Check/Transaction no"},
-                             {"RECONCILED", "Reconciled"}},
-                            true);
+                            {{"R_DATE", "Date"}, {"AMOUNT", "Amount"}, {"VOUCHER_ID", "Voucher"}, {"Reference", "Check/Transaction no"},
+                             {"RECONCILED", "Reconciled"}});
     grdBankReconcile->columns()[4].setCheckBox(true);
-    (new QVBoxLayout(reconcile))->addWidget(grdBankReconcile);
+    auto* reconcileLayout = new QVBoxLayout(reconcile);
+    reconcileLayout->addLayout(reconcileForm);
+    reconcileLayout->addWidget(grdBankReconcile, 1);
+
     pcBanks->addTab(book, QStringLiteral("Bank book"));
     pcBanks->addTab(reconcile, QStringLiteral("Bank reconcile"));
     auto* layout = new QHBoxLayout(top);

@@ -40,7 +40,11 @@ public:
     DBEdit* edCustOpenBalance;
     DBLookupComboBox* dbluFiscalYear;      // the vendor history's year
     DBLookupComboBox* DBLookupComboBox4;   // the customer history's year
+    DBEdit* edCheckNo;       // the bank book line's "Check/Transaction no"
+    DBEdit* edBookAmount;
     DBGrid* grdBankBook;
+    DBEdit* edReconcileCheckNo;
+    DBEdit* edReconcileAmount;
     DBGrid* grdBankReconcile;
     QPushButton* btnNew;
     QPushButton* btnUpdate;

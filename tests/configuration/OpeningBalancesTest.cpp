@@ -337,7 +337,7 @@ TEST_F(OpeningBalances, PendingChangesAreNeverDroppedSilentlyAtTheClose)
 }
 
 // The Bank page warns twice about the initial voucher's banks; a new bank
-// book line takes the bank and is saved with it.
+// book line typed in takes the bank and is saved with it.
 TEST_F(OpeningBalances, ABankBookLineIsEnteredForTheCurrentBank)
 {
     ScopedDialogScript dialogs;
@@ -348,13 +348,37 @@ TEST_F(OpeningBalances, ABankBookLineIsEnteredForTheCurrentBank)
     clickTab(form.pcMaster, 2);
     EXPECT_FALSE(form.pcBanks->widget(0)->isEnabled());
     QTest::mouseClick(form.btnNew, Qt::LeftButton);
-    ClientDataSet& book = *dmMain->cdsBankBook;
-    EXPECT_EQ(book.fieldByName(QStringLiteral("BANK_ID")).asInteger(), 1);
-    book.fieldByName(QStringLiteral("CHECK_NO")).setAsString(QStringLiteral("CH-77"));
-    book.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(Money::fromInt(-120));
+    EXPECT_EQ(dmMain->cdsBankBook->fieldByName(QStringLiteral("BANK_ID")).asInteger(), 1);
+    typeInto(form.edCheckNo, QStringLiteral("CH-77"));
+    typeInto(form.edBookAmount, QStringLiteral("-120"));
     QTest::mouseClick(form.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(value(QStringLiteral("SELECT CAST(AMOUNT AS VARCHAR(24)) FROM BANK_BOOK WHERE BANK_ID = 1 AND CHECK_NO = 'CH-77'")).toString(),
               QStringLiteral("-120.0000"));
+    form.reject();
+    dialogs->verifyFinished();
+}
+
+// In Arabic the bank's lines show the references the postings word
+// themselves ("deposit") in Arabic.
+TEST_F(OpeningBalances, TheBankLinesShowTheirReferencesInArabic)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO BANK_BOOK (ENTRY_ID, BANK_ID, CHECK_NO, AMOUNT) VALUES (1, 1, 'deposit', 500)"));
+    book.conn().execute(QStringLiteral("INSERT INTO BANK_RECONCILE (ENTRY_ID, BANK_ID, CHECK_NO, AMOUNT, RECONCILED)"
+                                       " VALUES (1, 1, 'deposit', 500, 0)"));
+    ArabicInterface language(book, true);
+    ScopedDialogScript dialogs;
+    dialogs->expect({DialogKind::Information, {}});
+    dialogs->expect({DialogKind::Information, {}});
+    TfmIniImpData form;
+    form.show();
+    clickTab(form.pcMaster, 2);
+    for (DBGrid* grid : {form.grdBankBook, form.grdBankReconcile}) {
+        QStringList cells;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            cells.append(grid->model()->index(0, column).data().toString());
+        EXPECT_FALSE(cells.contains(QStringLiteral("deposit"))) << cells.join(u' ').toStdString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("إيداع"))) << cells.join(u' ').toStdString();
+    }
     form.reject();
     dialogs->verifyFinished();
 }
