@@ -241,6 +241,8 @@ void TOpeningBalances::SetPage(Page page)
     askToSave(pending());
     m_page = page;
     m_subPage = First;
+    // The window shows the page's lists before any warning stands over them.
+    told();
     if (page == Page::Bank) {
         Dialogs::instance().showMessage(
             DialogKind::Information, {},

@@ -13,6 +13,7 @@
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
@@ -125,6 +126,21 @@ protected:
     SkipRefusedRows* refused = new SkipRefusedRows;
     std::unique_ptr<ReconcileErrorDialog> previous;
     bool savedAdmin = CurUserIsDbAdmin;
+};
+
+// Answers every message and notes which list the window shows meanwhile.
+class ListUnderMessages : public DialogSeam {
+public:
+    explicit ListUnderMessages(const TfmIniImpData& form) : m_form(form) {}
+    DialogReply ask(const DialogRequest&) override
+    {
+        lists.append(m_form.DataSource1->dataSet());
+        return {};
+    }
+    QList<ClientDataSet*> lists;
+
+private:
+    const TfmIniImpData& m_form;
 };
 
 class OpeningBalanceForm : public OpeningBalances, public ::testing::WithParamInterface<bool> {};
@@ -356,6 +372,21 @@ TEST_F(OpeningBalances, ABankBookLineIsEnteredForTheCurrentBank)
               QStringLiteral("-120.0000"));
     form.reject();
     dialogs->verifyFinished();
+}
+
+// While the Bank page's two warnings are shown, the page lists the banks.
+TEST_F(OpeningBalances, TheBankWarningsStandOverTheBanks)
+{
+    TfmIniImpData form;
+    auto seam = std::make_unique<ListUnderMessages>(form);
+    ListUnderMessages* messages = seam.get();
+    std::unique_ptr<DialogSeam> previous = Dialogs::install(std::move(seam));
+    form.show();
+    clickTab(form.pcMaster, 2);
+    const QList<ClientDataSet*> lists = messages->lists;
+    form.reject();
+    Dialogs::install(std::move(previous));
+    EXPECT_EQ(lists, QList<ClientDataSet*>({dmMain->cdsBanks, dmMain->cdsBanks}));
 }
 
 // In Arabic the bank's lines show the references the postings word
