@@ -332,6 +332,47 @@ TEST_F(OpeningBalances, ARefusedRowLeavesTheTotalsAsTheyWereAndPending)
     dialogs->verifyFinished();
 }
 
+// A changed balance left for another vendor or another page is asked about:
+// Yes saves it, No drops it; the customers' page then filters their totals.
+TEST_F(OpeningBalances, LeavingAChangedBalanceAsksToSaveIt)
+{
+    const struct {
+        bool toCustomers; // else to the next vendor
+        DialogAnswer answer;
+        const char* stored;
+    } cases[] = {
+        {false, DialogAnswer::Yes, "300.0000"},
+        {false, DialogAnswer::No, "100.0000"},
+        {true, DialogAnswer::Yes, "300.0000"},
+        {true, DialogAnswer::No, "100.0000"},
+    };
+    addCustomerTotals();
+    for (const auto& c : cases) {
+        book.conn().execute(QStringLiteral("UPDATE VEND_ACC_TOTALS SET OPEN_BALANCE = 100 WHERE VENDOR_ID = 1"));
+        ScopedDialogScript dialogs;
+        dialogs->expect({DialogKind::YesNo, QStringLiteral("Changes were made. Do you want to save?"), c.answer});
+        TfmIniImpData form;
+        form.show();
+        clickRow(form.grdVendors, 0);
+        typeInto(form.edVendOpenBalance, QStringLiteral("300"));
+        if (c.toCustomers)
+            clickTab(form.pcMaster, 1);
+        else
+            clickRow(form.grdVendors, 1);
+        dialogs->verifyFinished();
+        EXPECT_EQ(value(QStringLiteral("SELECT CAST(OPEN_BALANCE AS VARCHAR(24)) FROM VEND_ACC_TOTALS WHERE VENDOR_ID = 1")).toString(),
+                  QString::fromLatin1(c.stored))
+            << c.toCustomers << int(c.answer);
+        EXPECT_EQ(dmSales->cdsVendAccTotals->changeCount(), 0);
+        if (c.toCustomers) {
+            EXPECT_EQ(form.DataSource1->dataSet(), dmSales->cdsCustomers);
+            EXPECT_EQ(dmSales->cdsCustAccTotals->recordCount(), 1);
+            EXPECT_TRUE(form.pcCustomers->widget(0)->isEnabled());
+        }
+        form.reject();
+    }
+}
+
 // With changes pending the close asks "Data was modified, Do you want to
 // save": Cancel keeps the entry open, No drops them.
 TEST_F(OpeningBalances, PendingChangesAreNeverDroppedSilentlyAtTheClose)
