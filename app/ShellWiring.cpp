@@ -22,6 +22,7 @@
 #include "configuration/ui/ConfigPages.h"
 #include "configuration/ui/DatBasConfigFrame.h"
 #include "configuration/ui/ImportTxtDataForm.h"
+#include "configuration/ui/IniImpDataForm.h"
 #include "configuration/ui/TaxDetailFrame.h"
 #include "configuration/ui/TaxesFrame.h"
 #include "configuration/ui/NewCompWizardForm.h"
@@ -194,6 +195,8 @@ void WireShell()
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
     // The text import, from "Import data" and the inventory's initial set-up.
     ModuleWindows::Register(QStringLiteral("TfmImportTxtData"), [](QWidget* parent) { TfmImportTxtData(parent).exec(); });
+    // The opening balances of a company taken over ("Initilize records").
+    ModuleWindows::Register(QStringLiteral("TfmIniImpData"), [](QWidget* parent) { TfmIniImpData(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();
     TfrAssetDetail::CreateInvoice = CreateAssetPurchaseInvoice;

@@ -259,16 +259,18 @@ TMenuAdjustment AdjustMenusToApplications()
         // The inventory's first-use check is offered while it has work.
         if (ApplicationInList(4))
             menus.initialSetup = InitialInventorySetupIsRequired();
-        ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
-        ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));
-        ClientDataSet* vendors = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsVendors"));
-        if (customers && customers->hasRows() && totals && totals->hasRows()) {
-            const bool balancesDone =
-                ApplicData::SettingsStore().readBool(Initialize, QStringLiteral("InitialAccBalanceDone"), false);
-            menus.iniImportedRecords = (vendors && vendors->hasRows() && !(totals && totals->hasRows())) || !balancesDone;
-        }
     } else {
         menus.jobCostingMenu = false;
+    }
+    // "Initilize records" stays while the opening balances are not declared
+    // done, whichever applications the book has.
+    ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
+    ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));
+    ClientDataSet* vendors = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsVendors"));
+    if (customers && customers->hasRows() && totals && totals->hasRows()) {
+        const bool balancesDone =
+            ApplicData::SettingsStore().readBool(Initialize, QStringLiteral("InitialAccBalanceDone"), false);
+        menus.iniImportedRecords = (vendors && vendors->hasRows() && !(totals && totals->hasRows())) || !balancesDone;
     }
     if (!ApplicationInList(3))
         openIfPresent("dmSales", "cdsCustomers");

@@ -221,6 +221,9 @@ void TfmJcMain::buildActions()
             runChecked(QString::fromLatin1(name), [this, window, caption] { showModule(window, caption); });
         });
     }
+    // Once the opening balances are declared done, "Initilize records" leaves
+    // the menu.
+    connect(action(QStringLiteral("actIniImportedRecords")), &QAction::triggered, this, [this] { AdjustMenusToApplications(); });
     // Frames entered in the modal host.
     const std::pair<const char*, std::pair<const char*, const char*>> frames[] = {
         {"actWorkSite", {"&Work sites", "TfrSiteDetail"}},

@@ -3978,3 +3978,44 @@ TEST_P(NewCompanyRoad, TheWizardsFirstStepsFillTheCompanyAndItsHeadOffice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Opening balances of a company taken over.
+
+class OpeningBalanceRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Initilize records: Al Waha Cleaning, who has no totals yet, picked
+// in the vendor list, New, his opening balance typed, Update; the window
+// closed and asked not to be shown again. The book holds his totals row of
+// the year with that balance.
+TEST_P(OpeningBalanceRoad, ASampleVendorsOpeningBalanceIsEnteredAndSaved)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Initilize records"));
+    road.waitWindow(QStringLiteral("fmIniImpData"));
+    road.clickItem(named("Al Waha Cleaning", "الواحة للتنظيف"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("edVendOpenBalance"), QStringLiteral("1250"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("grdVendTotals"), QStringLiteral("totals"));
+    road.expectWholeButtons(QStringLiteral("fmIniImpData"));
+    road.shot(QStringLiteral("opening-balances"));
+    road.press(QStringLiteral("Escape"));
+    road.expect(QStringLiteral("This form will not be shown again unless you need to do more initialization. Show again?"));
+    road.click(QStringLiteral("No"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT CAST(T.OPEN_BALANCE AS VARCHAR(24)) FROM VEND_ACC_TOTALS T JOIN VENDORS V ON V.VENDOR_ID = T.VENDOR_ID"
+                  " WHERE V.VENDOR_ID = 14 AND T.FISCAL_YEAR_START = (SELECT MIN(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS"
+                  " WHERE COALESCE(YEAR_IS_CLOSED, 0) = 0)"))),
+              "1250.0000");
+    const QList<QStringList> shown = road.rows(QStringLiteral("totals"));
+    ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].join(u' ').contains(QStringLiteral("1250.00"))) << Road::joined(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OpeningBalanceRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
