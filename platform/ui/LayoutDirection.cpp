@@ -1,7 +1,9 @@
 #include "platform/ui/LayoutDirection.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -93,6 +95,28 @@ void keepLeftToRight(QWidget* widget)
     alignOnLeadingSide(widget);
     widget->setLayoutDirection(Qt::LeftToRight);
     new LeftToRightKeeper(widget);
+}
+
+namespace {
+class LeftToRightColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction != Qt::RightToLeft)
+            return;
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = (option->displayAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight | Qt::AlignAbsolute;
+    }
+};
+}
+
+void keepColumnLeftToRight(QAbstractItemView* view, int column)
+{
+    view->setItemDelegateForColumn(column, new LeftToRightColumn(view));
 }
 
 QString withoutMnemonics(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QString;
 class QWidget;
 
@@ -16,6 +17,11 @@ void switchLayoutDirection(QWidget* window, bool rightToLeft);
 // starts at its left inside a right-to-left window; a label's text stands
 // on the window's leading side, beside its caption.
 void keepLeftToRight(QWidget* widget);
+
+// The view's column (lines of data, codes) reads left to right also when
+// the view is right to left: "5;صندوق;Box" keeps the order it was written
+// in, standing on the view's leading side as figures do.
+void keepColumnLeftToRight(QAbstractItemView* view, int column);
 
 // Texts of right-to-left (Arabic) screens.
 
