@@ -140,7 +140,11 @@ bool TfrPref::OkToClose()
             page->DropChanges();
             continue;
         }
-        answer = page->OkToClose(!first && answer == 1);
+        const bool save = !first && answer == 1;
+        // The question stands over the page it asks about.
+        if (!save && page->Changed())
+            PageControl1->setCurrentIndex(i);
+        answer = page->OkToClose(save);
         first = false;
     }
     return answer != 2;

@@ -159,6 +159,35 @@ TEST_F(PrefFrames, TheCloseQuestionWalksThePagesInOrder)
     }
 }
 
+// The close question stands over the page it asks about: an Application
+// page edited and left for the Printing page is brought back before asking.
+TEST_F(PrefFrames, TheCloseQuestionShowsThePageItAsksAbout)
+{
+    struct ShownAtAsking : ScriptedDialogs {
+        using ScriptedDialogs::ScriptedDialogs;
+        DialogReply ask(const DialogRequest& request) override
+        {
+            shown.append(tabs->tabText(tabs->currentIndex()));
+            return ScriptedDialogs::ask(request);
+        }
+        QTabWidget* tabs = nullptr;
+        QStringList shown;
+    };
+    openHost();
+    click(&page<TfrAppPref>(0), "rgApplicLang_0");
+    chooseTab(8);
+    auto seam = std::make_unique<ShownAtAsking>(QList<DialogStep>{{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::Cancel}});
+    ShownAtAsking* script = seam.get();
+    script->tabs = host->PageControl1;
+    std::unique_ptr<DialogSeam> previous = Dialogs::install(std::move(seam));
+    const auto restore = qScopeGuard([&previous] { Dialogs::install(std::move(previous)); });
+    EXPECT_FALSE(host->OkToClose());
+    script->verifyFinished();
+    EXPECT_EQ(script->shown, QStringList{host->PageControl1->tabText(0)});
+    // Kept open, the page still holds the edit.
+    EXPECT_TRUE(page<TfrAppPref>(0).findChild<QRadioButton*>(QStringLiteral("rgApplicLang_0"))->isChecked());
+}
+
 // A close question answered leaves the workbook to show what the user chose
 // next: the pages saved or dropped in it do not ask the host to close its
 // frames, as their Save and Cancel buttons do.
