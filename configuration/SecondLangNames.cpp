@@ -17,12 +17,18 @@
 namespace SecondLangNames {
 namespace {
 const Table List[] = {
-    {"FINANCIAL", "FINANCIAL_ID", "DESCRIPTION"},   {"CURRENCY", "CURRENCY_ID", "DESCRIPTION"},
-    {"BANKS", "BANK_ID", "NAME"},                   {"DEPARTMENTS", "DEPARTMENT_ID", "DESCRIPTION"},
-    {"DIVISIONS", "DIVISION_ID", "DESCRIPTION"},    {"COST_GROUPS", "COST_GROUP_ID", "DESCRIPTION"},
-    {"PART_TYPES", "CODE", "DESCRIPTION"},          {"PART_UNITS", "CODE", "DESCRIPTION"},
-    {"VENDOR_FIELDS", "CODE", "DESCRIPTION"},       {"VENDOR_TYPES", "CODE", "DESCRIPTION"},
-    {"CUSTOMER_FIELDS", "CODE", "DESCRIPTION"},     {"CUSTOMER_TYPES", "CODE", "DESCRIPTION"},
+    {"FINANCIAL", "FINANCIAL_ID", "DESCRIPTION", "Financial"},
+    {"CURRENCY", "CURRENCY_ID", "DESCRIPTION", "Currency"},
+    {"BANKS", "BANK_ID", "NAME", "Banks"},
+    {"DEPARTMENTS", "DEPARTMENT_ID", "DESCRIPTION", "Departments"},
+    {"DIVISIONS", "DIVISION_ID", "DESCRIPTION", "Divisions"},
+    {"COST_GROUPS", "COST_GROUP_ID", "DESCRIPTION", "Cost Groups"},
+    {"PART_TYPES", "CODE", "DESCRIPTION", "Part Types"},
+    {"PART_UNITS", "CODE", "DESCRIPTION", "Part Units"},
+    {"VENDOR_FIELDS", "CODE", "DESCRIPTION", "Vendor Fields"},
+    {"VENDOR_TYPES", "CODE", "DESCRIPTION", "Vendor Types"},
+    {"CUSTOMER_FIELDS", "CODE", "DESCRIPTION", "Customer Fields"},
+    {"CUSTOMER_TYPES", "CODE", "DESCRIPTION", "Customer Types"},
 };
 
 const Table& tableAt(int table)

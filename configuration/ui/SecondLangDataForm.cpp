@@ -41,8 +41,11 @@ TfmSecondLangLuData::TfmSecondLangLuData(QWidget* parent) : LanguageDialog(paren
     lbTblNames->setWrapping(true);
     lbTblNames->setResizeMode(QListView::Adjust);
     lbTblNames->setFixedHeight(4 * lbTblNames->fontMetrics().height() + 12);
-    for (const SecondLangNames::Table& table : SecondLangNames::Tables())
-        lbTblNames->addItem(QString::fromLatin1(table.name));
+    // Each table by its caption; its name in the catalogue is the tip.
+    for (const SecondLangNames::Table& table : SecondLangNames::Tables()) {
+        auto* item = new QListWidgetItem(captionText(QString::fromLatin1(table.caption)), lbTblNames);
+        item->setToolTip(QString::fromLatin1(table.name));
+    }
     lbTblNames->setCurrentRow(0);
 
     dbgMain = new DBGrid;

@@ -134,6 +134,32 @@ QString withoutMnemonics(const QString& text)
     return result;
 }
 
+namespace {
+// A bracket at an end of a run whose partner stands outside it stays
+// outside too, so that the pair keeps enclosing the run: "(localhost" of
+// "(localhost = 127.0.0.1)" is not taken from its ")".
+void trimUnpairedBrackets(const QString& text, qsizetype& start, qsizetype& end)
+{
+    static const QString Opening = QStringLiteral("([{");
+    static const QString Closing = QStringLiteral(")]}");
+    const auto holds = [&text](qsizetype from, qsizetype to, QChar c) {
+        return QStringView(text).mid(from, to - from).contains(c);
+    };
+    while (start < end) {
+        const qsizetype kind = Opening.indexOf(text[start]);
+        if (kind < 0 || holds(start + 1, end, Closing[kind]))
+            break;
+        ++start;
+    }
+    while (end > start) {
+        const qsizetype kind = Closing.indexOf(text[end - 1]);
+        if (kind < 0 || holds(start, end - 1, Opening[kind]))
+            break;
+        --end;
+    }
+}
+}
+
 QString isolateLeftToRightRuns(const QString& text)
 {
     if (text.contains(QChar(LeftToRightIsolate)))
@@ -145,6 +171,7 @@ QString isolateLeftToRightRuns(const QString& text)
     const auto closeRun = [&] {
         if (runStart < 0)
             return;
+        trimUnpairedBrackets(text, runStart, runEnd);
         result += text.mid(copied, runStart - copied) + QChar(LeftToRightIsolate)
                   + text.mid(runStart, runEnd - runStart) + QChar(PopDirectionalIsolate);
         copied = runEnd;

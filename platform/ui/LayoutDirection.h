@@ -36,6 +36,7 @@ QString withoutMnemonics(const QString& text);
 // become "DB/FIREBIRD/EMPLOYEE.FDB/". A run goes from the first to the last
 // of consecutive words without right-to-left letters that hold a
 // left-to-right letter, "/" or "\"; the words between them belong to it,
-// neutral words (numbers, brackets) at its ends do not. A text that holds
-// isolates already is returned as it is.
+// neutral words (numbers, brackets) at its ends do not, nor a bracket at its
+// ends whose partner stands outside it. A text that holds isolates already
+// is returned as it is.
 QString isolateLeftToRightRuns(const QString& text);

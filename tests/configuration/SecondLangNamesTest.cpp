@@ -249,6 +249,9 @@ TEST_F(SecondLangNamesTest, TheFormShowsArabicRightToLeft)
     EXPECT_TRUE(writesArabic(form.windowTitle())) << form.windowTitle().toStdString();
     for (const FormText& shown : formTexts(&form))
         EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.text.toStdString();
+    // The tables are listed by their Arabic captions, not their catalogue names.
+    for (int i = 0; i < form.lbTblNames->count(); ++i)
+        EXPECT_TRUE(writesArabic(form.lbTblNames->item(i)->text())) << form.lbTblNames->item(i)->text().toStdString();
     if (qEnvironmentVariableIsSet("ORBLEK_SHOT"))
         form.grab().save(qEnvironmentVariable("ORBLEK_SHOT"));
     form.close();
