@@ -485,3 +485,23 @@ TEST_F(ConfigBook, InArabicTheLocalAddressNoteKeepsItsOrder)
         << text.toStdString() << ": " << closing << ' ' << address << ' ' << name << ' ' << opening;
 }
 }
+
+namespace {
+// On the Arabic page a book path longer than its box reads left to right
+// from its first folder, not from the middle of a folder name.
+TEST_F(ConfigBook, InArabicALongBookPathShowsItsStart)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ConfigRec.App.DatabaseName = QStringLiteral("/home/accountant/company-books/riyadh-trading/DEMO/PRUX.FDB");
+    TfrAppConfig page(nullptr);
+    page.show();
+    QApplication::processEvents();
+    QLineEdit* path = page.edDatabaseName;
+    ASSERT_GT(path->fontMetrics().horizontalAdvance(path->text()), path->width());
+    EXPECT_EQ(path->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(path->cursorPosition(), 0);
+    EXPECT_LT(path->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), path->width() / 4);
+}
+}
