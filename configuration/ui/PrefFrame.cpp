@@ -150,16 +150,31 @@ bool TfrPref::OkToClose()
     return answer != 2;
 }
 
+namespace {
+// A page shown alone (the main window's preference actions) asks about its
+// edits when its window closes, as the host does about a page left: what
+// the controls hold is taken first.
+template <class Page>
+void registerPage()
+{
+    FrameRegistry::Register<Page>([](QWidget* frame) {
+        auto* page = static_cast<Page*>(frame);
+        page->FrameHidden();
+        return page->OkToClose(false) != 2;
+    });
+}
+}
+
 void RegisterPrefFrames()
 {
     FrameRegistry::Register<TfrPref>();
-    FrameRegistry::Register<TfrAppPref>();
-    FrameRegistry::Register<TfrAccPref>();
-    FrameRegistry::Register<TfrInvPref>();
-    FrameRegistry::Register<TfrSalePref>();
-    FrameRegistry::Register<TfrAccRecPref>();
-    FrameRegistry::Register<TfrPurPref>();
-    FrameRegistry::Register<TfrAccPayPref>();
-    FrameRegistry::Register<TfrCashPref>();
-    FrameRegistry::Register<TfrPrintingPref>();
+    registerPage<TfrAppPref>();
+    registerPage<TfrAccPref>();
+    registerPage<TfrInvPref>();
+    registerPage<TfrSalePref>();
+    registerPage<TfrAccRecPref>();
+    registerPage<TfrPurPref>();
+    registerPage<TfrAccPayPref>();
+    registerPage<TfrCashPref>();
+    registerPage<TfrPrintingPref>();
 }

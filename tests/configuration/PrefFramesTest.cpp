@@ -19,6 +19,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/support/TestEnvironment.h"
+#include "shell/ui/HostForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -351,5 +353,49 @@ TEST_F(PrefFrames, InArabicThePrintingLanguageIsSaved)
     EXPECT_EQ(stored("PRINT_JOB", "PrintingLanguage"), QStringLiteral("1"));
     EXPECT_EQ(settings().readBool(QStringLiteral("APPLICATION"), QStringLiteral("ReportingLangIsArabic"), false), true);
     EXPECT_EQ(host->OkToClose(), true);
+}
+}
+
+namespace {
+// The Application page shown alone, as the main window's preference action
+// shows it: an animation time typed, then its window closed. Cancel keeps
+// the window and the edit, No closes and drops it, Yes writes it.
+TEST_F(PrefFrames, APageShownAloneAsksAboutItsEditsWhenClosed)
+{
+    const struct {
+        DialogAnswer answer;
+        bool closes;
+        const char* written;
+    } cases[] = {{DialogAnswer::Cancel, false, "<none>"}, {DialogAnswer::No, true, "<none>"}, {DialogAnswer::Yes, true, "900"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        settings().eraseSection(QStringLiteral("APPLICATION"));
+        ReadAllPrefs();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<TfmHost*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            auto* page = qobject_cast<TfrAppPref*>(shown->Frame());
+            ASSERT_NE(page, nullptr);
+            seen = true;
+            retype(page->edAnimateTime, QStringLiteral("900"));
+            {
+                ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), c.answer}});
+                shown->done(0);
+                script->verifyFinished();
+            }
+            EXPECT_EQ(shown->isVisible(), !c.closes);
+            if (!c.closes) {
+                EXPECT_EQ(page->edAnimateTime->text(), QStringLiteral("900"));
+                ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::No}});
+                shown->done(0);
+            }
+        });
+        TfmHost host;
+        host.Enter(QStringLiteral("TfrAppPref"), 1, QStringLiteral("Application"));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(stored("APPLICATION", "AnimateTime"), QString::fromLatin1(c.written));
+        EXPECT_TRUE(PrefRec.App == SavedPrefRec.App);
+    }
 }
 }
