@@ -6,6 +6,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -252,6 +253,17 @@ TEST_F(SecondLangNamesTest, TheFormShowsArabicRightToLeft)
     // The tables are listed by their Arabic captions, not their catalogue names.
     for (int i = 0; i < form.lbTblNames->count(); ++i)
         EXPECT_TRUE(writesArabic(form.lbTblNames->item(i)->text())) << form.lbTblNames->item(i)->text().toStdString();
+    // Both lists of a table loaded are titled in Arabic.
+    QTest::mouseClick(form.lbTblNames->viewport(), Qt::LeftButton, {}, form.lbTblNames->visualItemRect(form.lbTblNames->item(Banks)).center());
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    for (DBGrid* grid : {form.dbgMain, form.dbgSecondary}) {
+        ASSERT_GT(grid->model()->columnCount(), 1) << grid->objectName().toStdString();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_TRUE(writesArabic(title)) << grid->objectName().toStdString() << ": " << title.toStdString();
+        }
+    }
     if (qEnvironmentVariableIsSet("ORBLEK_SHOT"))
         form.grab().save(qEnvironmentVariable("ORBLEK_SHOT"));
     form.close();
