@@ -145,7 +145,15 @@ bool Save(TdmMis& dm)
     if (!mayWrite(dm))
         throw AppError(TranslateMessageText(QStringLiteral("A manager is needed to modify this info")));
     DbTransactionScope scope(dm.sqlConn);
-    ApplyUpdatesOrRaise(rows, ReconcileAction::Abort);
+    try {
+        ApplyUpdatesOrRaise(rows, ReconcileAction::Abort);
+    } catch (const AppError& refused) {
+        // The engine's reason (a code given twice) as the user reads it.
+        const QString localized = ArabicMode ? dm.LocalizeDBError(refused.message()) : QString();
+        if (localized.isEmpty())
+            throw;
+        throw AppError(localized);
+    }
     scope.commit();
     return true;
 }

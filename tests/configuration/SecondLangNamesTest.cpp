@@ -269,3 +269,29 @@ TEST_F(SecondLangNamesTest, TheFormShowsArabicRightToLeft)
     form.close();
 }
 }
+
+namespace {
+// A code given twice for a table is refused on Save with the reason in
+// Arabic on the Arabic screen, and the stored names stay.
+TEST_F(SecondLangNamesTest, ACodeGivenTwiceIsRefusedWithItsReasonInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    SecondLangNames::LoadSecondLanguage(book.mis(), Banks);
+    ClientDataSet& rows = *book.mis().cdsSecondLangTbl;
+    rows.append();
+    rows.fieldByName(QStringLiteral("CODE")).setAsInteger(1);
+    rows.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Again"));
+    rows.post();
+    QString reason;
+    try {
+        SecondLangNames::Save(book.mis());
+    } catch (const AppError& refused) {
+        reason = refused.message();
+    }
+    EXPECT_TRUE(writesArabic(reason)) << reason.toStdString();
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("BANKS 1 Old name")}));
+    rows.cancelUpdates();
+}
+}
