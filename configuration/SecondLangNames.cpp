@@ -17,12 +17,18 @@
 namespace SecondLangNames {
 namespace {
 const Table List[] = {
-    {"FINANCIAL", "FINANCIAL_ID", "DESCRIPTION"},   {"CURRENCY", "CURRENCY_ID", "DESCRIPTION"},
-    {"BANKS", "BANK_ID", "NAME"},                   {"DEPARTMENTS", "DEPARTMENT_ID", "DESCRIPTION"},
-    {"DIVISIONS", "DIVISION_ID", "DESCRIPTION"},    {"COST_GROUPS", "COST_GROUP_ID", "DESCRIPTION"},
-    {"PART_TYPES", "CODE", "DESCRIPTION"},          {"PART_UNITS", "CODE", "DESCRIPTION"},
-    {"VENDOR_FIELDS", "CODE", "DESCRIPTION"},       {"VENDOR_TYPES", "CODE", "DESCRIPTION"},
-    {"CUSTOMER_FIELDS", "CODE", "DESCRIPTION"},     {"CUSTOMER_TYPES", "CODE", "DESCRIPTION"},
+    {"FINANCIAL", "FINANCIAL_ID", "DESCRIPTION", "Financial"},
+    {"CURRENCY", "CURRENCY_ID", "DESCRIPTION", "Currency"},
+    {"BANKS", "BANK_ID", "NAME", "Banks"},
+    {"DEPARTMENTS", "DEPARTMENT_ID", "DESCRIPTION", "Departments"},
+    {"DIVISIONS", "DIVISION_ID", "DESCRIPTION", "Divisions"},
+    {"COST_GROUPS", "COST_GROUP_ID", "DESCRIPTION", "Cost Groups"},
+    {"PART_TYPES", "CODE", "DESCRIPTION", "Part Types"},
+    {"PART_UNITS", "CODE", "DESCRIPTION", "Part Units"},
+    {"VENDOR_FIELDS", "CODE", "DESCRIPTION", "Vendor Fields"},
+    {"VENDOR_TYPES", "CODE", "DESCRIPTION", "Vendor Types"},
+    {"CUSTOMER_FIELDS", "CODE", "DESCRIPTION", "Customer Fields"},
+    {"CUSTOMER_TYPES", "CODE", "DESCRIPTION", "Customer Types"},
 };
 
 const Table& tableAt(int table)
@@ -139,7 +145,15 @@ bool Save(TdmMis& dm)
     if (!mayWrite(dm))
         throw AppError(TranslateMessageText(QStringLiteral("A manager is needed to modify this info")));
     DbTransactionScope scope(dm.sqlConn);
-    ApplyUpdatesOrRaise(rows, ReconcileAction::Abort);
+    try {
+        ApplyUpdatesOrRaise(rows, ReconcileAction::Abort);
+    } catch (const AppError& refused) {
+        // The engine's reason (a code given twice) as the user reads it.
+        const QString localized = ArabicMode ? dm.LocalizeDBError(refused.message()) : QString();
+        if (localized.isEmpty())
+            throw;
+        throw AppError(localized);
+    }
     scope.commit();
     return true;
 }

@@ -18,6 +18,7 @@ struct Table {
     const char* name;
     const char* key;          // read as ID
     const char* description;  // the name column
+    const char* caption;      // what the user reads
 };
 
 // The tables in the order of the form's list.

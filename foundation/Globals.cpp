@@ -543,6 +543,7 @@ void ReadAllPrefs()
     ReadMisPrefs();
     ReadCashInvoicePrefs();
     ReadPrintJobPrefs();
+    SavedPrefRec = PrefRec;
 }
 
 void ReadConfig()

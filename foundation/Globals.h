@@ -372,7 +372,8 @@ void WriteAppConfig();
 void WriteCompanyConfig();
 
 // PAYABLE, RECEIVABLE, PURCHASING, INVENTORY, ACCOUNTS, APPLICATION, SALES,
-// MIS_PREF, CASH_INVOICE, PRINT_JOB.
+// MIS_PREF, CASH_INVOICE, PRINT_JOB; the saved copy then holds what was
+// read, so that a page opened later finds nothing edited.
 void ReadAllPrefs();
 // APPLICATION, OPERATING, COMPANY.
 void ReadConfig();

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 
 using Globals::ConfigRec;
+using Globals::PrefRec;
+using Globals::SavedPrefRec;
 using StartupMessages::dialogs;
 using StartupMessages::inputOrCancel;
 using StartupMessages::showMessage;
@@ -309,8 +311,11 @@ void FirstRunSetup(TdmMis& dm)
         return;
     ConfigRec.Initialize.FirstTimeToRun = false;
     WriteSetting(Initialize, QStringLiteral("FirstTimeToRun"), QStringLiteral("0"));
-    WriteSetting(App, QStringLiteral("ApplicLang"), LanguageName == QLatin1String("ARABIC") ? QStringLiteral("1025")
-                                                                                         : QStringLiteral("1033"));
+    // The language chosen is the start-up language from now on, also for
+    // the preferences read before it was chosen.
+    const int startLanguage = LanguageName == QLatin1String("ARABIC") ? 1025 : 1033;
+    PrefRec.App.ApplicLang = SavedPrefRec.App.ApplicLang = startLanguage;
+    WriteSetting(App, QStringLiteral("ApplicLang"), QString::number(startLanguage));
     WriteSetting(QStringLiteral("Default"), QStringLiteral("WelcomeEntryWasShown"), QStringLiteral("1"));
     ConfigRec.Initialize.ApplicIniLevel = 5;
     WriteSetting(Initialize, QStringLiteral("ApplicIniLevel"), QStringLiteral("5"));

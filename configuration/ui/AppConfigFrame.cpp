@@ -6,6 +6,7 @@
 #include "foundation/ui/MailConfigForm.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 #include "startup/MisDm.h"
 
 #include <QButtonGroup>
@@ -110,6 +111,9 @@ TfrAppConfig::TfrAppConfig(QWidget* owner) : TConfigPage(owner, QStringLiteral("
     layout->addLayout(columns, 1);
     layout->addWidget(buttonRow());
 
+    // Addresses and paths read left to right in both languages.
+    for (QLineEdit* box : {edDatabaseServer, edDatabaseName, edRootMapping})
+        keepLeftToRight(box);
     m_shown = ConfigRec.App;
     load();
     for (QLineEdit* box : {edDatabaseServer, edServerNetName, edDatabaseName, edRootMapping, edImpDataDateFormat})
@@ -132,6 +136,9 @@ void TfrAppConfig::load()
     edDatabaseName->setText(app.DatabaseName);
     edRootMapping->setText(app.RootMapping);
     edImpDataDateFormat->setText(app.ImpDataDateFormat);
+    // A path longer than its box shows where it starts.
+    for (QLineEdit* box : {edDatabaseServer, edDatabaseName, edRootMapping})
+        box->setCursorPosition(0);
     setButtons();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/ui/FormControls.h"
 #include "platform/core/AppError.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 #include "startup/MisDm.h"
 
 #include <QButtonGroup>
@@ -126,6 +127,7 @@ TfmImportTxtData::TfmImportTxtData(QWidget* parent) : LanguageDialog(parent)
     DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Reason"), QStringLiteral("Data")});
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->horizontalHeader()->setStretchLastSection(false);
+    keepColumnLeftToRight(DBGrid2, 2);
     Button3 = namedButton(notSaved, "Button3", "<--- Cancel all");
     auto* notSavedLayout = new QVBoxLayout(notSaved);
     notSavedLayout->addWidget(DBGrid2, 1);

@@ -143,22 +143,41 @@ bool TfrPref::OkToClose()
             page->DropChanges();
             continue;
         }
-        answer = page->OkToClose(!first && answer == 1);
+        const bool save = !first && answer == 1;
+        // The question stands over the page it asks about.
+        if (!save && page->Changed())
+            PageControl1->setCurrentIndex(i);
+        answer = page->OkToClose(save);
         first = false;
     }
     return answer != 2;
 }
 
+namespace {
+// A page shown alone (the main window's preference actions) asks about its
+// edits when its window closes, as the host does about a page left: what
+// the controls hold is taken first.
+template <class Page>
+void registerPage()
+{
+    FrameRegistry::Register<Page>([](QWidget* frame) {
+        auto* page = static_cast<Page*>(frame);
+        page->FrameHidden();
+        return page->OkToClose(false) != 2;
+    });
+}
+}
+
 void RegisterPrefFrames()
 {
     FrameRegistry::Register<TfrPref>();
-    FrameRegistry::Register<TfrAppPref>();
-    FrameRegistry::Register<TfrAccPref>();
-    FrameRegistry::Register<TfrInvPref>();
-    FrameRegistry::Register<TfrSalePref>();
-    FrameRegistry::Register<TfrAccRecPref>();
-    FrameRegistry::Register<TfrPurPref>();
-    FrameRegistry::Register<TfrAccPayPref>();
-    FrameRegistry::Register<TfrCashPref>();
-    FrameRegistry::Register<TfrPrintingPref>();
+    registerPage<TfrAppPref>();
+    registerPage<TfrAccPref>();
+    registerPage<TfrInvPref>();
+    registerPage<TfrSalePref>();
+    registerPage<TfrAccRecPref>();
+    registerPage<TfrPurPref>();
+    registerPage<TfrAccPayPref>();
+    registerPage<TfrCashPref>();
+    registerPage<TfrPrintingPref>();
 }

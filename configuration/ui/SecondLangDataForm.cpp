@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -19,6 +20,19 @@
 #include <QVBoxLayout>
 
 namespace {
+struct ColumnTitle {
+    const char* field;
+    const char* title;
+};
+
+// The grid's columns with their titles in the user's language.
+void titleColumns(DBGrid* grid, std::initializer_list<ColumnTitle> titles)
+{
+    grid->columns().clear();
+    for (const ColumnTitle& column : titles)
+        grid->columns().add(QString::fromLatin1(column.field)).setTitle(captionText(QString::fromLatin1(column.title)));
+}
+
 QPushButton* button(const char* name, const char* caption)
 {
     auto* made = new QPushButton(QString::fromLatin1(caption));
@@ -41,8 +55,11 @@ TfmSecondLangLuData::TfmSecondLangLuData(QWidget* parent) : LanguageDialog(paren
     lbTblNames->setWrapping(true);
     lbTblNames->setResizeMode(QListView::Adjust);
     lbTblNames->setFixedHeight(4 * lbTblNames->fontMetrics().height() + 12);
-    for (const SecondLangNames::Table& table : SecondLangNames::Tables())
-        lbTblNames->addItem(QString::fromLatin1(table.name));
+    // Each table by its caption; its name in the catalogue is the tip.
+    for (const SecondLangNames::Table& table : SecondLangNames::Tables()) {
+        auto* item = new QListWidgetItem(captionText(QString::fromLatin1(table.caption)), lbTblNames);
+        item->setToolTip(QString::fromLatin1(table.name));
+    }
     lbTblNames->setCurrentRow(0);
 
     dbgMain = new DBGrid;
@@ -59,6 +76,7 @@ TfmSecondLangLuData::TfmSecondLangLuData(QWidget* parent) : LanguageDialog(paren
     dbgSecondary->setDataSource(m_second);
     for (DBGrid* grid : {dbgMain, dbgSecondary})
         grid->setFillsView(true);
+    titleColumns(dbgSecondary, {{"CODE", "Code"}, {"TABLE_NAME", "Table Name"}, {"DESCRIPTION", "Description"}});
     navSecondary = new DBNavigator;
     navSecondary->setObjectName(QStringLiteral("navSecondary"));
     navSecondary->setDataSource(m_second);
@@ -114,7 +132,10 @@ TfmSecondLangLuData::~TfmSecondLangLuData() = default;
 
 void TfmSecondLangLuData::Button2Click()
 {
-    SecondLangNames::LoadMainLanguage(*dmMis, lbTblNames->currentRow());
+    const int table = lbTblNames->currentRow();
+    SecondLangNames::LoadMainLanguage(*dmMis, table);
+    const char* name = SecondLangNames::Tables()[size_t(table)].description;
+    titleColumns(dbgMain, {{"ID", "Id"}, {name, qstrcmp(name, "NAME") == 0 ? "Name" : "Description"}});
 }
 
 void TfmSecondLangLuData::Button5Click()

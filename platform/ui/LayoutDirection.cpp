@@ -1,7 +1,9 @@
 #include "platform/ui/LayoutDirection.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -95,6 +97,28 @@ void keepLeftToRight(QWidget* widget)
     new LeftToRightKeeper(widget);
 }
 
+namespace {
+class LeftToRightColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->direction != Qt::RightToLeft)
+            return;
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = (option->displayAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight | Qt::AlignAbsolute;
+    }
+};
+}
+
+void keepColumnLeftToRight(QAbstractItemView* view, int column)
+{
+    view->setItemDelegateForColumn(column, new LeftToRightColumn(view));
+}
+
 QString withoutMnemonics(const QString& text)
 {
     QString result;
@@ -110,6 +134,32 @@ QString withoutMnemonics(const QString& text)
     return result;
 }
 
+namespace {
+// A bracket at an end of a run whose partner stands outside it stays
+// outside too, so that the pair keeps enclosing the run: "(localhost" of
+// "(localhost = 127.0.0.1)" is not taken from its ")".
+void trimUnpairedBrackets(const QString& text, qsizetype& start, qsizetype& end)
+{
+    static const QString Opening = QStringLiteral("([{");
+    static const QString Closing = QStringLiteral(")]}");
+    const auto holds = [&text](qsizetype from, qsizetype to, QChar c) {
+        return QStringView(text).mid(from, to - from).contains(c);
+    };
+    while (start < end) {
+        const qsizetype kind = Opening.indexOf(text[start]);
+        if (kind < 0 || holds(start + 1, end, Closing[kind]))
+            break;
+        ++start;
+    }
+    while (end > start) {
+        const qsizetype kind = Closing.indexOf(text[end - 1]);
+        if (kind < 0 || holds(start, end - 1, Opening[kind]))
+            break;
+        --end;
+    }
+}
+}
+
 QString isolateLeftToRightRuns(const QString& text)
 {
     if (text.contains(QChar(LeftToRightIsolate)))
@@ -121,6 +171,7 @@ QString isolateLeftToRightRuns(const QString& text)
     const auto closeRun = [&] {
         if (runStart < 0)
             return;
+        trimUnpairedBrackets(text, runStart, runEnd);
         result += text.mid(copied, runStart - copied) + QChar(LeftToRightIsolate)
                   + text.mid(runStart, runEnd - runStart) + QChar(PopDirectionalIsolate);
         copied = runEnd;

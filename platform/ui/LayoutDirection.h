@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QString;
 class QWidget;
 
@@ -17,6 +18,11 @@ void switchLayoutDirection(QWidget* window, bool rightToLeft);
 // on the window's leading side, beside its caption.
 void keepLeftToRight(QWidget* widget);
 
+// The view's column (lines of data, codes) reads left to right also when
+// the view is right to left: "5;صندوق;Box" keeps the order it was written
+// in, standing on the view's leading side as figures do.
+void keepColumnLeftToRight(QAbstractItemView* view, int column);
+
 // Texts of right-to-left (Arabic) screens.
 
 // The text without keyboard mnemonics: each "&" that marks one is dropped;
@@ -30,6 +36,7 @@ QString withoutMnemonics(const QString& text);
 // become "DB/FIREBIRD/EMPLOYEE.FDB/". A run goes from the first to the last
 // of consecutive words without right-to-left letters that hold a
 // left-to-right letter, "/" or "\"; the words between them belong to it,
-// neutral words (numbers, brackets) at its ends do not. A text that holds
-// isolates already is returned as it is.
+// neutral words (numbers, brackets) at its ends do not, nor a bracket at its
+// ends whose partner stands outside it. A text that holds isolates already
+// is returned as it is.
 QString isolateLeftToRightRuns(const QString& text);

@@ -117,6 +117,12 @@ bool IsPlaceholder(const QWidget* frame)
     return qobject_cast<const TfrPlaceholder*>(frame) != nullptr;
 }
 
+bool AsksBeforeClosing(QWidget* frame)
+{
+    const Entry* entry = frame ? registeredEntryOf(frame) : nullptr;
+    return entry && entry->okToClose;
+}
+
 bool OffersOkToClose(QWidget* frame)
 {
     if (!frame)

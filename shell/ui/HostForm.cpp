@@ -267,6 +267,9 @@ bool TfmHost::FormCloseQuery()
 {
     QWidget* frame = m_frame.data();
     if (IFrame* withInterface = frame ? QueryIFrame(frame) : nullptr) {
+        // A settings page shown alone asks about its edits as in its host.
+        if (FrameRegistry::AsksBeforeClosing(frame) && !FrameRegistry::OkToClose(frame))
+            return false;
         withInterface->FrameHidden();
         return true;
     }

@@ -14,7 +14,9 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/CompanyBooks.h"
 #include "startup/MisDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -26,7 +28,11 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -458,4 +464,67 @@ TEST_F(ConfigBook, ThePageShownGivesTheWindowItsHelpTopic)
         EXPECT_EQ(window.property("HelpContext").toInt(), topic) << "tab " << tab;
     }
     index.close();
+}
+
+namespace {
+// Where the text's character at index stands in its line, laid out as the
+// label lays it out.
+qreal shownAt(const QLabel& label, qsizetype index)
+{
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setTextDirection(label.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    return line.cursorToX(int(index));
+}
+
+// On the Arabic page the note on the local address shows its brackets
+// around the whole address, read from the right as the sentence is:
+// "(localhost = 127.0.0.1)", not "(localhost" apart from "= 127.0.0.1)".
+TEST_F(ConfigBook, InArabicTheLocalAddressNoteKeepsItsOrder)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrAppConfig page(nullptr);
+    page.show();
+    QApplication::processEvents();
+    const QLabel* note = nullptr;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("localhost")))
+            note = label;
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->layoutDirection(), Qt::RightToLeft);
+    const QString text = note->text();
+    const qreal opening = shownAt(*note, text.indexOf(u'('));
+    const qreal name = shownAt(*note, text.indexOf(QStringLiteral("localhost")));
+    const qreal address = shownAt(*note, text.indexOf(QStringLiteral("127")));
+    const qreal closing = shownAt(*note, text.indexOf(u')'));
+    EXPECT_TRUE(closing < address && address < name && name < opening)
+        << text.toStdString() << ": " << closing << ' ' << address << ' ' << name << ' ' << opening;
+}
+}
+
+namespace {
+// On the Arabic page a book path longer than its box reads left to right
+// from its first folder, not from the middle of a folder name.
+TEST_F(ConfigBook, InArabicALongBookPathShowsItsStart)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ConfigRec.App.DatabaseName = QStringLiteral("/home/accountant/company-books/riyadh-trading/DEMO/PRUX.FDB");
+    TfrAppConfig page(nullptr);
+    page.show();
+    QApplication::processEvents();
+    QLineEdit* path = page.edDatabaseName;
+    ASSERT_GT(path->fontMetrics().horizontalAdvance(path->text()), path->width());
+    EXPECT_EQ(path->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(path->cursorPosition(), 0);
+    EXPECT_LT(path->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), path->width() / 4);
+}
 }

@@ -12,7 +12,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QInputMethodEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -37,7 +41,15 @@ void typeText(QPlainTextEdit* box, const QString& text)
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClicks(box, lines.at(i));
+        const QString& line = lines.at(i);
+        if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            QTest::keyClicks(box, line);
+            continue;
+        }
+        // Arabic letters come as the input method's commits.
+        QInputMethodEvent commit;
+        commit.setCommitString(line);
+        QApplication::sendEvent(box, &commit);
     }
 }
 
@@ -47,6 +59,42 @@ void clickItem(QListWidget* list, const QString& text)
     ASSERT_EQ(found.size(), 1) << text.toStdString();
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// The cell as its view draws it, cut to its ink.
+QImage drawnCell(QAbstractItemView& view, const QModelIndex& index, QAbstractItemDelegate& delegate, Qt::LayoutDirection direction)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.direction = direction;
+    option.state = QStyle::State_Enabled;
+    option.rect = QRect(QPoint(0, 0), QSize(600, view.visualRect(index).height()));
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+    }
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    return image.copy(ink);
+}
+
+// The same glyphs in the same places; the edges' smoothing may differ
+// where a text starts at a fraction of a pixel.
+bool alike(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return false;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            if (std::abs(qGray(one.pixel(x, y)) - qGray(other.pixel(x, y))) > 96)
+                return false;
+    return true;
 }
 
 bool isArabic(const QString& text)
@@ -204,4 +252,31 @@ TEST_F(ImportTxtDataFormTest, ArabicFormIsRightToLeftAndTranslated)
     EXPECT_EQ(count(QStringLiteral("PART_UNITS")), 1);
 }
 
+}
+
+namespace {
+// A refused line that mixes Arabic and Latin words reads on the Arabic
+// "Not saved" page in the order it was typed, as in the data box: its code
+// first, then its Arabic name, then its Latin one.
+TEST_F(ImportTxtDataFormTest, ARefusedMixedLineKeepsItsOrderOnTheArabicScreen)
+{
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    arabic = true;
+    auto form = openForm();
+    fillIn(*form, QStringLiteral("PART_UNITS"), 1, QStringLiteral("CODE;DESCRIPTION"),
+           QStringLiteral("5;\u0635\u0646\u062f\u0648\u0642 Box\n5;\u0643\u064a\u0633 Bag"));
+    {
+        ScopedDialogScript script({{DialogKind::Message, {}}});
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    ASSERT_EQ(form->DBGrid2->rowCount(), 1);
+    EXPECT_EQ(form->DBGrid2->layoutDirection(), Qt::RightToLeft);
+    const QModelIndex cell = form->DBGrid2->model()->index(0, 2);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("5;\u0643\u064a\u0633 Bag"));
+    QStyledItemDelegate written;
+    EXPECT_TRUE(alike(drawnCell(*form->DBGrid2, cell, *form->DBGrid2->itemDelegateForIndex(cell), Qt::RightToLeft),
+                      drawnCell(*form->DBGrid2, cell, written, Qt::LeftToRight)))
+        << "the line is not drawn in the order it was typed";
+}
 }

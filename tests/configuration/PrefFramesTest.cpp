@@ -21,6 +21,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/support/TestEnvironment.h"
+#include "shell/ui/HostForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Globals;
@@ -160,6 +162,35 @@ TEST_F(PrefFrames, TheCloseQuestionWalksThePagesInOrder)
         }
         host.reset();
     }
+}
+
+// The close question stands over the page it asks about: an Application
+// page edited and left for the Printing page is brought back before asking.
+TEST_F(PrefFrames, TheCloseQuestionShowsThePageItAsksAbout)
+{
+    struct ShownAtAsking : ScriptedDialogs {
+        using ScriptedDialogs::ScriptedDialogs;
+        DialogReply ask(const DialogRequest& request) override
+        {
+            shown.append(tabs->tabText(tabs->currentIndex()));
+            return ScriptedDialogs::ask(request);
+        }
+        QTabWidget* tabs = nullptr;
+        QStringList shown;
+    };
+    openHost();
+    click(&page<TfrAppPref>(0), "rgApplicLang_0");
+    chooseTab(8);
+    auto seam = std::make_unique<ShownAtAsking>(QList<DialogStep>{{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::Cancel}});
+    ShownAtAsking* script = seam.get();
+    script->tabs = host->PageControl1;
+    std::unique_ptr<DialogSeam> previous = Dialogs::install(std::move(seam));
+    const auto restore = qScopeGuard([&previous] { Dialogs::install(std::move(previous)); });
+    EXPECT_FALSE(host->OkToClose());
+    script->verifyFinished();
+    EXPECT_EQ(script->shown, QStringList{host->PageControl1->tabText(0)});
+    // Kept open, the page still holds the edit.
+    EXPECT_TRUE(page<TfrAppPref>(0).findChild<QRadioButton*>(QStringLiteral("rgApplicLang_0"))->isChecked());
 }
 
 // A close question answered leaves the workbook to show what the user chose
@@ -376,4 +407,48 @@ TEST_F(PrefFrames, ThePageShownGivesTheWindowItsHelpTopic)
     }
     host.reset();
     index.close();
+}
+
+namespace {
+// The Application page shown alone, as the main window's preference action
+// shows it: an animation time typed, then its window closed. Cancel keeps
+// the window and the edit, No closes and drops it, Yes writes it.
+TEST_F(PrefFrames, APageShownAloneAsksAboutItsEditsWhenClosed)
+{
+    const struct {
+        DialogAnswer answer;
+        bool closes;
+        const char* written;
+    } cases[] = {{DialogAnswer::Cancel, false, "<none>"}, {DialogAnswer::No, true, "<none>"}, {DialogAnswer::Yes, true, "900"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        settings().eraseSection(QStringLiteral("APPLICATION"));
+        ReadAllPrefs();
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<TfmHost*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            auto* page = qobject_cast<TfrAppPref*>(shown->Frame());
+            ASSERT_NE(page, nullptr);
+            seen = true;
+            retype(page->edAnimateTime, QStringLiteral("900"));
+            {
+                ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), c.answer}});
+                shown->done(0);
+                script->verifyFinished();
+            }
+            EXPECT_EQ(shown->isVisible(), !c.closes);
+            if (!c.closes) {
+                EXPECT_EQ(page->edAnimateTime->text(), QStringLiteral("900"));
+                ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Changes are not saved"), DialogAnswer::No}});
+                shown->done(0);
+            }
+        });
+        TfmHost host;
+        host.Enter(QStringLiteral("TfrAppPref"), 1, QStringLiteral("Application"));
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(stored("APPLICATION", "AnimateTime"), QString::fromLatin1(c.written));
+        EXPECT_TRUE(PrefRec.App == SavedPrefRec.App);
+    }
+}
 }

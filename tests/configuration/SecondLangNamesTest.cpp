@@ -6,6 +6,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -249,8 +250,48 @@ TEST_F(SecondLangNamesTest, TheFormShowsArabicRightToLeft)
     EXPECT_TRUE(writesArabic(form.windowTitle())) << form.windowTitle().toStdString();
     for (const FormText& shown : formTexts(&form))
         EXPECT_FALSE(shown.text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.text.toStdString();
+    // The tables are listed by their Arabic captions, not their catalogue names.
+    for (int i = 0; i < form.lbTblNames->count(); ++i)
+        EXPECT_TRUE(writesArabic(form.lbTblNames->item(i)->text())) << form.lbTblNames->item(i)->text().toStdString();
+    // Both lists of a table loaded are titled in Arabic.
+    QTest::mouseClick(form.lbTblNames->viewport(), Qt::LeftButton, {}, form.lbTblNames->visualItemRect(form.lbTblNames->item(Banks)).center());
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    for (DBGrid* grid : {form.dbgMain, form.dbgSecondary}) {
+        ASSERT_GT(grid->model()->columnCount(), 1) << grid->objectName().toStdString();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_TRUE(writesArabic(title)) << grid->objectName().toStdString() << ": " << title.toStdString();
+        }
+    }
     if (qEnvironmentVariableIsSet("ORBLEK_SHOT"))
         form.grab().save(qEnvironmentVariable("ORBLEK_SHOT"));
     form.close();
+}
+}
+
+namespace {
+// A code given twice for a table is refused on Save with the reason in
+// Arabic on the Arabic screen, and the stored names stay.
+TEST_F(SecondLangNamesTest, ACodeGivenTwiceIsRefusedWithItsReasonInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    SecondLangNames::LoadSecondLanguage(book.mis(), Banks);
+    ClientDataSet& rows = *book.mis().cdsSecondLangTbl;
+    rows.append();
+    rows.fieldByName(QStringLiteral("CODE")).setAsInteger(1);
+    rows.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QStringLiteral("Again"));
+    rows.post();
+    QString reason;
+    try {
+        SecondLangNames::Save(book.mis());
+    } catch (const AppError& refused) {
+        reason = refused.message();
+    }
+    EXPECT_TRUE(writesArabic(reason)) << reason.toStdString();
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("BANKS 1 Old name")}));
+    rows.cancelUpdates();
 }
 }

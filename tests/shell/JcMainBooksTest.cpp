@@ -129,6 +129,8 @@ TEST_F(JcMainBooksTest, ASnapshotRestoresPreferencesButNeverTheConnection)
     EXPECT_EQ(setting(App, QStringLiteral("DbAdminLoginId")), QStringLiteral("SYSDBA"));
     EXPECT_NE(setting(QStringLiteral("COMPANY"), QStringLiteral("CompBookLocation")), QStringLiteral("EVIL"));
     EXPECT_EQ(Globals::PrefRec.App.PrinterName, QStringLiteral("Office\\Laser"));
+    // The preference pages find the entered values saved, not edited.
+    EXPECT_TRUE(Globals::SavedPrefRec == Globals::PrefRec);
     EXPECT_EQ(setting(QStringLiteral("ACCOUNTS"), QStringLiteral("JorVochLedger")), QStringLiteral("7"));
     // What went in comes out again.
     EXPECT_TRUE(JcMainBooks::TakeSettingsSnapshot().contains(QStringLiteral("PrinterName=Office\\\\Laser")));

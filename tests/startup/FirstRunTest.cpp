@@ -2,6 +2,7 @@
 // from the program body, every question and form answered by the test.
 #include "app/ProgramBody.h"
 #include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -144,6 +145,33 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
     EXPECT_EQ(t.screens->welcomes, 1);
     end();
     expectNoClearPassword({ChosenAdminPassword, ManagerPassword});
+}
+
+// The language chosen first is the start-up language the preferences show
+// and write back, not the default English that was read before it was chosen.
+TEST_F(FirstRunTest, TheChosenArabicIsThePreferencesStartUpLanguage)
+{
+    t.screens->picks = {QStringLiteral("\u0639\u0631\u0628\u064a"), SampleCompany};
+    t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), ChosenAdminPassword, {}, {}, book}};
+    t.screens->employeePicks = {1};
+    t.screens->logins = {UserLoginEntry{QStringLiteral("khalid"), ManagerPassword}};
+    // The questions come in Arabic: each is answered by its kind.
+    QList<DialogStep> steps;
+    for (const DialogStep& step : localBook(books) + QList<DialogStep>{
+             {DialogKind::Message, {}},
+             {DialogKind::YesNoCancel, {}, DialogAnswer::Yes},
+             {DialogKind::MaskedInput, {}, DialogAnswer::Ok, ManagerPassword},
+             {DialogKind::MaskedInput, {}, DialogAnswer::Ok, ManagerPassword},
+             {DialogKind::Message, {}},
+             {DialogKind::Message, {}},
+         })
+        steps.append({step.kind, {}, step.answer, step.value});
+    ScopedDialogScript script(steps);
+    ASSERT_TRUE(start());
+    script->verifyFinished();
+    EXPECT_EQ(setting("APPLICATION", "ApplicLang"), QStringLiteral("1025"));
+    EXPECT_EQ(Globals::PrefRec.App.ApplicLang, 1025);
+    EXPECT_EQ(Globals::SavedPrefRec.App.ApplicLang, 1025);
 }
 
 TEST_F(FirstRunTest, EmptyBookGetsItsCompanyAndANewManager)

@@ -344,6 +344,10 @@ TEST(RightToLeftTexts, LeftToRightRunsAreIsolated)
         {"تعذر فتح ( /srv/books/ACME/PRUX.FDB ) مسار خاطئ", "تعذر فتح ( </srv/books/ACME/PRUX.FDB> ) مسار خاطئ"},
         {"عنوان IP = 127.0.0.1 للخادم", "عنوان <IP> = 127.0.0.1 للخادم"},   // numbers read as they are
         {"يسمح بالأرقام 0 إلى 99 فقط", "يسمح بالأرقام 0 إلى 99 فقط"},
+        // A bracket whose partner stands outside the run stays outside with it.
+        {"استخدم (localhost = 127.0.0.1)", "استخدم (<localhost> = 127.0.0.1)"},
+        {"الملف [ACME/PRUX.FDB] مفقود", "الملف <[ACME/PRUX.FDB]> مفقود"},   // a pair within stays
+        {"الدالة f(x) هنا", "الدالة <f(x)> هنا"},
         {"Database file path", "<Database file path>"},
         {"  /DB/x  ", "  </DB/x>  "},
         {"ACME\nمسار /srv", "<ACME>\nمسار </srv>"},
