@@ -902,6 +902,10 @@ bool giveEditedEmployeeALogin(ClientDataSet& employees)
     employees.edit();
     F(employees, "USER_ID").setAsString(user);
     F(employees, "PASWRD_CHANGE_DUE").setAsInteger(1);
+    // A login is given to connect with: the global bit (as the first run's
+    // manager has it) makes his server user with the password, his
+    // applications still given later.
+    F(employees, "SECURITY_PROFILE").setAsInteger(F(employees, "SECURITY_PROFILE").asInteger() | 1);
     dmMis->SetEmployeePasWrd(password, password);
     employees.post();
     ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
