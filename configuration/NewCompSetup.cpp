@@ -122,21 +122,29 @@ int count(const QString& sql, const QVariantMap& params = {})
     return value(sql, params).toInt();
 }
 
+// A list the step changed is read again: at once when a screen shows it,
+// otherwise at its next use (a list nobody looks at again is not read).
+// One still waiting for its first use stays so: it reads the rows then. A
+// list without a provider shows its own rows again.
+void reopenIfOpen(ClientDataSet* ds)
+{
+    if (!ds)
+        return;
+    if (ds->provider()) {
+        ds->refreshOnNextUse();
+    } else if (ds->active()) {
+        ds->close();
+        ds->open();
+    }
+}
+
+// The same, a closed list opened too (at its first use).
 void reopen(ClientDataSet* ds)
 {
     if (!ds)
         return;
-    if (ds->active())
-        ds->close();
-    ds->open();
-}
-
-void reopenIfOpen(ClientDataSet* ds)
-{
-    if (ds && ds->active()) {
-        ds->close();
-        ds->open();
-    }
+    reopenIfOpen(ds);
+    ds->openOnFirstUse();
 }
 
 void writeInitialize(const QString& key, const QString& text)
