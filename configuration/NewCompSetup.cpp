@@ -376,6 +376,30 @@ int interBranchCategory(int base, int branch)
                    + QStringLiteral(": ") + branchName(branch));
 }
 
+// The inter-branch accounts the step makes: of each further branch whose
+// column is empty, its own account of 9000, 9100 or 9200 and, for the
+// current and stock columns, the head office's account standing for it.
+qint64 missingInterBranchAccounts(const AccountMaker& accounts)
+{
+    DbQuery query(conn(), QStringLiteral("SELECT BRANCH_ID, BRANCH_TRANSACTIION_ACC, STOCK_MOVEMENT_ACC, BRANCH_INCOME_ACC "
+                                         "FROM BRANCHES WHERE BRANCH_ID <> 0"));
+    query.setTransaction(stepTransaction());
+    static const std::pair<int, int> categories[] = {{9000, 9900}, {9100, 9910}, {9200, 0}};
+    qint64 missing = 0;
+    for (query.open(); !query.eof(); query.next()) {
+        const int branch = query.value(0).toInt();
+        for (int column = 0; column < 3; ++column) {
+            if (!query.value(column + 1).isNull())
+                continue;
+            const auto [own, headOffice] = categories[column];
+            missing += !accounts.holds(own, branch);
+            if (headOffice != 0)
+                missing += branch > LastSingleDigitBranch || !accounts.holds(headOffice + branch, 0);
+        }
+    }
+    return missing;
+}
+
 // The head-office account that stands for each further branch.
 void headOfficeAccounts(AccountMaker& accounts, const QList<int>& branches, int base, const char* column, const char* english,
                         const char* arabic, bool prefixName)
@@ -520,6 +544,7 @@ void CreateInterBranchAccounts()
     requireHeadOffice(branches);
     const bool arabic = SetupChoice().ArabicSetup;
     AccountMaker accounts;
+    accounts.reserve(missingInterBranchAccounts(accounts));
     branchCategory(accounts, branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"),
                    2, 1, "BRANCH_TRANSACTIION_ACC", false);
     branchCategory(accounts, branches, 9100,
