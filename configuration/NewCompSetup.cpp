@@ -28,6 +28,7 @@
 #include "startup/StartupScreens.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <filesystem>
@@ -517,8 +518,13 @@ void SettleSetupLanguage(int currentLevel)
         code = 99999;
     else
         code = int(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), -1));
+    // Only the languages whose template tables are shipped are offered.
+    const auto shipped = [](int language) {
+        const QString folder = TdmMis::GetLangFolder(language);
+        return !folder.isEmpty() && QFileInfo(ApplicData::SetUpFolder() + folder).isDir();
+    };
     if (code < 0)
-        code = ShowSelectLanguageForm(*dmMis).value_or(0);
+        code = ShowSelectLanguageForm(*dmMis, shipped).value_or(0);
     SetSetupLanguage(code);
 }
 

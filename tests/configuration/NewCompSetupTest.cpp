@@ -426,6 +426,30 @@ TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
 
 // Templates loaded twice store each keyed row once and say that some
 // already existed.
+// The template language is chosen among the languages whose templates are
+// shipped: English and Arabic here, not the other languages the program
+// knows.
+TEST_F(NewCompSetupTest, TheTemplateLanguagesOfferedAreThoseShipped)
+{
+    writeTemplates(100);
+    writeTemplates(1);
+    const struct {
+        const char* pick;
+        int code;
+    } cases[] = {{"ENGLISH", 100}, {"عربي", 1}, {"فارسي", -1}};
+    for (const auto& each : cases) {
+        screens().picks = {QString::fromUtf8(each.pick)};
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("select the language of those database tables")}});
+        if (each.code < 0) {
+            EXPECT_THROW(NewCompSetup::SettleSetupLanguage(0), AppError) << each.pick;
+        } else {
+            NewCompSetup::SettleSetupLanguage(0);
+            EXPECT_EQ(NewCompSetup::SetupChoice().SetupLang, each.code) << each.pick;
+        }
+        script->verifyFinished();
+    }
+}
+
 TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
 {
     const QString folder = writeTemplates();
