@@ -28,6 +28,7 @@
 #include "startup/StartupScreens.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 #include <filesystem>
@@ -122,21 +123,29 @@ int count(const QString& sql, const QVariantMap& params = {})
     return value(sql, params).toInt();
 }
 
+// A list the step changed is read again: at once when a screen shows it,
+// otherwise at its next use (a list nobody looks at again is not read).
+// One still waiting for its first use stays so: it reads the rows then. A
+// list without a provider shows its own rows again.
+void reopenIfOpen(ClientDataSet* ds)
+{
+    if (!ds)
+        return;
+    if (ds->provider()) {
+        ds->refreshOnNextUse();
+    } else if (ds->active()) {
+        ds->close();
+        ds->open();
+    }
+}
+
+// The same, a closed list opened too (at its first use).
 void reopen(ClientDataSet* ds)
 {
     if (!ds)
         return;
-    if (ds->active())
-        ds->close();
-    ds->open();
-}
-
-void reopenIfOpen(ClientDataSet* ds)
-{
-    if (ds && ds->active()) {
-        ds->close();
-        ds->open();
-    }
+    reopenIfOpen(ds);
+    ds->openOnFirstUse();
 }
 
 void writeInitialize(const QString& key, const QString& text)
@@ -305,22 +314,55 @@ private:
     qint64 m_reserved = 0;
 };
 
-QVariant branchColumn(int branch, const char* column)
-{
-    return value(QStringLiteral("SELECT %1 FROM BRANCHES WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-                 {{QStringLiteral("B"), branch}});
-}
+// What the inter-branch step reads of the book, read once at its start:
+// the branches (their names and account columns) and the categories from
+// 9000 up. The step's writes go to the book and keep these current.
+class InterBranchBook {
+public:
+    static constexpr const char* Columns[] = {"BRANCH_TRANSACTIION_ACC", "STOCK_MOVEMENT_ACC", "BRANCH_INCOME_ACC"};
 
-void setBranchColumn(int branch, const char* column, const QVariant& v)
-{
-    execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-            {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
-}
+    InterBranchBook()
+    {
+        DbQuery rows(conn(), QStringLiteral("SELECT BRANCH_ID, NAME, %1 FROM BRANCHES ORDER BY BRANCH_ID")
+                                 .arg(QString::fromLatin1(Columns[0]) + u',' + QString::fromLatin1(Columns[1]) + u','
+                                      + QString::fromLatin1(Columns[2])));
+        rows.setTransaction(stepTransaction());
+        for (rows.open(); !rows.eof(); rows.next()) {
+            const int branch = rows.value(0).toInt();
+            branches << branch;
+            m_names.insert(branch, rows.value(1).toString());
+            for (int at = 0; at < 3; ++at)
+                m_columns.insert(key(branch, Columns[at]), rows.value(at + 2));
+        }
+        DbQuery categories(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID >= 9000"));
+        categories.setTransaction(stepTransaction());
+        for (categories.open(); !categories.eof(); categories.next())
+            m_categories.insert(categories.value(0).toInt());
+    }
+    QList<int> branches;
 
-QString branchName(int branch)
-{
-    return branchColumn(branch, "NAME").toString();
-}
+    QVariant column(int branch, const char* column) const { return m_columns.value(key(branch, column)); }
+    void setColumn(int branch, const char* column, const QVariant& v)
+    {
+        execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
+                {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
+        m_columns.insert(key(branch, column), v);
+    }
+    QString name(int branch) const { return m_names.value(branch); }
+    bool hasCategory(int category) const { return m_categories.contains(category); }
+    void addCategory(int category, const QString& description, int cls, int normal)
+    {
+        NewCompSetup::addCategory(category, description, cls, normal);
+        m_categories.insert(category);
+    }
+
+private:
+    static QString key(int branch, const char* column) { return QString::number(branch) + u'.' + QString::fromLatin1(column); }
+
+    QHash<int, QString> m_names;
+    QHash<QString, QVariant> m_columns;
+    QSet<int> m_categories;
+};
 
 void requireHeadOffice(const QList<int>& branches)
 {
@@ -332,21 +374,21 @@ void requireHeadOffice(const QList<int>& branches)
 // category when the head office has no account yet, the account of each
 // further branch without one, and the head office pointed at the last
 // account (9200: at the category).
-void branchCategory(AccountMaker& accounts, const QList<int>& branches, int category, const QString& description, int cls,
-                    int normal, const char* column, bool headOfficeTakesCategory)
+void branchCategory(InterBranchBook& book, AccountMaker& accounts, int category, const QString& description, int cls, int normal,
+                    const char* column, bool headOfficeTakesCategory)
 {
-    if (branchColumn(0, column).isNull() && !categoryExists(category))
-        addCategory(category, description, cls, normal);
+    if (book.column(0, column).isNull() && !book.hasCategory(category))
+        book.addCategory(category, description, cls, normal);
     qint64 last = 0;
-    for (int branch : branches) {
-        if (branch == 0 || !branchColumn(branch, column).isNull())
+    for (int branch : book.branches) {
+        if (branch == 0 || !book.column(branch, column).isNull())
             continue;
-        if (!categoryExists(category))
-            addCategory(category, description, cls, normal);
+        if (!book.hasCategory(category))
+            book.addCategory(category, description, cls, normal);
         last = accounts.account(category, branch);
     }
-    if (branches.size() > 1 && last != 0)
-        setBranchColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
+    if (book.branches.size() > 1 && last != 0)
+        book.setColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
 }
 
 // The head office's categories of branches 1 to 9 are base + BB; from
@@ -357,35 +399,55 @@ constexpr int LastSingleDigitBranch = 9;
 constexpr int FirstSharedCategory = 9920;
 constexpr int LastSharedCategory = 9999;
 
-int interBranchCategory(int base, int branch)
+int interBranchCategory(const InterBranchBook& book, int base, int branch)
 {
     if (branch <= LastSingleDigitBranch)
         return base + branch;
     for (int category = FirstSharedCategory; category <= LastSharedCategory; ++category)
-        if (!categoryExists(category))
+        if (!book.hasCategory(category))
             return category;
     throw AppError(tr("The company has more branches than the inter-branch categories 9920 to 9999 can hold")
-                   + QStringLiteral(": ") + branchName(branch));
+                   + QStringLiteral(": ") + book.name(branch));
+}
+
+// The inter-branch accounts the step makes: of each further branch whose
+// column is empty, its own account of 9000, 9100 or 9200 and, for the
+// current and stock columns, the head office's account standing for it.
+qint64 missingInterBranchAccounts(const InterBranchBook& book, const AccountMaker& accounts)
+{
+    static const std::pair<int, int> categories[] = {{9000, 9900}, {9100, 9910}, {9200, 0}};
+    qint64 missing = 0;
+    for (int branch : book.branches) {
+        for (int at = 0; branch != 0 && at < 3; ++at) {
+            if (!book.column(branch, InterBranchBook::Columns[at]).isNull())
+                continue;
+            const auto [own, headOffice] = categories[at];
+            missing += !accounts.holds(own, branch);
+            if (headOffice != 0)
+                missing += branch > LastSingleDigitBranch || !accounts.holds(headOffice + branch, 0);
+        }
+    }
+    return missing;
 }
 
 // The head-office account that stands for each further branch.
-void headOfficeAccounts(AccountMaker& accounts, const QList<int>& branches, int base, const char* column, const char* english,
+void headOfficeAccounts(InterBranchBook& book, AccountMaker& accounts, int base, const char* column, const char* english,
                         const char* arabic, bool prefixName)
 {
     const bool arabicSetup = SetupChoice().ArabicSetup;
-    for (int branch : branches) {
-        if (branch == 0 || !branchColumn(branch, column).isNull())
+    for (int branch : book.branches) {
+        if (branch == 0 || !book.column(branch, column).isNull())
             continue;
-        const int category = interBranchCategory(base, branch);
-        if (!categoryExists(category)) {
-            const QString name = branchName(branch);
+        const int category = interBranchCategory(book, base, branch);
+        if (!book.hasCategory(category)) {
+            const QString name = book.name(branch);
             const QString description = prefixName
                                             ? (arabicSetup ? QString::fromUtf8("الفرع ") + name + QString::fromUtf8(" الجاري")
                                                            : QStringLiteral("Branch ") + name + QStringLiteral(" Current"))
                                             : (arabicSetup ? QString::fromUtf8(arabic) + name : QString::fromUtf8(english) + name);
-            addCategory(category, description, 1, 2);
+            book.addCategory(category, description, 1, 2);
         }
-        setBranchColumn(branch, column, accounts.account(category, 0));
+        book.setColumn(branch, column, accounts.account(category, 0));
     }
 }
 
@@ -456,8 +518,13 @@ void SettleSetupLanguage(int currentLevel)
         code = 99999;
     else
         code = int(ApplicData::SettingsStore().readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), -1));
+    // Only the languages whose template tables are shipped are offered.
+    const auto shipped = [](int language) {
+        const QString folder = TdmMis::GetLangFolder(language);
+        return !folder.isEmpty() && QFileInfo(ApplicData::SetUpFolder() + folder).isDir();
+    };
     if (code < 0)
-        code = ShowSelectLanguageForm(*dmMis).value_or(0);
+        code = ShowSelectLanguageForm(*dmMis, shipped).value_or(0);
     SetSetupLanguage(code);
 }
 
@@ -508,19 +575,20 @@ void CreateCompanyRecord()
 void CreateInterBranchAccounts()
 {
     StepTransaction transaction;
-    const QList<int> branches = branchNumbers();
-    requireHeadOffice(branches);
+    InterBranchBook book;
+    requireHeadOffice(book.branches);
     const bool arabic = SetupChoice().ArabicSetup;
     AccountMaker accounts;
-    branchCategory(accounts, branches, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"),
-                   2, 1, "BRANCH_TRANSACTIION_ACC", false);
-    branchCategory(accounts, branches, 9100,
+    accounts.reserve(missingInterBranchAccounts(book, accounts));
+    branchCategory(book, accounts, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"), 2,
+                   1, "BRANCH_TRANSACTIION_ACC", false);
+    branchCategory(book, accounts, 9100,
                    arabic ? QString::fromUtf8("بضاعة من الفرع الرئيسي") : QStringLiteral("Stock from head office"), 2, 1,
                    "STOCK_MOVEMENT_ACC", false);
-    branchCategory(accounts, branches, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"),
-                   3, 2, "BRANCH_INCOME_ACC", true);
-    headOfficeAccounts(accounts, branches, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
-    headOfficeAccounts(accounts, branches, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    branchCategory(book, accounts, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"), 3,
+                   2, "BRANCH_INCOME_ACC", true);
+    headOfficeAccounts(book, accounts, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
+    headOfficeAccounts(book, accounts, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
     transaction.commit();
     reopenIfOpen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsFinancial);
@@ -841,11 +909,26 @@ void SetCompanyDefaultCategories()
         {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
         {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
     };
+    QStringList numbers;
+    for (const auto& [column, category] : defaults)
+        numbers << QString::number(category);
+    QSet<int> held;
+    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID IN (%1)").arg(numbers.join(u',')));
+    for (query.open(); !query.eof(); query.next())
+        held.insert(query.value(0).toInt());
+    // One statement for all; a column whose category is missing is left as
+    // it is: no category to point at.
+    QStringList assignments;
+    QVariantMap values;
     for (const auto& [column, category] : defaults) {
-        if (!categoryExists(category))
-            continue; // left as it is: no category to point at
-        conn().execute(QStringLiteral("UPDATE COMPANY SET %1 = :C").arg(QString::fromLatin1(column)), {{QStringLiteral("C"), category}});
+        if (!held.contains(category))
+            continue;
+        const QString param = QStringLiteral("C%1").arg(values.size());
+        assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
+        values.insert(param, category);
     }
+    if (!assignments.isEmpty())
+        conn().execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
     reopen(dmMis->cdsCompany);
 }
 
@@ -902,6 +985,10 @@ bool giveEditedEmployeeALogin(ClientDataSet& employees)
     employees.edit();
     F(employees, "USER_ID").setAsString(user);
     F(employees, "PASWRD_CHANGE_DUE").setAsInteger(1);
+    // A login is given to connect with: the global bit (as the first run's
+    // manager has it) makes his server user with the password, his
+    // applications still given later.
+    F(employees, "SECURITY_PROFILE").setAsInteger(F(employees, "SECURITY_PROFILE").asInteger() | 1);
     dmMis->SetEmployeePasWrd(password, password);
     employees.post();
     ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);

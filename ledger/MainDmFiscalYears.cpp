@@ -33,9 +33,11 @@ int workingYearStart(const ClientDataSet& working)
     return working.active() && !working.isEmpty() ? working.fieldByName(FiscalYearStartColumn).asInteger() : 0;
 }
 
-QDate thirtyFirstOfJanuary(int dayNumber)
+// The end of the year's first monthly period (31 January for a calendar
+// year).
+QDate endOfFirstMonth(int dayNumber)
 {
-    return QDate(fromDayNumber(dayNumber).year(), 1, 31);
+    return fromDayNumber(dayNumber).addMonths(1).addDays(-1);
 }
 }
 
@@ -144,7 +146,7 @@ void TdmMain::cdsFiscalYearsBeforePost(ClientDataSet& DataSet)
     Field& active = DataSet.fieldByName(QStringLiteral("ACTIVE_PERIOD"));
     const int start = DataSet.fieldByName(FiscalYearStartColumn).asInteger();
     if (active.isNull() || toDayNumber(active.asDate()) <= start)
-        active.setAsDate(thirtyFirstOfJanuary(start));
+        active.setAsDate(endOfFirstMonth(start));
 }
 
 void TdmMain::cdsFiscalYearsNewRecord(ClientDataSet& DataSet)
@@ -152,7 +154,7 @@ void TdmMain::cdsFiscalYearsNewRecord(ClientDataSet& DataSet)
     Field& start = DataSet.fieldByName(FiscalYearStartColumn);
     const int firstOfJanuary = toDayNumber(QDate(fromDayNumber(start.asInteger()).year(), 1, 1));
     start.setAsInteger(firstOfJanuary);
-    DataSet.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(thirtyFirstOfJanuary(firstOfJanuary));
+    DataSet.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(endOfFirstMonth(firstOfJanuary));
     DataSet.fieldByName(QStringLiteral("YEAR_IS_CLOSED")).setAsInteger(0);
 }
 

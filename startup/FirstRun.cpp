@@ -331,13 +331,27 @@ void FirstRunSetup(TdmMis& dm)
                         !current.branchAsked);
 }
 
-std::optional<int> ShowSelectLanguageForm(TdmMis& dm)
+std::optional<int> ShowSelectLanguageForm(TdmMis& dm, const std::function<bool(int code)>& offered)
 {
     ClientDataSet builtIn;
     auto* loaded = qobject_cast<ClientDataSet*>(FindComponentByName(QStringLiteral("cdsSupLanguages"), dm));
-    ClientDataSet& languages = loaded && loaded->active() ? *loaded : builtIn;
-    if (&languages == &builtIn)
+    ClientDataSet& supported = loaded && loaded->active() ? *loaded : builtIn;
+    if (&supported == &builtIn)
         fillLanguages(builtIn);
+    ClientDataSet chosen;
+    if (offered) {
+        fillLanguages(chosen);
+        chosen.emptyDataSet();
+        ClientDataSet rows;
+        rows.cloneCursor(supported, true);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const int code = rows.fieldByName(QStringLiteral("Code")).asInteger();
+            if (offered(code))
+                chosen.appendRecord({code, rows.fieldByName(QStringLiteral("Description")).asString()});
+        }
+        chosen.first();
+    }
+    ClientDataSet& languages = offered ? chosen : supported;
     if (!StartupScreens::instance().selectRecord(languages, QStringLiteral("Description"), translated("Language")))
         return std::nullopt;
     return languages.fieldByName(QStringLiteral("Code")).asInteger();

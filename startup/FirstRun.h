@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TdmMis;
@@ -20,7 +21,8 @@ void FirstRunSetup(TdmMis& dm);
 
 // The supported languages in a pick list ("Language"): the chosen code (below
 // 100 a language written in Arabic script), none when it is cancelled.
-std::optional<int> ShowSelectLanguageForm(TdmMis& dm);
+// Given offered, only the languages it accepts are listed.
+std::optional<int> ShowSelectLanguageForm(TdmMis& dm, const std::function<bool(int code)>& offered = {});
 
 // Where the book comes from. 1: a book on a database server (made there or
 // existing), 0: a book made on this computer; none when the set-up stopped.

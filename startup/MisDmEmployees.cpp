@@ -5,6 +5,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/InetUtl.h"
+#include "foundation/Translate.h"
 #include "foundation/GenUtil.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -360,8 +361,9 @@ void TdmMis::cdsEmployeesNewRecord(ClientDataSet& DataSet)
     const QDate today = QDate::currentDate();
     field(DataSet, "HIRE_DATE").setAsDate(today);
     // Wage type, gender and birth date are his own: the editor asks them
-    // with nothing chosen in advance.
-    field(DataSet, "NATIONALITY").setAsString(QStringLiteral("Saudi"));
+    // with nothing chosen in advance. The nationality is a word of the
+    // interface language, as the sample employees' are.
+    field(DataSet, "NATIONALITY").setAsString(::tr("Saudi"));
     field(DataSet, "ORIGIN_COUNTRY_CODE").setAsInteger(682);
 }
 

@@ -519,18 +519,22 @@ bool TdmReport::ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const 
         }
     }
     ClientDataSet* employees = dmMis->cdsEmployees;
-    if (!isAdminId(dmMis->CurUserDbUserId)) {
+    const bool admin = isAdminId(dmMis->CurUserDbUserId);
+    if (!admin) {
+        if (field(employees, "PASWRD_CHANGE_DUE").asInteger() == 1 && !dmMis->ReplaceTemporaryPasWrd(PasWrd))
+            return false;
         SetCurUserDataRecords(field(employees, "EMPLOYEE_ID").asInteger(), field(employees, "BRANCH_ID").asInteger());
-        return true;
+    } else {
+        const std::optional<int> branch = askActiveBranch();
+        if (!branch)
+            return false;
+        if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), *branch))
+            throw AppError(translated("Branch was not found"));
+        const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
+        if (manager.isNull() || !employees->locate(QStringLiteral("EMPLOYEE_ID"), manager))
+            throw AppError(translated("Branch manage was not found"));
+        SetCurUserDataRecords(manager.toInt(), *branch);
     }
-    const std::optional<int> branch = askActiveBranch();
-    if (!branch)
-        return false;
-    if (!dmMis->cdsBranches->locate(QStringLiteral("BRANCH_ID"), *branch))
-        throw AppError(translated("Branch was not found"));
-    const QVariant manager = field(dmMis->cdsBranches, "BRANCH_MANAGER").value();
-    if (manager.isNull() || !employees->locate(QStringLiteral("EMPLOYEE_ID"), manager))
-        throw AppError(translated("Branch manage was not found"));
-    SetCurUserDataRecords(manager.toInt(), *branch);
+    SetCurUserData(admin);
     return true;
 }

@@ -56,6 +56,10 @@ public:
     bool LogedUserIsCompanyEmployee();
     void SetCurUserDataRecords(int EmpId, int Branch);
     void SetCurUserData(bool DbAdmin);
+    // Connects again as the user (the current employee of cdsEmployees, or
+    // the administrator with the branch asked) and makes him the current
+    // user, as a login does: a temporary password gives way to a new one
+    // first (false when he gave none).
     bool ReConnectUserToDatabaseAndSetHisInfo(const QString& User, const QString& PasWrd);
 
     // Report engine objects, alive for the whole run: the engine (preview

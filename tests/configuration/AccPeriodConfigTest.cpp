@@ -66,6 +66,30 @@ TEST(AccPeriodConfig, ANewYearIsDividedIntoItsPeriods)
               QStringLiteral("The period count must be one of 12, 6, 4, 3 or 2"));
 }
 
+// A new year is active in its first period, whatever month it starts in.
+TEST(AccPeriodConfig, ANewYearIsActiveInItsFirstPeriod)
+{
+    const struct {
+        QDate start;
+        QDate active;
+    } years[] = {
+        {QDate(2026, 1, 1), QDate(2026, 1, 31)},
+        {QDate(2026, 7, 1), QDate(2026, 7, 31)},
+        {QDate(2027, 12, 1), QDate(2027, 12, 31)},
+    };
+    LedgerBook book;
+    book.createLedger();
+    for (const auto& year : years) {
+        AccPeriodConfig::AddFiscalYear(year.start);
+        EXPECT_EQ(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = %1")
+                                 .arg(toDayNumber(year.start)))
+                      .toDate(),
+                  year.active)
+            << year.start.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(storedEnds(book, year.start).first(), year.active);
+    }
+}
+
 TEST(AccPeriodConfig, MonthlyPeriodsFollowTheCalendar)
 {
     LedgerBook book;

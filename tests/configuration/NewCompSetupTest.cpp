@@ -25,7 +25,9 @@
 #include "shell/ui/HostForm.h"
 #include "shell/ui/ModuleWindows.h"
 #include "reports/FinanStatements.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/db/DbSecurity.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
@@ -41,7 +43,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QApplication>
 #include <QLabel>
@@ -131,6 +135,7 @@ QList<DialogStep> firstRunSteps()
 
 class NewCompSetupTest : public ::testing::Test {
 protected:
+    explicit NewCompSetupTest(TestDatabase::Where where = TestDatabase::Where::Embedded) : fixture(where) {}
     void SetUp() override
     {
         ScopedDialogScript quietSetUp;
@@ -421,6 +426,30 @@ TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
 
 // Templates loaded twice store each keyed row once and say that some
 // already existed.
+// The template language is chosen among the languages whose templates are
+// shipped: English and Arabic here, not the other languages the program
+// knows.
+TEST_F(NewCompSetupTest, TheTemplateLanguagesOfferedAreThoseShipped)
+{
+    writeTemplates(100);
+    writeTemplates(1);
+    const struct {
+        const char* pick;
+        int code;
+    } cases[] = {{"ENGLISH", 100}, {"عربي", 1}, {"فارسي", -1}};
+    for (const auto& each : cases) {
+        screens().picks = {QString::fromUtf8(each.pick)};
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("select the language of those database tables")}});
+        if (each.code < 0) {
+            EXPECT_THROW(NewCompSetup::SettleSetupLanguage(0), AppError) << each.pick;
+        } else {
+            NewCompSetup::SettleSetupLanguage(0);
+            EXPECT_EQ(NewCompSetup::SetupChoice().SetupLang, each.code) << each.pick;
+        }
+        script->verifyFinished();
+    }
+}
+
 TEST_F(NewCompSetupTest, TemplatesLoadedAgainStoreNoSecondCopy)
 {
     const QString folder = writeTemplates();
@@ -692,15 +721,15 @@ TEST_F(NewCompSetupTest, ADeclinedAdministratorIsAskedForAgain)
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).toInt(), 0);
 }
 
-// A new employee of the editor gets his login from the two questions: his
-// password reaches only the login check (a hash the book keeps apart, no
-// table holding the text), and he must change it at his first login.
-TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
+namespace {
+// The employees' step of a fresh book with one new employee, Omar, given
+// the login and the initial password in the credentials boxes, made
+// administrator; his EMPLOYEE_ID.
+QString addOmarWithLogin(TdmMis& mis, const QString& login, const QString& typed)
 {
-    const QString typed = QStringLiteral("Initial-pass-5281");
     NewCompSetup::TSetupScreens hooks;
-    hooks.newEmployee = [this] {
-        ClientDataSet& employees = *mis().cdsEmployees;
+    hooks.newEmployee = [&mis] {
+        ClientDataSet& employees = *mis.cdsEmployees;
         employees.append();
         F(employees, "NAME").setAsString(QStringLiteral("Omar"));
         F(employees, "LAST_NAME").setAsString(QStringLiteral("Saleh"));
@@ -711,7 +740,7 @@ TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
     ScopedDialogScript script({
         {DialogKind::Information, QStringLiteral("You can login to the application")},
         {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
-        {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, QStringLiteral("omar_1")},
+        {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, login},
         {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok, typed},
         {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
         {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
@@ -719,26 +748,109 @@ TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
     NewCompSetup::AddExistingEmpAndSystemAdministrator({});
     script->verifyFinished();
     EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credintials"));
-    const QString id = value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'omar_1'")).toString();
+    return readValue(mis.sqlConn, QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = '%1'").arg(login)).toString();
+}
+
+// The text columns of the book's own tables holding the text.
+QStringList columnsHolding(DbConnection& book, const QString& text)
+{
+    DbQuery columns(book, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) "
+                                         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                         "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                         "WHERE F.RDB$FIELD_TYPE IN (14, 37) AND F.RDB$FIELD_LENGTH >= :LENGTH "
+                                         "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
+    columns.setParam(QStringLiteral("LENGTH"), text.size());
+    QStringList holding;
+    for (columns.open(); !columns.eof(); columns.next()) {
+        const QString table = columns.value(0).toString();
+        const QString column = columns.value(1).toString();
+        if (readValue(book, QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" CONTAINING '%3'").arg(table, column, text)).toInt() > 0)
+            holding << table + u'.' + column;
+    }
+    return holding;
+}
+
+// The files under the folder (settings, their ini mirror, logs) holding the text.
+QStringList filesHolding(const QString& folder, const QString& text)
+{
+    QStringList holding;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (fileBytes(file).contains(text.toUtf8()))
+            holding << file;
+    }
+    return holding;
+}
+}
+
+// A new employee of the editor gets his login from the two questions: his
+// password reaches only the login check (a hash the book keeps apart, no
+// table or file holding the text), and he must change it at his first login.
+TEST_F(NewCompSetupTest, ANewEmployeesInitialPasswordIsKeptByNoTable)
+{
+    const QString typed = QStringLiteral("Initial-pass-5281");
+    const QString id = addOmarWithLogin(mis(), QStringLiteral("omar_1"), typed);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(value(QStringLiteral("SELECT PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 4);
     EXPECT_NE(value(QStringLiteral("SELECT PASWRD FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toString(), typed);
     EXPECT_TRUE(VerifyUserPasWrd(typed, mis().EmployeePasWrdHash(id.toLongLong())));
-    // No text column of any table holds the password.
-    DbQuery columns(mis().sqlConn, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) "
-                                                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                                  "WHERE F.RDB$FIELD_TYPE IN (14, 37) AND F.RDB$FIELD_LENGTH >= 17 "
-                                                  "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
-    QStringList holding;
-    for (columns.open(); !columns.eof(); columns.next()) {
-        const QString table = columns.value(0).toString();
-        const QString column = columns.value(1).toString();
-        if (count(QStringLiteral("\"%1\" WHERE \"%2\" CONTAINING '%3'").arg(table, column, typed)) > 0)
-            holding << table + u'.' + column;
+    EXPECT_EQ(columnsHolding(mis().sqlConn, typed), QStringList());
+    EXPECT_EQ(filesHolding(fixture.home().home.root(), typed), QStringList());
+}
+
+namespace {
+// The same steps on a book of the test server, where the server checks
+// the logins.
+class NewCompSetupOnServer : public NewCompSetupTest {
+protected:
+    NewCompSetupOnServer()
+        : NewCompSetupTest(TestDatabase::serverConfigured() ? TestDatabase::Where::Server : TestDatabase::Where::Embedded)
+    {
     }
-    EXPECT_EQ(holding, QStringList());
+    void SetUp() override
+    {
+        ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+        NewCompSetupTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (const QString& user : std::as_const(users))
+            if (DbSecurity::userExists(mis().sqlConn, user))
+                DbSecurity::dropUser(mis().sqlConn, user);
+        NewCompSetupTest::TearDown();
+    }
+    bool canConnect(const QString& user, const QString& password)
+    {
+        try {
+            fixture.db().connect(user, password);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    QStringList users;
+};
+}
+
+// The new employee's server user takes the password typed in the
+// credentials box: he logs in with it (and with no other), while no
+// column of the book and no file of the program holds it.
+TEST_F(NewCompSetupOnServer, ANewEmployeesLoginWorksWithTheTypedPassword)
+{
+    const QString login = QStringLiteral("n") + QString::number(QCoreApplication::applicationPid() % 1000000);
+    const QString typed = QStringLiteral("Server-pass-6093");
+    users << login.toUpper();
+    const QString id = addOmarWithLogin(mis(), login, typed);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(DbSecurity::userExists(mis().sqlConn, login.toUpper()));
+    EXPECT_TRUE(canConnect(login, typed));
+    EXPECT_FALSE(canConnect(login, typed + u'X'));
+    EXPECT_EQ(value(QStringLiteral("SELECT PASWRD_CHANGE_DUE FROM EMPLOYEES WHERE EMPLOYEE_ID = ") + id).toInt(), 1);
+    EXPECT_EQ(columnsHolding(mis().sqlConn, typed), QStringList());
+    EXPECT_EQ(filesHolding(fixture.home().home.root(), typed), QStringList());
 }
 
 namespace {

@@ -421,6 +421,34 @@ TEST_F(EmployeeEditor, ANewEmployeeShowsNoWageTypeGenderOrBirthDate)
     EXPECT_TRUE(seen);
 }
 
+
+// A new employee's nationality is offered in the interface language, as
+// the sample employees' are kept: "Saudi" in English, its Arabic word on
+// the Arabic screen.
+TEST_F(EmployeeEditor, ANewEmployeesNationalityReadsInTheInterfaceLanguage)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    for (const bool arabic : {false, true}) {
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        TfmEmpList& window = openList();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            TfmEmpEd& editor = *fmEmpEd;
+            auto* nationality = editor.findChild<QLineEdit*>(QStringLiteral("DBEdit28"));
+            ASSERT_TRUE(nationality);
+            shown = nationality->text();
+            QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+            QTest::mouseClick(editor.btnBack, Qt::LeftButton);
+            if (editor.isVisible())
+                editor.QDialog::done(0);
+        });
+        QTest::mouseClick(window.btnNew, Qt::LeftButton);
+        EXPECT_EQ(shown, arabic ? QString::fromUtf8("سعودي") : QStringLiteral("Saudi"));
+        window.close();
+    }
+}
 // "Add new job designation" opens the payroll preferences on the job
 // designations, the list of tables locked; a designation added and saved
 // there is offered in the job title at once and kept with the employee.

@@ -137,7 +137,7 @@ TEST(FiscalYears, TheListsRulesOnPostScrollAndUse)
     TdmMain& dm = book.dm();
     ClientDataSet& years = *dm.cdsFiscalYears;
 
-    // An active period not after the start moves to the end of January.
+    // An active period not after the start moves to the end of the first month.
     years.edit();
     years.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(QDate(2019, 1, 1));
     years.post();

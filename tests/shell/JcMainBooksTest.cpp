@@ -246,13 +246,16 @@ TEST_F(JcMainBooksTest, TheWizardsEmployeeFileHoldsNoSecretAndGoesWithACancelled
 
 // After an empty company's wizard reached level 3: the system manager is
 // chosen among the employees, given the manager's rights when he has less,
-// and the program logs in as him with his own password.
+// and the program logs in as him with the initial password the wizard gave
+// him, which he replaces at once; from then on he, not the database
+// administrator, is the current user.
 TEST_F(JcMainBooksTest, AfterTheWizardTheChosenManagerLogsIn)
 {
     startAsAdmin();
     JcMainBooks::NewCompanyWizard = [](int) {
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, PASWRD, SECURITY_LEVEL,"
-                                              " BRANCH_ID, STATUS, TERMINATED) VALUES (1, 'Lina', 'Haddad', 'lina', :P, 1, 0, 1, 0)"),
+                                              " BRANCH_ID, STATUS, TERMINATED, PASWRD_CHANGE_DUE)"
+                                              " VALUES (1, 'Lina', 'Haddad', 'lina', :P, 1, 0, 1, 0, 1)"),
                                {{QStringLiteral("P"), HashUserPasWrd(QStringLiteral("Lina-pw-1"))}});
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_MANAGER) VALUES (0, 'Head Office', 1)"));
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION,"
@@ -278,6 +281,8 @@ TEST_F(JcMainBooksTest, AfterTheWizardTheChosenManagerLogsIn)
         {DialogKind::Information, QStringLiteral("Administration account was created on the database")},
         {DialogKind::YesNo, QStringLiteral("Do you want to relogin using the selected employee?"), DialogAnswer::Yes},
         {DialogKind::MaskedInput, QStringLiteral("lina"), DialogAnswer::Ok, QStringLiteral("Lina-pw-1")},
+        {DialogKind::MaskedInput, QStringLiteral("Your password is a temporary one"), DialogAnswer::Ok, QStringLiteral("Lina-own-2")},
+        {DialogKind::MaskedInput, QStringLiteral("again"), DialogAnswer::Ok, QStringLiteral("Lina-own-2")},
     });
     fmJcMain->action(QStringLiteral("actCreateCompany"))->trigger();
     script->verifyFinished();
@@ -285,6 +290,9 @@ TEST_F(JcMainBooksTest, AfterTheWizardTheChosenManagerLogsIn)
     EXPECT_EQ(bookOfConnection(), QStringLiteral("shop_4"));
     EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("lina"));
     EXPECT_EQ(curEmp("SECURITY_LEVEL"), QStringLiteral("2"));
+    EXPECT_EQ(curEmp("PASWRD_CHANGE_DUE"), QStringLiteral("0"));
+    EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Lina-own-2"), dmMis->EmployeePasWrdHash(1)));
+    EXPECT_FALSE(CurUserIsDbAdmin);
     ASSERT_TRUE(dmMis->cdsCompList->locate(QStringLiteral("BOOK_LOCATION"), QStringLiteral("shop_4")));
     EXPECT_EQ(dmMis->cdsCompList->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Shop Four"));
 }
