@@ -10,6 +10,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/ShellRights.h"
 #include "shell/WorkBookTools.h"
@@ -154,7 +155,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     }
     m_work->addWidget(spltWorkArea);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new StatusPanelBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     setupStatusPanels(StatusBar1, {200, 50});

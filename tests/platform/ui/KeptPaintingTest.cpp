@@ -1,8 +1,14 @@
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptScrollBar.h"
+#include "platform/ui/StatusPanelBar.h"
+#include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -163,3 +169,86 @@ TEST(KeptScrollBar, ShowsWhatThePlainBarShows)
     }
 }
 }
+
+namespace {
+// Paints per widget while it lives.
+class PaintCount : public QObject {
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QHash<QObject*, QRegion> painted;
+};
+
+enum class Repainted { PanelAlone, WholeBar, Either };
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+}
+
+// A panel given a new text repaints alone (with the bar under it) where
+// nothing in the bar moves; where a panel grows, the whole bar is painted
+// again; either way the bar shows what a plain status bar with the same
+// panels and texts shows, left to right and right to left.
+TEST(StatusPanelBar, APanelsNewTextRepaintsThatPanelAloneAndTheBarShowsAsAPlainOne)
+{
+    const QString arabic = QString::fromUtf8("الحالة: تصفح");
+    const struct {
+        const char* change;
+        int panel;
+        QString text;
+        Repainted repainted;
+    } cases[] = {
+        {"the status", 1, QStringLiteral("Status: Browsing Mode"), Repainted::PanelAlone},
+        {"the status again, another", 1, QStringLiteral("Status: Edit/view mode"), Repainted::PanelAlone},
+        {"the module, within its room", 0, QStringLiteral("Sales"), Repainted::PanelAlone},
+        {"the module, wider than its room", 0,
+         QStringLiteral("General Ledger and everything else that does not fit in two hundred pixels"),
+         Repainted::WholeBar},
+        {"the module, back within its room", 0, QStringLiteral("General Ledger"), Repainted::WholeBar},
+        // Alone or whole, as the height of its glyphs has it.
+        {"the status in Arabic", 1, arabic, Repainted::Either},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QStatusBar plain;
+        StatusPanelBar kept;
+        for (QStatusBar* bar : {&plain, static_cast<QStatusBar*>(&kept)}) {
+            bar->setLayoutDirection(direction);
+            bar->setSizeGripEnabled(false);
+            setupStatusPanels(bar, {200, 50});
+            setStatusPanelText(bar, 0, QStringLiteral("General Ledger"));
+            setStatusPanelText(bar, 1, QStringLiteral("Status: Edit/view mode"));
+            bar->resize(700, 22);
+            bar->show();
+        }
+        settle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.change);
+            PaintCount count;
+            setStatusPanelText(&plain, c.panel, c.text);
+            setStatusPanelText(&kept, c.panel, c.text);
+            settle();
+            QLabel* changed = statusPanel(&kept, c.panel);
+            EXPECT_FALSE(count.painted.value(changed).isEmpty());
+            if (c.repainted == Repainted::PanelAlone) {
+                EXPECT_TRUE(count.painted.value(statusPanel(&kept, 1 - c.panel)).isEmpty());
+                EXPECT_EQ(count.painted.value(&kept) - changed->geometry(), QRegion());
+            } else if (c.repainted == Repainted::WholeBar) {
+                EXPECT_EQ(count.painted.value(&kept), QRegion(kept.rect()));
+            }
+            EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        }
+    }
+}
+
