@@ -10,6 +10,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/ShellRights.h"
@@ -117,7 +118,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     FrameRegistry::Register<TfrBackGround>();
 
-    pnlTitle = new QLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
+    pnlTitle = newKeptHintLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     pnlTitle->setFixedHeight(49);
     pnlTitle->setFocusPolicy(Qt::StrongFocus);

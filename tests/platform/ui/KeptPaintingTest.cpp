@@ -1,10 +1,12 @@
 #include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
 #include <QHash>
+#include <functional>
 #include <QImage>
 #include <QLabel>
 #include <QPaintEvent>
@@ -249,6 +251,56 @@ TEST(StatusPanelBar, APanelsNewTextRepaintsThatPanelAloneAndTheBarShowsAsAPlainO
             }
             EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
         }
+    }
+}
+
+// A label that keeps its sizes per text gives the sizes a plain label gives,
+// as its text goes back and forth and as its font, margins, indent, style
+// sheet or the words' wrapping change under a text it measured before.
+TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
+{
+    QWidget window;
+    QLabel plain(&window);
+    QLabel* kept = newKeptHintLabel(QString(), &window);
+    const QString list = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST");
+    const QString entry = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER DETAILS");
+    const QString arabic = QString::fromUtf8("الأستاذ العام / قائمة القيود");
+    const struct {
+        const char* change;
+        std::function<void(QLabel&)> make;
+    } steps[] = {
+        {"the list's title", [&](QLabel& l) { l.setText(list); }},
+        {"the entry frame's", [&](QLabel& l) { l.setText(entry); }},
+        {"back to the list's", [&](QLabel& l) { l.setText(list); }},
+        {"in Arabic", [&](QLabel& l) { l.setText(arabic); }},
+        {"empty", [&](QLabel& l) { l.setText(QString()); }},
+        {"a key letter", [&](QLabel& l) { l.setText(QStringLiteral("&Locate")); }},
+        {"the list's again", [&](QLabel& l) { l.setText(list); }},
+        {"bold and larger", [&](QLabel& l) {
+             QFont font = l.font();
+             font.setBold(true);
+             font.setPointSize(font.pointSize() + 5);
+             l.setFont(font);
+         }},
+        {"the entry frame's, bold", [&](QLabel& l) { l.setText(entry); }},
+        {"with a margin and an indent", [&](QLabel& l) {
+             l.setMargin(6);
+             l.setIndent(11);
+         }},
+        {"back to the list's, with them", [&](QLabel& l) { l.setText(list); }},
+        {"a style sheet", [&](QLabel& l) {
+             l.setStyleSheet(QStringLiteral("QLabel { font-size: 14pt; padding: 3px 9px; background: #808080; }"));
+         }},
+        {"the entry frame's, styled", [&](QLabel& l) { l.setText(entry); }},
+        {"its words wrapped", [&](QLabel& l) { l.setWordWrap(true); }},
+        {"the list's, wrapped", [&](QLabel& l) { l.setText(list); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make(plain);
+        step.make(*kept);
+        EXPECT_EQ(kept->sizeHint(), plain.sizeHint());
+        EXPECT_EQ(kept->minimumSizeHint(), plain.minimumSizeHint());
     }
 }
 
