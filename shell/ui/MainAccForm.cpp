@@ -11,6 +11,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/KeptHintLabel.h"
+#include "platform/ui/KeptMenuBar.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/ShellRights.h"
@@ -186,7 +187,7 @@ TfmMainAcc::~TfmMainAcc()
 
 void TfmMainAcc::buildMenus()
 {
-    ActionMainMenuBar1 = new QMenuBar(this);
+    ActionMainMenuBar1 = new KeptMenuBar(this);
     ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     QMenu* file = ActionMainMenuBar1->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));

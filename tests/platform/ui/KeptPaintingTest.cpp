@@ -1,5 +1,6 @@
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptHintLabel.h"
+#include "platform/ui/KeptMenuBar.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
@@ -9,6 +10,8 @@
 #include <functional>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QPainter>
@@ -301,6 +304,70 @@ TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
         step.make(*kept);
         EXPECT_EQ(kept->sizeHint(), plain.sizeHint());
         EXPECT_EQ(kept->minimumSizeHint(), plain.minimumSizeHint());
+    }
+}
+
+// A kept menu bar shows what a plain one shows, as its menus are hidden and
+// shown again (a list's and its entry frame's), retitled, disabled, and as
+// its palette and width change, left to right and right to left; a look
+// it went through before is put back as it was drawn.
+TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
+{
+    const char* titles[] = {"&File", "&Edit", "&View", "F&ilter", "&Record", "&Action", "&Tools"};
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QMenuBar plain;
+        KeptMenuBar kept;
+        for (QMenuBar* bar : {&plain, static_cast<QMenuBar*>(&kept)}) {
+            bar->setNativeMenuBar(false);
+            bar->setLayoutDirection(direction);
+            for (const char* title : titles)
+                bar->addMenu(QString::fromLatin1(title));
+            bar->addAction(QStringLiteral("&Help"));
+            bar->resize(700, bar->sizeHint().height());
+            bar->show();
+        }
+        settle();
+        const auto menu = [](QMenuBar& bar, int n) { return bar.actions().at(n); };
+        const struct {
+            const char* change;
+            std::function<void(QMenuBar&)> make;
+        } steps[] = {
+            {"as made", [](QMenuBar&) {}},
+            {"the list's menus hidden", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(false);
+             }},
+            {"shown again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(true);
+             }},
+            {"hidden again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(false);
+             }},
+            {"one disabled", [&](QMenuBar& bar) { menu(bar, 1)->setEnabled(false); }},
+            {"one retitled in Arabic", [&](QMenuBar& bar) { menu(bar, 0)->setText(QString::fromUtf8("&ملف")); }},
+            {"another palette", [](QMenuBar& bar) {
+                 QPalette palette = bar.palette();
+                 palette.setColor(QPalette::Window, QColor(230, 240, 250));
+                 palette.setColor(QPalette::ButtonText, Qt::darkBlue);
+                 bar.setPalette(palette);
+             }},
+            {"narrower", [](QMenuBar& bar) { bar.resize(450, bar.height()); }},
+            {"all shown again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(true);
+             }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.change);
+            step.make(plain);
+            step.make(kept);
+            settle();
+            for (int time = 0; time < 2; ++time)
+                EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        }
     }
 }
 
