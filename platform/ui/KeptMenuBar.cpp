@@ -1,5 +1,6 @@
 #include "platform/ui/KeptMenuBar.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +16,9 @@ KeptMenuBar::KeptMenuBar(QWidget* parent) : QMenuBar(parent) {}
 
 bool KeptMenuBar::keepable() const
 {
-    if (activeAction() || hasFocus() || isNativeMenuBar() || !styleSheet().isEmpty())
+    // A style sheet anywhere above the bar may restyle it without its
+    // palette or font changing: such a bar is painted as ever.
+    if (activeAction() || hasFocus() || isNativeMenuBar() || style() != QApplication::style())
         return false;
     // Titles that do not fit go to the extension button, which then shows.
     for (const QToolButton* button : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -42,7 +45,8 @@ QList<std::pair<QAction*, QStyleOptionMenuItem>> KeptMenuBar::shownTitles() cons
 
 KeptMenuBar::Look KeptMenuBar::look(const QList<std::pair<QAction*, QStyleOptionMenuItem>>& titles) const
 {
-    Look now{size(), palette().cacheKey(), font().toString(), style(), int(layoutDirection()), devicePixelRatio(), {}};
+    Look now{size(), palette().cacheKey(), font().toString(), style(), int(layoutDirection()),
+             isActiveWindow(), devicePixelRatio(), {}};
     for (const auto& [action, option] : titles)
         now.titles.append({option.text, option.rect, int(option.state), option.icon.cacheKey()});
     return now;

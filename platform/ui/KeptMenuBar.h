@@ -14,8 +14,8 @@ class QStyleOptionMenuItem;
 // palette, font and style. The style shapes and draws every title again at
 // each paint, where the workbook repaints its bar at every switch between a
 // list and its entry frame. A title under the pointer or open, a bar with
-// the focus, one whose titles overflow, and a picture that is not opaque
-// throughout are painted as ever.
+// the focus, one whose titles overflow, one under a style sheet, and a
+// picture that is not opaque throughout are painted as ever.
 class KeptMenuBar : public QMenuBar {
 public:
     explicit KeptMenuBar(QWidget* parent = nullptr);
@@ -37,6 +37,7 @@ private:
         QString font;
         const QStyle* style = nullptr;
         int direction = 0;
+        bool activeWindow = false;
         qreal pixelRatio = 1;
         QList<Title> titles;
         bool operator==(const Look&) const = default;

@@ -309,8 +309,8 @@ TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
 
 // A kept menu bar shows what a plain one shows, as its menus are hidden and
 // shown again (a list's and its entry frame's), retitled, disabled, and as
-// its palette and width change, left to right and right to left; a look
-// it went through before is put back as it was drawn.
+// its palette, width and style sheet change, left to right and right to
+// left; a look it went through before is put back as it was drawn.
 TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
 {
     const char* titles[] = {"&File", "&Edit", "&View", "F&ilter", "&Record", "&Action", "&Tools"};
@@ -358,6 +358,9 @@ TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
             {"all shown again", [&](QMenuBar& bar) {
                  for (int n : {2, 3, 5, 6})
                      menu(bar, n)->setVisible(true);
+             }},
+            {"under a style sheet", [](QMenuBar& bar) {
+                 bar.setStyleSheet(QStringLiteral("QMenuBar::item { color: darkred; }"));
              }},
         };
         for (const auto& step : steps) {
