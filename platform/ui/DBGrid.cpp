@@ -6,6 +6,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/GridLines.h"
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/UserAction.h"
@@ -474,6 +475,8 @@ DBGrid::DBGrid(QWidget* parent)
     setItemDelegate(new Delegate(this));
     setHorizontalHeader(new TitleRow(this));
     setVerticalHeader(new HeaderRow(Qt::Vertical, this));
+    // The grid lines are drawn by paintEvent, each a filled rectangle.
+    setGridStyle(Qt::NoPen);
     setVerticalScrollBar(new KeptScrollBar(Qt::Vertical, this));
     setHorizontalScrollBar(new KeptScrollBar(Qt::Horizontal, this));
     connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] { m_titleWidths.clear(); });
@@ -886,6 +889,19 @@ void DBGrid::changeEvent(QEvent* event)
         m_cellTexts->clear();
         applyColumnLayout(0, m_model->columnCount() - 1);
     }
+}
+
+void DBGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!showGrid() || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leading = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    QPainter painter(viewport());
+    drawGridLines(*this, painter, event->region(), color, leading);
 }
 
 bool DBGrid::viewportEvent(QEvent* event)

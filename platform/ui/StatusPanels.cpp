@@ -1,6 +1,7 @@
 #include "platform/ui/StatusPanels.h"
 
 #include "platform/core/AppError.h"
+#include "platform/ui/KeptHintLabel.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -21,7 +22,7 @@ void setupStatusPanels(QStatusBar* bar, const QList<int>& widths)
         }
     }
     for (int i = 0; i < widths.size(); ++i) {
-        auto* label = new QLabel(bar);
+        QLabel* label = newKeptHintLabel(QString(), bar);
         label->setObjectName(panelName(i));
         label->setMinimumWidth(widths[i]);
         bar->addWidget(label, i == widths.size() - 1 ? 1 : 0);

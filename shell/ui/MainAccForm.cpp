@@ -11,6 +11,9 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
+#include "platform/ui/KeptHintLabel.h"
+#include "platform/ui/KeptMenuBar.h"
+#include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
 #include "shell/ShellRights.h"
 #include "shell/WorkBookTools.h"
@@ -117,7 +120,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint);
     FrameRegistry::Register<TfrBackGround>();
 
-    pnlTitle = new QLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
+    pnlTitle = newKeptHintLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     pnlTitle->setFixedHeight(49);
     pnlTitle->setFocusPolicy(Qt::StrongFocus);
@@ -155,7 +158,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     }
     m_work->addWidget(spltWorkArea);
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new StatusPanelBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     setupStatusPanels(StatusBar1, {200, 50});
@@ -185,7 +188,7 @@ TfmMainAcc::~TfmMainAcc()
 
 void TfmMainAcc::buildMenus()
 {
-    ActionMainMenuBar1 = new QMenuBar(this);
+    ActionMainMenuBar1 = new KeptMenuBar(this);
     ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
     QMenu* file = ActionMainMenuBar1->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <functional>
@@ -354,6 +357,110 @@ TEST(DBGrid, TitlesAndRowNumbersShowAsAPlainHeaderShowsThem)
             const QImage shown = plain->grab().toImage();
             for (int time = 0; time < 2; ++time)
                 EXPECT_EQ(kept->grab().toImage(), shown);
+        }
+    }
+}
+
+namespace {
+// Fills each cell with a colour of its own, so that a picture shows where
+// every cell and every line between them lies.
+class CellColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->fillRect(option.rect, QColor::fromHsv((index.row() * 47 + index.column() * 101) % 360, 90, 230));
+    }
+};
+
+// A plain table view over the grid's rows, laid out as the grid is.
+std::unique_ptr<QTableView> plainTableLike(DBGrid& grid, QWidget& window, QAbstractItemDelegate& cells)
+{
+    auto plain = std::make_unique<QTableView>(&window);
+    plain->setModel(grid.model());
+    plain->setItemDelegate(&cells);
+    plain->setLayoutDirection(grid.layoutDirection());
+    plain->setAlternatingRowColors(grid.alternatingRowColors());
+    plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QHeaderView* header : {grid.horizontalHeader(), grid.verticalHeader()}) {
+        QHeaderView* same = header->orientation() == Qt::Horizontal ? plain->horizontalHeader() : plain->verticalHeader();
+        same->setVisible(header->isVisible());
+        same->setFont(header->font());
+        same->setMinimumSectionSize(0);
+        for (int section = 0; section < header->count(); ++section) {
+            same->resizeSection(section, header->sectionSize(section));
+            same->setSectionHidden(section, header->isSectionHidden(section));
+        }
+    }
+    plain->setGeometry(grid.geometry());
+    plain->show();
+    settleEvents();
+    // The same rows and columns in the same place: the bars scrolled alike,
+    // the viewports alike (the grid's bars are left out of both pictures).
+    plain->viewport()->setGeometry(grid.viewport()->geometry());
+    plain->horizontalScrollBar()->setRange(grid.horizontalScrollBar()->minimum(), grid.horizontalScrollBar()->maximum());
+    plain->horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value());
+    plain->verticalScrollBar()->setRange(grid.verticalScrollBar()->minimum(), grid.verticalScrollBar()->maximum());
+    plain->verticalScrollBar()->setValue(grid.verticalScrollBar()->value());
+    settleEvents();
+    return plain;
+}
+}
+
+// The grid draws its lines itself (filled, not stroked); they lie where a
+// plain table view's lie, pixel for pixel: left to right and right to left,
+// scrolled sideways, with a column or a row hidden, without titles or row
+// numbers, with fewer rows than the view has room for, and when only a
+// part of the grid is painted again.
+TEST(DBGrid, GridLinesLieWhereAPlainTableDrawsThem)
+{
+    GridScreen s;
+    s.titledColumns();
+    CellColours cells;
+    s.grid->setItemDelegate(&cells);
+    const struct {
+        const char* look;
+        std::function<void()> make;
+    } cases[] = {
+        {"as opened", [] {}},
+        {"right to left", [&] { s.window.setLayoutDirection(Qt::RightToLeft); }},
+        {"narrow, scrolled sideways", [&] {
+             s.window.resize(260, 400);
+             settleEvents();
+             s.grid->horizontalScrollBar()->setValue(s.grid->horizontalScrollBar()->maximum() / 2 + 3);
+         }},
+        {"left to right, narrow, scrolled sideways", [&] { s.window.setLayoutDirection(Qt::LeftToRight); }},
+        {"a column hidden", [&] {
+             s.window.resize(900, 400);
+             s.grid->setColumnHidden(1, true);
+         }},
+        {"a row hidden, rows alternating", [&] {
+             s.grid->setAlternatingRowColors(true);
+             s.grid->setRowHidden(1, true);
+         }},
+        {"no titles", [&] { s.grid->setOptions(DBGrid::Option::RowSelect); }},
+        {"no titles nor row numbers, right to left", [&] {
+             s.grid->verticalHeader()->hide();
+             s.window.setLayoutDirection(Qt::RightToLeft);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.look);
+        c.make();
+        settleEvents();
+        const auto plain = plainTableLike(*s.grid, s.window, cells);
+        const QRect cell = s.grid->visualRect(s.cell(2, "NAME"));
+        const QRect parts[] = {
+            s.grid->viewport()->rect(),
+            cell,                                   // one cell, its own lines
+            cell.adjusted(-7, -5, 9, 6),            // across the lines of its neighbours
+            QRect(0, 0, s.grid->viewport()->width(), 3), // the top strip
+        };
+        for (const QRect& part : parts) {
+            SCOPED_TRACE(QStringLiteral("painted part %1,%2 %3x%4")
+                             .arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height()).toStdString());
+            EXPECT_EQ(s.grid->viewport()->grab(part).toImage(), plain->viewport()->grab(part).toImage());
         }
     }
 }

@@ -1,8 +1,19 @@
 #include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptHintLabel.h"
+#include "platform/ui/KeptMenuBar.h"
 #include "platform/ui/KeptScrollBar.h"
+#include "platform/ui/StatusPanelBar.h"
+#include "platform/ui/StatusPanels.h"
 
 #include <QApplication>
+#include <QHash>
+#include <functional>
 #include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -163,3 +174,203 @@ TEST(KeptScrollBar, ShowsWhatThePlainBarShows)
     }
 }
 }
+
+namespace {
+// Paints per widget while it lives.
+class PaintCount : public QObject {
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QHash<QObject*, QRegion> painted;
+};
+
+enum class Repainted { PanelAlone, WholeBar, Either };
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+}
+
+// A panel given a new text repaints alone (with the bar under it) where
+// nothing in the bar moves; where a panel grows, the whole bar is painted
+// again; either way the bar shows what a plain status bar with the same
+// panels and texts shows, left to right and right to left.
+TEST(StatusPanelBar, APanelsNewTextRepaintsThatPanelAloneAndTheBarShowsAsAPlainOne)
+{
+    const QString arabic = QString::fromUtf8("الحالة: تصفح");
+    const struct {
+        const char* change;
+        int panel;
+        QString text;
+        Repainted repainted;
+    } cases[] = {
+        {"the status", 1, QStringLiteral("Status: Browsing Mode"), Repainted::PanelAlone},
+        {"the status again, another", 1, QStringLiteral("Status: Edit/view mode"), Repainted::PanelAlone},
+        {"the module, within its room", 0, QStringLiteral("Sales"), Repainted::PanelAlone},
+        {"the module, wider than its room", 0,
+         QStringLiteral("General Ledger and everything else that does not fit in two hundred pixels"),
+         Repainted::WholeBar},
+        {"the module, back within its room", 0, QStringLiteral("General Ledger"), Repainted::WholeBar},
+        // Alone or whole, as the height of its glyphs has it.
+        {"the status in Arabic", 1, arabic, Repainted::Either},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QStatusBar plain;
+        StatusPanelBar kept;
+        for (QStatusBar* bar : {&plain, static_cast<QStatusBar*>(&kept)}) {
+            bar->setLayoutDirection(direction);
+            bar->setSizeGripEnabled(false);
+            setupStatusPanels(bar, {200, 50});
+            setStatusPanelText(bar, 0, QStringLiteral("General Ledger"));
+            setStatusPanelText(bar, 1, QStringLiteral("Status: Edit/view mode"));
+            bar->resize(700, 22);
+            bar->show();
+        }
+        settle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.change);
+            PaintCount count;
+            setStatusPanelText(&plain, c.panel, c.text);
+            setStatusPanelText(&kept, c.panel, c.text);
+            settle();
+            QLabel* changed = statusPanel(&kept, c.panel);
+            EXPECT_FALSE(count.painted.value(changed).isEmpty());
+            if (c.repainted == Repainted::PanelAlone) {
+                EXPECT_TRUE(count.painted.value(statusPanel(&kept, 1 - c.panel)).isEmpty());
+                EXPECT_EQ(count.painted.value(&kept) - changed->geometry(), QRegion());
+            } else if (c.repainted == Repainted::WholeBar) {
+                EXPECT_EQ(count.painted.value(&kept), QRegion(kept.rect()));
+            }
+            EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        }
+    }
+}
+
+// A label that keeps its sizes per text gives the sizes a plain label gives,
+// as its text goes back and forth and as its font, margins, indent, style
+// sheet or the words' wrapping change under a text it measured before.
+TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
+{
+    QWidget window;
+    QLabel plain(&window);
+    QLabel* kept = newKeptHintLabel(QString(), &window);
+    const QString list = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST");
+    const QString entry = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER DETAILS");
+    const QString arabic = QString::fromUtf8("الأستاذ العام / قائمة القيود");
+    const struct {
+        const char* change;
+        std::function<void(QLabel&)> make;
+    } steps[] = {
+        {"the list's title", [&](QLabel& l) { l.setText(list); }},
+        {"the entry frame's", [&](QLabel& l) { l.setText(entry); }},
+        {"back to the list's", [&](QLabel& l) { l.setText(list); }},
+        {"in Arabic", [&](QLabel& l) { l.setText(arabic); }},
+        {"empty", [&](QLabel& l) { l.setText(QString()); }},
+        {"a key letter", [&](QLabel& l) { l.setText(QStringLiteral("&Locate")); }},
+        {"the list's again", [&](QLabel& l) { l.setText(list); }},
+        {"bold and larger", [&](QLabel& l) {
+             QFont font = l.font();
+             font.setBold(true);
+             font.setPointSize(font.pointSize() + 5);
+             l.setFont(font);
+         }},
+        {"the entry frame's, bold", [&](QLabel& l) { l.setText(entry); }},
+        {"with a margin and an indent", [&](QLabel& l) {
+             l.setMargin(6);
+             l.setIndent(11);
+         }},
+        {"back to the list's, with them", [&](QLabel& l) { l.setText(list); }},
+        {"a style sheet", [&](QLabel& l) {
+             l.setStyleSheet(QStringLiteral("QLabel { font-size: 14pt; padding: 3px 9px; background: #808080; }"));
+         }},
+        {"the entry frame's, styled", [&](QLabel& l) { l.setText(entry); }},
+        {"its words wrapped", [&](QLabel& l) { l.setWordWrap(true); }},
+        {"the list's, wrapped", [&](QLabel& l) { l.setText(list); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make(plain);
+        step.make(*kept);
+        EXPECT_EQ(kept->sizeHint(), plain.sizeHint());
+        EXPECT_EQ(kept->minimumSizeHint(), plain.minimumSizeHint());
+    }
+}
+
+// A kept menu bar shows what a plain one shows, as its menus are hidden and
+// shown again (a list's and its entry frame's), retitled, disabled, and as
+// its palette, width and style sheet change, left to right and right to
+// left; a look it went through before is put back as it was drawn.
+TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
+{
+    const char* titles[] = {"&File", "&Edit", "&View", "F&ilter", "&Record", "&Action", "&Tools"};
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QMenuBar plain;
+        KeptMenuBar kept;
+        for (QMenuBar* bar : {&plain, static_cast<QMenuBar*>(&kept)}) {
+            bar->setNativeMenuBar(false);
+            bar->setLayoutDirection(direction);
+            for (const char* title : titles)
+                bar->addMenu(QString::fromLatin1(title));
+            bar->addAction(QStringLiteral("&Help"));
+            bar->resize(700, bar->sizeHint().height());
+            bar->show();
+        }
+        settle();
+        const auto menu = [](QMenuBar& bar, int n) { return bar.actions().at(n); };
+        const struct {
+            const char* change;
+            std::function<void(QMenuBar&)> make;
+        } steps[] = {
+            {"as made", [](QMenuBar&) {}},
+            {"the list's menus hidden", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(false);
+             }},
+            {"shown again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(true);
+             }},
+            {"hidden again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(false);
+             }},
+            {"one disabled", [&](QMenuBar& bar) { menu(bar, 1)->setEnabled(false); }},
+            {"one retitled in Arabic", [&](QMenuBar& bar) { menu(bar, 0)->setText(QString::fromUtf8("&ملف")); }},
+            {"another palette", [](QMenuBar& bar) {
+                 QPalette palette = bar.palette();
+                 palette.setColor(QPalette::Window, QColor(230, 240, 250));
+                 palette.setColor(QPalette::ButtonText, Qt::darkBlue);
+                 bar.setPalette(palette);
+             }},
+            {"narrower", [](QMenuBar& bar) { bar.resize(450, bar.height()); }},
+            {"all shown again", [&](QMenuBar& bar) {
+                 for (int n : {2, 3, 5, 6})
+                     menu(bar, n)->setVisible(true);
+             }},
+            {"under a style sheet", [](QMenuBar& bar) {
+                 bar.setStyleSheet(QStringLiteral("QMenuBar::item { color: darkred; }"));
+             }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.change);
+            step.make(plain);
+            step.make(kept);
+            settle();
+            for (int time = 0; time < 2; ++time)
+                EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+        }
+    }
+}
+
