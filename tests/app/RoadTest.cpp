@@ -2830,6 +2830,73 @@ TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
 
 INSTANTIATE_TEST_SUITE_P(Roads, AllTimeSheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class OwnTimeRecordingRoad : public ::testing::TestWithParam<Language> {};
+
+// The manager gives Omar a password ("Reset to random password"); Omar logs
+// in, sets his own, and Applications > Payroll > Regular Time Recording
+// opens the time grid on his row alone. The second half of the period's
+// first day typed "s" and updated closes the grid; the book holds his day
+// sick in its second half and no other employee's day of the period.
+TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.click(QStringLiteral("Admin"));
+    road.click(QStringLiteral("Reset to random password"));
+    road.click(QStringLiteral("Yes"));
+    road.keep(QStringLiteral("Password was modified successfully. The new password is:"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.click(QStringLiteral("Exit"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Change user"));
+    road.waitWindow(QStringLiteral("fmUserLogin"));
+    road.fill(QStringLiteral("Database user id"), QStringLiteral("omar"));
+    road.fill(QStringLiteral("Database password"), Road::Kept);
+    road.click(QStringLiteral("Ok"));
+    for (int twice = 0; twice < 2; ++twice) {
+        road.type(QStringLiteral("Omar-own-64"));
+        road.click(QStringLiteral("OK"));
+    }
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
+    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Regular Time Recording"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("own row"));
+    road.shot(QStringLiteral("own-time-recording"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    for (int column = 0; column < 3; ++column)
+        road.press(QStringLiteral("Tab"));
+    road.type(QStringLiteral("s"));
+    road.press(QStringLiteral("Tab"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("own row"));
+    ASSERT_EQ(rows.size(), 1) << Road::joined(rows);
+    EXPECT_EQ(rows.front().front(), QStringLiteral("3"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.EMPLOYEE_ID, T.PERIOD2_TYPE FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
+                  " WHERE T.WORKED_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) AND T.PERIOD2_TYPE = 6"))),
+              "3 6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OwnTimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Portal, Pay details: the employees of the manager's branch listed
