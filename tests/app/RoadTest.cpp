@@ -2408,6 +2408,24 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// "Change user": the login given the password kept from the screen, then
+// asked twice for a new one of his own, to the main window.
+void changeUserWithKeptPassword(Road& road, const QString& login, const QString& newPassword)
+{
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Change user"));
+    road.waitWindow(QStringLiteral("fmUserLogin"));
+    road.fill(QStringLiteral("Database user id"), login);
+    road.fill(QStringLiteral("Database password"), Road::Kept);
+    road.click(QStringLiteral("Ok"));
+    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
+        road.expect(QString::fromLatin1(prompt));
+        road.type(newPassword);
+        road.click(QStringLiteral("OK"));
+    }
+    road.waitWindow(QStringLiteral("fmJcMain"));
+}
+
 class EmployeeLoginRoad : public ::testing::TestWithParam<Language> {};
 
 // The manager finds Omar in the employee list, edits him (Jordanian: his
@@ -2441,18 +2459,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Change user"));
-    road.waitWindow(QStringLiteral("fmUserLogin"));
-    road.fill(QStringLiteral("Database user id"), QStringLiteral("omar"));
-    road.fill(QStringLiteral("Database password"), Road::Kept);
-    road.click(QStringLiteral("Ok"));
-    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
-        road.expect(QString::fromLatin1(prompt));
-        road.type(QStringLiteral("Omar-own-51"));
-        road.click(QStringLiteral("OK"));
-    }
-    road.waitWindow(QStringLiteral("fmJcMain"));
+    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-51"));
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Previous user"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -2789,6 +2796,26 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// The time grid's questions on hours: the offered hours taken, the save
+// going on without them.
+void answerTimeGridQuestions(Road& road)
+{
+    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
+    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+}
+
+// The first row's first day: its second half typed "s" and left, Update.
+void typeFirstDaySickAfternoon(Road& road)
+{
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    for (int column = 0; column < 3; ++column)
+        road.press(QStringLiteral("Tab"));
+    road.type(QStringLiteral("s"));
+    road.press(QStringLiteral("Tab"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("&Update"));
+}
+
 class AllTimeSheetRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Portal, All employee timesheet: the sample's open period loaded
@@ -2800,17 +2827,10 @@ TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
-    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    answerTimeGridQuestions(road);
     road.click(QStringLiteral("All employee timesheet"));
     road.click(QStringLiteral("Get / fill all employee timesheets"));
-    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
-    for (int column = 0; column < 3; ++column)
-        road.press(QStringLiteral("Tab"));
-    road.type(QStringLiteral("s"));
-    road.press(QStringLiteral("Tab"));
-    road.press(QStringLiteral("Escape"));
-    road.click(QStringLiteral("&Update"));
+    typeFirstDaySickAfternoon(road);
     road.expectDisabled(QStringLiteral("&Update"));
     road.see(QStringLiteral("DBGrid1"));
     road.shot(QStringLiteral("all-time-sheet"));
@@ -2856,19 +2876,8 @@ TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Change user"));
-    road.waitWindow(QStringLiteral("fmUserLogin"));
-    road.fill(QStringLiteral("Database user id"), QStringLiteral("omar"));
-    road.fill(QStringLiteral("Database password"), Road::Kept);
-    road.click(QStringLiteral("Ok"));
-    for (int twice = 0; twice < 2; ++twice) {
-        road.type(QStringLiteral("Omar-own-64"));
-        road.click(QStringLiteral("OK"));
-    }
-    road.waitWindow(QStringLiteral("fmJcMain"));
-    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
-    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-64"));
+    answerTimeGridQuestions(road);
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));
     road.click(QStringLiteral("Regular Time Recording"));
@@ -2876,13 +2885,7 @@ TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
     road.click(QStringLiteral("Get / fill all employee timesheets"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("own row"));
     road.shot(QStringLiteral("own-time-recording"));
-    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
-    for (int column = 0; column < 3; ++column)
-        road.press(QStringLiteral("Tab"));
-    road.type(QStringLiteral("s"));
-    road.press(QStringLiteral("Tab"));
-    road.press(QStringLiteral("Escape"));
-    road.click(QStringLiteral("&Update"));
+    typeFirstDaySickAfternoon(road);
     road.waitWindow(QStringLiteral("fmJcMain"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
