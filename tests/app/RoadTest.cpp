@@ -2408,6 +2408,20 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// The sample manager's first run and login, then Applications > Payroll >
+// Employees: the employee found by his name and opened for editing.
+void editSampleEmployeeAsManager(Road& road, const QString& name)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.fill(QStringLiteral("edTitle"), name);
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+}
+
 // "Change user": the login given the password kept from the screen, then
 // asked twice for a new one of his own, to the main window.
 void changeUserWithKeptPassword(Road& road, const QString& login, const QString& newPassword)
@@ -2438,14 +2452,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Employees"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
-    road.click(QStringLiteral("Edit"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
+    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
     road.read(QStringLiteral("DBLookupComboBox3"));
     road.read(QStringLiteral("dbluCountry"));
     road.click(QStringLiteral("Admin"));
@@ -2860,14 +2867,7 @@ class OwnTimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Employees"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
-    road.click(QStringLiteral("Edit"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
+    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
     road.click(QStringLiteral("Admin"));
     road.click(QStringLiteral("Reset to random password"));
     road.click(QStringLiteral("Yes"));
