@@ -17,17 +17,46 @@ int weekDay(int day)
     return fromDayNumber(day).dayOfWeek();
 }
 
-TimeSheetDay& rowOf(std::map<int, TimeSheetDay>& rows, int day, bool& isNew)
-{
-    auto found = rows.find(day);
-    isNew = found == rows.end();
-    if (isNew) {
-        TimeSheetDay row;
-        row.WorkedDate = day;
-        found = rows.emplace(day, row).first;
+// An employee's days by date, kept in order in one block: a period's few
+// rows, looked up and added to without a node each. The first of two rows
+// of one date stands.
+class DayRows {
+public:
+    explicit DayRows(std::vector<TimeSheetDay> days) : m_days(std::move(days))
+    {
+        const auto earlier = [](const TimeSheetDay& a, const TimeSheetDay& b) { return a.WorkedDate < b.WorkedDate; };
+        if (!std::is_sorted(m_days.begin(), m_days.end(), earlier))
+            std::stable_sort(m_days.begin(), m_days.end(), earlier);
+        const auto same = [](const TimeSheetDay& a, const TimeSheetDay& b) { return a.WorkedDate == b.WorkedDate; };
+        m_days.erase(std::unique(m_days.begin(), m_days.end(), same), m_days.end());
     }
-    return found->second;
-}
+    const TimeSheetDay* find(int day)
+    {
+        const auto found = lowerBound(day);
+        return found != m_days.end() && found->WorkedDate == day ? &*found : nullptr;
+    }
+    // The day's row, made when missing (isNew tells).
+    TimeSheetDay& rowOf(int day, bool& isNew)
+    {
+        auto found = lowerBound(day);
+        isNew = found == m_days.end() || found->WorkedDate != day;
+        if (isNew) {
+            TimeSheetDay row;
+            row.WorkedDate = day;
+            found = m_days.insert(found, row);
+        }
+        return *found;
+    }
+    std::vector<TimeSheetDay> take() { return std::move(m_days); }
+
+private:
+    std::vector<TimeSheetDay>::iterator lowerBound(int day)
+    {
+        return std::lower_bound(m_days.begin(), m_days.end(), day, [](const TimeSheetDay& row, int d) { return row.WorkedDate < d; });
+    }
+
+    std::vector<TimeSheetDay> m_days;
+};
 
 // The first half takes Type; a new row's second half too; an existing row
 // keeps a worked second half as Type when it was present, and an unset one
@@ -43,7 +72,7 @@ void markSpecial(TimeSheetDay& row, bool isNew, int type, bool presentTakesType)
         row.Period2Type = type;
 }
 
-void markCalendar(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branch, const WorkCalendar& calendar,
+void markCalendar(DayRows& rows, const BranchWorkTime& branch, const WorkCalendar& calendar,
                   const PayPeriod& period)
 {
     bool carry = false;
@@ -51,7 +80,7 @@ void markCalendar(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branc
         const auto special = calendar.find(day);
         bool isNew = false;
         if (special != calendar.end()) {
-            TimeSheetDay& row = rowOf(rows, day, isNew);
+            TimeSheetDay& row = rows.rowOf(day, isNew);
             if (row.Posted)
                 continue;
             const CalendarDay& kind = special->second;
@@ -62,7 +91,7 @@ void markCalendar(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branc
                 markSpecial(row, isNew, kind.Holiday ? Holiday : Weekend, true);
             }
         } else if (carry) {
-            TimeSheetDay& row = rowOf(rows, day, isNew);
+            TimeSheetDay& row = rows.rowOf(day, isNew);
             if (!row.Posted)
                 row.Period1Type = row.Period2Type = Holiday;
             carry = false;
@@ -70,7 +99,7 @@ void markCalendar(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branc
     }
 }
 
-void applyLeave(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branch, const WorkCalendar& calendar,
+void applyLeave(DayRows& rows, const BranchWorkTime& branch, const WorkCalendar& calendar,
                 const PayPeriod& period, const LeaveRequest& request, int type, bool vacationWeekendNeedsWorkDay)
 {
     const std::vector<int> weekend = BranchWeekendDays(branch);
@@ -85,15 +114,15 @@ void applyLeave(std::map<int, TimeSheetDay>& rows, const BranchWorkTime& branch,
             day += int(weekend.size()) - 1;
             continue;
         }
-        auto existing = rows.find(day);
+        const TimeSheetDay* existing = rows.find(day);
         if (special != calendar.end()) {
-            if (special->second.Holiday || existing == rows.end() || existing->second.Posted)
+            if (special->second.Holiday || !existing || existing->Posted)
                 continue;
-        } else if (existing != rows.end() && existing->second.Posted) {
+        } else if (existing && existing->Posted) {
             continue;
         }
         bool isNew = false;
-        TimeSheetDay& row = rowOf(rows, day, isNew);
+        TimeSheetDay& row = rows.rowOf(day, isNew);
         const bool halfDay = request.LeaveCode == 2 || request.LeaveCode == 3;
         row.Period1Type = halfDay ? Present : type;
         row.Period2Type = type;
@@ -146,9 +175,7 @@ std::vector<TimeSheetDay> PrepareTimeSheet(const BranchWorkTime& branch, const W
                                            const std::vector<LeaveRequest>& requests,
                                            const TimeSheetPreparation& options)
 {
-    std::map<int, TimeSheetDay> rows;
-    for (TimeSheetDay& day : Days)
-        rows.emplace(day.WorkedDate, std::move(day));
+    DayRows rows(std::move(Days));
     // Every code is read before a day is written.
     std::vector<std::pair<const LeaveRequest*, int>> leaves;
     for (const LeaveRequest& request : requests)
@@ -157,11 +184,7 @@ std::vector<TimeSheetDay> PrepareTimeSheet(const BranchWorkTime& branch, const W
     markCalendar(rows, branch, calendar, period);
     for (const auto& [request, type] : leaves)
         applyLeave(rows, branch, calendar, period, *request, type, options.VacationWeekendNeedsWorkDay);
-    std::vector<TimeSheetDay> result;
-    result.reserve(rows.size());
-    for (auto& [day, row] : rows)
-        result.push_back(std::move(row));
-    return result;
+    return rows.take();
 }
 
 std::optional<Money> ComputeDayWorkedHours(const TimeSheetDay& day, const DayHoursRules& rules)

@@ -245,7 +245,9 @@ TMenuAdjustment AdjustMenusToApplications()
             // Without the time-sheet option nothing lets pay periods open.
             const bool exists = options.locate(QStringLiteral("DESCRIPTION"), QStringLiteral("PersonalTimeSheet"));
             const int status = exists ? F(options, "STATUS").asInteger() : 0;
-            menus.empTimeSheet = exists && status == 1;
+            // Any value of the row leaves time recording open: the action
+            // itself decides who may record (rights, or the value 1).
+            menus.empTimeSheet = exists;
             menus.jobTimeSheet = exists;
             menus.payPeriods = exists && Globals::AllBitsSet(status, 3);
         } else {

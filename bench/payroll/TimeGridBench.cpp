@@ -8,7 +8,8 @@
 //   transaction, against the raw client API updating the same stored days
 //   and inserting the others with prepared statements in one transaction.
 // The time an employee should not grow with their number. The paths take
-// turns; the figures are the medians of five.
+// turns, the row versions the saves left collected before the loads; the
+// figures are the medians of five.
 //
 //   bench_time_grid
 
@@ -80,6 +81,14 @@ void makeWorkDays(ClientDataSet& workDays)
             workDays.fieldDefs().add(QStringLiteral("D%1%2").arg(day).arg(QLatin1String(half)), FieldType::String, 1);
     workDays.fieldDefs().add(QStringLiteral("InsertedDays"), FieldType::Boolean);
     workDays.createDataSet();
+}
+
+// Reads the time sheets whole, so that the engine removes the row versions
+// the saves left before the loads are timed instead of during the first of
+// them (whichever path that is).
+void collectGarbage(DbConnection& connection)
+{
+    connection.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN SELECT COUNT(*) FROM PA_TIME_SHEETS INTO :N; END"));
 }
 
 qint64 loadOurs(DbConnection& connection, ClientDataSet& workDays, size_t employees)
@@ -177,6 +186,7 @@ int main(int argc, char** argv)
         saveOurs(connection);
         std::vector<qint64> loads, rawLoads, saves, rawSaves;
         for (int run = 0; run < 5; ++run) {
+            collectGarbage(connection);
             loads.push_back(loadOurs(connection, workDays, size_t(employees)));
             rawLoads.push_back(loadRaw(fb, size_t(employees)));
             saves.push_back(saveOurs(connection));

@@ -2408,6 +2408,38 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// The sample manager's first run and login, then Applications > Payroll >
+// Employees: the employee found by his name and opened for editing.
+void editSampleEmployeeAsManager(Road& road, const QString& name)
+{
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.fill(QStringLiteral("edTitle"), name);
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+}
+
+// "Change user": the login given the password kept from the screen, then
+// asked twice for a new one of his own, to the main window.
+void changeUserWithKeptPassword(Road& road, const QString& login, const QString& newPassword)
+{
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Change user"));
+    road.waitWindow(QStringLiteral("fmUserLogin"));
+    road.fill(QStringLiteral("Database user id"), login);
+    road.fill(QStringLiteral("Database password"), Road::Kept);
+    road.click(QStringLiteral("Ok"));
+    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
+        road.expect(QString::fromLatin1(prompt));
+        road.type(newPassword);
+        road.click(QStringLiteral("OK"));
+    }
+    road.waitWindow(QStringLiteral("fmJcMain"));
+}
+
 class EmployeeLoginRoad : public ::testing::TestWithParam<Language> {};
 
 // The manager finds Omar in the employee list, edits him (Jordanian: his
@@ -2420,14 +2452,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Employees"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.fill(QStringLiteral("edTitle"), QStringLiteral("Omar"));
-    road.click(QStringLiteral("Edit"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
+    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
     road.read(QStringLiteral("DBLookupComboBox3"));
     road.read(QStringLiteral("dbluCountry"));
     road.click(QStringLiteral("Admin"));
@@ -2441,18 +2466,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Change user"));
-    road.waitWindow(QStringLiteral("fmUserLogin"));
-    road.fill(QStringLiteral("Database user id"), QStringLiteral("omar"));
-    road.fill(QStringLiteral("Database password"), Road::Kept);
-    road.click(QStringLiteral("Ok"));
-    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
-        road.expect(QString::fromLatin1(prompt));
-        road.type(QStringLiteral("Omar-own-51"));
-        road.click(QStringLiteral("OK"));
-    }
-    road.waitWindow(QStringLiteral("fmJcMain"));
+    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-51"));
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Previous user"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -2789,6 +2803,26 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// The time grid's questions on hours: the offered hours taken, the save
+// going on without them.
+void answerTimeGridQuestions(Road& road)
+{
+    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
+    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+}
+
+// The first row's first day: its second half typed "s" and left, Update.
+void typeFirstDaySickAfternoon(Road& road)
+{
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
+    for (int column = 0; column < 3; ++column)
+        road.press(QStringLiteral("Tab"));
+    road.type(QStringLiteral("s"));
+    road.press(QStringLiteral("Tab"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("&Update"));
+}
+
 class AllTimeSheetRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Portal, All employee timesheet: the sample's open period loaded
@@ -2800,17 +2834,10 @@ TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.answerAlways(QStringLiteral("Enter hours duration"), QStringLiteral("OK"));
-    road.answerAlways(QStringLiteral("(Total hours) has to be entered"), QStringLiteral("Yes"));
+    answerTimeGridQuestions(road);
     road.click(QStringLiteral("All employee timesheet"));
     road.click(QStringLiteral("Get / fill all employee timesheets"));
-    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Emp Id"));
-    for (int column = 0; column < 3; ++column)
-        road.press(QStringLiteral("Tab"));
-    road.type(QStringLiteral("s"));
-    road.press(QStringLiteral("Tab"));
-    road.press(QStringLiteral("Escape"));
-    road.click(QStringLiteral("&Update"));
+    typeFirstDaySickAfternoon(road);
     road.expectDisabled(QStringLiteral("&Update"));
     road.see(QStringLiteral("DBGrid1"));
     road.shot(QStringLiteral("all-time-sheet"));
@@ -2829,6 +2856,49 @@ TEST_P(AllTimeSheetRoad, ADayTypedInTheGridIsSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AllTimeSheetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class OwnTimeRecordingRoad : public ::testing::TestWithParam<Language> {};
+
+// The manager gives Omar a password ("Reset to random password"); Omar logs
+// in, sets his own, and Applications > Payroll > Regular Time Recording
+// opens the time grid on his row alone. The second half of the period's
+// first day typed "s" and updated closes the grid; the book holds his day
+// sick in its second half and no other employee's day of the period.
+TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
+{
+    Road road(GetParam());
+    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
+    road.click(QStringLiteral("Admin"));
+    road.click(QStringLiteral("Reset to random password"));
+    road.click(QStringLiteral("Yes"));
+    road.keep(QStringLiteral("Password was modified successfully. The new password is:"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.click(QStringLiteral("Exit"));
+    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-64"));
+    answerTimeGridQuestions(road);
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Regular Time Recording"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("Get / fill all employee timesheets"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("own row"));
+    road.shot(QStringLiteral("own-time-recording"));
+    typeFirstDaySickAfternoon(road);
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("own row"));
+    ASSERT_EQ(rows.size(), 1) << Road::joined(rows);
+    EXPECT_EQ(rows.front().front(), QStringLiteral("3"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT T.EMPLOYEE_ID, T.PERIOD2_TYPE FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1"
+                  " WHERE T.WORKED_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) AND T.PERIOD2_TYPE = 6"))),
+              "3 6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, OwnTimeRecordingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 

@@ -8,6 +8,8 @@
 #include "hr/ExtraDm.h"
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/ShortTimeEntryFrame.h"
+#include "payroll/ui/TimeSheetDetailForm.h"
+#include "platform/ui/DbControls.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -26,6 +28,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -310,6 +315,68 @@ TEST_P(ShortTimeEntryFrame, InTheModalHostAnEmployeeKeepsHisOwnRow)
                         .arg(toDayNumber(QDate(2024, 4, 2)))),
               1);
     EXPECT_EQ(count(QStringLiteral("EMPLOYEE_ID = 2")), 0);
+}
+
+// "Edit selected employee day details" on the second employee's 3rd: the
+// day dialog names him and that day; six hours typed and updated are his
+// alone, and the grid, loaded again, has nothing waiting. Cancel on the
+// first employee's 4th leaves his day as it was.
+TEST_P(ShortTimeEntryFrame, TheDayDetailChangesTheClickedEmployeesDay)
+{
+    TfrShortTimeEntry& frame = open();
+    click(frame.btnRefresh);
+    {
+        ScopedDialogScript none;
+        click(frame.btnUpdate);  // the filled days stored
+    }
+    const auto hours = [&](int employee, int day) {
+        return readValue(book.conn(), QStringLiteral("SELECT TOTAL_HOURS FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = %1 AND WORKED_DATE = %2")
+                                          .arg(employee)
+                                          .arg(toDayNumber(QDate(2024, 4, day))))
+            .toDouble();
+    };
+    const int stored = count(QStringLiteral("1 = 1"));
+    struct Case {
+        int employee;
+        int day;
+        bool update;
+        double hours;
+    } const cases[] = {{2, 3, true, 6}, {1, 4, false, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.employee);
+        clickCell(frame, c.employee, c.day, false);
+        const QString name = frame.DBGrid1->model()->index(frame.DBGrid1->currentIndex().row(), 1).data().toString();
+        QString shownName, shownDate;
+        bool handled = false;
+        std::function<void()> drive = [&] {
+            auto* dialog = qobject_cast<TfmTimeSheetDetail*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, drive);
+                return;
+            }
+            handled = true;
+            shownName = dialog->lblEmployee->text();
+            shownDate = dialog->edRecDate->text();
+            if (!c.update) {
+                QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+                return;
+            }
+            dialog->activateWindow();
+            dialog->dbedTotalHours->setFocus();
+            dialog->dbedTotalHours->selectAll();
+            QTest::keyClicks(dialog->dbedTotalHours, QStringLiteral("6"));
+            QTest::mouseClick(dialog->btnUpdate, Qt::LeftButton);
+        };
+        QTimer::singleShot(0, drive);
+        click(frame.btnEditDetail);
+        ASSERT_TRUE(handled);
+        EXPECT_EQ(shownName, name);
+        EXPECT_EQ(shownDate, (GetParam() ? QLocale(QLocale::Arabic) : QLocale()).toString(QDate(2024, 4, c.day), QLocale::ShortFormat));
+        EXPECT_EQ(hours(c.employee, c.day), c.hours);
+        EXPECT_EQ(hours(3 - c.employee, c.day), 8.0);
+        EXPECT_EQ(count(QStringLiteral("1 = 1")), stored);
+        EXPECT_FALSE(frame.btnUpdate->isEnabled());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShortTimeEntryFrame, ::testing::Values(false, true),

@@ -177,8 +177,8 @@ TEST(JcMainServices, TheTimeSheetOptionAloneOpensThePayPeriods)
     } const cases[] = {
         {nullptr, false, false, false},
         {"1", true, true, false},
-        {"7", false, true, true},
-        {"0", false, true, false},
+        {"7", true, true, true},
+        {"0", true, true, false},
     };
     for (const Case& c : cases) {
         book.conn().execute(QStringLiteral("DELETE FROM GLOBAL_CONFIG_DATA WHERE DESCRIPTION = 'PersonalTimeSheet'"));

@@ -13,7 +13,11 @@ INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UseCreat
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('UseOriginalDateFormat', 1, 5);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DateDispFormat', -2, 5);
 -- Time entry by the payroll users (the three bits of the time-sheet option):
--- the main window's Pay Periods opens the payroll checks window.
+-- the main window's Pay Periods opens the payroll checks window. Regular Time
+-- Recording stays open at any value of the row: every sample login holds the
+-- time-entry rights, and one below the global level sees his own row alone
+-- there. Only 1 would let an employee without those rights record, and 1
+-- closes Pay Periods.
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalTimeSheet', 7, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('PersonalLeavRequest', 0, 0);
 INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES ('DoubleTimeForHolidaysWork', 0, 0);
