@@ -158,6 +158,9 @@ QWidget* TfmPerCloseCheckList::makeCurrencyPage()
     dbgXchngRates->setObjectName(QStringLiteral("dbgXchngRates"));
     dbgXchngRates->setDataSource(new DataSource(dmMain->cdsXchngRates, page));
     dbgXchngRates->setReadOnly(true);
+    GridColumn& country = dbgXchngRates->columns().add(QStringLiteral("Name"));
+    country.setTitle(QStringLiteral("Country"));
+    country.setWidth(260);
     dbgXchngRates->columns().add(QStringLiteral("ISO_CURR_ID")).setTitle(QStringLiteral("ISO currency"));
     dbgXchngRates->columns().add(QStringLiteral("XCHNG_RATE")).setTitle(QStringLiteral("Exchange rate"));
     dbgXchngRates->columns().add(QStringLiteral("CURRENCY_ID")).setTitle(QStringLiteral("Local id"));
