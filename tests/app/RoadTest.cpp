@@ -3586,9 +3586,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto&
 
 class PeriodCheckListRoad : public ::testing::TestWithParam<Language> {};
 
-// Accounting utilities, Close period: the Jeddah branch's first period,
-// "Close period"; on the check list "Check for unposted vouchers" and
-// "&Next" lead to the currency page, which lists the exchange rates;
+// Accounting utilities, Close period (the earlier periods left as they are
+// when it offers to shut them): a period of the Jeddah branch, "Close
+// period"; on the check list "Check for unposted vouchers" and "&Next" lead to the
+// currency page, which lists the exchange rates;
 // "Press to auto update all currency" says why the rates were not updated
 // (no rates document is set); "Print Check for" ticked says it is not yet
 // implemented. Closing the list leaves the period open and unstarted.
@@ -3634,9 +3635,8 @@ TEST_P(PeriodCheckListRoad, TheCurrencyPageListsTheRatesAndOffersTheirUpdate)
             EXPECT_TRUE(onlyNames(text)) << text.toStdString();
     }
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT SHUT_DOWN, CLOSING_FLAG FROM BRANCH_PERIODS WHERE BRANCH_ID = 1"
-                  " AND END_DATE = (SELECT MIN(END_DATE) FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND SHUT_DOWN = 0)"))),
-              "0 0");
+                  "SELECT MAX(CLOSING_FLAG), IIF(MIN(SHUT_DOWN) = 0, 'open', 'all shut') FROM BRANCH_PERIODS WHERE BRANCH_ID = 1"))),
+              "0 open");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PeriodCheckListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
