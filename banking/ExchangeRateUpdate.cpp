@@ -412,25 +412,51 @@ TUnattendedRun RunUnattended(const QDate& today)
     return run;
 }
 
-void RunAtStartup(const QDate& today)
+namespace {
+void showNotUpdated(const QString& cause)
 {
-    TUnattendedRun run;
+    Dialogs::instance().showMessage(DialogKind::Error, {},
+                                    TranslateMessageText(QStringLiteral("The exchange rates were not updated")) + u'\n' + cause);
+}
+
+// Runs the unattended update and shows its failure or the rates it held;
+// false when it failed.
+bool runAndShow(const QDate& today, TUnattendedRun& run)
+{
     try {
         run = RunUnattended(today);
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {},
-                                        TranslateMessageText(QStringLiteral("The exchange rates were not updated")) + u'\n'
-                                            + error.message());
-        return;
+        showNotUpdated(error.message());
+        return false;
     }
     if (run.Held.isEmpty())
-        return;
+        return true;
     QString text = TranslateMessageText(
         QStringLiteral("These rates moved more than 20% and were kept; open the rate table to apply them:"));
     for (const TRateProposal& rate : std::as_const(run.Held))
         text += u'\n' + rate.Name + QStringLiteral(": ") + rate.OldRate.toString() + QStringLiteral(" -> ")
                 + rate.NewRate.toString();
     Dialogs::instance().showMessage(DialogKind::Warning, {}, text);
+    return true;
+}
+}
+
+void RunAtStartup(const QDate& today)
+{
+    TUnattendedRun run;
+    runAndShow(today, run);
+}
+
+void RunOnRequest(const QDate& today)
+{
+    if (!RateEditingIsAllowed())
+        return showNotUpdated(TranslateMessageText(QStringLiteral("You are not allowed to change the exchange rates")));
+    if (FeedAddress().isEmpty())
+        return showNotUpdated(TranslateMessageText(QStringLiteral("The address of the exchange rates document is not set")));
+    TUnattendedRun run;
+    if (runAndShow(today, run))
+        Dialogs::instance().showMessage(DialogKind::Information, {},
+                                        TranslateMessageText(QStringLiteral("Exchange rates changed: %1")).arg(run.Applied));
 }
 
 }

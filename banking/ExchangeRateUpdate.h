@@ -106,5 +106,10 @@ TUnattendedRun RunUnattended(const QDate& today);
 // RunUnattended as the main window's start-up runs it: a failure is shown
 // with its cause and changes nothing; held rates are listed for the user.
 void RunAtStartup(const QDate& today);
+// The update as a user asks for it (the period closing check list): as
+// RunAtStartup, but a user without the edit right ("You are not allowed to
+// change the exchange rates") or a missing address is told so, and a run
+// that went through says how many rates it changed.
+void RunOnRequest(const QDate& today);
 
 }

@@ -1,5 +1,6 @@
 #include "general_ledger/ui/PerCloseCheckListForm.h"
 
+#include "banking/ExchangeRateUpdate.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
 #include "general_ledger/IncomeTaxEntry.h"
@@ -9,10 +10,15 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DataSource.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "startup/MisDm.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -49,6 +55,12 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
     btnCurrencyWizard = namedButton(this, "btnCurrencyWizard", "Currency Conversion Wizard");
     btnCardWizard = namedButton(this, "btnCardWizard", "Credit card Conversion Wizard");
     btnNext1 = namedButton(this, "btnNext1", "&Next");
+    btnAutoUpdate = namedButton(this, "btnAutoUpdate", "Press to auto update all currency");
+    btnUpdateRate = namedButton(this, "btnUpdateRate", "&Update Currency Rate");
+    btnCancelRate = namedButton(this, "btnCancelRate", "&Cancel Currency Rate");
+    chkPrintCheck = named(new QCheckBox(QStringLiteral("Print Check for"), this), "chkPrintCheck");
+    edBeneficiary = namedEdit("edBeneficiary");
+    edBeneficiary->setVisible(false);
     btnContinue = namedButton(this, "btnContinue", "continue");
     btnNext2 = namedButton(this, "btnNext2", "&Next");
     btnIncomeTax = namedButton(this, "btnIncomeTax", "Create income tax journal voucher");
@@ -68,12 +80,12 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
     vat->addWidget(lblLastPayment);
     vat->addWidget(new QLabel(QStringLiteral("Next payment date"), general));
     vat->addWidget(lblNextPayment);
+    vat->addWidget(chkPrintCheck);
+    vat->addWidget(edBeneficiary);
     static_cast<QVBoxLayout*>(general->layout())->addLayout(vat);
     pages->addWidget(general);
     // Currency.
-    pages->addWidget(makePage({QStringLiteral("If you deal in more than one currency, a Reversal JV needs to be entered  to account for currency exchange before"),
-                               QStringLiteral("closing the period. This JV can be created manually or automatically  through the wizard")},
-                              {btnCurrencyWizard, btnCardWizard, btnNext1}, true));
+    pages->addWidget(makeCurrencyPage());
     // Job costing.
     pages->addWidget(makePage({QStringLiteral("If you have job costing installed, The Factory Overhead account balance has to be zero. If it is not a general ledger"),
                                QStringLiteral("journal voucher has to be entered. The counter balance account can be the service cost account")},
@@ -100,6 +112,12 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
             next();
     });
     connect(btnNext1, &QPushButton::clicked, this, next);
+    connect(btnAutoUpdate, &QPushButton::clicked, this, [] { ExchangeRateUpdate::RunOnRequest(QDate::currentDate()); });
+    connect(chkPrintCheck, &QCheckBox::toggled, this, [this](bool ticked) {
+        edBeneficiary->setVisible(ticked);
+        if (ticked)
+            ShowTranslatedMessage(QStringLiteral("not yet implemented"));
+    });
     connect(btnNext2, &QPushButton::clicked, this, next);
     connect(btnVat, &QPushButton::clicked, this, [this] {
         runFormAction([this] { m_list->CreateVatVoucher(QDate::currentDate()); });
@@ -128,6 +146,35 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
 }
 
 TfmPerCloseCheckList::~TfmPerCloseCheckList() = default;
+
+// The currency page: the conversion wizards, the rate update and the rates
+// as they stand.
+QWidget* TfmPerCloseCheckList::makeCurrencyPage()
+{
+    QWidget* page = makePage({QStringLiteral("If you deal in more than one currency, a Reversal JV needs to be entered  to account for currency exchange before"),
+                              QStringLiteral("closing the period. This JV can be created manually or automatically  through the wizard")},
+                             {btnCurrencyWizard, btnCardWizard, btnNext1}, true);
+    dbgXchngRates = new DBGrid(page);
+    dbgXchngRates->setObjectName(QStringLiteral("dbgXchngRates"));
+    dbgXchngRates->setDataSource(new DataSource(dmMain->cdsXchngRates, page));
+    dbgXchngRates->setReadOnly(true);
+    GridColumn& country = dbgXchngRates->columns().add(QStringLiteral("Name"));
+    country.setTitle(QStringLiteral("Country"));
+    country.setWidth(260);
+    dbgXchngRates->columns().add(QStringLiteral("ISO_CURR_ID")).setTitle(QStringLiteral("ISO currency"));
+    dbgXchngRates->columns().add(QStringLiteral("XCHNG_RATE")).setTitle(QStringLiteral("Exchange rate"));
+    dbgXchngRates->columns().add(QStringLiteral("CURRENCY_ID")).setTitle(QStringLiteral("Local id"));
+    auto* rates = new QHBoxLayout;
+    for (QPushButton* b : {btnAutoUpdate, btnUpdateRate, btnCancelRate}) {
+        b->setParent(page);
+        rates->addWidget(b);
+    }
+    rates->addStretch();
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(2, dbgXchngRates, 1);
+    layout->insertLayout(3, rates);
+    return page;
+}
 
 QWidget* TfmPerCloseCheckList::makePage(const QStringList& texts, QList<QPushButton*> buttons, bool withPrevious)
 {
@@ -189,6 +236,8 @@ void TfmPerCloseCheckList::setPageButtons()
         btnNext1->setEnabled(buttons.next);
         btnCurrencyWizard->setEnabled(buttons.currencyWizard);
         btnCardWizard->setEnabled(buttons.cardWizard);
+        btnUpdateRate->setEnabled(buttons.rateButtons);
+        btnCancelRate->setEnabled(buttons.rateButtons);
         break;
     case 2:
         btnNext2->setEnabled(buttons.next);

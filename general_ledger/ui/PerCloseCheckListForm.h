@@ -4,7 +4,11 @@
 
 #include <memory>
 
+class DBGrid;
+class DataSource;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TPerCloseCheckList;
@@ -31,9 +35,15 @@ public:
     QPushButton* btnNext0;
     QPushButton* btnCheckUnposted;
     QPushButton* btnVat;
+    QCheckBox* chkPrintCheck;   // "Print Check for"
+    QLineEdit* edBeneficiary;   // shown while the box is ticked
     QPushButton* btnCurrencyWizard;
     QPushButton* btnCardWizard;
     QPushButton* btnNext1;
+    QPushButton* btnAutoUpdate; // "Press to auto update all currency"
+    QPushButton* btnUpdateRate;
+    QPushButton* btnCancelRate;
+    DBGrid* dbgXchngRates;      // the exchange-rate list, read-only
     QPushButton* btnContinue;
     QPushButton* btnNext2;
     QPushButton* btnIncomeTax;
@@ -43,6 +53,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeCurrencyPage();
     QWidget* makePage(const QStringList& texts, QList<QPushButton*> buttons, bool withPrevious);
     void setPageButtons();
     void showVatDates();

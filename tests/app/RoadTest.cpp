@@ -3584,6 +3584,63 @@ TEST_P(FiscalPeriodsRoad, APeriodIsRenamedAndAnotherMadeActive)
 
 INSTANTIATE_TEST_SUITE_P(Roads, FiscalPeriodsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class PeriodCheckListRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounting utilities, Close period (the earlier periods left as they are
+// when it offers to shut them): a period of the Jeddah branch, "Close
+// period"; on the check list "Check for unposted vouchers" and "&Next" lead to the
+// currency page, which lists the exchange rates;
+// "Press to auto update all currency" says why the rates were not updated
+// (no rates document is set); "Print Check for" ticked says it is not yet
+// implemented. Closing the list leaves the period open and unstarted.
+TEST_P(PeriodCheckListRoad, TheCurrencyPageListsTheRatesAndOffersTheirUpdate)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.answerAlways(QStringLiteral("Previous periods has to be closed before closing this one. Close them?"), QStringLiteral("No"));
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("&Close period"));
+    road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
+    road.pickFromList(QStringLiteral("dbluBranch"), named("Jeddah Branch", "فرع جدة"));
+    road.clickCell(QStringLiteral("dbgPeriods"), 0, QStringLiteral("Description"));
+    road.click(QStringLiteral("Close period"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.click(QStringLiteral("Print Check for"));
+    road.expect(QStringLiteral("not yet implemented"));
+    road.click(QStringLiteral("OK"));
+    road.read(QStringLiteral("edBeneficiary"));
+    road.click(QStringLiteral("Check for unposted vouchers"));
+    road.expect(QStringLiteral("All JV are posted"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("&Next"));
+    road.see(QStringLiteral("dbgXchngRates"), QStringLiteral("rates"));
+    road.readLatin(QStringLiteral("fmPerCloseCheckList"));
+    road.shot(QStringLiteral("period-check-list-currency"));
+    road.click(QStringLiteral("Press to auto update all currency"));
+    road.expect(QStringLiteral("The address of the exchange rates document is not set"));
+    road.click(QStringLiteral("OK"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("rates")).size(),
+              road.bookRows(QStringLiteral("SELECT ISO_CURR_ID FROM CURRENCY_RATES")).size());
+    bool riyal = false;
+    for (const QStringList& row : road.rows(QStringLiteral("rates")))
+        riyal = riyal || (row.contains(QStringLiteral("682")) && row.contains(named("Saudi Arabia", "السّعوديّة")));
+    EXPECT_TRUE(riyal) << Road::joined(road.rows(QStringLiteral("rates")));
+    if (road.arabic()) {
+        for (const QString& text : road.latinTexts())
+            EXPECT_TRUE(onlyNames(text)) << text.toStdString();
+    }
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT MAX(CLOSING_FLAG), IIF(MIN(SHUT_DOWN) = 0, 'open', 'all shut') FROM BRANCH_PERIODS WHERE BRANCH_ID = 1"))),
+              "0 open");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PeriodCheckListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The company record.
 
 class CompanyRecordRoad : public ::testing::TestWithParam<Language> {};

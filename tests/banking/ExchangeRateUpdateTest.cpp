@@ -12,6 +12,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ScopedHandler.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
@@ -294,6 +295,41 @@ TEST_F(RateUpdate, TheUnattendedRunNeedsTheEditRightAndAppliesOnlyRatesWithinThe
     EXPECT_EQ(held, (QList<int>{392, 840}));
     EXPECT_EQ(allRates(), (QStringList{QStringLiteral("1.0000"), QStringLiteral("4.5906"), QStringLiteral("4.0071"),
                                       QStringLiteral("0.0245"), QStringLiteral("none")}));
+    EXPECT_EQ(auditRows(), 2);
+    EXPECT_EQ(status(), toDayNumber(Today));
+}
+
+// Asked for by hand, the update says why it did not run and changes
+// nothing; a run that went through lists the rates it held, then says how
+// many it changed.
+TEST_F(RateUpdate, TheUpdateAskedForTellsWhyItDidNotRunOrHowManyRatesItChanged)
+{
+    const struct {
+        int employee;
+        bool address;
+        const char* cause;
+    } refusals[] = {
+        {2, true, "You are not allowed to change the exchange rates"},
+        {1, false, "The address of the exchange rates document is not set"},
+    };
+    for (const auto& c : refusals) {
+        book.logIn(c.employee);
+        SetFeedAddress(c.address ? QStringLiteral("https://127.0.0.1:9/daily.xml") : QString());
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("The exchange rates were not updated\n") + QLatin1String(c.cause)}});
+        RunOnRequest(Today);
+        script->verifyFinished();
+        EXPECT_EQ(allRates(), StoredRates) << c.cause;
+        EXPECT_EQ(status(), toDayNumber(LastUpdate)) << c.cause;
+    }
+    if (!peerRunning())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+    SetFeedAddress(served("UAE Dirham AED3.6725\nSwiss Franc CHF0.8\nEuro EUR0.9165\nJapanese yen JPY107\n"));
+    book.logIn(1);
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("These rates moved more than 20% and were kept")},
+                               {DialogKind::Information, QStringLiteral("Exchange rates changed: 2")}});
+    RunOnRequest(Today);
+    script->verifyFinished();
     EXPECT_EQ(auditRows(), 2);
     EXPECT_EQ(status(), toDayNumber(Today));
 }

@@ -1,13 +1,20 @@
 // The closing windows over a book: the period list of a branch and its
-// "Close period" button, the year closing check list's steps.
+// "Close period" button, the period check list's currency page and VAT
+// panel, the year closing check list's steps.
 
+#include "general_ledger/PeriodClosing.h"
 #include "general_ledger/ui/FiscalPeriodDetailForm.h"
+#include "general_ledger/ui/PerCloseCheckListForm.h"
 #include "general_ledger/ui/YearCloseCheckListForm.h"
 #include "ledger/MainDm.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/general_ledger/ClosingBook.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -34,4 +41,94 @@ TEST(ClosingWindows, TheYearCheckListRefusesAYearWithOpenPeriods)
     TfmYearCloseCheckList window;
     EXPECT_FALSE(window.Prepare());
     script->verifyFinished();
+}
+
+namespace {
+// The period check list of branch 1's January, shown with the step the
+// period's row records; the rows of CURRENCY_RATES as the book has them.
+struct CheckListWindow {
+    explicit CheckListWindow(ClosingBook& c, int closingFlag)
+    {
+        c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = :F WHERE BRANCH_ID = 1 AND END_DATE = :D"),
+                              {{QStringLiteral("F"), closingFlag}, {QStringLiteral("D"), ClosingBook::January}});
+        EXPECT_FALSE(BeginPeriodClosing(1, ClosingBook::January));
+        window.Prepare(QStringLiteral("Main branch"), false);
+    }
+    TfmPerCloseCheckList window;
+};
+}
+
+// The currency page is reached after "Check for unposted vouchers" and
+// "&Next"; its rate buttons follow the step (free only before any step is
+// done) and its grid lists the exchange rates, read-only.
+TEST(ClosingWindows, TheCurrencyPageShowsTheRatesAndFreesTheRateButtonsOnlyBeforeTheFirstStep)
+{
+    const struct {
+        int flag;
+        bool rateButtons, currencyWizard;
+    } cases[] = {{0, true, true}, {1, false, false}, {4, false, false}};
+    for (const auto& c : cases) {
+        ClosingBook book;
+        book.create();
+        CheckListWindow list(book, c.flag);
+        QList<DialogStep> steps;
+        if (c.flag > 1)
+            steps << DialogStep(DialogKind::YesNo, QStringLiteral("Do you want to continue from last step?"), DialogAnswer::Yes);
+        steps << DialogStep(DialogKind::Message, QStringLiteral("All JV are posted"));
+        ScopedDialogScript script(steps);
+        TfmPerCloseCheckList& w = list.window;
+        w.show();
+        w.btnCheckUnposted->click();
+        w.btnNext0->click();
+        script->verifyFinished();
+        ASSERT_EQ(w.pages->currentIndex(), 1) << c.flag;
+        EXPECT_EQ(w.btnUpdateRate->isEnabled(), c.rateButtons) << c.flag;
+        EXPECT_EQ(w.btnCancelRate->isEnabled(), c.rateButtons) << c.flag;
+        EXPECT_EQ(w.btnCurrencyWizard->isEnabled(), c.currencyWizard) << c.flag;
+        EXPECT_TRUE(w.btnAutoUpdate->isVisibleTo(&w));
+        EXPECT_EQ(w.dbgXchngRates->model()->rowCount(), book.count(QStringLiteral("SELECT COUNT(*) FROM CURRENCY_RATES")));
+        EXPECT_TRUE(w.dbgXchngRates->readOnly());
+    }
+}
+
+// "Press to auto update all currency" runs the rate update under its right:
+// a clerk is told he may not, and no rate moves.
+TEST(ClosingWindows, TheAutoUpdateButtonRunsTheRateUpdateUnderItsRight)
+{
+    ClosingBook c;
+    c.create();
+    c.book.logIn(2);
+    const QString rates = QStringLiteral("SELECT LIST(ISO_CURR_ID || '=' || COALESCE(XCHNG_RATE, 0)) FROM CURRENCY_RATES");
+    const QVariant before = c.value(rates);
+    CheckListWindow list(c, 1);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("All JV are posted")},
+                               {DialogKind::Error, QStringLiteral("The exchange rates were not updated\nYou are not allowed to change the exchange rates")}});
+    list.window.show();
+    list.window.btnCheckUnposted->click();
+    list.window.btnNext0->click();
+    list.window.btnAutoUpdate->click();
+    script->verifyFinished();
+    EXPECT_EQ(c.value(rates), before);
+}
+
+// "Print Check for" shows the beneficiary's field while ticked, and says
+// the cheque is not printed yet.
+TEST(ClosingWindows, PrintCheckForShowsTheBeneficiaryFieldWhileTicked)
+{
+    ClosingBook c;
+    c.create();
+    CheckListWindow list(c, 0);
+    TfmPerCloseCheckList& w = list.window;
+    w.show();
+    EXPECT_FALSE(w.edBeneficiary->isVisible());
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("not yet implemented")}});
+        w.chkPrintCheck->click();
+        script->verifyFinished();
+    }
+    EXPECT_TRUE(w.edBeneficiary->isVisible());
+    ScopedDialogScript quiet;
+    w.chkPrintCheck->click();
+    quiet->verifyFinished();
+    EXPECT_FALSE(w.edBeneficiary->isVisible());
 }
