@@ -79,8 +79,10 @@ void BuildAccountPanel(TChartRecordPanel& panel, AccountPanelKind kind)
     auto* structure = new QLabel(form->parentWidget());
     structure->setObjectName(QStringLiteral("lblStructure"));
     form->addRow(new QLabel(QStringLiteral("(NAMING STRUCTURE SHOULD BE PRESERVED)"), form->parentWidget()), structure);
-    panel.DataChanged = [&panel, fullName, structure] {
+    panel.DataChanged = [&panel, fullName, structure](const Field* field) {
         ClientDataSet& rows = panel.rows();
+        if (field && field->fieldName() == QLatin1String("FINANCIAL_ID"))
+            AccountChart::ShowCategoryOfNewAccount(rows);
         structure->setText(dmMain->GetAccNameFormat());
         if (rows.active() && !rows.isEmpty())
             fullName->setText(dmMain->GetAccountFullName(rows.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt()));

@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +210,28 @@ TEST_F(ChartScreens, TheAccountFrameShowsKeyNumberCategoryClassAndSignature)
     EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("dbtACCOUNT_SIGNATURE")), nullptr);
     for (const char* box : {"edACCOUNT_NAME", "dbtACCOUNT_NAME"})
         EXPECT_NE(dialog.findChild<QWidget*>(QString::fromLatin1(box)), nullptr) << box;
+}
+
+// On a new account the category typed into "Financial id" brings its
+// class and normal side onto the frame at once, before the account is saved.
+TEST_F(ChartScreens, ANewAccountShowsTheClassOfTheCategoryTyped)
+{
+    TfrGlAccountDetail frame(nullptr);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    book.dm().cdsAccounts->append();
+    frame.Panel->Refresh(true);
+    auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
+    ASSERT_NE(number, nullptr);
+    number->setFocus();
+    QTest::keyClicks(number, QStringLiteral("4210"));
+    frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
+    EXPECT_EQ(book.dm().cdsAccounts->fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 4210);
+    const auto shown = [&frame](const char* name) { return frame.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(shown("dbtstrClass"), QStringLiteral("EXPENSE"));
+    EXPECT_EQ(shown("dbtstrNormal"), QStringLiteral("DEBIT"));
+    frame.Panel->btnCancelClick();
 }
 
 // The account list's first column holds the account's number, and says so.
