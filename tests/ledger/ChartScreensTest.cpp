@@ -234,6 +234,31 @@ TEST_F(ChartScreens, ANewAccountShowsTheClassOfTheCategoryTyped)
     frame.Panel->btnCancelClick();
 }
 
+// An employee of security level 1 who heads no department and manages no
+// branch sees the account read only: a category typed into "Financial id"
+// does not reach the account, and Delete is off.
+TEST_F(ChartScreens, AUserWithoutRightsCannotChangeTheAccountsCategory)
+{
+    book.logInWith(2, {}, 1);
+    TfrGlAccountDetail frame(nullptr);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ClientDataSet& rows = *book.dm().cdsAccounts;
+    ASSERT_TRUE(rows.locate(QStringLiteral("FINANCIAL_ID"), 1100));
+    frame.FrameShown();
+    EXPECT_FALSE(frame.Panel->EditingIsAllowed);
+    EXPECT_TRUE(rows.readOnly());
+    auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("4210"));
+    frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 1100);
+    EXPECT_FALSE(rows.hasPendingChanges());
+    EXPECT_FALSE(frame.Panel->btnDelete->isEnabled());
+}
+
 // The account list's first column holds the account's number, and says so.
 TEST_F(ChartScreens, TheAccountListTitlesTheNumberColumnAsTheNumber)
 {
