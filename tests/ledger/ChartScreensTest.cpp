@@ -49,6 +49,23 @@ protected:
         book.report().LoadEngSetUpData();
         book.createLedger();
     }
+    static bool showActive(QWidget& window)
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    // Types the category into the account frame's "Financial id" and
+    // leaves the box for the branch box.
+    static void typeCategory(QWidget& frame, const QString& category)
+    {
+        auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
+        ASSERT_NE(number, nullptr);
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, category);
+        frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
+    }
     int accounts(const QString& where)
     {
         return book.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ") + where).toInt();
@@ -217,16 +234,10 @@ TEST_F(ChartScreens, TheAccountFrameShowsKeyNumberCategoryClassAndSignature)
 TEST_F(ChartScreens, ANewAccountShowsTheClassOfTheCategoryTyped)
 {
     TfrGlAccountDetail frame(nullptr);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(showActive(frame));
     book.dm().cdsAccounts->append();
     frame.Panel->Refresh(true);
-    auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
-    ASSERT_NE(number, nullptr);
-    number->setFocus();
-    QTest::keyClicks(number, QStringLiteral("4210"));
-    frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
+    typeCategory(frame, QStringLiteral("4210"));
     EXPECT_EQ(book.dm().cdsAccounts->fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 4210);
     const auto shown = [&frame](const char* name) { return frame.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
     EXPECT_EQ(shown("dbtstrClass"), QStringLiteral("EXPENSE"));
@@ -241,19 +252,13 @@ TEST_F(ChartScreens, AUserWithoutRightsCannotChangeTheAccountsCategory)
 {
     book.logInWith(2, {}, 1);
     TfrGlAccountDetail frame(nullptr);
-    frame.show();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(showActive(frame));
     ClientDataSet& rows = *book.dm().cdsAccounts;
     ASSERT_TRUE(rows.locate(QStringLiteral("FINANCIAL_ID"), 1100));
     frame.FrameShown();
     EXPECT_FALSE(frame.Panel->EditingIsAllowed);
     EXPECT_TRUE(rows.readOnly());
-    auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
-    number->setFocus();
-    number->selectAll();
-    QTest::keyClicks(number, QStringLiteral("4210"));
-    frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
+    typeCategory(frame, QStringLiteral("4210"));
     EXPECT_EQ(rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 1100);
     EXPECT_FALSE(rows.hasPendingChanges());
     EXPECT_FALSE(frame.Panel->btnDelete->isEnabled());
