@@ -434,6 +434,12 @@ void PrepareAccountForSave(ClientDataSet& rows)
         throw AppError(tr("this record is duplicate"));
 }
 
+void ShowCategoryOfNewAccount(ClientDataSet& accounts)
+{
+    if (accounts.state() == DataSetState::Insert && accounts.findField(QStringLiteral("DESCRIPTION")))
+        fillCategoryColumns(accounts, F(accounts, "FINANCIAL_ID").asLargeInt());
+}
+
 // ---- Job-costing selections ----
 
 namespace {

@@ -100,6 +100,11 @@ private:
 // duplicate" when another account has its components or its number.
 void PrepareAccountForSave(ClientDataSet& accounts);
 
+// A new account of dmMain->cdsAccounts shows its category's description,
+// class and normal side as soon as its category is chosen (a saved
+// account keeps them until it is saved again).
+void ShowCategoryOfNewAccount(ClientDataSet& accounts);
+
 // ---- Job-costing selections ----
 
 // The job-costing module's selection lists of jobs and cost centres

@@ -18,11 +18,30 @@
 #include <QLabel>
 #include <QPushButton>
 
-void BuildAccountPanel(TChartRecordPanel& panel)
+namespace {
+// A read-only text of the record's field, as a row of the form.
+void addText(QFormLayout* form, DataSource* record, const char* caption, const char* field)
+{
+    auto* text = new DBText(form->parentWidget());
+    text->setObjectName(QStringLiteral("dbt") + QString::fromLatin1(field));
+    text->setDataSource(record);
+    text->setDataField(QString::fromLatin1(field));
+    form->addRow(new QLabel(QString::fromLatin1(caption), form->parentWidget()), text);
+}
+}
+
+void BuildAccountPanel(TChartRecordPanel& panel, AccountPanelKind kind)
 {
     DataSource* record = panel.source();
     QFormLayout* form = panel.form;
-    ChartUi::addEdit(form, record, "Account ID", "ACCOUNT_NAME", true);
+    if (kind == AccountPanelKind::Dialog) {
+        ChartUi::addEdit(form, record, "Account ID", "ACCOUNT_NAME", true);
+    } else {
+        ChartUi::addEdit(form, record, "Account no", "ACCOUNT_ID", true);
+    }
+    addText(form, record, "Short name", "ACCOUNT_NAME");
+    if (kind == AccountPanelKind::Frame)
+        ChartUi::addEdit(form, record, "Financial id", "FINANCIAL_ID");
     DBLookupComboBox* category =
         ChartUi::addLookup(form, record, "Financial", "FINANCIAL_ID", dmReport->cdsFinanLu, "FINANCIAL_ID", "DESCRIPTION");
     ChartUi::SearchOnSpace(category, dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION;CLASS"), dmReport->cdsAccClasses);
@@ -49,14 +68,21 @@ void BuildAccountPanel(TChartRecordPanel& panel)
     suspended->setDataSource(record);
     suspended->setDataField(QStringLiteral("SUSPENDED"));
     form->addRow(suspended);
+    if (kind == AccountPanelKind::Frame) {
+        addText(form, record, "Account class", "strClass");
+        addText(form, record, "Account is normally", "strNormal");
+        addText(form, record, "Account signature", "ACCOUNT_SIGNATURE");
+    }
     auto* fullName = new QLabel(form->parentWidget());
     fullName->setObjectName(QStringLiteral("lblFullName"));
     form->addRow(new QLabel(QStringLiteral("Full name"), form->parentWidget()), fullName);
     auto* structure = new QLabel(form->parentWidget());
     structure->setObjectName(QStringLiteral("lblStructure"));
     form->addRow(new QLabel(QStringLiteral("(NAMING STRUCTURE SHOULD BE PRESERVED)"), form->parentWidget()), structure);
-    panel.DataChanged = [&panel, fullName, structure] {
+    panel.DataChanged = [&panel, fullName, structure](const Field* field) {
         ClientDataSet& rows = panel.rows();
+        if (field && field->fieldName() == QLatin1String("FINANCIAL_ID"))
+            AccountChart::ShowCategoryOfNewAccount(rows);
         structure->setText(dmMain->GetAccNameFormat());
         if (rows.active() && !rows.isEmpty())
             fullName->setText(dmMain->GetAccountFullName(rows.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt()));
@@ -77,7 +103,7 @@ void BuildAccountPanel(TChartRecordPanel& panel)
 TfmAccountDetail::TfmAccountDetail(QWidget* parent)
     : TChartRecordDialog(*dmMain->cdsAccounts, AccountChart::ChartTable::Account, "fmAccountDetail", "Account name", parent)
 {
-    BuildAccountPanel(*Panel);
+    BuildAccountPanel(*Panel, AccountPanelKind::Dialog);
     // The category box and its two buttons share the row.
     QFormLayout* form = Panel->form;
     auto* category = Panel->findChild<DBLookupComboBox*>(QStringLiteral("dbluFINANCIAL_ID"));

@@ -32,7 +32,13 @@ private:
     void setCategory(int category);
 };
 
+// Which screen the account's boxes are for: the dialog shows the number as
+// "Account ID" and "Short name"; the workbook's frame shows the key ("Account
+// no"), the number ("Short name"), the category's number box, the
+// category's class and normal side, and the account's signature.
+enum class AccountPanelKind { Dialog, Frame };
+
 // The account's boxes on a record panel over dmMain->cdsAccounts, with
 // its check before saving and the lookups after; shared by the dialog and
 // the workbook's account frame.
-void BuildAccountPanel(TChartRecordPanel& panel);
+void BuildAccountPanel(TChartRecordPanel& panel, AccountPanelKind kind);

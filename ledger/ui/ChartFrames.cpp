@@ -128,7 +128,7 @@ TfrGlAccountDetail::TfrGlAccountDetail(QWidget* AOwner, WId AParentWnd)
     : TChartDetailFrame(*dmMain->cdsAccounts, int(AccountChart::ChartTable::Account), 3, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frGlAccountDetail"));
-    BuildAccountPanel(*Panel);
+    BuildAccountPanel(*Panel, AccountPanelKind::Frame);
     Panel->Refresh(EditingIsAllowed());
 }
 

@@ -42,10 +42,10 @@ TChartRecordPanel::TChartRecordPanel(ClientDataSet& rows, AccountChart::ChartTab
     connect(btnCancel, &QPushButton::clicked, this, &TChartRecordPanel::btnCancelClick);
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
     m_source->onStateChange = [this](DataSource&) { SetButtons(); };
-    m_source->onDataChange = [this](DataSource&, const Field*) {
+    m_source->onDataChange = [this](DataSource&, const Field* field) {
         SetButtons();
         if (DataChanged)
-            DataChanged();
+            DataChanged(field);
     };
 }
 
@@ -78,7 +78,7 @@ void TChartRecordPanel::Refresh(bool editingAllowed)
         m_rows.setReadOnly(!EditingIsAllowed);
     SetButtons();
     if (DataChanged)
-        DataChanged();
+        DataChanged(nullptr);
 }
 
 bool TChartRecordPanel::btnUpdateClick()

@@ -8,6 +8,7 @@
 
 class ClientDataSet;
 class DataSource;
+class Field;
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -40,8 +41,9 @@ public:
     std::function<void(ClientDataSet& rows, bool inserted)> AfterSave;
     // After Update saved, Cancel, a delete that went, or Back.
     std::function<void()> Done;
-    // After any change of the row's data (a field, another row).
-    std::function<void()> DataChanged;
+    // After any change of the row's data: the field changed, null for
+    // another row or the whole row.
+    std::function<void(const Field* field)> DataChanged;
 
     // Decides the editing rule and the buttons for the current row.
     void Refresh(bool editingAllowed);

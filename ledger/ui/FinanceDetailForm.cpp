@@ -31,7 +31,7 @@ void BuildCategoryPanel(TChartRecordPanel& panel)
     form->addRow(new QLabel(QStringLiteral("Financial categories from 8000 and up are reserved for "), form->parentWidget()));
     form->addRow(new QLabel(QStringLiteral("the system created financial categories."), form->parentWidget()));
     auto* number = form->parentWidget()->findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
-    panel.DataChanged = [&panel, number] {
+    panel.DataChanged = [&panel, number](const Field*) {
         ClientDataSet& rows = panel.rows();
         const bool reserved = rows.active() && !rows.isEmpty() && rows.state() != DataSetState::Insert
                               && AccountChart::IsReservedCategory(rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger());

@@ -3996,6 +3996,45 @@ TEST_P(PreferencesRoad, TheListAndTheEntryFrameAreUsedWhileTheySlide)
 
 INSTANTIATE_TEST_SUITE_P(Roads, PreferencesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- The workbook's general-ledger accounts.
+
+class GlAccountRoad : public ::testing::TestWithParam<Language> {};
+
+// General Ledger, Accounts: the rent account of the head office picked in
+// the list, Edit: the account's frame shows its key ("Account no"), its
+// number ("Short name"), its category by number ("Financial id") and the
+// category's class and normal side, and the account's signature, captioned
+// in the road's language; Back, Close. The boxes hold the book's key and
+// category.
+TEST_P(GlAccountRoad, TheAccountFrameShowsTheKeyCategoryClassAndSignature)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("Accounts"));
+    road.clickItem(QStringLiteral("4300-00"));
+    road.click(QStringLiteral("Edit"));
+    road.read(QStringLiteral("Account no"));
+    road.read(QStringLiteral("Financial id"));
+    for (const char* caption : {"Short name", "Account class", "Account is normally", "Account signature"})
+        road.expect(QString::fromLatin1(caption));
+    road.expectExactly(named("EXPENSE", "مصروفات"));
+    road.expectExactly(named("DEBIT", "مدين"));
+    road.expectExactly(QStringLiteral("00000"));
+    road.shot(QStringLiteral("account-frame"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("Close"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT ACCOUNT_ID, FINANCIAL_ID FROM ACCOUNTS WHERE ACCOUNT_NAME = '4300-00'"))),
+              (road.value(QStringLiteral("Account no")) + u' ' + road.value(QStringLiteral("Financial id"))).toStdString());
+    EXPECT_EQ(road.value(QStringLiteral("Financial id")), QStringLiteral("4300"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, GlAccountRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Tax codes and the text import.
 
 class TaxImportRoad : public ::testing::TestWithParam<Language> {};

@@ -8,6 +8,7 @@
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccNameFormatForm.h"
+#include "ledger/ui/AccountDetailForm.h"
 #include "ledger/ui/ChartFrames.h"
 #include "ledger/ui/ChartRecordPanel.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -26,10 +27,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -43,6 +48,23 @@ protected:
         book.addAccount(1100, 1);
         book.report().LoadEngSetUpData();
         book.createLedger();
+    }
+    static bool showActive(QWidget& window)
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    // Types the category into the account frame's "Financial id" and
+    // leaves the box for the branch box.
+    static void typeCategory(QWidget& frame, const QString& category)
+    {
+        auto* number = frame.findChild<QLineEdit*>(QStringLiteral("edFINANCIAL_ID"));
+        ASSERT_NE(number, nullptr);
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, category);
+        frame.findChild<QWidget*>(QStringLiteral("dbluBRANCH_ID"))->setFocus();
     }
     int accounts(const QString& where)
     {
@@ -146,6 +168,100 @@ TEST_F(ChartScreens, AUserWithoutRightsSeesTheRecordReadOnlyAndCannotDelete)
     EXPECT_FALSE(frame.Panel->btnDelete->isEnabled());
     frame.Panel->btnDeleteClick();
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = 4210")).toInt(), 1);
+}
+
+// The workbook's account frame shows the account's key, its number, its
+// category by number and name with the category's class and normal side,
+// and the account's signature; the key, number and texts are read only, and
+// each caption has its Arabic entry. The dialog keeps the number under its
+// two captions and has no key box.
+TEST_F(ChartScreens, TheAccountFrameShowsKeyNumberCategoryClassAndSignature)
+{
+    TfrGlAccountDetail frame(nullptr);
+    ClientDataSet& rows = *book.dm().cdsAccounts;
+    ASSERT_TRUE(rows.locate(QStringLiteral("FINANCIAL_ID"), 1100));
+    frame.Panel->Refresh(true);
+    const QString key = book.value(QStringLiteral("SELECT ACCOUNT_ID FROM ACCOUNTS WHERE FINANCIAL_ID = 1100")).toString();
+    const auto text = [](ClientDataSet& list, int code) {
+        return list.lookup(QStringLiteral("CODE"), code, QStringLiteral("DESCRIPTION")).toString();
+    };
+    const QString accountClass = text(*book.report().cdsAccClasses, 1);
+    const QString normal = text(*book.report().cdsFinanCatTypes, 2);
+    ASSERT_FALSE(accountClass.isEmpty());
+    ASSERT_FALSE(normal.isEmpty());
+    const FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const struct {
+        const char* box;
+        const char* caption;
+        QString shown;
+        bool readOnly;
+    } boxes[] = {
+        {"edACCOUNT_ID", "Account no", key, true},
+        {"dbtACCOUNT_NAME", "Short name", QStringLiteral("1100-01"), true},
+        {"edFINANCIAL_ID", "Financial id", QStringLiteral("1100"), false},
+        {"dbtstrClass", "Account class", accountClass, true},
+        {"dbtstrNormal", "Account is normally", normal, true},
+        {"dbtACCOUNT_SIGNATURE", "Account signature", QStringLiteral("12000"), true},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        auto* box = frame.findChild<QWidget*>(QString::fromLatin1(b.box));
+        ASSERT_NE(box, nullptr);
+        auto* caption = qobject_cast<QLabel*>(frame.Panel->form->labelForField(box));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QString::fromLatin1(b.caption));
+        EXPECT_TRUE(FindCaptionText(caption->text(), true).has_value());
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            EXPECT_EQ(edit->text(), b.shown);
+            EXPECT_EQ(edit->isReadOnly(), b.readOnly);
+        } else {
+            EXPECT_EQ(qobject_cast<QLabel*>(box)->text(), b.shown);
+        }
+    }
+    EXPECT_EQ(frame.findChild<QWidget*>(QStringLiteral("edACCOUNT_NAME")), nullptr);
+
+    TfmAccountDetail dialog;
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("edACCOUNT_ID")), nullptr);
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("dbtACCOUNT_SIGNATURE")), nullptr);
+    for (const char* box : {"edACCOUNT_NAME", "dbtACCOUNT_NAME"})
+        EXPECT_NE(dialog.findChild<QWidget*>(QString::fromLatin1(box)), nullptr) << box;
+}
+
+// On a new account the category typed into "Financial id" brings its
+// class and normal side onto the frame at once, before the account is saved.
+TEST_F(ChartScreens, ANewAccountShowsTheClassOfTheCategoryTyped)
+{
+    TfrGlAccountDetail frame(nullptr);
+    ASSERT_TRUE(showActive(frame));
+    book.dm().cdsAccounts->append();
+    frame.Panel->Refresh(true);
+    typeCategory(frame, QStringLiteral("4210"));
+    EXPECT_EQ(book.dm().cdsAccounts->fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 4210);
+    const auto shown = [&frame](const char* name) { return frame.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(shown("dbtstrClass"), QStringLiteral("EXPENSE"));
+    EXPECT_EQ(shown("dbtstrNormal"), QStringLiteral("DEBIT"));
+    frame.Panel->btnCancelClick();
+}
+
+// An employee of security level 1 who heads no department and manages no
+// branch sees the account read only: a category typed into "Financial id"
+// does not reach the account, and Delete is off.
+TEST_F(ChartScreens, AUserWithoutRightsCannotChangeTheAccountsCategory)
+{
+    book.logInWith(2, {}, 1);
+    TfrGlAccountDetail frame(nullptr);
+    ASSERT_TRUE(showActive(frame));
+    ClientDataSet& rows = *book.dm().cdsAccounts;
+    ASSERT_TRUE(rows.locate(QStringLiteral("FINANCIAL_ID"), 1100));
+    frame.FrameShown();
+    EXPECT_FALSE(frame.Panel->EditingIsAllowed);
+    EXPECT_TRUE(rows.readOnly());
+    typeCategory(frame, QStringLiteral("4210"));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("FINANCIAL_ID")).asInteger(), 1100);
+    EXPECT_FALSE(rows.hasPendingChanges());
+    EXPECT_FALSE(frame.Panel->btnDelete->isEnabled());
 }
 
 // The account list's first column holds the account's number, and says so.
