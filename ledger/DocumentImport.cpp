@@ -198,3 +198,10 @@ void FilterBanksUsedByCards()
 {
     filterBanks(*dmReport->cdsBankLu, true);
 }
+
+void ClearBankListFilter()
+{
+    ClientDataSet& banks = *dmReport->cdsBankLu;
+    banks.setFiltered(false);
+    banks.setFilter(QString());
+}

@@ -36,3 +36,5 @@ void FilterBanksNotUsedByCards(ClientDataSet& Banks);
 void FilterBanksUsedByCards(ClientDataSet& Banks);
 void FilterBanksNotUsedByCards();
 void FilterBanksUsedByCards();
+// dmReport->cdsBankLu unfiltered: every bank again, as a bank box is left.
+void ClearBankListFilter();
