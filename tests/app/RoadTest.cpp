@@ -739,8 +739,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { 
 
 class CheckRoad : public ::testing::TestWithParam<Language> {};
 
-// Cheques, New: Gulf Computer Distribution paid from the head office bank
-// (its next cheque number proposed), one line whose invoice is picked in
+// Cheques, New: Gulf Computer Distribution paid from the Jeddah branch bank
+// (the bank box offers no bank of the card services, so not the head office
+// bank; its next cheque number proposed), one line whose invoice is picked in
 // the picker with what it owes, Update, opened again and posted, then
 // issued from the list's File menu into a file and the print-out accepted:
 // the list shows the cheque posted; the book holds it posted and printed,
@@ -755,7 +756,10 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.click(QStringLiteral("Cheques"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
-    road.pickFromList(QStringLiteral("Bank"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.clickInto(QStringLiteral("dblubank"));
+    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.press(QStringLiteral("Escape"));
+    road.pickFromList(QStringLiteral("Bank"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("dbeCheckNo"));
     road.clickInto(QStringLiteral("itemsGrid"));
     // A note on paying invoices, once.
