@@ -2,13 +2,13 @@
 
 #include "banking/CreditCards.h"
 #include "foundation/Translate.h"
+#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbTransactionScope.h"
-#include "purchasing/VendorImport.h"
 #include "sales/CustomerPaymentSave.h"
 #include "startup/MisDm.h"
 
@@ -17,8 +17,6 @@
 namespace CreditCardImport {
 
 namespace {
-const QString RejectReason = QStringLiteral("REJECT_REASON");
-
 const Field* given(const ClientDataSet& row, const char* name)
 {
     const Field* field = row.findField(QString::fromLatin1(name));
@@ -90,18 +88,6 @@ void appendCard(const ClientDataSet& row, ClientDataSet& cards)
     cards.post();
 }
 
-// The columns of the file's rows and the reason of the refusal.
-void defineRejects(const ClientDataSet& rows, ClientDataSet& rejects)
-{
-    for (int i = 0; i < rows.fieldCount(); ++i) {
-        const Field& column = rows.field(i);
-        if (column.isDataField() && column.fieldName() != RejectReason)
-            rejects.fieldDefs().add(column.fieldName(), column.dataType(), column.size());
-    }
-    rejects.fieldDefs().add(RejectReason, FieldType::String, 250);
-    rejects.createDataSet();
-}
-
 // Every card in one transaction; the book's refusal names its cause.
 void saveAll(ClientDataSet& rows, ClientDataSet& cards)
 {
@@ -138,24 +124,14 @@ Result ImportCards(const QString& fileName)
     rows.loadFromFile(file.absoluteFilePath());
     ClientDataSet& cards = dmMain->cdsCreditCards->opened();
     cards.checkBrowseMode();
-    ClientDataSet rejects;
-    defineRejects(rows, rejects);
+    RefusedRows rejects(rows);
+    for (rows.first(); !rows.eof(); rows.next())
+        if (const QString fault = rowFault(rows, cards); !fault.isEmpty())
+            rejects.Add(rows, fault);
     Result result;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        const QString fault = rowFault(rows, cards);
-        if (fault.isEmpty())
-            continue;
-        ++result.rejected;
-        rejects.append();
-        for (int i = 0; i < rows.fieldCount(); ++i)
-            if (Field* target = rejects.findField(rows.field(i).fieldName()))
-                target->setValue(rows.field(i).value());
-        rejects.fieldByName(RejectReason).setAsString(fault.left(250));
-        rejects.post();
-    }
-    if (result.rejected > 0) {
-        result.rejectedFile = VendorImport::RejectedFileOf(fileName);
-        rejects.saveToFile(result.rejectedFile, DataFormat::Xml);
+    if (rejects.Count() > 0) {
+        result.rejected = rejects.Count();
+        result.rejectedFile = rejects.WriteBeside(fileName);
         return result;
     }
     saveAll(rows, cards);

@@ -319,9 +319,7 @@ void TfrCreditCardDetail::btnImportClick(const QString& fileName)
     }
     QString file = fileName;
     if (file.isEmpty())
-        file = Dialogs::instance().openFileName(TranslateMessageText(QStringLiteral("Import cards")), QString(),
-                                                TranslateMessageText(QStringLiteral("Data packets")) + QStringLiteral(" (*.xml *.cds);;")
-                                                    + TranslateMessageText(QStringLiteral("All files")) + QStringLiteral(" (*)"));
+        file = SalesUi::PickDataPacketFile("Import cards");
     if (file.isEmpty())
         return;
     const CreditCardImport::Result result = CreditCardImport::ImportCards(file);
