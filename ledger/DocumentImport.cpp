@@ -13,6 +13,7 @@
 #include "startup/ReportDm.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSet>
 #include <exception>
@@ -197,4 +198,56 @@ void FilterBanksNotUsedByCards()
 void FilterBanksUsedByCards()
 {
     filterBanks(*dmReport->cdsBankLu, true);
+}
+
+void ClearBankListFilter()
+{
+    ClientDataSet& banks = *dmReport->cdsBankLu;
+    banks.setFiltered(false);
+    banks.setFilter(QString());
+}
+
+namespace {
+const QString RejectReason = QStringLiteral("REJECT_REASON");
+}
+
+RefusedRows::RefusedRows(const ClientDataSet& Rows) : m_rows(std::make_unique<ClientDataSet>())
+{
+    for (int i = 0; i < Rows.fieldCount(); ++i) {
+        const Field& column = Rows.field(i);
+        if (column.isDataField() && column.fieldName() != RejectReason)
+            m_rows->fieldDefs().add(column.fieldName(), column.dataType(), column.size());
+    }
+    m_rows->fieldDefs().add(RejectReason, FieldType::String, 250);
+    m_rows->createDataSet();
+}
+
+RefusedRows::~RefusedRows() = default;
+
+void RefusedRows::Add(const ClientDataSet& Rows, const QString& Reason)
+{
+    m_rows->append();
+    for (int i = 0; i < Rows.fieldCount(); ++i)
+        if (Field* target = m_rows->findField(Rows.field(i).fieldName()))
+            target->setValue(Rows.field(i).value());
+    m_rows->fieldByName(RejectReason).setAsString(Reason.left(250));
+    m_rows->post();
+}
+
+int RefusedRows::Count() const
+{
+    return m_rows->recordCount();
+}
+
+QString RefusedRows::WriteBeside(const QString& FileName) const
+{
+    const QString path = FileOf(FileName);
+    m_rows->saveToFile(path, DataFormat::Xml);
+    return path;
+}
+
+QString RefusedRows::FileOf(const QString& FileName)
+{
+    const QFileInfo file(FileName);
+    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".rejected.xml"));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class ClientDataSet;
 
@@ -29,6 +30,28 @@ class ClientDataSet;
 void ImportMasterDetailFiles(ClientDataSet& MasterCds, ClientDataSet* DetailCds, const QString& MasterFile,
                              const QString& DetailFile, const std::function<void()>& OnRecord = {});
 
+// The rows a checked import refused, each with its reason in REJECT_REASON,
+// kept to be written beside the imported file (its name with
+// ".rejected.xml") for the user to correct and import again.
+class RefusedRows {
+public:
+    // The columns of the imported file's rows.
+    explicit RefusedRows(const ClientDataSet& Rows);
+    ~RefusedRows();
+    RefusedRows(const RefusedRows&) = delete;
+    RefusedRows& operator=(const RefusedRows&) = delete;
+
+    // The current row of Rows, refused for Reason.
+    void Add(const ClientDataSet& Rows, const QString& Reason);
+    int Count() const;
+    // Writes them beside FileName; the written file's path.
+    QString WriteBeside(const QString& FileName) const;
+    static QString FileOf(const QString& FileName);
+
+private:
+    std::unique_ptr<ClientDataSet> m_rows;
+};
+
 // Filters Banks (BANK_ID; by default dmReport->cdsBankLu) to the banks no
 // credit card names, or to those some card names. Without a card on a bank
 // the list's filter stays as it was. Clearing the filter is the caller's.
@@ -36,3 +59,5 @@ void FilterBanksNotUsedByCards(ClientDataSet& Banks);
 void FilterBanksUsedByCards(ClientDataSet& Banks);
 void FilterBanksNotUsedByCards();
 void FilterBanksUsedByCards();
+// dmReport->cdsBankLu unfiltered: every bank again, as a bank box is left.
+void ClearBankListFilter();

@@ -1,6 +1,7 @@
 #include "purchasing/VendorImport.h"
 
 #include "foundation/Translate.h"
+#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -16,8 +17,6 @@
 namespace VendorImport {
 
 namespace {
-const QString RejectReason = QStringLiteral("REJECT_REASON");
-
 bool isText(FieldType type)
 {
     return type == FieldType::String || type == FieldType::Memo;
@@ -81,8 +80,7 @@ QString saveVendor(const ClientDataSet& row, ClientDataSet& vendors)
 
 QString RejectedFileOf(const QString& fileName)
 {
-    const QFileInfo file(fileName);
-    return file.absoluteDir().filePath(file.completeBaseName() + QStringLiteral(".rejected.xml"));
+    return RefusedRows::FileOf(fileName);
 }
 
 Result ImportVendors(const QString& fileName)
@@ -91,14 +89,7 @@ Result ImportVendors(const QString& fileName)
         throw AppError(TranslateMessageText(QStringLiteral("You are not allowed to add vendors")));
     ClientDataSet rows;
     rows.loadFromFile(fileName);
-    ClientDataSet rejects;
-    for (int i = 0; i < rows.fieldCount(); ++i) {
-        const Field& column = rows.field(i);
-        if (column.isDataField() && column.fieldName() != RejectReason)
-            rejects.fieldDefs().add(column.fieldName(), column.dataType(), column.size());
-    }
-    rejects.fieldDefs().add(RejectReason, FieldType::String, 250);
-    rejects.createDataSet();
+    RefusedRows rejects(rows);
 
     ClientDataSet& vendors = *dmSales->cdsVendors;
     if (!vendors.active())
@@ -116,17 +107,10 @@ Result ImportVendors(const QString& fileName)
             continue;
         }
         ++result.rejected;
-        rejects.append();
-        for (int i = 0; i < rows.fieldCount(); ++i)
-            if (Field* target = rejects.findField(rows.field(i).fieldName()))
-                target->setValue(rows.field(i).value());
-        rejects.fieldByName(RejectReason).setAsString(fault.left(250));
-        rejects.post();
+        rejects.Add(rows, fault);
     }
-    if (result.rejected > 0) {
-        result.rejectedFile = RejectedFileOf(fileName);
-        rejects.saveToFile(result.rejectedFile, DataFormat::Xml);
-    }
+    if (result.rejected > 0)
+        result.rejectedFile = rejects.WriteBeside(fileName);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "sales/CustomerPaymentSave.h"
 
 #include "foundation/Translate.h"
+#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -253,4 +254,12 @@ void SaveCustomerPayment()
 void DeleteCustomerPayment()
 {
     DeleteUnpostedDocument(payment(), lines(), {}, CustPaymentItemsCallback);
+}
+
+void FilterPaymentBanks(int Method)
+{
+    if (Method == 2 || Method == 3)
+        FilterBanksNotUsedByCards();
+    else if (IsCardPaymentMethod(Method))
+        FilterBanksUsedByCards();
 }

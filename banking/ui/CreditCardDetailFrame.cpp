@@ -1,5 +1,6 @@
 #include "banking/ui/CreditCardDetailFrame.h"
 
+#include "banking/CreditCardImport.h"
 #include "banking/CreditCards.h"
 #include "banking/TransferSave.h"
 #include "foundation/Translate.h"
@@ -11,6 +12,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/LayoutDirection.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -155,6 +157,11 @@ TfrCreditCardDetail::TfrCreditCardDetail(QWidget* owner) : TMasterRecordFrame(ca
         if (!field || field->fieldName() == QLatin1String("CARD_TYPE") || field->fieldName() == QLatin1String("CARD_NO"))
             showCard();
     };
+    btnImport = new QPushButton(QStringLiteral("&Import"), this);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    if (auto* buttons = findChild<QHBoxLayout*>(QStringLiteral("buttons")))
+        buttons->insertWidget(1, btnImport);
+    connect(btnImport, &QPushButton::clicked, this, [this] { runFormAction([this] { btnImportClick(); }); });
     FrameWi = 640;
     FrameHi = 460;
     FinishConstruction();
@@ -297,4 +304,31 @@ bool TfrCreditCardDetail::MayUpdate()
 int TfrCreditCardDetail::BackCommand() const
 {
     return CardListCommand;
+}
+
+void TfrCreditCardDetail::btnImportClick(const QString& fileName)
+{
+    if (btnUpdate->isEnabled()) {
+        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made, Do you want to save?")))
+            == DialogAnswer::Yes)
+            btnUpdateClick(false);
+        else
+            btnCancelClick(false);
+        if (cards().hasPendingChanges())
+            return;
+    }
+    QString file = fileName;
+    if (file.isEmpty())
+        file = SalesUi::PickDataPacketFile("Import cards");
+    if (file.isEmpty())
+        return;
+    const CreditCardImport::Result result = CreditCardImport::ImportCards(file);
+    if (result.rejected > 0)
+        Dialogs::instance().showMessage(DialogKind::Warning, {},
+                                        TranslateMessageText(QStringLiteral("No card was imported. The refused rows and their reasons are in:"))
+                                            + QLatin1Char('\n') + result.rejectedFile);
+    else
+        Dialogs::instance().showMessage(DialogKind::Information, {},
+                                        TranslateMessageText(QStringLiteral("Cards imported: ")) + QString::number(result.taken));
+    SetBtns();
 }

@@ -22,7 +22,8 @@ class QTableWidget;
 // Page "transactions": the card's card-book rows, read-only. Page
 // "Accounts": "New Account" starts a financial category, numbered and named
 // by the user, and "Save" stores it with its account of the user's branch
-// (shown in the card's account box from then on). Back sends
+// (shown in the card's account box from then on). "Import" brings in the
+// cards of a file (CreditCardImport). Back sends
 // the card list's command 61 in the workbook and closes the modal host
 // elsewhere.
 //
@@ -56,6 +57,7 @@ public:
     DBEdit* edCategoryName;
     QPushButton* Button4; // "New Account"
     QPushButton* Button7; // "Save"
+    QPushButton* btnImport;
 
     // The kind panels; ByUser: the user's choice, which clears what the
     // other kind kept.
@@ -64,6 +66,10 @@ public:
     void edCardNoEditingFinished();
     void Button4Click();
     void Button7Click();
+    // Pending changes saved or dropped first (the user's choice), then the
+    // cards of a file the user picks (FileName when given) imported whole
+    // or not at all; the refused rows are reported with their file.
+    void btnImportClick(const QString& FileName = {});
 
 protected:
     bool DecideEditingIsAllowed() override;

@@ -134,10 +134,7 @@ void TfrVendorDetail::btnImportClick(const QString& fileName)
     }
     QString file = fileName;
     if (file.isEmpty())
-        file = Dialogs::instance().openFileName(TranslateMessageText(QStringLiteral("Import vendors")), QString(),
-                                                TranslateMessageText(QStringLiteral("Data packets")) + QStringLiteral(
-                                                    " (*.xml *.cds);;") + TranslateMessageText(QStringLiteral("All files"))
-                                                    + QStringLiteral(" (*)"));
+        file = SalesUi::PickDataPacketFile("Import vendors");
     if (file.isEmpty())
         return;
     const VendorImport::Result result = VendorImport::ImportVendors(file);

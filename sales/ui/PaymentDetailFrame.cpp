@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/PosSelectForm.h"
 #include "foundation/ui/SelectRecordForm.h"
+#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -116,6 +117,7 @@ TfrPaymentDetail::TfrPaymentDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
+    dbluBank->installEventFilter(this);
     FinishConstruction();
 }
 
@@ -129,6 +131,12 @@ bool TfrPaymentDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
+    if (watched == dbluBank && FocusEntersOrLeaves(watched, event)) {
+        if (event->type() == QEvent::FocusIn)
+            FilterPaymentBanks(paymentInt(Header(), "PAYMENT_METHOD"));
+        else
+            ClearBankListFilter();
+    }
     return TDocumentFrame::eventFilter(watched, event);
 }
 

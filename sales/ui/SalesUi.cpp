@@ -261,4 +261,11 @@ void SearchForAccount(DBLookupComboBox* Combo)
         dataSet.edit();
     field->setValue(search.KeyNo);
 }
+
+QString PickDataPacketFile(const char* Caption)
+{
+    return Dialogs::instance().openFileName(TranslateMessageText(QString::fromLatin1(Caption)), QString(),
+                                            TranslateMessageText(QStringLiteral("Data packets")) + QStringLiteral(" (*.xml *.cds);;")
+                                                + TranslateMessageText(QStringLiteral("All files")) + QStringLiteral(" (*)"));
+}
 }

@@ -87,6 +87,10 @@ void ShowNotSaved();
 // edit and answers true.
 bool BrowseOrCancel(ClientDataSet& dataSet, const QString& Question);
 
+// The import file the user picks in the file dialog of that caption
+// (translated): data packets (*.xml, *.cds) or any file; empty when none.
+QString PickDataPacketFile(const char* Caption);
+
 // Shows a dialog modally and returns its result. Tests put in a runner of
 // their own that works the dialog as a user would and closes it.
 int ExecModal(QDialog& dialog);

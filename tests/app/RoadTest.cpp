@@ -1,6 +1,7 @@
 // The main roads, walked in the real program from its first run with mouse
 // clicks and keys, in English and in Arabic.
 #include "platform/core/Money.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/Road.h"
 #include "tests/support/TestEnvironment.h"
@@ -738,8 +739,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { 
 
 class CheckRoad : public ::testing::TestWithParam<Language> {};
 
-// Cheques, New: Gulf Computer Distribution paid from the head office bank
-// (its next cheque number proposed), one line whose invoice is picked in
+// Cheques, New: Gulf Computer Distribution paid from the Jeddah branch bank
+// (the bank box offers no bank of the card services, so not the head office
+// bank; its next cheque number proposed), one line whose invoice is picked in
 // the picker with what it owes, Update, opened again and posted, then
 // issued from the list's File menu into a file and the print-out accepted:
 // the list shows the cheque posted; the book holds it posted and printed,
@@ -754,7 +756,10 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.click(QStringLiteral("Cheques"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
-    road.pickFromList(QStringLiteral("Bank"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.clickInto(QStringLiteral("dblubank"));
+    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.press(QStringLiteral("Escape"));
+    road.pickFromList(QStringLiteral("Bank"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("dbeCheckNo"));
     road.clickInto(QStringLiteral("itemsGrid"));
     // A note on paying invoices, once.
@@ -961,7 +966,8 @@ class CreditCardRoad : public ::testing::TestWithParam<Language> {};
 // its payable account picked in the account search, Update: the list shows
 // it with its number masked and its account's number; the book keeps the
 // last four digits only. The list and the record have their titles in the
-// user's language.
+// user's language. The card opened again imports a card file picked in the
+// file dialog.
 TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
 {
     Road road(GetParam());
@@ -983,8 +989,30 @@ TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
     road.open(QStringLiteral("2150-00"));
     road.click(QStringLiteral("Update"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("credit cards"));
+    // The card opened again, Import: a card file picked in the file dialog.
+    const QString file = road.homeFile(QStringLiteral("cards.xml"));
+    {
+        ClientDataSet cards;
+        cards.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 100);
+        cards.fieldDefs().add(QStringLiteral("CARD_NO"), FieldType::String, 30);
+        cards.createDataSet();
+        cards.append();
+        cards.field(0).setAsString(QStringLiteral("Road Fleet"));
+        cards.field(1).setAsString(QStringLiteral("5500000000004444"));
+        cards.post();
+        cards.saveToFile(file, DataFormat::Xml);
+    }
+    road.open(QStringLiteral("Road Visa"));
+    road.click(QStringLiteral("Import"));
+    road.waitWindow(QStringLiteral("QFileDialog"));
+    road.fill(QStringLiteral("fileNameEdit"), file);
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("Cards imported: "));
+    road.click(QStringLiteral("OK"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CARD_TYPE, CARD_NO FROM CREDIT_CARDS WHERE DESCRIPTION = 'Road Fleet'"))),
+              "1 4444");
     EXPECT_EQ(road.value(QStringLiteral("edCardNo")), QStringLiteral("**** 1111"));
     const QList<QStringList> card = road.bookRows(QStringLiteral(
         "SELECT C.CARD_TYPE, C.CARD_NO, A.ACCOUNT_NAME FROM CREDIT_CARDS C JOIN ACCOUNTS A ON A.ACCOUNT_ID = C.ACCOUNT_ID"

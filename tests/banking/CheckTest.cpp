@@ -649,6 +649,33 @@ TEST_F(Checks, ABankWithoutLedgerAccountIsRefused)
 // grid, a double click in its Invoice column opens the picker, Enter takes
 // the invoice with what it owes, Update saves the check with its number
 // and pays the invoice, Post writes the voucher.
+// The bank box of a check entered lists the banks no credit card uses
+// (bank 3 serves a card); left, every bank again.
+TEST_F(Checks, EnteringTheBankBoxLeavesOutTheBanksOfCards)
+{
+    exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (7, 'Visa', 0, 3, 2.5)");
+    book.report().UpdateBankLookup();
+    ScopedDialogScript silent;
+    checks().insert();
+    TfrCheckDetail frame(nullptr);
+    frame.dbluVendor->setFocus();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QComboBox& bank = *frame.dblubank;
+    const int all = bank.count();
+    ASSERT_EQ(all, 3);
+    bank.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(bank.hasFocus());
+    ASSERT_EQ(bank.count(), 2);
+    for (int i = 0; i < bank.count(); ++i)
+        EXPECT_FALSE(bank.itemText(i).contains(QStringLiteral("Unbooked"))) << bank.itemText(i).toStdString();
+    frame.dbluVendor->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(bank.count(), all);
+    checks().cancel();
+}
+
 TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
 {
     const struct {

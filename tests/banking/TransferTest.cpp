@@ -5,6 +5,7 @@
 // group, the posted mark), all vendors or none; the card's account of a
 // foreign currency made once. The credit cards' own rules.
 
+#include "banking/CreditCardImport.h"
 #include "banking/CreditCards.h"
 #include "banking/TransferPosting.h"
 #include "banking/TransferSave.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -590,5 +592,185 @@ TEST_F(Transfers, ANewCardCategoryIsSavedWithItsBranchAccount)
     EXPECT_TRUE(book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(account))
                     .toString()
                     .startsWith(QStringLiteral("2160-%1").arg(branch, 2, 10, QLatin1Char('0'))));
+}
+
+// A card file's row: name, kind, bank, fee rate, card number, account,
+// and the file's own key.
+struct CardRow {
+    QVariant name, kind, bank, fee, number, account, id;
+};
+
+QString writeCardFile(const QString& path, const QList<CardRow>& rows)
+{
+    ClientDataSet file;
+    file.fieldDefs().add(QStringLiteral("CARD_ID"), FieldType::SmallInt, 0);
+    file.fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 400);
+    file.fieldDefs().add(QStringLiteral("CARD_TYPE"), FieldType::SmallInt, 0);
+    file.fieldDefs().add(QStringLiteral("BANK_ID"), FieldType::Integer, 0);
+    file.fieldDefs().add(QStringLiteral("FEE_RATE"), FieldType::Float, 0);
+    file.fieldDefs().add(QStringLiteral("CARD_NO"), FieldType::String, 40);
+    file.fieldDefs().add(QStringLiteral("ACCOUNT_ID"), FieldType::LargeInt, 0);
+    file.createDataSet();
+    for (const CardRow& row : rows) {
+        file.append();
+        const QVariant values[] = {row.id, row.name, row.kind, row.bank, row.fee, row.number, row.account};
+        for (int i = 0; i < 7; ++i)
+            if (!values[i].isNull())
+                file.field(i).setValue(values[i]);
+        file.post();
+    }
+    file.saveToFile(path, DataFormat::Xml);
+    return path;
+}
+
+int cardCount(SalesBook& book)
+{
+    return book.value(QStringLiteral("SELECT COUNT(*) FROM CREDIT_CARDS")).toInt();
+}
+
+// A file of a card service and a purchase card: both saved with keys of
+// their own (the file's key ignored), the purchase card keeping the last
+// four digits of its number and no bank.
+TEST_F(Transfers, TheCardsOfAFileAreImported)
+{
+    QTemporaryDir folder;
+    const QString path = writeCardFile(folder.filePath(QStringLiteral("cards.xml")),
+                                       {{QStringLiteral("Visa service"), 0, 1, 2.5, {}, account(Bank), 5},
+                                        {QStringLiteral("Fleet card"), 1, 2, {}, QStringLiteral("4111 1111 1111 9876"), cardAccount, 5}});
+    const CreditCardImport::Result result = CreditCardImport::ImportCards(path);
+    EXPECT_EQ(result.taken, 2);
+    EXPECT_EQ(result.rejected, 0);
+    EXPECT_TRUE(result.rejectedFile.isEmpty());
+    EXPECT_EQ(cardCount(book), 3);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM CREDIT_CARDS WHERE CARD_ID = 5")).toString(),
+              QStringLiteral("Company card"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT BANK_ID || '/' || CAST(FEE_RATE AS NUMERIC(5,2)) || '/' || CARD_TYPE"
+                                        " FROM CREDIT_CARDS WHERE DESCRIPTION = 'Visa service'")).toString(),
+              QStringLiteral("1/2.50/0"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT CARD_NO || '/' || COALESCE(BANK_ID, 'none') || '/' || ACCOUNT_ID"
+                                        " FROM CREDIT_CARDS WHERE DESCRIPTION = 'Fleet card'")).toString(),
+              QStringLiteral("9876/none/%1").arg(cardAccount));
+}
+
+// One refused row and nothing is saved: the refused row is written beside
+// the file with its reason, the good row is not.
+TEST_F(Transfers, AFileWithARefusedRowImportsNoCard)
+{
+    const CardRow good{QStringLiteral("Good card"), 1, {}, {}, QStringLiteral("1234"), cardAccount, {}};
+    const struct {
+        CardRow row;
+        const char* reason;
+    } refusals[] = {
+        {{{}, 1, {}, {}, {}, cardAccount, {}}, "The card name is missing"},
+        {{QStringLiteral("  "), 1, {}, {}, {}, cardAccount, {}}, "The card name is missing"},
+        {{QStringLiteral("Odd kind"), 7, {}, {}, {}, cardAccount, {}}, "The card kind 7 is not known"},
+        {{QStringLiteral("No fee"), 0, 1, 0.0, {}, account(Bank), {}}, "The Bank and the card fee rate are required"},
+        {{QStringLiteral("No bank"), 0, {}, 2.0, {}, account(Bank), {}}, "The Bank and the card fee rate are required"},
+        {{QStringLiteral("Lost bank"), 0, 99, 2.0, {}, account(Bank), {}}, "The bank 99 is not known"},
+        {{QStringLiteral("Lost account"), 1, {}, {}, {}, 999999, {}}, "The account 999999 is not known"},
+        {{QString(201, u'x'), 1, {}, {}, {}, cardAccount, {}}, "The field DESCRIPTION is longer than 200"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.reason);
+        QTemporaryDir folder;
+        const QString path = writeCardFile(folder.filePath(QStringLiteral("cards.cds")), {good, refusal.row});
+        const CreditCardImport::Result result = CreditCardImport::ImportCards(path);
+        EXPECT_EQ(result.taken, 0);
+        EXPECT_EQ(result.rejected, 1);
+        EXPECT_EQ(cardCount(book), 1);
+        EXPECT_FALSE(book.dm().cdsCreditCards->hasPendingChanges());
+        ASSERT_EQ(result.rejectedFile, folder.filePath(QStringLiteral("cards.rejected.xml")));
+        ClientDataSet rejected;
+        rejected.loadFromFile(result.rejectedFile);
+        ASSERT_EQ(rejected.recordCount(), 1);
+        rejected.first();
+        EXPECT_TRUE(rejected.fieldByName(QStringLiteral("REJECT_REASON")).asString().startsWith(QString::fromLatin1(refusal.reason)))
+            << rejected.fieldByName(QStringLiteral("REJECT_REASON")).asString().toStdString();
+        EXPECT_EQ(rejected.fieldByName(QStringLiteral("DESCRIPTION")).value(), refusal.row.name);
+    }
+}
+
+// A name that is not a readable file, a file that is no data packet, and
+// a user without the card right: refused before anything is saved.
+TEST_F(Transfers, ACardImportRefusedBeforeAnythingIsSaved)
+{
+    QTemporaryDir folder;
+    const QString good = writeCardFile(folder.filePath(QStringLiteral("cards.xml")),
+                                       {{QStringLiteral("Fleet card"), 1, {}, {}, {}, cardAccount, {}}});
+    QFile garbage(folder.filePath(QStringLiteral("garbage.cds")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a data packet");
+    garbage.close();
+    for (const QString& path : {folder.path(), folder.filePath(QStringLiteral("missing.xml")), garbage.fileName(), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_THROW(CreditCardImport::ImportCards(path), AppError);
+        EXPECT_EQ(cardCount(book), 1);
+    }
+    // The book refuses the second card: the first is not kept either, and
+    // the refusal names the book's cause.
+    book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'card refused by the book'"));
+    book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_REFUSE_CARD FOR CREDIT_CARDS BEFORE INSERT AS BEGIN"
+                                             " IF (NEW.DESCRIPTION = 'Refused') THEN EXCEPTION TEST_REFUSED; END"));
+    const QString second = writeCardFile(folder.filePath(QStringLiteral("two.xml")),
+                                         {{QStringLiteral("Kept card"), 1, {}, {}, {}, cardAccount, {}},
+                                          {QStringLiteral("Refused"), 1, {}, {}, {}, cardAccount, {}}});
+    try {
+        CreditCardImport::ImportCards(second);
+        ADD_FAILURE() << "the refused card was imported";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("card refused by the book"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(cardCount(book), 1);
+    EXPECT_FALSE(book.dm().cdsCreditCards->hasPendingChanges());
+    book.logIn(2);
+    try {
+        CreditCardImport::ImportCards(good);
+        ADD_FAILURE() << "a level-1 clerk imported cards";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("You are not allowed to add cards"));
+    }
+    EXPECT_EQ(cardCount(book), 1);
+}
+
+// The card record's Import, English then Arabic: the file picked in the
+// dialog, the cards saved and counted in the user's language; a file with
+// a refused row names the file of the refused rows.
+TEST_F(Transfers, TheCardRecordImportsTheFileTheUserPicks)
+{
+    const struct {
+        bool arabic;
+        const char* picker;
+        const char* taken;
+        const char* refused;
+    } languages[] = {{false, "Import cards", "Cards imported: 1", "No card was imported"},
+                     {true, "استيراد البطاقات", "البطاقات المستوردة: 1", "لم تستورد أي بطاقة"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        const ArabicInterface arabic(book, language.arabic);
+        QTemporaryDir folder;
+        const QString path = writeCardFile(folder.filePath(QStringLiteral("cards.xml")),
+                                           {{language.arabic ? QStringLiteral("Arabic card") : QStringLiteral("English card"), 1,
+                                             {}, {}, {}, cardAccount, {}}});
+        const QString refused = writeCardFile(folder.filePath(QStringLiteral("bad.xml")), {{{}, 1, {}, {}, {}, cardAccount, {}}});
+        ASSERT_TRUE(book.dm().cdsCreditCards->locate(QStringLiteral("CARD_ID"), 5));
+        TfrCreditCardDetail card(nullptr);
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        const int before = cardCount(book);
+        {
+            ScopedDialogScript steps({{DialogKind::OpenFile, QString::fromUtf8(language.picker), DialogAnswer::Ok, path},
+                                      {DialogKind::Information, QString::fromUtf8(language.taken)}});
+            QTest::mouseClick(card.btnImport, Qt::LeftButton);
+            steps->verifyFinished();
+        }
+        EXPECT_EQ(cardCount(book), before + 1);
+        {
+            ScopedDialogScript steps({{DialogKind::OpenFile, QString::fromUtf8(language.picker), DialogAnswer::Ok, refused},
+                                      {DialogKind::Warning, QString::fromUtf8(language.refused)}});
+            QTest::mouseClick(card.btnImport, Qt::LeftButton);
+            steps->verifyFinished();
+        }
+        EXPECT_EQ(cardCount(book), before + 1);
+    }
 }
 }

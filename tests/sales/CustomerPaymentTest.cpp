@@ -3,6 +3,7 @@
 // failing save leaving every invoice as it was), the line check against
 // what the invoice may still take, and the invoices the picker offers.
 
+#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -12,19 +13,23 @@
 #include "foundation/ui/PosSelectForm.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/PaymentDetailFrame.h"
 #include "sales/ui/PaymentFrame.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDate>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -332,6 +337,110 @@ TEST_F(CustomerPayments, ACardPaymentKeepsTheLastFourDigitsAndNamesItsCard)
     CustPaymentBankChosen();
     EXPECT_EQ(payments().fieldByName(QStringLiteral("CHECK_NO")).asString(), QStringLiteral("CH-42"));
     EXPECT_EQ(payments().fieldByName(QStringLiteral("PAY_ACC_ID")).asLargeInt(), bankAccount);
+    payments().cancel();
+}
+
+// Banks 3 and 5 serve the card services (5 twice), bank 4 none; a company
+// purchase card names no bank.
+void addCardBanks(SalesBook& book)
+{
+    const qint64 bankAccount = book.addAccount(PaymentCashCategory, 0);
+    for (const char* row : {"3, 'Card bank', '300'", "4, 'Cheque bank', '400'", "5, 'Second card bank', '500'"})
+        book.conn().execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, CURRENCY_ID, GLACCOUNT_ID) VALUES (%1, 1, :A)")
+                                .arg(QString::fromLatin1(row)),
+                            {{QStringLiteral("A"), bankAccount}});
+    for (const char* row : {"7, 'Visa', 0, 3, 2.5", "8, 'Master', 0, 5, 2", "9, 'Debit', 0, 5, 1", "10, 'Company card', 1, NULL, NULL"})
+        book.conn().execute(QStringLiteral("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (%1)")
+                                .arg(QString::fromLatin1(row)));
+    for (ClientDataSet* set : {book.dm().cdsBanks, book.dm().cdsCreditCards, book.report().cdsBankLu})
+        set->active() ? set->refresh() : set->open();
+}
+
+QList<int> shownBanks(ClientDataSet& banks)
+{
+    QList<int> ids;
+    for (banks.first(); !banks.eof(); banks.next())
+        ids << banks.fieldByName(QStringLiteral("BANK_ID")).asInteger();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The box's list as the user sees it, in the list's order.
+QStringList shownBanks(const QComboBox& box)
+{
+    QStringList names;
+    for (int i = 0; i < box.count(); ++i)
+        names << box.itemText(i);
+    return names;
+}
+
+// The bank list as the payment's bank box is entered: cheques and
+// transfers the banks no card uses, card methods the banks cards use, cash
+// the list as it was; clearing shows every bank again.
+TEST_F(CustomerPayments, TheBankListFollowsThePaymentMethod)
+{
+    addCardBanks(book);
+    ClientDataSet& banks = *book.report().cdsBankLu;
+    const QList<int> all = shownBanks(banks);
+    ASSERT_EQ(all, (QList<int>{3, 4, 5}));
+    const struct {
+        int method;
+        QList<int> shown;
+    } methods[] = {{1, all}, {2, {4}}, {3, {4}}, {4, {3, 5}}, {6, {3, 5}}, {8, {3, 5}}, {9, all}};
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.method);
+        FilterPaymentBanks(m.method);
+        EXPECT_EQ(shownBanks(banks), m.shown);
+        ClearBankListFilter();
+        EXPECT_EQ(shownBanks(banks), all);
+    }
+}
+
+// Without a card on any bank the list stays as the caller left it.
+TEST_F(CustomerPayments, WithoutCardBanksTheBankListStaysAsItWas)
+{
+    const qint64 bankAccount = book.addAccount(PaymentCashCategory, 0);
+    book.conn().execute(QStringLiteral("INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, CURRENCY_ID, GLACCOUNT_ID) VALUES (4, 'Cheque bank', '400', 1, :A)"),
+                        {{QStringLiteral("A"), bankAccount}});
+    ClientDataSet& banks = book.report().cdsBankLu->opened();
+    banks.refresh();
+    for (int method : {2, 4}) {
+        FilterPaymentBanks(method);
+        EXPECT_FALSE(banks.filtered());
+        EXPECT_EQ(shownBanks(banks), QList<int>{4});
+    }
+}
+
+// In the frame: a cheque payment's bank box entered shows only the banks no
+// card uses; left, every bank again.
+TEST_F(CustomerPayments, EnteringTheBankBoxOfAChequePaymentLeavesOutCardBanks)
+{
+    addCardBanks(book);
+    ScopedDialogScript silent;
+    TfrPayments list(nullptr);
+    list.btnNewClick();
+    TfrPaymentDetail frame(nullptr);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.dbluCustomer->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    payments().fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    frame.dbluCustomerClick();
+    payments().fieldByName(QStringLiteral("PAYMENT_METHOD")).setAsInteger(2);
+    frame.dbluPaymentMethodClick();
+    ASSERT_TRUE(frame.dbluBank->isEnabled());
+    QComboBox& bank = *frame.dbluBank;
+    const QStringList all = shownBanks(bank);
+    ASSERT_EQ(all.size(), 3);
+    bank.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(bank.hasFocus());
+    const QStringList entered = shownBanks(bank);
+    ASSERT_EQ(entered.size(), 1);
+    EXPECT_TRUE(entered[0].contains(QStringLiteral("Cheque bank"))) << entered[0].toStdString();
+    frame.dbluCustomer->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(shownBanks(bank), all);
     payments().cancel();
 }
 
