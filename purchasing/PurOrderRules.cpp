@@ -377,6 +377,12 @@ bool DeleteDocument(ClientDataSet& header, ClientDataSet& items)
     return saved;
 }
 
+void WarnOfNegativeCosts(int Status, ClientDataSet& Items)
+{
+    if (Status == Quotation)
+        WarnOfLinesBelowZero(Items, "COST", "Check Cost for Part: ");
+}
+
 QString KeyLast3Digits(qint64 Key)
 {
     const qint64 tail = (Key < 0 ? -Key : Key) % 1000;

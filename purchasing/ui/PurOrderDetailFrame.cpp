@@ -147,6 +147,11 @@ void TfrPurOrderDetail::NewDocumentMode()
     PreStatus = status(Header());
 }
 
+void TfrPurOrderDetail::ItemsLoaded()
+{
+    PurOrderRules::WarnOfNegativeCosts(status(Header()), Items());
+}
+
 void TfrPurOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();

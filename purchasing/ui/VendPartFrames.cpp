@@ -336,8 +336,7 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
         bindEntry(entry, QString::fromLatin1(caption), [this, sortOrder] { SortBy(sortOrder); });
     }
     ViewEntry(3)->setVisible(false);
-    // The inventory preference page comes with the inventory screens.
-    book.actFormPref->setEnabled(false);
+    bindPreferencePage(QStringLiteral("TfrInvPref"));
     book.CurFilterFrame = nullptr;
     Filter = new TfrVendPartFilter(parts, book.pnlSearchFilter);
     Filter->hide();
