@@ -407,6 +407,26 @@ TEST_F(PurDocumentFrames, TheVendorPartListsPreferencesShowTheInventoryPage)
     EXPECT_FALSE(workbook.actFormPref->isVisible());
 }
 
+// In the modal host, while the workbook lives hidden beside it, the list
+// keeps its filter panel in itself and leaves the workbook's entries alone.
+TEST_F(PurDocumentFrames, TheVendorPartListInTheHostLeavesTheWorkbookAlone)
+{
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    TfmHost host;
+    const QString filterCaption = workbook.actFilter1->text();
+    const bool preferences = workbook.actFormPref->isEnabled();
+    {
+        TfrVendParts list(host.pnlMain);
+        EXPECT_EQ(list.Filter->parentWidget(), &list);
+        EXPECT_EQ(workbook.actFilter1->text(), filterCaption);
+        EXPECT_EQ(workbook.actFormPref->isEnabled(), preferences);
+        EXPECT_EQ(workbook.CurFilterFrame, nullptr);
+    }
+    EXPECT_EQ(workbook.actFilter1->text(), filterCaption);
+}
+
 // The record's search buttons choose the part and the vendor; the new-part
 // button waits for the part record.
 TEST_F(PurDocumentFrames, TheVendorPartRecordSearchesItsPartAndVendor)
