@@ -149,6 +149,7 @@ void TfrPurOrderDetail::NewDocumentMode()
 
 void TfrPurOrderDetail::ItemsLoaded()
 {
+    PurOrderRules::ShowVendorParts(Header());
     PurOrderRules::WarnOfNegativeCosts(status(Header()), Items());
 }
 

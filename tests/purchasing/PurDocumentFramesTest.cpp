@@ -112,15 +112,17 @@ TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
     EXPECT_FALSE(frame.btnDuplicate->isEnabled());
 }
 
-// Opening a quotation names each line costed below zero by the vendor's
-// description of its part; an RFQ or a placed order with such lines says
+// Opening a quotation names each line costed below zero by the description
+// of its part in the document vendor's part list; an RFQ or a placed order with such lines says
 // nothing.
 TEST_F(PurDocumentFrames, OpeningAQuotationWarnsOfEachLineCostedBelowZero)
 {
-    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 1, 0)"));
-    book.sales().cdsVendors->refresh();
-    ClientDataSet& lookup = *book.sales().cdsVendPartLu;
-    lookup.active() ? lookup.refresh() : lookup.open();
+    // The quotations are of a second vendor while the first is current.
+    book.addVendor(2, QStringLiteral("Red Sea Trading"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 2, 0)"));
+    ClientDataSet& vendors = *book.sales().cdsVendors;
+    vendors.active() ? vendors.refresh() : vendors.open();
+    ASSERT_TRUE(vendors.locate(QStringLiteral("VENDOR_ID"), 1));
     const struct {
         int status;
         QStringList warned;
@@ -133,6 +135,7 @@ TEST_F(PurDocumentFrames, OpeningAQuotationWarnsOfEachLineCostedBelowZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         addOrder(++id, c.status);
+        exec(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2 WHERE ORDER_ID = %1").arg(id));
         // Item 1 at 2, then below zero, at zero and just below zero.
         for (const auto& [item, cost] : {std::pair(2, "-4"), std::pair(3, "0"), std::pair(4, "-0.0001")})
             exec(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
