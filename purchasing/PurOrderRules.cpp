@@ -8,6 +8,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DialogSeam.h"
+#include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -375,6 +376,22 @@ bool DeleteDocument(ClientDataSet& header, ClientDataSet& items)
     }
     dmMis->Deleting = wasDeleting;
     return saved;
+}
+
+void ShowVendorParts(const ClientDataSet& header)
+{
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    const QVariant vendor = F(header, "VENDOR_ID").value();
+    if (!vendors.active() || vendor.isNull() || !vendors.locate(QStringLiteral("VENDOR_ID"), vendor))
+        return;
+    for (ClientDataSet* parts : {dmSales->cdsVendPartsByVend, dmSales->cdsVendPartLu})
+        parts->active() ? parts->refresh() : parts->open();
+}
+
+void WarnOfNegativeCosts(int Status, ClientDataSet& Items)
+{
+    if (Status == Quotation)
+        WarnOfLinesBelowZero(Items, "COST", "Check Cost for Part: ");
 }
 
 QString KeyLast3Digits(qint64 Key)

@@ -77,6 +77,13 @@ bool DeleteDocument(ClientDataSet& header, ClientDataSet& items);
 // save's transaction before the rows are written. True when committed.
 bool SaveWithMoves(ClientDataSet& header, ClientDataSet& items, const std::function<void()>& Moves);
 
+// The document's vendor made current in the vendor list, and his part
+// lists (the lines' descriptions and vendor part numbers) read again.
+void ShowVendorParts(const ClientDataSet& header);
+// Opening a quotation (Status 1): "Check Cost for Part: " and the line's
+// description for every line costed below zero; other states say nothing.
+void WarnOfNegativeCosts(int Status, ClientDataSet& Items);
+
 // The reference of a document generated from another: the source's
 // reference up to and including its first "/" (nothing without one), the
 // prefix without surrounding blanks and the last three digits of the new

@@ -278,6 +278,12 @@ void RecalculateTotals()
     F(order, "ITEMS_TOTAL").setAsMoney(total);
 }
 
+void WarnOfNegativePrices(int Status, ClientDataSet& Items)
+{
+    if (Status == Quote)
+        WarnOfLinesBelowZero(Items, "PRICE", "Check price for Part: ");
+}
+
 void ComputeQuoteBackOrders()
 {
     const QVariant branch = dmMain->cdsStores->lookup(QStringLiteral("STORE_ID"), F(header(), "STORE_ID").value(),

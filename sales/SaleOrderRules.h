@@ -48,6 +48,10 @@ std::optional<Taxes> OrderTaxes(int CustomerId, ClientDataSet& Items);
 // header left in edit).
 void RecalculateTotals();
 
+// Opening a quotation (Status 1): "Check price for Part: " and the part's
+// description for every line priced below zero; other states say nothing.
+void WarnOfNegativePrices(int Status, ClientDataSet& Items);
+
 // The quotation's back orders: each line's DELIVERED := available -
 // QUANTITY (a number not above 0) when the branch's available stock does
 // not cover it, else 0. "Store was not found".

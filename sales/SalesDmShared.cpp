@@ -1,9 +1,11 @@
 #include "sales/SalesDmShared.h"
 
+#include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/DialogSeam.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -126,4 +128,16 @@ QVariant DepartmentOriginator(const QVariant& Department)
                                  " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"),
                   {{QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID")},
                    {QStringLiteral("DEPARTMENT_ID"), CurEmpValue("DEPARTMENT_ID")}});
+}
+
+void WarnOfLinesBelowZero(ClientDataSet& Items, const char* Field, const char* Text)
+{
+    if (!Items.active())
+        return;
+    ClientDataSet lines;
+    lines.cloneCursor(Items, true);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (F(lines, Field).asMoney() < Money())
+            Dialogs::instance().showMessage(DialogKind::Message, {}, tr(Text) + F(lines, "Description").asString());
+    }
 }

@@ -43,6 +43,11 @@ QList<SalesDocument> SalesDocuments(TdmSales& module);
 // Without master only that one is taken.
 void TakeParamsFrom(QObject& module, ClientDataSet* detail, ClientDataSet* master);
 
+// For every line of Items whose Field is below zero, Text translated and
+// followed by the line's "Description", in the plain message box. The
+// items' own cursor stays where it was.
+void WarnOfLinesBelowZero(ClientDataSet& Items, const char* Field, const char* Text);
+
 // A lookup list of the report module; null while that module is absent.
 ClientDataSet* ReportList(ClientDataSet* TdmReport::*list);
 // A field of the logged-in employee's row (null when nobody is logged in).

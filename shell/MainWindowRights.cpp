@@ -159,4 +159,9 @@ int PreferenceApplication(const QString& action)
     return 0;
 }
 
+int VendPartsPage()
+{
+    return ApplicationInList(4) ? -1 : 0;
+}
+
 }

@@ -36,4 +36,8 @@ bool AdministratorActionsEnabled(const TUserRights& user);
 // page needs none.
 int PreferenceApplication(const QString& action);
 
+// The tab page the vendor parts open on from the main window: every page
+// (-1) when the company keeps inventory (application 4), else the first.
+int VendPartsPage();
+
 }

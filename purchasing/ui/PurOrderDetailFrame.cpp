@@ -147,6 +147,12 @@ void TfrPurOrderDetail::NewDocumentMode()
     PreStatus = status(Header());
 }
 
+void TfrPurOrderDetail::ItemsLoaded()
+{
+    PurOrderRules::ShowVendorParts(Header());
+    PurOrderRules::WarnOfNegativeCosts(status(Header()), Items());
+}
+
 void TfrPurOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();

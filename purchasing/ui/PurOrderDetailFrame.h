@@ -40,6 +40,7 @@ protected:
     bool DecideEditingIsAllowed() override;
     void NewDocumentMode() override;
     void BrowseMode() override;
+    void ItemsLoaded() override;
     void RecalculateTotals() override;
     void ExtraSetBtns() override;
     bool HeaderCompleteForItems() override;

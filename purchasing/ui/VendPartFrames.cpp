@@ -318,14 +318,16 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluVendorClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([] { AssociatePartsWithVendors(); }); });
     connect(c, &QPushButton::clicked, this, [this] { runFormAction([this] { cClick(); }); });
-    if (!fmMainAcc) {
+    if (fmMainAcc && owner && (owner == fmMainAcc || fmMainAcc->isAncestorOf(owner)))
+        m_book = fmMainAcc;
+    if (!m_book) {
         // Outside the workbook (the modal host) the panel stays in the list.
         Filter = new TfrVendPartFilter(parts, this);
         if (auto* layout = qobject_cast<QBoxLayout*>(this->layout()))
             layout->insertWidget(0, Filter);
         return;
     }
-    TfmMainAcc& book = *fmMainAcc;
+    TfmMainAcc& book = *m_book;
     m_sortByPart = ViewEntry(1);
     m_sortByVendor = ViewEntry(2);
     for (const auto& [entry, caption, order] : {std::tuple(m_sortByPart, "Sort by part", PartSort),
@@ -336,8 +338,7 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
         bindEntry(entry, QString::fromLatin1(caption), [this, sortOrder] { SortBy(sortOrder); });
     }
     ViewEntry(3)->setVisible(false);
-    // The inventory preference page comes with the inventory screens.
-    book.actFormPref->setEnabled(false);
+    bindPreferencePage(QStringLiteral("TfrInvPref"));
     book.CurFilterFrame = nullptr;
     Filter = new TfrVendPartFilter(parts, book.pnlSearchFilter);
     Filter->hide();
@@ -359,8 +360,8 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
 
 TfrVendParts::~TfrVendParts()
 {
-    if (fmMainAcc) {
-        TfmMainAcc& book = *fmMainAcc;
+    if (m_book) {
+        TfmMainAcc& book = *m_book;
         for (QAction* entry : {m_sortByPart, m_sortByVendor, book.actFilter1}) {
             if (!entry)
                 continue;
@@ -404,9 +405,9 @@ void TfrVendParts::SortBy(TSortedBy order)
 
 void TfrVendParts::ToggleFilter()
 {
-    if (!fmMainAcc)
+    if (!m_book)
         return;
-    TfmMainAcc& book = *fmMainAcc;
+    TfmMainAcc& book = *m_book;
     QWidget* place = book.pnlSearchFilter;
     if (book.CurFilterFrame == Filter && !place->isHidden()) {
         book.actFilter1->setChecked(false);

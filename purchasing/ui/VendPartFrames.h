@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVariant;
+class TfmMainAcc;
 
 // The vendor-part record (frame command 14; back to the list with 15) on
 // dmSales->cdsVendParts. Changed by employees above level 1, department
@@ -64,6 +65,8 @@ private:
     ClientDataSet& m_list;
     QString m_savedFilter;
     bool m_savedFiltered = false;
+    // The workbook that shows the list (null in the modal host).
+    TfmMainAcc* m_book = nullptr;
 };
 
 // The vendor-part list (frame command 15). In the workbook it fills the
@@ -100,6 +103,8 @@ private:
     bool m_savedFiltered = false;
     QAction* m_sortByPart = nullptr;
     QAction* m_sortByVendor = nullptr;
+    // The workbook that shows the list (null in the modal host).
+    TfmMainAcc* m_book = nullptr;
 };
 
 // The pickup request record (frame command 50; back to the list with 51) on

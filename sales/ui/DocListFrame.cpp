@@ -15,6 +15,7 @@
 #include "sales/PartyRules.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -268,6 +269,16 @@ void TDocListFrame::bindEntry(QAction* entry, const QString& caption, std::funct
 bool TDocListFrame::boundHere(const QAction* entry) const
 {
     return entry->property(BoundFrameProperty).value<quintptr>() == quintptr(this);
+}
+
+void TDocListFrame::bindPreferencePage(const QString& frameClass)
+{
+    if (!fmMainAcc)
+        return;
+    bindEntry(fmMainAcc->actFormPref, QStringLiteral("&Preferences"), [frameClass] {
+        if (fmHost)
+            fmHost->Enter(frameClass, -1, QString());
+    });
 }
 
 void TDocListFrame::releaseEntries()

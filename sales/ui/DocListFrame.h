@@ -106,6 +106,9 @@ protected:
     // The entries bound by this list, hidden (or given back their caption)
     // when the list goes.
     void releaseEntries();
+    // The workbook's "Preferences" entry shows that preference page (every
+    // tab page) in the modal host for the list's life.
+    void bindPreferencePage(const QString& frameClass);
     void showEntries(const QList<QAction*>& entries, bool visible);
     // View entry 1 becomes the checkable "Not Posted" view for the list's
     // life (unchecked again when the list goes).

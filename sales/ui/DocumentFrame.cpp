@@ -296,6 +296,7 @@ void TDocumentFrame::MasterAfterScroll()
             if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
                 return;
             refreshItems();
+            ItemsLoaded();
             BrowseMode();
         }
     } else {

@@ -100,6 +100,8 @@ protected:
     virtual void NewDocumentMode();
     // An existing one: both datasets read-only exactly when not editable.
     virtual void BrowseMode();
+    // A saved document was loaded with its items, before BrowseMode.
+    virtual void ItemsLoaded() {}
     // Fields completed before a save.
     virtual void CompleteDocumentFields() {}
     // The side effects of a save, inside its transaction, with the header's

@@ -22,7 +22,6 @@
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/TransHistoryForm.h"
 #include "shell/WorkBookTools.h"
-#include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
 
@@ -282,10 +281,7 @@ void TfrCustInvoices::bindWorkbook()
     if (!fmMainAcc)
         return;
     TfmMainAcc& book = *fmMainAcc;
-    bindEntry(book.actFormPref, QStringLiteral("&Preferences"), [] {
-        if (fmHost)
-            fmHost->Enter(QStringLiteral("TfrAccRecPref"), -1, QString());
-    });
+    bindPreferencePage(QStringLiteral("TfrAccRecPref"));
     const struct {
         DBCheckBox* box;
         bool* shown;

@@ -159,6 +159,11 @@ void TfrSaleOrderDetail::NewDocumentMode()
     showCustomer();
 }
 
+void TfrSaleOrderDetail::ItemsLoaded()
+{
+    SaleOrderRules::WarnOfNegativePrices(SalesUi::RowInteger(Header(), "STATUS"), Items());
+}
+
 void TfrSaleOrderDetail::BrowseMode()
 {
     TDocumentFrame::BrowseMode();

@@ -81,6 +81,7 @@ protected:
     bool DecideEditingIsAllowed() override;
     void NewDocumentMode() override;
     void BrowseMode() override;
+    void ItemsLoaded() override;
     void ItemDeltaCallback() override;
     void RecalculateTotals() override;
     void ExtraSetBtns() override;

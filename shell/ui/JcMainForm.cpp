@@ -268,6 +268,7 @@ void TfmJcMain::buildActions()
     addAction("actBranchWideConfig", "&Branch wide accounts", &TfmJcMain::actBranchWideConfigExecute);
     addAction("actConfigComp", "Compan&y", &TfmJcMain::actConfigCompExecute);
     addAction("actBranches", "&Branches", &TfmJcMain::actBranchesExecute);
+    addAction("actVendParts", "&Vendor materials", &TfmJcMain::actVendPartsExecute);
     addAction("actSecurity", "&Security", &TfmJcMain::actSecurityExecute);
     addAction("actAuthority", "&Authority", &TfmJcMain::actAuthorityExecute);
     addAction("actErrorList", "&Error list", &TfmJcMain::actErrorListExecute);
@@ -337,7 +338,7 @@ void TfmJcMain::buildMenus()
     QMenu* administration = bar->addMenu(QStringLiteral("A&dministration"));
     add(administration, {"actConfigComp", "actBranches"});
     QMenu* generalAdmin = administration->addMenu(QStringLiteral("&General"));
-    add(generalAdmin, {"actEditCurrency", "actEditBanks", "actEditTaxes"});
+    add(generalAdmin, {"actEditCurrency", "actEditBanks", "actEditTaxes", nullptr, "actVendParts"});
     add(administration, {nullptr, "actEmployees"});
     QMenu* access = administration->addMenu(QStringLiteral("&Access"));
     add(access, {"actSecurity", "actAuthority"});
@@ -876,6 +877,11 @@ void TfmJcMain::actBranchesExecute()
     ClientDataSet& company = *dmMis->cdsCompany;
     const bool branches = hasRows(&company) && company.fieldByName(QStringLiteral("BRANCH_TYPE")).asInteger() > 0;
     showModule(branches ? QStringLiteral("TfmBranches") : QStringLiteral("TfmBranchEd"), QStringLiteral("Branches"));
+}
+
+void TfmJcMain::actVendPartsExecute()
+{
+    enterFrame(QStringLiteral("TfrVendParts"), MainWindowRights::VendPartsPage());
 }
 
 void TfmJcMain::actSecurityExecute()

@@ -108,6 +108,7 @@ private:
     void actBranchWideConfigExecute();
     void actConfigCompExecute();
     void actBranchesExecute();
+    void actVendPartsExecute();
     void actSecurityExecute();
     void actAuthorityExecute();
     void actErrorListExecute();

@@ -3969,6 +3969,41 @@ TEST_P(PreferencesRoad, TheInvoiceListsPreferencesOpenTheReceivablesPage)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 }
 
+// Purchasing, Vendor parts, the menu's Preferences: the inventory page
+// opens in the host.
+TEST_P(PreferencesRoad, TheVendorPartListsPreferencesOpenTheInventoryPage)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Vendor parts"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("vendor parts"));
+    road.click(QStringLiteral("&Preferences"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.expect(QStringLiteral("Part Group"));
+    road.shot(QStringLiteral("preferences-inventory"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_FALSE(road.rows(QStringLiteral("vendor parts")).isEmpty());
+}
+
+// Administration, General, Vendor materials on the main window: the vendor
+// parts listed in the host with their own filter panel.
+TEST_P(PreferencesRoad, TheMainWindowListsTheVendorParts)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Vendor materials"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("vendor parts"));
+    road.expect(QStringLiteral("Keep existing filter"));
+    road.shot(QStringLiteral("vendor-parts-host"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_FALSE(road.rows(QStringLiteral("vendor parts")).isEmpty());
+}
+
 // Work book, Setup, Preferences: on the Application page the window
 // animation set to "Slide" with the arrow pointing right, over eight
 // seconds, Save. Journal

@@ -37,7 +37,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 class PurDocumentFrames : public ::testing::Test {
@@ -107,6 +110,50 @@ TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
     EXPECT_TRUE(book.sales().cdsPurOrdItems->readOnly());
     EXPECT_TRUE(columnShown(frame, "RECIEVED"));
     EXPECT_FALSE(frame.btnDuplicate->isEnabled());
+}
+
+// Opening a quotation names each line costed below zero by the description
+// of its part in the document vendor's part list; an RFQ or a placed order with such lines says
+// nothing.
+TEST_F(PurDocumentFrames, OpeningAQuotationWarnsOfEachLineCostedBelowZero)
+{
+    // The quotations are of a second vendor while the first is current.
+    book.addVendor(2, QStringLiteral("Red Sea Trading"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, SUSPENDED) VALUES (10, 2, 0)"));
+    ClientDataSet& vendors = *book.sales().cdsVendors;
+    vendors.active() ? vendors.refresh() : vendors.open();
+    ASSERT_TRUE(vendors.locate(QStringLiteral("VENDOR_ID"), 1));
+    const struct {
+        int status;
+        QStringList warned;
+    } cases[] = {
+        {PurOrderRules::Rfq, {}},
+        {PurOrderRules::Quotation, {QStringLiteral("Check Cost for Part: Bolt"), QStringLiteral("Check Cost for Part: Bolt")}},
+        {PurOrderRules::OnOrder, {}},
+    };
+    qint64 id = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        addOrder(++id, c.status);
+        exec(QStringLiteral("UPDATE PURCHASE_ORDERS SET VENDOR_ID = 2 WHERE ORDER_ID = %1").arg(id));
+        // Item 1 at 2, then below zero, at zero and just below zero.
+        for (const auto& [item, cost] : {std::pair(2, "-4"), std::pair(3, "0"), std::pair(4, "-0.0001")})
+            exec(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED)"
+                                " VALUES (%1, %2, 10, 1, %3, 0)")
+                     .arg(id)
+                     .arg(item)
+                     .arg(QString::fromLatin1(cost)));
+        orders().refresh();
+        ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), id));
+        ScopedDialogScript script;
+        for (const QString& text : c.warned)
+            script->expect({DialogKind::Message, text});
+        TfrPurOrderDetail frame(nullptr);
+        QStringList asked;
+        for (const DialogQuestion& question : script->asked())
+            asked << question.text;
+        EXPECT_EQ(asked, c.warned);
+    }
 }
 
 // In Arabic an order's received and remaining columns keep their Arabic
@@ -315,6 +362,72 @@ TEST_F(PurDocumentFrames, TheVendorPartListInTheWorkbook)
     delete pickups;
     EXPECT_FALSE(workbook.Print1->isVisible());
     EXPECT_FALSE(workbook.Prin2->isVisible());
+}
+
+// The list's Preferences entry shows the inventory preference page in the
+// modal host with all its tab pages; the entry goes with the list.
+TEST_F(PurDocumentFrames, TheVendorPartListsPreferencesShowTheInventoryPage)
+{
+    TfmMainAcc workbook;
+    TfmHost host;
+    TfmHost* const previousHost = std::exchange(fmHost, &host);
+    fmMainAcc = &workbook;
+    FrameRegistry::Register(FrameClass{"TfrInvPref",
+                                       [](QWidget* owner, WId) -> QWidget* {
+                                           auto* frame = new QWidget(owner);
+                                           frame->setObjectName(QStringLiteral("TfrInvPref"));
+                                           auto* pages = new QTabWidget(frame);
+                                           pages->addTab(new QWidget, QStringLiteral("Inventory"));
+                                           pages->addTab(new QWidget, QStringLiteral("Parts"));
+                                           return frame;
+                                       },
+                                       [](const QWidget* frame) { return frame->objectName() == u"TfrInvPref"; }});
+    const auto done = qScopeGuard([previousHost] {
+        FrameRegistry::Unregister(QStringLiteral("TfrInvPref"));
+        fmHost = previousHost;
+        fmMainAcc = nullptr;
+    });
+    auto* list = new TfrVendParts(workbook.pnlMain);
+    EXPECT_TRUE(workbook.actFormPref->isEnabled());
+    EXPECT_TRUE(workbook.actFormPref->isVisible());
+    QStringList hosted;
+    bool allPages = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &host, [&] {
+        if (!host.isVisible())
+            return;
+        hosted << host.HostedClass();
+        if (auto* pages = host.findChild<QTabWidget*>())
+            allPages = pages->isTabVisible(0) && pages->isTabVisible(1);
+        host.done(0);
+    });
+    poll.start(10);
+    workbook.actFormPref->trigger();
+    poll.stop();
+    EXPECT_EQ(hosted, QStringList{QStringLiteral("TfrInvPref")});
+    EXPECT_TRUE(allPages);
+    delete list;
+    EXPECT_FALSE(workbook.actFormPref->isVisible());
+}
+
+// In the modal host, while the workbook lives hidden beside it, the list
+// keeps its filter panel in itself and leaves the workbook's entries alone.
+TEST_F(PurDocumentFrames, TheVendorPartListInTheHostLeavesTheWorkbookAlone)
+{
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    TfmHost host;
+    const QString filterCaption = workbook.actFilter1->text();
+    const bool preferences = workbook.actFormPref->isEnabled();
+    {
+        TfrVendParts list(host.pnlMain);
+        EXPECT_EQ(list.Filter->parentWidget(), &list);
+        EXPECT_EQ(workbook.actFilter1->text(), filterCaption);
+        EXPECT_EQ(workbook.actFormPref->isEnabled(), preferences);
+        EXPECT_EQ(workbook.CurFilterFrame, nullptr);
+    }
+    EXPECT_EQ(workbook.actFilter1->text(), filterCaption);
 }
 
 // The record's search buttons choose the part and the vendor; the new-part

@@ -34,7 +34,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 class SaleOrderHeader : public ::testing::Test {
@@ -371,6 +373,56 @@ TEST_F(SaleOrderHeader, TheItemsGridShowsTheColumnsOfTheOrdersState)
     for (const QString& name : managed) {
         EXPECT_TRUE(items.fieldByName(name).visible()) << name.toStdString();
         EXPECT_EQ(items.fieldByName(name).displayLabel(), name);
+    }
+}
+
+// Opening a quotation names each line priced below zero, in the
+// interface's language; a request or an order with such lines says nothing.
+TEST_F(SaleOrderHeader, OpeningAQuotationWarnsOfEachLinePricedBelowZero)
+{
+    book.addPart(2, QStringLiteral("Socket"));
+    book.report().SetPartLookup();
+    const QStringList english = {QStringLiteral("Check price for Part: Cable"), QStringLiteral("Check price for Part: Socket")};
+    const QStringList arabic = {QStringLiteral("تحقق من سعر الصنف: Cable"), QStringLiteral("تحقق من سعر الصنف: Socket")};
+    const struct {
+        int state;
+        bool arabic;
+        QStringList warned;
+    } cases[] = {
+        {SaleOrderRules::RequestForQuote, false, {}},
+        {SaleOrderRules::Quote, false, english},
+        {SaleOrderRules::Quote, true, arabic},
+        {SaleOrderRules::OnOrder, false, {}},
+    };
+    qint64 id = 940;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        addOrder(++id, 5, c.state, "Cables");
+        // Item 1 at 10, then below zero, at zero and just below zero.
+        for (const auto& [item, part, price] : {std::tuple(2, 1, "-5"), std::tuple(3, 2, "0"), std::tuple(4, 2, "-0.01")})
+            book.conn().execute(QStringLiteral("INSERT INTO SALE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, PRICE,"
+                                               " DELIVERED, COMPLETED) VALUES (%1, %2, %3, 1, %4, 0, 0)")
+                                    .arg(id)
+                                    .arg(item)
+                                    .arg(part)
+                                    .arg(QString::fromLatin1(price)));
+        select(id);
+        FoundationTestHome& home = book.fixture.home().home;
+        if (c.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto back = qScopeGuard([&home, arabic = c.arabic] {
+            if (arabic)
+                home.endTranslation();
+        });
+        ScopedDialogScript script;
+        for (const QString& text : c.warned)
+            script->expect({DialogKind::Message, text});
+        TfrSaleOrderDetail frame;
+        QStringList asked;
+        for (const DialogQuestion& question : script->asked())
+            asked << question.text;
+        EXPECT_EQ(asked, c.warned);
+        EXPECT_EQ(book.sales().cdsSaleOrdItems->fieldByName(QStringLiteral("ITEM_NO")).asInteger(), 1);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,58 @@ TEST_F(JcMainFormTest, ALevelOneUserIsRefusedClosingTheYear)
     action("actCloseYear")->trigger();
     script->verifyFinished();
     EXPECT_FALSE(fmHost->isVisible());
+}
+
+// The vendor parts from the main window: below a manager "Not allowed" and
+// nothing opens; a manager gets the list in the host, with every tab page
+// while the company keeps inventory, else with the first page only.
+TEST_F(JcMainFormTest, TheVendorPartsOpenInTheHostForAManager)
+{
+    FrameRegistry::Register(FrameClass{"TfrVendParts",
+                                       [](QWidget* owner, WId) -> QWidget* {
+                                           auto* frame = new QWidget(owner);
+                                           frame->setObjectName(QStringLiteral("TfrVendParts"));
+                                           auto* pages = new QTabWidget(frame);
+                                           pages->addTab(new QWidget, QStringLiteral("List"));
+                                           pages->addTab(new QWidget, QStringLiteral("Filter"));
+                                           return frame;
+                                       },
+                                       [](const QWidget* frame) { return frame->objectName() == u"TfrVendParts"; }});
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrVendParts")); });
+    ClientDataSet& applications = *book.mis().cdsApplic;
+    const struct {
+        int level;
+        bool inventory;
+        const char* refusal; // null: the list opens
+        QList<bool> pagesShown;
+    } cases[] = {
+        {1, true, "Not allowed", {}},
+        {2, true, nullptr, {true, true}},
+        {2, false, nullptr, {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.inventory ? " with inventory" : " without inventory"));
+        book.logInWith(1, {1, 2, 3, 4, 5}, c.level);
+        if (!c.inventory && applications.locate(QStringLiteral("CODE"), 4))
+            applications.deleteRecord();
+        ASSERT_EQ(ApplicationInList(4), c.inventory);
+        QList<bool> pagesShown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, fmHost, [&pagesShown] {
+            if (!fmHost->isVisible())
+                return;
+            if (auto* pages = fmHost->findChild<QTabWidget*>())
+                pagesShown = {pages->isTabVisible(0), pages->isTabVisible(1)};
+            fmHost->done(0);
+        });
+        poll.start(10);
+        ScopedDialogScript script(c.refusal ? QList<DialogStep>{{DialogKind::Message, QString::fromLatin1(c.refusal)}}
+                                            : QList<DialogStep>{});
+        action("actVendParts")->trigger();
+        poll.stop();
+        script->verifyFinished();
+        EXPECT_EQ(pagesShown, c.pagesShown);
+    }
 }
 
 // Every action the window offers has its rule: one left without is refused.
