@@ -30,6 +30,8 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -358,4 +360,47 @@ TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOv
     workbook->HandleFrameCommand(3);
     EXPECT_TRUE(pictures().isEmpty());
     EXPECT_TRUE(workbook->pnlMain->isVisible());
+}
+
+// Enter in a field that passes it on (the list's Locate box, a field of a
+// frame) clicks no module panel's title: the panel the user opened stays
+// open, and no title is the workbook's default button.
+TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
+{
+    QTest::qWaitForWindowExposed(workbook.get());
+    ScopedDialogScript none;
+    QWidget* ledger = workbook->findChild<QWidget*>(QStringLiteral("pnlGenLedger"));
+    QWidget* payable = workbook->findChild<QWidget*>(QStringLiteral("pnlAccPayable"));
+    QTest::mouseClick(workbook->findChild<QPushButton*>(QStringLiteral("pnlGenLedgerTitle")), Qt::LeftButton);
+    ASSERT_EQ(workbook->openModulePanel(), ledger);
+    QTest::mouseClick(ledger->findChild<QToolButton*>(QStringLiteral("btnactGenVouch_") + ledger->findChild<QToolBar*>()->objectName()),
+                      Qt::LeftButton);
+    ASSERT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrJornales"));
+    QTest::mouseClick(workbook->findChild<QPushButton*>(QStringLiteral("pnlAccPayableTitle")), Qt::LeftButton);
+    ASSERT_EQ(workbook->openModulePanel(), payable);
+
+    // The list the stand-in journal frame shows.
+    ClientDataSet list;
+    list.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    list.createDataSet();
+    list.appendRecord({1});
+    list.addIndex(QStringLiteral("NdxID"), QStringLiteral("ID"));
+    list.setIndexName(QStringLiteral("NdxID"));
+    workbook->CurMasterDataSet = &list;
+    const auto forget = qScopeGuard([this] { workbook->CurMasterDataSet = nullptr; });
+    QLineEdit* locate = workbook->edDescrip;
+    ASSERT_TRUE(locate->isVisible());
+    QTest::mouseClick(locate, Qt::LeftButton);
+    QTest::keyClicks(locate, QStringLiteral("1"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(workbook->openModulePanel(), payable);
+    EXPECT_TRUE(workbook->isVisible());
+
+    auto* field = new QLineEdit(workbook->MainFrame);
+    field->show();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_EQ(workbook->openModulePanel(), payable);
+    for (QWidget* panel : workbook->modulePanels())
+        EXPECT_FALSE(panel->findChild<QPushButton*>()->isDefault()) << panel->objectName().toStdString();
 }
