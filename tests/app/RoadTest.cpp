@@ -107,6 +107,15 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Journal vouchers"));
+    // Return in the list's Locate box leaves the module panel the user
+    // opened as it is.
+    road.click(QStringLiteral("Account Payable"));
+    road.clickInto(QStringLiteral("edDescrip"));
+    road.type(QStringLiteral("1"));
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("&Vendors"));
+    road.expectNo(QStringLiteral("&Financeial catagories"));
+    road.click(QStringLiteral("General Ledger"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
     // The sample company's months before this one are closed.
