@@ -6,6 +6,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/FrameDefaultButton.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StatusPanels.h"
@@ -363,8 +364,9 @@ TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOv
 }
 
 // Enter in a field that passes it on (the list's Locate box, a field of a
-// frame) clicks no module panel's title: the panel the user opened stays
-// open, and no title is the workbook's default button.
+// frame) clicks no module panel's title and no button clicked before: the
+// panel the user opened stays open. A frame's own default button still
+// takes it.
 TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
 {
     QTest::qWaitForWindowExposed(workbook.get());
@@ -403,4 +405,17 @@ TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
     EXPECT_EQ(workbook->openModulePanel(), payable);
     for (QWidget* panel : workbook->modulePanels())
         EXPECT_FALSE(panel->findChild<QPushButton*>()->isDefault()) << panel->objectName().toStdString();
+
+    // A button of the list clicked once (its "New") is not clicked again by
+    // Enter in the Locate box; the button the frame chose as its default is.
+    TestFrame* journals = frame(workbook->MainFrame);
+    QTest::mouseClick(journals->button, Qt::LeftButton);
+    ASSERT_EQ(journals->clicksDone, 1);
+    QTest::mouseClick(locate, Qt::LeftButton);
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(journals->clicksDone, 1);
+    SetFrameDefaultButton(journals->button);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(journals->clicksDone, 2);
 }
