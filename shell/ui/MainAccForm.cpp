@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
@@ -138,6 +139,12 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     buildMenus();
     buildActions();
     buildPanels();
+    // The workbook's own default, never shown: a button that once had the
+    // focus does not stay drawn as the default.
+    auto* noDefault = new QPushButton(this);
+    noDefault->setFocusPolicy(Qt::NoFocus);
+    noDefault->hide();
+    noDefault->setDefault(true);
 
     // The list and the detail frame share one place, one raised over the
     // other: going from one to the other lays nothing out again and leaves

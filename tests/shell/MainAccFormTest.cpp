@@ -414,6 +414,7 @@ TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
     QTest::mouseClick(locate, Qt::LeftButton);
     QTest::keyClick(locate, Qt::Key_Return);
     EXPECT_EQ(journals->clicksDone, 1);
+    EXPECT_FALSE(journals->button->isDefault());
     SetFrameDefaultButton(journals->button);
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_Return);
