@@ -16,6 +16,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FrameDefaultButton.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/PartyRules.h"
 #include "sales/SalesDm.h"
@@ -308,7 +309,7 @@ void TfrInvPartDetail::buildButtons()
     btnNew->hide();
     btnCancel = namedButton(this, "btnCancel", "&Cancel");
     btnUpdate = namedButton(this, "btnUpdate", "&Update");
-    btnUpdate->setDefault(true);
+    SetFrameDefaultButton(btnUpdate);
     btnDelete = namedButton(this, "btnDelete", "Delete");
     btnBack = namedButton(this, "btnBack", "Back");
     auto* buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "job_costing/WorkSites.h"
 #include "job_costing/ui/JobCostUi.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/FrameDefaultButton.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -82,7 +83,7 @@ TfrSiteDetail::TfrSiteDetail(QWidget* owner) : QWidget(owner)
         form->addRow(caption, edit);
     }
     btnUpdate = JobCostUi::Button(sitePage, "btnUpdate", "&Update");
-    btnUpdate->setDefault(true);
+    SetFrameDefaultButton(btnUpdate);
     btnCancel = JobCostUi::Button(sitePage, "btnCancel", "&Cancel");
     auto* siteButtons = new QHBoxLayout;
     siteButtons->addStretch();

@@ -137,6 +137,9 @@ void TfmMainAcc::buildPanels()
         auto* title = new QPushButton(QString::fromLatin1(module.title), panel);
         title->setObjectName(QString::fromLatin1(module.name) + QStringLiteral("Title"));
         title->setFixedHeight(18);
+        // The workbook is a dialog: a title that took its default would be
+        // clicked by Enter in any field that passes Enter on.
+        title->setAutoDefault(false);
         title->setFlat(true);
         title->setAutoFillBackground(true);
         title->setStyleSheet(QStringLiteral("QPushButton { background: #87ceeb; border: none; font-weight: bold; }"));

@@ -10,6 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/FrameDefaultButton.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/KeptMenuBar.h"
@@ -26,10 +27,12 @@
 #include <QActionEvent>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedLayout>
@@ -136,6 +139,12 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     buildMenus();
     buildActions();
     buildPanels();
+    // The workbook's own default, never shown: a button that once had the
+    // focus does not stay drawn as the default.
+    auto* noDefault = new QPushButton(this);
+    noDefault->setFocusPolicy(Qt::NoFocus);
+    noDefault->hide();
+    noDefault->setDefault(true);
 
     // The list and the detail frame share one place, one raised over the
     // other: going from one to the other lays nothing out again and leaves
@@ -760,6 +769,23 @@ void TfmMainAcc::done(int result)
     if (!FormCloseQuery())
         return;
     QDialog::done(result);
+}
+
+void TfmMainAcc::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no field took goes to the shown frame's own default button
+    // and to no other: not to a button clicked earlier, nor to the first one
+    // of the workbook.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+        if (std::none_of(buttons.begin(), buttons.end(), [](QPushButton* button) {
+                return button->isDefault() && button->isVisible() && IsFrameDefaultButton(button);
+            })) {
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmMainAcc::customEvent(QEvent* event)

@@ -150,6 +150,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenus();

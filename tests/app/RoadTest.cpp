@@ -108,6 +108,18 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Journal vouchers"));
+    // A voucher begun and cancelled; Return in the list's Locate box then
+    // starts no new one and leaves the module panel the user opened.
+    road.click(QStringLiteral("New"));
+    road.click(QStringLiteral("Cancel"));
+    road.click(QStringLiteral("Account Payable"));
+    road.clickInto(QStringLiteral("edDescrip"));
+    road.type(QStringLiteral("1"));
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("&Vendors"));
+    road.expectNo(QStringLiteral("&Financeial catagories"));
+    road.expect(QStringLiteral("&Import"));
+    road.click(QStringLiteral("General Ledger"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Office rent"));
     // The sample company's months before this one are closed.

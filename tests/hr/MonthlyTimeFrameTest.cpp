@@ -5,6 +5,7 @@
 #include "hr/ExtraDm.h"
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 #include "payroll/ui/MainPayrollForm.h"
+#include "payroll/PayrollGen.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -189,6 +191,151 @@ TEST_F(MonthlyTimeFrame, AClerkIsRefusedInArabic)
     refused->verifyFinished();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS")), 0);
     EXPECT_EQ(frame.dbGrid1->rowCount(), 1);
+    EXPECT_TRUE(frame.btnUpdate->isEnabled());
+}
+
+// The line dialog, once the frame opened it: its fields filled as the user
+// types, then the button chosen clicked.
+void onLineDialog(const std::function<void(TfmEditImpTimeSheet&)>& use)
+{
+    QTimer::singleShot(0, [use] {
+        auto* dialog = qobject_cast<TfmEditImpTimeSheet*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the line dialog is not open";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        use(*dialog);
+    });
+}
+
+void retype(QLineEdit* field, const QString& text)
+{
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+QLineEdit* valueField(TfmEditImpTimeSheet& dialog, MonthlyTimeValue value)
+{
+    return dialog.Values[size_t(value)];
+}
+
+double shownValue(const TfrImportedMonthlyTime& frame, int employee, MonthlyTimeValue value)
+{
+    for (const MonthlyTimeLine& line : frame.Summary()) {
+        if (line.EmployeeId == employee)
+            return line.value(value).toDouble();
+    }
+    ADD_FAILURE() << "no line of employee " << employee;
+    return -1;
+}
+
+// Edit on the second employee's line: his present days retyped and a sick
+// day added, Update; the first employee's line changed and cancelled. The
+// dialog opens with the line's own values, the changes reach that line
+// only, in the grid and then in the book.
+TEST_F(MonthlyTimeFrame, EditWritesTheChosenLineAndCancelWritesNothing)
+{
+    TfrImportedMonthlyTime& frame = open();
+    frame.edFilePath->setText(fileOf("11\t20\n12\t18\n"));
+    QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    QTableWidget* grid = frame.dbGrid1;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto chooseRow = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 1)).center());
+    };
+
+    chooseRow(1);
+    QString opened;
+    onLineDialog([&](TfmEditImpTimeSheet& dialog) {
+        opened = valueField(dialog, MonthlyTimeValue::Present)->text();
+        EXPECT_TRUE(dialog.windowTitle().contains(QStringLiteral("12 Worker No12"))) << dialog.windowTitle().toStdString();
+        retype(valueField(dialog, MonthlyTimeValue::Present), QStringLiteral("17"));
+        retype(valueField(dialog, MonthlyTimeValue::Sickness), QStringLiteral("1"));
+        QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.Button4, Qt::LeftButton);
+    EXPECT_EQ(opened, QLocale().toString(18.0, 'f', 1));
+    EXPECT_EQ(shownValue(frame, 12, MonthlyTimeValue::Present), 17.0);
+    EXPECT_EQ(shownValue(frame, 12, MonthlyTimeValue::Sickness), 1.0);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Present), 20.0);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Sickness), 0.0);
+    EXPECT_EQ(grid->item(1, 2 + int(MonthlyTimeValue::Sickness))->text(), QLocale().toString(1.0, 'f', 1));
+    EXPECT_EQ(grid->item(1, grid->columnCount() - 1)->text(), QLocale().toString(18.0, 'f', 1));
+
+    chooseRow(0);
+    onLineDialog([](TfmEditImpTimeSheet& dialog) {
+        retype(valueField(dialog, MonthlyTimeValue::Present), QStringLiteral("5"));
+        retype(valueField(dialog, MonthlyTimeValue::Vacation), QStringLiteral("3"));
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.Button4, Qt::LeftButton);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Present), 20.0);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Vacation), 0.0);
+    EXPECT_EQ(grid->item(0, 2)->text(), QLocale().toString(20.0, 'f', 1));
+
+    QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+    const QString days = QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = %1 AND PERIOD1_TYPE = %2");
+    const auto of = [&](int employee, PayDayType type) { return count(days.arg(employee).arg(int(type))); };
+    EXPECT_EQ(of(11, PayDayType::Present), 20);
+    EXPECT_EQ(of(11, PayDayType::Vacation), 0);
+    EXPECT_EQ(of(12, PayDayType::Present), 17);
+    EXPECT_EQ(of(12, PayDayType::Sickness), 1);
+}
+
+// New for an employee the file left out: Cancel adds no line, a value that
+// is no number of days is refused with the dialog kept open, and Update
+// puts the line in employee order with the values typed.
+TEST_F(MonthlyTimeFrame, NewAddsALineOnlyOnUpdate)
+{
+    TfrImportedMonthlyTime& frame = open();
+    frame.edFilePath->setText(fileOf("12\t18\n"));
+    QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+    frame.dbluEmp->setCurrentIndex(frame.dbluEmp->findData(11));
+
+    onLineDialog([](TfmEditImpTimeSheet& dialog) {
+        EXPECT_TRUE(valueField(dialog, MonthlyTimeValue::Present)->text().isEmpty());
+        retype(valueField(dialog, MonthlyTimeValue::Present), QStringLiteral("4"));
+        QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(frame.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(frame.Summary().size(), 1u);
+    EXPECT_EQ(frame.dbGrid1->rowCount(), 1);
+
+    for (const char* wrong : {"x", "-1"}) {
+        SCOPED_TRACE(wrong);
+        bool stayed = false;
+        onLineDialog([&](TfmEditImpTimeSheet& dialog) {
+            retype(valueField(dialog, MonthlyTimeValue::Absense), QString::fromLatin1(wrong));
+            {
+                ScopedDialogScript refused({{DialogKind::Error, QStringLiteral("Absence: is not a number of days")}});
+                QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+                refused->verifyFinished();
+            }
+            stayed = dialog.isVisible() && dialog.focusWidget() == valueField(dialog, MonthlyTimeValue::Absense);
+            QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(frame.SpeedButton1, Qt::LeftButton);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(frame.Summary().size(), 1u);
+    }
+
+    onLineDialog([](TfmEditImpTimeSheet& dialog) {
+        retype(valueField(dialog, MonthlyTimeValue::Present), QStringLiteral("4"));
+        retype(valueField(dialog, MonthlyTimeValue::Holiday), QStringLiteral("0.5"));
+        QTest::keyClick(valueField(dialog, MonthlyTimeValue::Holiday), Qt::Key_Return);
+    });
+    QTest::mouseClick(frame.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(frame.Summary().size(), 2u);
+    EXPECT_EQ(frame.Summary()[0].EmployeeId, 11);
+    EXPECT_EQ(frame.Summary()[1].EmployeeId, 12);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Present), 4.0);
+    EXPECT_EQ(shownValue(frame, 11, MonthlyTimeValue::Holiday), 0.5);
+    EXPECT_FALSE(frame.Summary()[0].Values[size_t(MonthlyTimeValue::Absense)].has_value());
+    EXPECT_EQ(frame.dbGrid1->item(0, 0)->text(), QStringLiteral("11"));
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
 }
 

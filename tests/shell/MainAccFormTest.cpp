@@ -6,6 +6,7 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/FrameDefaultButton.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/StatusPanels.h"
@@ -30,6 +31,8 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -358,4 +361,62 @@ TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOv
     workbook->HandleFrameCommand(3);
     EXPECT_TRUE(pictures().isEmpty());
     EXPECT_TRUE(workbook->pnlMain->isVisible());
+}
+
+// Enter in a field that passes it on (the list's Locate box, a field of a
+// frame) clicks no module panel's title and no button clicked before: the
+// panel the user opened stays open. A frame's own default button still
+// takes it.
+TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
+{
+    QTest::qWaitForWindowExposed(workbook.get());
+    ScopedDialogScript none;
+    QWidget* ledger = workbook->findChild<QWidget*>(QStringLiteral("pnlGenLedger"));
+    QWidget* payable = workbook->findChild<QWidget*>(QStringLiteral("pnlAccPayable"));
+    QTest::mouseClick(workbook->findChild<QPushButton*>(QStringLiteral("pnlGenLedgerTitle")), Qt::LeftButton);
+    ASSERT_EQ(workbook->openModulePanel(), ledger);
+    QTest::mouseClick(ledger->findChild<QToolButton*>(QStringLiteral("btnactGenVouch_") + ledger->findChild<QToolBar*>()->objectName()),
+                      Qt::LeftButton);
+    ASSERT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrJornales"));
+    QTest::mouseClick(workbook->findChild<QPushButton*>(QStringLiteral("pnlAccPayableTitle")), Qt::LeftButton);
+    ASSERT_EQ(workbook->openModulePanel(), payable);
+
+    // The list the stand-in journal frame shows.
+    ClientDataSet list;
+    list.fieldDefs().add(QStringLiteral("ID"), FieldType::Integer);
+    list.createDataSet();
+    list.appendRecord({1});
+    list.addIndex(QStringLiteral("NdxID"), QStringLiteral("ID"));
+    list.setIndexName(QStringLiteral("NdxID"));
+    workbook->CurMasterDataSet = &list;
+    const auto forget = qScopeGuard([this] { workbook->CurMasterDataSet = nullptr; });
+    QLineEdit* locate = workbook->edDescrip;
+    ASSERT_TRUE(locate->isVisible());
+    QTest::mouseClick(locate, Qt::LeftButton);
+    QTest::keyClicks(locate, QStringLiteral("1"));
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(workbook->openModulePanel(), payable);
+    EXPECT_TRUE(workbook->isVisible());
+
+    auto* field = new QLineEdit(workbook->MainFrame);
+    field->show();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_EQ(workbook->openModulePanel(), payable);
+    for (QWidget* panel : workbook->modulePanels())
+        EXPECT_FALSE(panel->findChild<QPushButton*>()->isDefault()) << panel->objectName().toStdString();
+
+    // A button of the list clicked once (its "New") is not clicked again by
+    // Enter in the Locate box; the button the frame chose as its default is.
+    TestFrame* journals = frame(workbook->MainFrame);
+    QTest::mouseClick(journals->button, Qt::LeftButton);
+    ASSERT_EQ(journals->clicksDone, 1);
+    QTest::mouseClick(locate, Qt::LeftButton);
+    QTest::keyClick(locate, Qt::Key_Return);
+    EXPECT_EQ(journals->clicksDone, 1);
+    EXPECT_FALSE(journals->button->isDefault());
+    SetFrameDefaultButton(journals->button);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(journals->clicksDone, 2);
 }
