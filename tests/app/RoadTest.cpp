@@ -906,7 +906,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, DocumentPrintRoad, BothLanguages,
 
 class TransferRoad : public ::testing::TestWithParam<Language> {};
 
-// Electronic Payment, New: paid by transfer from the head office bank, a
+// Electronic Payment, New: paid by transfer from the Jeddah branch bank (the
+// bank box offers no bank of the card services, so not the head office bank), a
 // line for Gulf Computer Distribution and one for Print Pro Supplies, each
 // vendor picked in the picker and his open invoice in the next, Update,
 // opened again and posted: the list shows the payment posted; the book
@@ -921,7 +922,10 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     road.click(QStringLiteral("Account Payable"));
     road.click(QStringLiteral("Electronic Payment"));
     road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("dbluBanks"), named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.clickInto(QStringLiteral("dbluBanks"));
+    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
+    road.press(QStringLiteral("Escape"));
+    road.pickFromList(QStringLiteral("dbluBanks"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("Memo1"));
     bool first = true;
     for (const QString& vendor : {named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"),

@@ -31,6 +31,7 @@
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/sales/SalesBook.h"
 
@@ -41,6 +42,8 @@
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -546,6 +549,32 @@ TEST_F(Transfers, TheMaskedCardNumberReadsLeftToRightInArabic)
     ASSERT_EQ(frame.layoutDirection(), Qt::RightToLeft);
     // Beside its caption, on the right.
     EXPECT_EQ(frame.dbeReference->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight);
+}
+
+// The bank box of a transfer entered lists the banks no credit card uses
+// (the Euro bank serves a card); left, every bank again.
+TEST_F(Transfers, EnteringTheBankBoxLeavesOutTheBanksOfCards)
+{
+    exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (7, 'Visa', 0, 2, 2.5)");
+    book.report().UpdateBankLookup();
+    ScopedDialogScript silent;
+    transfers().insert();
+    TfrBankTransDetail frame(nullptr);
+    frame.dbluPeriod->setFocus();
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QComboBox& bank = *frame.dbluBanks;
+    const int all = bank.count();
+    ASSERT_EQ(all, 2);
+    bank.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(bank.hasFocus());
+    ASSERT_EQ(bank.count(), 1);
+    EXPECT_EQ(bank.itemText(0), QStringLiteral("Local bank/1"));
+    frame.dbluPeriod->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(bank.count(), all);
+    transfers().cancel();
 }
 
 // A new card payment's first line in the frame: every cell of the line
