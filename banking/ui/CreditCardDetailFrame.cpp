@@ -308,15 +308,9 @@ int TfrCreditCardDetail::BackCommand() const
 
 void TfrCreditCardDetail::btnImportClick(const QString& fileName)
 {
-    if (btnUpdate->isEnabled()) {
-        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made, Do you want to save?")))
-            == DialogAnswer::Yes)
-            btnUpdateClick(false);
-        else
-            btnCancelClick(false);
-        if (cards().hasPendingChanges())
-            return;
-    }
+    if (!SalesUi::SettleChangesBeforeImport(btnUpdate->isEnabled(), cards(), [this] { btnUpdateClick(false); },
+                                            [this] { btnCancelClick(false); }))
+        return;
     QString file = fileName;
     if (file.isEmpty())
         file = SalesUi::PickDataPacketFile("Import cards");

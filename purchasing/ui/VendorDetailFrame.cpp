@@ -119,15 +119,9 @@ void TfrVendorDetail::BitBtn4Click()
 
 void TfrVendorDetail::btnImportClick(const QString& fileName)
 {
-    if (btnUpdate->isEnabled()) {
-        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made, Do you want to save?")))
-            == DialogAnswer::Yes)
-            btnUpdateClick(false);
-        else
-            btnCancelClick(false);
-        if (parties().hasPendingChanges())
-            return;
-    }
+    if (!SalesUi::SettleChangesBeforeImport(btnUpdate->isEnabled(), parties(), [this] { btnUpdateClick(false); },
+                                            [this] { btnCancelClick(false); }))
+        return;
     if (!PartyRules::PartyCreationIsAllowed()) {
         ShowTranslatedMessage(QStringLiteral("You are not allowed to add vendors"));
         return;

@@ -268,4 +268,17 @@ QString PickDataPacketFile(const char* Caption)
                                             TranslateMessageText(QStringLiteral("Data packets")) + QStringLiteral(" (*.xml *.cds);;")
                                                 + TranslateMessageText(QStringLiteral("All files")) + QStringLiteral(" (*)"));
 }
+
+bool SettleChangesBeforeImport(bool UpdateEnabled, const ClientDataSet& Rows, const std::function<void()>& Save,
+                               const std::function<void()>& Drop)
+{
+    if (!UpdateEnabled)
+        return true;
+    if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Changes were made, Do you want to save?")))
+        == DialogAnswer::Yes)
+        Save();
+    else
+        Drop();
+    return !Rows.hasPendingChanges();
+}
 }

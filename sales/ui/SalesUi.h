@@ -91,6 +91,13 @@ bool BrowseOrCancel(ClientDataSet& dataSet, const QString& Question);
 // (translated): data packets (*.xml, *.cds) or any file; empty when none.
 QString PickDataPacketFile(const char* Caption);
 
+// Before a record frame imports a file: with changes on its screen (Update
+// enabled) the user is asked "Changes were made, Do you want to save?"; Yes
+// saves them, any other answer drops them. False when Rows still holds
+// changes afterwards (the save was refused): the import does not run.
+bool SettleChangesBeforeImport(bool UpdateEnabled, const ClientDataSet& Rows, const std::function<void()>& Save,
+                               const std::function<void()>& Drop);
+
 // Shows a dialog modally and returns its result. Tests put in a runner of
 // their own that works the dialog as a user would and closes it.
 int ExecModal(QDialog& dialog);
