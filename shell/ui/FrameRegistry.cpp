@@ -125,10 +125,7 @@ bool AsksBeforeClosing(QWidget* frame)
 
 bool OffersOkToClose(QWidget* frame)
 {
-    if (!frame)
-        return false;
-    const Entry* entry = registeredEntryOf(frame);
-    return (entry && entry->okToClose) || okToCloseMethod(frame) >= 0;
+    return AsksBeforeClosing(frame) || (frame && okToCloseMethod(frame) >= 0);
 }
 
 bool OkToClose(QWidget* frame)

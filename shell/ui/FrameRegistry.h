@@ -48,10 +48,10 @@ bool IsPlaceholder(const QWidget* frame);
 // Whether the frame may close: its registered adapter, else its invokable
 // OkToClose(), else true. Null: true.
 bool OkToClose(QWidget* frame);
-// Whether the frame offers OkToClose at all.
 // Whether the frame's class was registered with its own close question
 // (a page of a settings host, which keeps its edits until Save).
 bool AsksBeforeClosing(QWidget* frame);
+// Whether the frame offers OkToClose at all.
 bool OffersOkToClose(QWidget* frame);
 // The frame's design size (FrameWi, FrameHi), else its size hint.
 QSize FrameSize(const QWidget* frame);
