@@ -1038,11 +1038,8 @@ bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& f
         return false;
     const Field& key = fieldByName(keyField);
     const Field& target = fieldByName(field);
-    const auto integer = [](FieldType type) {
-        return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
-    };
     DataStore& store = *d->store;
-    if (key.m_kind != FieldKind::Data || target.m_kind != FieldKind::Data || !integer(key.m_type))
+    if (key.m_kind != FieldKind::Data || target.m_kind != FieldKind::Data || !IsWholeNumberType(key.m_type))
         return false;
     std::unordered_map<qint64, RowId> rowOfKey;
     for (RowId row = 0; row < store.rowCount(); ++row) {

@@ -1253,11 +1253,6 @@ int fieldIndex(const QList<FieldDef>& fields, const QString& name)
 {
     return indexOfName(fields, name, [](const FieldDef& def) { return def.name; });
 }
-
-bool isWholeNumber(FieldType type)
-{
-    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
-}
 }
 
 bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet& source, const UpdateResult& outcome)
@@ -1270,7 +1265,7 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
     const QList<FieldDef> fields = list.delta().fields;
     const DataStore& store = *ClientDataSetPrivate::of(source).store;
     const int key = fieldIndex(fields, keyField);
-    if (key < 0 || !isWholeNumber(fields[key].type))
+    if (key < 0 || !IsWholeNumberType(fields[key].type))
         return false;
     std::vector<int> columns; // the source's field of each of the list's; -1: none
     for (const FieldDef& field : fields) {

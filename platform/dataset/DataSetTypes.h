@@ -26,6 +26,12 @@ enum class FieldType {
     Blob,     // bytes
 };
 
+// A 16-, 32- or 64-bit integer (not Byte).
+inline bool IsWholeNumberType(FieldType type)
+{
+    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
+}
+
 enum class FieldKind {
     Data,         // a column of the rows
     Calculated,   // computed whenever the record is read, never stored

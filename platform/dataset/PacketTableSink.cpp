@@ -6,13 +6,6 @@
 
 #include <QDate>
 
-namespace {
-bool isInteger(FieldType type)
-{
-    return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt;
-}
-}
-
 void PacketTableSink::converted(int column, const QVariant& value)
 {
     m_values.setValue(m_row, column, FieldValue::convert(value, m_values.type(column), 0, Money::Decimals, QString()));
@@ -25,7 +18,7 @@ void PacketTableSink::null(int column)
 
 void PacketTableSink::integer(int column, qint64 value)
 {
-    if (isInteger(m_values.type(column)))
+    if (IsWholeNumberType(m_values.type(column)))
         m_values.setWord(m_row, column, value);
     else
         converted(column, QVariant(value));
