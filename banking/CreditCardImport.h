@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/DocumentImport.h"
+
 #include <QString>
 
 // The import of credit cards from a client-dataset file the user picks (an
@@ -16,12 +18,7 @@
 // The file's own CARD_ID and columns CREDIT_CARDS lacks are ignored.
 namespace CreditCardImport {
 
-struct Result {
-    int taken = 0;
-    int rejected = 0;
-    // The file of the refused rows; empty when none was refused.
-    QString rejectedFile;
-};
+using Result = ImportResult;
 
 // Imports the file. Fails (AppError) before saving anything when the user
 // may not edit cards ("You are not allowed to add cards"), the name is not

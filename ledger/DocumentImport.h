@@ -33,6 +33,14 @@ void ImportMasterDetailFiles(ClientDataSet& MasterCds, ClientDataSet* DetailCds,
 // The rows a checked import refused, each with its reason in REJECT_REASON,
 // kept to be written beside the imported file (its name with
 // ".rejected.xml") for the user to correct and import again.
+// What the import of a file took and refused.
+struct ImportResult {
+    int taken = 0;
+    int rejected = 0;
+    // The file of the refused rows; empty when none was refused.
+    QString rejectedFile;
+};
+
 class RefusedRows {
 public:
     // The columns of the imported file's rows.

@@ -78,11 +78,6 @@ QString saveVendor(const ClientDataSet& row, ClientDataSet& vendors)
 }
 }
 
-QString RejectedFileOf(const QString& fileName)
-{
-    return RefusedRows::FileOf(fileName);
-}
-
 Result ImportVendors(const QString& fileName)
 {
     if (!PartyRules::PartyCreationIsAllowed())

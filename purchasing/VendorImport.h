@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/DocumentImport.h"
+
 #include <QString>
 
 // The import of vendors from a client-dataset file the user picks (an XML
@@ -15,15 +17,7 @@
 // VENDOR_ID, are ignored.
 namespace VendorImport {
 
-struct Result {
-    int taken = 0;
-    int rejected = 0;
-    // The file of the rejected rows; empty when none was rejected.
-    QString rejectedFile;
-};
-
-// The file of the rejected rows of an imported file.
-QString RejectedFileOf(const QString& fileName);
+using Result = ImportResult;
 
 // Imports the file. Fails (AppError) before saving anything when the user
 // may not add vendors ("You are not allowed to add vendors") or the file

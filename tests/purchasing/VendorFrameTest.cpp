@@ -9,6 +9,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "ledger/DocumentImport.h"
 #include "purchasing/VendorImport.h"
 #include "purchasing/ui/ShortVendForm.h"
 #include "purchasing/ui/VendorDetailFrame.h"
@@ -289,7 +290,7 @@ TEST_F(VendorFrame, AnImportKeepsTheRejectedRowsWithTheirReasons)
         EXPECT_TRUE(QFile::exists(file));
 
         ClientDataSet rejected;
-        rejected.loadFromFile(VendorImport::RejectedFileOf(file));
+        rejected.loadFromFile(RefusedRows::FileOf(file));
         ASSERT_EQ(rejected.recordCount(), 3);
         int i = 0;
         for (const ImportRow& row : rows) {
