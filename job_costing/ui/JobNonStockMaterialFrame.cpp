@@ -1,5 +1,6 @@
 #include "job_costing/ui/JobNonStockMaterialFrame.h"
 
+#include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequest.h"
@@ -177,8 +178,11 @@ void TfrVendRequestDetail::ExtraSetBtns()
 
 void TfrVendRequestDetail::btnSetCustCostClick()
 {
-    ShowTranslatedMessage(QStringLiteral(
-        "This will set the customer price for all items You can later change the price of any item on individual bases as required"));
+    // A notice the user may silence; its answer does not stop the step.
+    TfmAcceptDefault().SelectOrSetDefaultAction(
+        TranslateMessageText(QStringLiteral("This will set the customer price for all items You can later change the "
+                                            "price of any item on individual bases as required")),
+        QStringLiteral("ReConfirmVendMatReqItemPriceSetup"), QStringLiteral("USER_CONFIG"));
     const QString text = Dialogs::instance().inputText(
         TranslateMessageText(QStringLiteral("CUSTOMER COST FACTOR")),
         TranslateMessageText(QStringLiteral("Enter a multiplier to set the customer cost for each item (zero to abort): ")),

@@ -3,6 +3,7 @@
 
 #include "configuration/ui/CompanyWideConfigFrame.h"
 #include "foundation/ApplicData.h"
+#include "platform/settings/SettingsStore.h"
 #include "foundation/Translate.h"
 #include "foundation/InetUtl.h"
 #include "foundation/NetTransfer.h"
@@ -1288,6 +1289,58 @@ TEST_F(JobCostWindow, TheVendorRequestsJobIsChosenInItsHeader)
     script->verifyFinished();
     EXPECT_EQ(jc.value(QStringLiteral("SELECT POSTED FROM OS_MATERIAL_REQUSITIONS WHERE VENDOR_ID = 5")).toInt(), 1);
     EXPECT_EQ(F(request, "POSTED").asInteger(), 1);
+}
+
+// "Set customer cost" of a service work order's vendor request: its notice
+// asks until the user silences it, without stopping the step; the factor
+// sets every item's customer cost and 0 changes nothing.
+TEST_F(JobCostWindow, TheCustomerCostNoticeIsSilencedAndTheFactorSetsTheItems)
+{
+    stockBook();
+    addMailedCustomer();
+    jc.execute(QStringLiteral("INSERT INTO VENDORS (VENDOR_ID, NAME, CURRENCY_ID) VALUES (5, 'Steel works', 1)"));
+    jc.book.reloadLedger();
+    m_report->UpdateVendorLookUp();
+    jc.module().cdsProjects->refresh();
+    FrameRegistry::Register<TfrJobNonStockMaterial>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobNonStockMaterial")); });
+    const QString key = QStringLiteral("ReConfirmVendMatReqItemPriceSetup");
+    ApplicData::SettingsStore().writeBool(QStringLiteral("USER_CONFIG"), key, false);
+    ASSERT_TRUE(showActive());
+    click(5);
+    auto& requests = frame<TfrJobNonStockMaterial>();
+    ScopedDialogScript script;
+    QTest::mouseClick(requests.btnNewRequest, Qt::LeftButton);
+    auto& detail = *qobject_cast<TfrVendRequestDetail*>(requests.Detail);
+    ASSERT_TRUE(detail.btnSetCustCost->isVisibleTo(&detail));
+    choose(detail.dbluJob, detail.dbluJob->findText(QStringLiteral("Wiring")));
+    choose(detail.dbluVendor, detail.dbluVendor->findText(QStringLiteral("Steel works")));
+    DBGrid& grid = *detail.itemsGrid;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    typeIntoCell(grid, "PART_ID", QStringLiteral("20"));
+    typeIntoCell(grid, "COST_ID", QStringLiteral("1001"));
+    typeIntoCell(grid, "QUANTITY", QStringLiteral("2"));
+    typeIntoCell(grid, "COST", QStringLiteral("30"));
+    const QString notice = QStringLiteral("This will set the customer price for all items");
+    const QString factor = QStringLiteral("Enter a multiplier to set the customer cost");
+    script->expect({DialogKind::YesNo, notice, DialogAnswer::No});
+    script->expect({DialogKind::Input, factor, DialogAnswer::Ok, QStringLiteral("0")});
+    QTest::mouseClick(detail.btnSetCustCost, Qt::LeftButton);
+    script->verifyFinished();
+    ClientDataSet& items = *dmExtraSale->cdsOsMatReqItems;
+    EXPECT_TRUE(F(items, "CUST_COST").asMoney().isZero());
+    script->expect({DialogKind::YesNo, notice, DialogAnswer::Yes, {}, true});
+    script->expect({DialogKind::Input, factor, DialogAnswer::Ok, QStringLiteral("1.5")});
+    QTest::mouseClick(detail.btnSetCustCost, Qt::LeftButton);
+    script->expect({DialogKind::Input, factor, DialogAnswer::Ok, QStringLiteral("2")});
+    QTest::mouseClick(detail.btnSetCustCost, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_TRUE(ApplicData::SettingsStore().readBool(QStringLiteral("USER_CONFIG"), key, false));
+    QTest::mouseClick(detail.btnUpdate, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(jc.amount(QStringLiteral("SELECT CUST_COST FROM OS_MATERIAL_REQ_ITEMS")), money("60"))
+        << LastErrorText.toStdString();
 }
 
 // "Job account design": the help page of the interface language, in
