@@ -140,6 +140,7 @@ void TfmSecondLangLuData::Button2Click()
 
 void TfmSecondLangLuData::Button5Click()
 {
+    dbgSecondary->closeOpenEditor();
     if (cbFromPath->isChecked())
         SecondLangNames::LoadFromPath(*dmMis, lbTblNames->currentRow(), Edit1->text());
     else
@@ -148,6 +149,8 @@ void TfmSecondLangLuData::Button5Click()
 
 void TfmSecondLangLuData::Button1Click()
 {
+    // A name still being typed in the grid is part of what is saved.
+    dbgSecondary->closeOpenEditor();
     SecondLangNames::Save(*dmMis);
 }
 
@@ -162,6 +165,7 @@ void TfmSecondLangLuData::SpeedButton1Click()
 // A refused save keeps the form with its edits.
 void TfmSecondLangLuData::done(int result)
 {
+    dbgSecondary->closeOpenEditor();
     if (!runFormAction([] { SecondLangNames::Close(*dmMis); }))
         return;
     LanguageDialog::done(result);

@@ -3,7 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
-#include "tests/app/Road.h"
+#include "tests/app/RoadParams.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
@@ -15,14 +15,6 @@
 
 namespace {
 using Language = Road::Language;
-
-std::string languageName(Language language)
-{
-    return language == Language::Arabic ? "Arabic" : "English";
-}
-
-const ::testing::internal::ValueArray<Language, Language> BothLanguages =
-    ::testing::Values(Language::English, Language::Arabic);
 
 // The sample book's names as the road's language shows them: named("Jeddah
 // warehouse", "مستودع جدة").

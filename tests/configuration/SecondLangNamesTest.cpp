@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -135,6 +136,34 @@ TEST_F(SecondLangNamesTest, SavingUnchangedSaysSoAndClosingWithNoDropsTheEdits)
     script->verifyFinished();
     EXPECT_FALSE(SecondLangNames::Pending(book.mis()));
     EXPECT_EQ(stored(), QStringList({QStringLiteral("BANKS 1 Old name")}));
+}
+
+// In the form: a name typed over in the grid is written by "Save seconday
+// language" also while its cell is still being edited (the click left the
+// keyboard in the grid).
+TEST_F(SecondLangNamesTest, ANameTypedInTheFormIsSaved)
+{
+    TfmSecondLangLuData form;
+    form.show();
+    QListWidget* list = form.lbTblNames;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Banks)).center());
+    QTest::mouseClick(form.Button5, Qt::LeftButton);
+    DBGrid& grid = *form.dbgSecondary;
+    GridColumns& columns = grid.columns();
+    const QRect cell = grid.visualRect(grid.model()->index(0, columns.indexOf(columns.find(QStringLiteral("DESCRIPTION")))));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClicks(&grid, QStringLiteral("Q"));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* each : grid.viewport()->findChildren<QLineEdit*>())
+        if (each->isVisible())
+            editor = each;
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("itaa"));
+    ScopedDialogScript script;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(stored(), QStringList({QStringLiteral("BANKS 1 Qitaa")}));
+    form.close();
 }
 
 // Loading a table again while its edits wait asks first: Yes writes them,
