@@ -2028,6 +2028,35 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class LeaveBalancesRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Master Setup, "Employee leave balances": Layla's vacation still
+// waits for the days she brought forward; they are typed once and her
+// balance follows (21 earned, 2 used, 6 forward: 25).
+TEST_P(LeaveBalancesRoad, TheDaysBroughtForwardAreEnteredAndTheBalanceFollows)
+{
+    Road road(GetParam());
+    startInPayrollMasterSetup(road);
+    road.click(QStringLiteral("Employee leave balances"));
+    road.clickItem(QStringLiteral("ليلى الدوسري"));
+    road.click(QStringLiteral("Edit"));
+    road.fill(QStringLiteral("edForward"), QStringLiteral("6"));
+    road.shot(QStringLiteral("leave-balances"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Browse"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("leaves"));
+    road.press(QStringLiteral("Escape"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(FORWARDED AS INTEGER) FROM PA_EMP_LEAVES"
+                                                        " WHERE EMPLOYEE_ID = 4 AND LEAVE_ID = 1"))),
+              "6");
+    const std::string shown = Road::joined(road.rows(QStringLiteral("leaves")));
+    EXPECT_NE(shown.find("25"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LeaveBalancesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class FamilyMembersRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Master Setup, Employee payroll: Omar of the sample picked, his
