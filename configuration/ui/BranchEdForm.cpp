@@ -3,6 +3,7 @@
 #include "configuration/BranchRecords.h"
 #include "configuration/ui/BranchUnitForm.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -377,7 +378,7 @@ void TfmBranchEd::layOutUnits()
     int at = 2;
     const auto place = [&](QWidget* sheet, const char* title, bool shown) {
         if (shown)
-            PageControl1->insertTab(at++, sheet, TranslateCaption(QString::fromLatin1(title)));
+            PageControl1->insertTab(at++, sheet, captionText(QString::fromLatin1(title)));
     };
     if (chart.divisionsFirst) {
         place(tsDivisions, "Divisions", chart.divisions);

@@ -265,7 +265,6 @@ void TfrEmpLeaveRequest::NewRecordDefaults()
 
 void TfrEmpLeaveRequest::RequestShown()
 {
-    ClientDataSet& records = DataSet();
     filterLeaveTypes();
     showBalance();
     btnCorrectLeaveDates->setVisible(RequestApproved() && EditingIsAllowed);

@@ -1,6 +1,7 @@
 #include "payroll/ui/HourlyPlanForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "platform/core/DateText.h"
 
 #include <QCalendarWidget>
@@ -116,7 +117,7 @@ void TfmHourlyPlan::BuildGrid(const QDate& D)
     }
     for (int row = 1; row <= 2; ++row)
         for (int column = 1; column <= 2; ++column)
-            put(row, column, TranslateCaption(QStringLiteral("this is  a test")));
+            put(row, column, captionText(QStringLiteral("this is  a test")));
     StringGrid1->setColumnWidth(0, 100);
 }
 

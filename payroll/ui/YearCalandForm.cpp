@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/GenUtilUi.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "payroll/YearCalendar.h"
 
 #include <QHeaderView>
@@ -82,7 +83,7 @@ void TfmYearCaland::ShowYear(int FiscalYear, const BranchWorkTime& branch, const
             if (row == 0 && column > 0)
                 text = QString::fromUtf16((ArabicMode ? ArabicDays : EnglishDays)[YearCalendar::WeekDayOfColumn(column) - 1]);
             else if (column == 0 && row > 0)
-                text = TranslateCaption(QString::fromLatin1(MonthNames[row - 1]));
+                text = captionText(QString::fromLatin1(MonthNames[row - 1]));
             auto* item = new QTableWidgetItem(text);
             item->setBackground(background(grid[row][column].kind));
             item->setForeground(foreground(grid[row][column].kind));
@@ -95,7 +96,7 @@ void TfmYearCaland::Button1Click()
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        GenUtil::PrintStringGrid(*StringGrid1, TranslateCaption(QStringLiteral("Time Sheet")), printer);
+        GenUtil::PrintStringGrid(*StringGrid1, captionText(QStringLiteral("Time Sheet")), printer);
 }
 
 void TfmYearCaland::showEvent(QShowEvent* e)

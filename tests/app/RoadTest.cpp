@@ -3212,6 +3212,28 @@ TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
               "3 1 1 1.00 0 one Road");
 }
 
+// The holiday calendar of a sample leave request's year: twelve months by
+// their names in the road's language, laid out in the calendar's grid.
+TEST_P(LeaveRequestRoad, TheHolidayCalendarOfTheRequestsYearIsShown)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Leave requests"));
+    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Show Holiday calandar"));
+    road.waitWindow(QStringLiteral("fmYearCaland"));
+    road.see(QStringLiteral("StringGrid1"), QStringLiteral("calendar"));
+    road.shot(QStringLiteral("holiday-calendar"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("calendar"));
+    ASSERT_EQ(rows.size(), 13) << Road::joined(rows);
+    EXPECT_EQ(rows[1].value(0), road.arabic() ? QStringLiteral("يناير") : QStringLiteral("January")) << Road::joined(rows);
+    EXPECT_EQ(rows[12].value(0), road.arabic() ? QStringLiteral("ديسمبر") : QStringLiteral("December")) << Road::joined(rows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, LeaveRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 namespace {

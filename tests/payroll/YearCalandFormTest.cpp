@@ -1,4 +1,4 @@
-// The year working calendar window, offscreen, in Arabic.
+// The year working calendar window, offscreen, in Arabic and in English.
 
 #include "foundation/Translate.h"
 #include "payroll/ui/YearCalandForm.h"
@@ -52,4 +52,21 @@ TEST(YearCaland, TheYearRightToLeftInArabic)
     EXPECT_EQ(form.StringGrid1->verticalScrollBar()->maximum(), 0);
     const QFontMetrics metrics(form.StringGrid1->font());
     EXPECT_GE(form.StringGrid1->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("28")));
+}
+
+// In English, with the dictionaries loaded as the program keeps them, the
+// months and days keep their English names.
+TEST(YearCaland, TheMonthsInEnglishWithTheDictionariesLoaded)
+{
+    LedgerBook book;
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ArabicMode = false;
+
+    TfmYearCaland form;
+    form.ShowYear(2026, BranchWorkTime{}, {});
+    EXPECT_EQ(form.StringGrid1->item(1, 0)->text(), QStringLiteral("January"));
+    EXPECT_EQ(form.StringGrid1->item(12, 0)->text(), QStringLiteral("December"));
+    EXPECT_EQ(form.StringGrid1->item(0, 1)->text(), QStringLiteral("M"));
 }
