@@ -2597,6 +2597,34 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+class EvaluationRoad : public ::testing::TestWithParam<Language> {};
+
+// Payroll Portal, "Evaluations": Omar (9,000 a month, in the staff band of
+// 8,000 to 12,000) rated "Good" is given that band's 3%: 9,270.
+TEST_P(EvaluationRoad, AGoodEvaluationGivesTheBandsIncrease)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Evaluations"));
+    road.expectDisabled(QStringLiteral("Evaluations"));
+    road.click(QStringLiteral("Evaluations"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("EMPLOYEE"), QStringLiteral("Omar Haddad"));
+    road.pickFromList(QStringLiteral("Evaluation catagory"), road.arabic() ? QStringLiteral("جيد") : QStringLiteral("Good"));
+    road.read(QStringLiteral("edtNewSalary"));
+    road.shot(QStringLiteral("evaluation"));
+    road.click(QStringLiteral("Update"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT EVALUATION_1TO5, CAST(SALARY AS INTEGER), CAST(NEW_SALARY AS INTEGER)"
+                                                        " FROM PA_EMP_INCREASES WHERE EMPLOYEE_ID = 3"))),
+              "3 9000 9270");
+    EXPECT_NE(road.value(QStringLiteral("edtNewSalary")).indexOf(QStringLiteral("9")), -1)
+        << road.value(QStringLiteral("edtNewSalary")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, EvaluationRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 class EmployeeTimesheetRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll > Payroll Portal, Employee Timesheet: Khalid's month of the

@@ -1,12 +1,13 @@
--- The sample company's evaluation codes and the holidays of both branches
+-- The sample company's evaluation codes (1 the weakest to 5 the best, as
+-- the merit bands' rates rise with them) and the holidays of both branches
 -- in the current calendar year, which is also the sample fiscal year: each
 -- holiday belongs to that year (FISCAL_YEAR, its first day as a day number
 -- since 30 December 1899). Eid al-Fitr lasts four days, Eid al-Adha three.
-INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (1, 'Outstanding|ممتاز');
-INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (2, 'Very good|جيد جدا');
+INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (1, 'Poor|ضعيف');
+INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (2, 'Acceptable|مقبول');
 INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (3, 'Good|جيد');
-INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (4, 'Acceptable|مقبول');
-INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (5, 'Poor|ضعيف');
+INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (4, 'Very good|جيد جدا');
+INSERT INTO PA_EVALUATIONS (CODE, DESCRIPTION) VALUES (5, 'Outstanding|ممتاز');
 
 SET TERM ^ ;
 EXECUTE BLOCK
