@@ -3188,6 +3188,35 @@ TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
     EXPECT_EQ(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS"))[0][0], QStringLiteral("0"));
 }
 
+// Pay Periods, "Vacation leave": Omar chosen, his leave requests are listed
+// and the first opens on its details.
+TEST_P(PayrollChecksRoad, TheVacationFormListsAnEmployeesOpenRequests)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Pay Periods"));
+    road.waitWindow(QStringLiteral("fmPayrollChecks"));
+    road.click(QStringLiteral("Vacation leave"));
+    road.waitWindow(QStringLiteral("fmVacation"));
+    road.pickFromList(QStringLiteral("DBLookupComboBox2"), QStringLiteral("Omar Haddad"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
+    road.doubleClickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Requested on"));
+    road.read(QStringLiteral("dbedEntryId"));
+    road.shot(QStringLiteral("vacation-form"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> open = road.bookRows(QStringLiteral(
+        "SELECT ENTRY_ID FROM PA_LEAVE_REQUESTS WHERE EMPLOYEE_ID = 3 ORDER BY ENTRY_ID"));
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_EQ(road.rows(QStringLiteral("requests")).size(), open.size()) << Road::joined(road.rows(QStringLiteral("requests")));
+    QStringList ids;
+    for (const QStringList& row : open)
+        ids << row[0];
+    EXPECT_TRUE(ids.contains(road.value(QStringLiteral("dbedEntryId")))) << road.value(QStringLiteral("dbedEntryId")).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollChecksRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
