@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using BranchRecords::AdminUnitRight;
@@ -551,6 +553,21 @@ TEST_F(BranchEditorTest, ANewDepartmentBelongsToTheBranchEdited)
     editor->btnNewDep->click();
     EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_ID FROM BRANCH_DEPARTMENTS WHERE NAME = 'Jeddah sales'")).toInt(), 2);
     EXPECT_EQ(mis().cdsBrDepartments->recordCount(), 1);
+}
+
+// In English, with the dictionaries loaded as the program keeps them, the
+// unit pages the chart places keep their English titles.
+TEST_F(BranchEditorTest, EnglishEditorKeepsItsUnitPagesInEnglish)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    ArabicMode = false;
+    mis().DepDivOrgChart = QStringLiteral("21");
+    auto editor = editBranch(1);
+    const QStringList tabs = tabTexts(*editor->PageControl1);
+    EXPECT_TRUE(tabs.contains(QStringLiteral("Divisions"))) << tabs.join(u',').toStdString();
+    EXPECT_TRUE(tabs.contains(QStringLiteral("Departments"))) << tabs.join(u',').toStdString();
 }
 
 TEST_F(BranchEditorTest, ArabicEditorWithChartTwentyOneAddsADivision)
