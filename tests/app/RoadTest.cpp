@@ -2595,6 +2595,26 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
               "2 8");
 }
 
+// Payroll Portal, "Daily schedule": the day's grid of hours and quarters
+// opens beside its calendar, in the road's language.
+TEST_P(PayrollPortalRoad, TheDailyScheduleShowsTheDaysHours)
+{
+    Road road(GetParam());
+    openSamplePayrollPortal(road);
+    road.click(QStringLiteral("Daily schedule"));
+    road.waitWindow(QStringLiteral("fmHourlyPlan"));
+    road.see(QStringLiteral("StringGrid1"), QStringLiteral("day"));
+    road.shot(QStringLiteral("daily-schedule"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> rows = road.rows(QStringLiteral("day"));
+    ASSERT_GT(rows.size(), 4) << Road::joined(rows);
+    EXPECT_TRUE(rows[1].value(0).contains(u':')) << Road::joined(rows);
+    const std::string shown = Road::joined(rows);
+    // The placeholder texts of its cells, in the road's language.
+    EXPECT_EQ(shown.find("this is") != std::string::npos, !road.arabic()) << shown;
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class EvaluationRoad : public ::testing::TestWithParam<Language> {};
