@@ -3289,22 +3289,26 @@ TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
               "3 1 1 1.00 0 one Road");
 }
 
-// The holiday calendar of a sample leave request's year: twelve months by
-// their names in the road's language, laid out in the calendar's grid.
+// Khalid's approved vacation opened: its leave type (his grade's vacation)
+// in its box, and the holiday calendar of its year with twelve months by
+// their names in the road's language.
 TEST_P(LeaveRequestRoad, TheHolidayCalendarOfTheRequestsYearIsShown)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("Leave requests"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
     road.click(QStringLiteral("Edit"));
+    road.read(QStringLiteral("dbluLeaves"));
     road.click(QStringLiteral("Show Holiday calandar"));
     road.waitWindow(QStringLiteral("fmYearCaland"));
     road.see(QStringLiteral("StringGrid1"), QStringLiteral("calendar"));
     road.shot(QStringLiteral("holiday-calendar"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // The request's leave type shows in its box.
+    EXPECT_FALSE(road.value(QStringLiteral("dbluLeaves")).isEmpty());
     const QList<QStringList> rows = road.rows(QStringLiteral("calendar"));
     ASSERT_EQ(rows.size(), 13) << Road::joined(rows);
     EXPECT_EQ(rows[1].value(0), road.arabic() ? QStringLiteral("يناير") : QStringLiteral("January")) << Road::joined(rows);
