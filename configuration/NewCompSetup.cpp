@@ -20,7 +20,6 @@
 #include "startup/CompanyBooks.h"
 #include "startup/FirstRun.h"
 #include "startup/GenDBUtil.h"
-#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
@@ -31,7 +30,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 using Globals::ConfigRec;
 
@@ -252,10 +253,17 @@ void addCategory(int category, const QString& description, int cls, int normal)
              {QStringLiteral("N"), normal}});
 }
 
-QString signature()
+// The company's account structure and separators, read in one statement;
+// a company without a structure signs its accounts "00000".
+std::pair<QString, QString> numbering()
 {
-    const QString location = companyText("COMPONENT_LOCATION");
-    return location.isEmpty() ? QStringLiteral("00000") : location;
+    DbQuery company(conn(), QStringLiteral("SELECT FIRST 1 COMPONENT_LOCATION, COMPONENT_SEPERATOR FROM COMPANY"));
+    company.setTransaction(stepTransaction());
+    company.open();
+    if (company.eof())
+        return {QStringLiteral("00000"), {}};
+    const QString location = company.value(0).toString().trimmed();
+    return {location.isEmpty() ? QStringLiteral("00000") : location, company.value(1).toString().trimmed()};
 }
 
 // The accounts of categories without components that a step makes, in
@@ -264,8 +272,7 @@ QString signature()
 class AccountMaker {
 public:
     AccountMaker()
-        : m_signature(signature()), m_separators(companyText("COMPONENT_SEPERATOR")),
-          m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
+        : m_numbering(numbering()), m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
                                           "ACCOUNT_SIGNATURE) VALUES (:ID, :NAME, :F, :B, :S)"))
     {
         m_insert.setTransaction(stepTransaction());
@@ -276,14 +283,16 @@ public:
     }
     QString number(int category, int branch) const
     {
-        return AccountNumber::Build(category, branch, m_signature, m_separators, {});
+        return AccountNumber::Build(category, branch, m_numbering.first, m_numbering.second, {});
     }
     bool holds(int category, int branch) const { return m_held.contains(number(category, branch)); }
-    // Keys for the next count accounts made, taken at once.
+    // Keys for the next count accounts made, taken at once in the step's
+    // transaction: a failed step gives them back.
     void reserve(qint64 count)
     {
         if (count > 0) {
-            m_nextKey = GetNextTableKeyBlock(conn(), QStringLiteral("ACCOUNTS"), count, dmMis->LastTrans);
+            m_nextKey = stepTransaction() ? dmMis->GetNextTableKeyBlockIn(QStringLiteral("ACCOUNTS"), *stepTransaction(), count)
+                                          : dmMis->GetNextTableKeyBlock(QStringLiteral("ACCOUNTS"), count);
             m_reserved = count;
         }
     }
@@ -297,7 +306,7 @@ public:
         const qint64 id = m_reserved-- > 0 ? m_nextKey++
                           : stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
                                               : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
-        const QVariant values[] = {id, name, category, branch, m_signature};
+        const QVariant values[] = {id, name, category, branch, m_numbering.first};
         for (int at = 0; at < 5; ++at)
             m_insert.setParamAt(at, values[at]);
         m_insert.execute();
@@ -306,8 +315,7 @@ public:
     }
 
 private:
-    QString m_signature;
-    QString m_separators;
+    std::pair<QString, QString> m_numbering; // signature, separators
     DbQuery m_insert;
     QHash<QString, qint64> m_held;
     qint64 m_nextKey = 0;
@@ -342,11 +350,42 @@ public:
     QList<int> branches;
 
     QVariant column(int branch, const char* column) const { return m_columns.value(key(branch, column)); }
+    // Kept until write().
     void setColumn(int branch, const char* column, const QVariant& v)
     {
-        execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-                {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
         m_columns.insert(key(branch, column), v);
+        m_changed.insert(branch);
+    }
+    // The changed branches' three columns, one prepared statement for all;
+    // the open branch list takes them by key (read again when it cannot).
+    void write()
+    {
+        if (m_changed.isEmpty())
+            return;
+        DbQuery update(conn(), QStringLiteral("UPDATE BRANCHES SET %1 = :A, %2 = :B, %3 = :C WHERE BRANCH_ID = :ID")
+                                   .arg(QString::fromLatin1(Columns[0]), QString::fromLatin1(Columns[1]), QString::fromLatin1(Columns[2])));
+        update.setTransaction(stepTransaction());
+        std::array<std::vector<std::pair<qint64, QVariant>>, 3> written;
+        for (int branch : std::as_const(m_changed)) {
+            for (int at = 0; at < 3; ++at) {
+                const QVariant v = column(branch, Columns[at]);
+                update.setParamAt(at, v);
+                written[size_t(at)].emplace_back(branch, v);
+            }
+            update.setParamAt(3, branch);
+            update.execute();
+        }
+        m_written = std::move(written);
+    }
+    // After the step's commit.
+    void showInBranchList() const
+    {
+        ClientDataSet* list = dmMis->cdsBranches;
+        for (int at = 0; at < 3 && !m_written[0].empty(); ++at)
+            if (!list->refreshValuesByKey(QStringLiteral("BRANCH_ID"), QString::fromLatin1(Columns[at]), m_written[size_t(at)])) {
+                reopenIfOpen(list);
+                return;
+            }
     }
     QString name(int branch) const { return m_names.value(branch); }
     bool hasCategory(int category) const { return m_categories.contains(category); }
@@ -362,6 +401,8 @@ private:
     QHash<int, QString> m_names;
     QHash<QString, QVariant> m_columns;
     QSet<int> m_categories;
+    QSet<int> m_changed;
+    std::array<std::vector<std::pair<qint64, QVariant>>, 3> m_written;
 };
 
 void requireHeadOffice(const QList<int>& branches)
@@ -589,10 +630,11 @@ void CreateInterBranchAccounts()
                    2, "BRANCH_INCOME_ACC", true);
     headOfficeAccounts(book, accounts, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
     headOfficeAccounts(book, accounts, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    book.write();
     transaction.commit();
     reopenIfOpen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsFinancial);
-    reopenIfOpen(dmMis->cdsBranches);
+    book.showInBranchList();
 }
 
 QString TemplateFolder(const TSetupChoice& choice)
