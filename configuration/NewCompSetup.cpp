@@ -229,14 +229,35 @@ QString companyText(const char* column)
     return value(QStringLiteral("SELECT FIRST 1 %1 FROM COMPANY").arg(QString::fromLatin1(column))).toString().trimmed();
 }
 
+// The branches as the steps read them (number first), one statement for
+// all of them.
+QString branchRowsSql()
+{
+    return QStringLiteral("SELECT BRANCH_ID, NAME, BRANCH_TRANSACTIION_ACC, STOCK_MOVEMENT_ACC, BRANCH_INCOME_ACC FROM BRANCHES "
+                          "ORDER BY BRANCH_ID");
+}
+
 QList<int> branchNumbers()
 {
-    DbQuery query(conn(), QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    DbQuery query(conn(), branchRowsSql());
     query.setTransaction(stepTransaction());
     QList<int> numbers;
     for (query.open(); !query.eof(); query.next())
         numbers << query.value(0).toInt();
     return numbers;
+}
+
+// The categories from low to high, in order.
+QList<int> categoriesBetween(int low, int high)
+{
+    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID BETWEEN :LOW AND :HIGH "
+                                         "ORDER BY FINANCIAL_ID"));
+    query.setTransaction(stepTransaction());
+    query.setParams({{QStringLiteral("LOW"), low}, {QStringLiteral("HIGH"), high}});
+    QList<int> categories;
+    for (query.open(); !query.eof(); query.next())
+        categories << query.value(0).toInt();
+    return categories;
 }
 
 bool categoryExists(int category)
@@ -331,9 +352,7 @@ public:
 
     InterBranchBook()
     {
-        DbQuery rows(conn(), QStringLiteral("SELECT BRANCH_ID, NAME, %1 FROM BRANCHES ORDER BY BRANCH_ID")
-                                 .arg(QString::fromLatin1(Columns[0]) + u',' + QString::fromLatin1(Columns[1]) + u','
-                                      + QString::fromLatin1(Columns[2])));
+        DbQuery rows(conn(), branchRowsSql()); // the columns in Columns' order
         rows.setTransaction(stepTransaction());
         for (rows.open(); !rows.eof(); rows.next()) {
             const int branch = rows.value(0).toInt();
@@ -342,10 +361,8 @@ public:
             for (int at = 0; at < 3; ++at)
                 m_columns.insert(key(branch, Columns[at]), rows.value(at + 2));
         }
-        DbQuery categories(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID >= 9000"));
-        categories.setTransaction(stepTransaction());
-        for (categories.open(); !categories.eof(); categories.next())
-            m_categories.insert(categories.value(0).toInt());
+        for (int category : categoriesBetween(9000, std::numeric_limits<int>::max()))
+            m_categories.insert(category);
     }
     QList<int> branches;
 
@@ -849,6 +866,38 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
     reopen(&employees);
 }
 
+namespace {
+// The company's default categories of the categories held, in one
+// statement (in the step's transaction when there is one); a column whose
+// category is missing is left as it is: no category to point at.
+void setCompanyDefaultCategories(const QSet<int>& held)
+{
+    static const std::pair<const char*, int> defaults[] = {
+        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
+        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
+        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
+    };
+    QStringList assignments;
+    QVariantMap values;
+    for (const auto& [column, category] : defaults) {
+        if (!held.contains(category))
+            continue;
+        const QString param = QStringLiteral("C%1").arg(values.size());
+        assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
+        values.insert(param, category);
+    }
+    if (!assignments.isEmpty())
+        execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
+}
+}
+
+void SetCompanyDefaultCategories()
+{
+    const QList<int> categories = categoriesBetween(1000, 5999);
+    setCompanyDefaultCategories(QSet<int>(categories.cbegin(), categories.cend()));
+    reopen(dmMis->cdsCompany);
+}
+
 bool CreateSimpleAccounts()
 {
     conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '00000'"));
@@ -864,11 +913,7 @@ bool CreateSimpleAccounts()
     run(screens().editFinancialCategories);
     {
         StepTransaction transaction;
-        DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
-        query.setTransaction(stepTransaction());
-        QList<int> categories;
-        for (query.open(); !query.eof(); query.next())
-            categories << query.value(0).toInt();
+        const QList<int> categories = categoriesBetween(std::numeric_limits<int>::min(), 7999);
         AccountMaker accounts;
         const QList<int> branches = branchNumbers();
         qint64 missing = 0;
@@ -879,9 +924,10 @@ bool CreateSimpleAccounts()
         for (int branch : branches)
             for (int category : categories)
                 accounts.account(category, branch);
+        setCompanyDefaultCategories(QSet<int>(categories.cbegin(), categories.cend()));
         transaction.commit();
     }
-    SetCompanyDefaultCategories();
+    reopen(dmMis->cdsCompany);
     reopen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsGlAccounts);
     return true;
@@ -942,36 +988,6 @@ int ConfigureAccountStructure()
     run(screens().showDesignWithHelp);
     reopenIfOpen(dmMain->cdsAccounts);
     return 0;
-}
-
-void SetCompanyDefaultCategories()
-{
-    static const std::pair<const char*, int> defaults[] = {
-        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
-        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
-        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
-    };
-    QStringList numbers;
-    for (const auto& [column, category] : defaults)
-        numbers << QString::number(category);
-    QSet<int> held;
-    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID IN (%1)").arg(numbers.join(u',')));
-    for (query.open(); !query.eof(); query.next())
-        held.insert(query.value(0).toInt());
-    // One statement for all; a column whose category is missing is left as
-    // it is: no category to point at.
-    QStringList assignments;
-    QVariantMap values;
-    for (const auto& [column, category] : defaults) {
-        if (!held.contains(category))
-            continue;
-        const QString param = QStringLiteral("C%1").arg(values.size());
-        assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
-        values.insert(param, category);
-    }
-    if (!assignments.isEmpty())
-        conn().execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
-    reopen(dmMis->cdsCompany);
 }
 
 QString ChooseCompanyStructure()
