@@ -867,17 +867,17 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
 }
 
 namespace {
-// The company's default categories of the categories held, in one
-// statement (in the step's transaction when there is one); a column whose
-// category is missing is left as it is: no category to point at.
-void setCompanyDefaultCategories(const QSet<int>& held)
+// The company's default categories of the categories held, with the
+// assignments given, in one statement (in the step's transaction when
+// there is one); a column whose category is missing is left as it is: no
+// category to point at.
+void updateCompany(QStringList assignments, const QSet<int>& held)
 {
     static const std::pair<const char*, int> defaults[] = {
         {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
         {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
         {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
     };
-    QStringList assignments;
     QVariantMap values;
     for (const auto& [column, category] : defaults) {
         if (!held.contains(category))
@@ -894,14 +894,12 @@ void setCompanyDefaultCategories(const QSet<int>& held)
 void SetCompanyDefaultCategories()
 {
     const QList<int> categories = categoriesBetween(1000, 5999);
-    setCompanyDefaultCategories(QSet<int>(categories.cbegin(), categories.cend()));
+    updateCompany({}, QSet<int>(categories.cbegin(), categories.cend()));
     reopen(dmMis->cdsCompany);
 }
 
 bool CreateSimpleAccounts()
 {
-    conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '00000'"));
-    reopen(dmMis->cdsCompany);
     say(joined({
                "The basic account categories will be listed for editing. You may add more or delete",
                "some of the existing catagories. If a category is to be used, we recommand that you keep",
@@ -914,6 +912,8 @@ bool CreateSimpleAccounts()
     {
         StepTransaction transaction;
         const QList<int> categories = categoriesBetween(std::numeric_limits<int>::min(), 7999);
+        // Basic accounts: of the category and branch alone.
+        updateCompany({QStringLiteral("COMPONENT_LOCATION = '00000'")}, QSet<int>(categories.cbegin(), categories.cend()));
         AccountMaker accounts;
         const QList<int> branches = branchNumbers();
         qint64 missing = 0;
@@ -924,7 +924,6 @@ bool CreateSimpleAccounts()
         for (int branch : branches)
             for (int category : categories)
                 accounts.account(category, branch);
-        setCompanyDefaultCategories(QSet<int>(categories.cbegin(), categories.cend()));
         transaction.commit();
     }
     reopen(dmMis->cdsCompany);
