@@ -20,7 +20,6 @@
 #include "startup/CompanyBooks.h"
 #include "startup/FirstRun.h"
 #include "startup/GenDBUtil.h"
-#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
@@ -31,7 +30,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 using Globals::ConfigRec;
 
@@ -228,14 +229,35 @@ QString companyText(const char* column)
     return value(QStringLiteral("SELECT FIRST 1 %1 FROM COMPANY").arg(QString::fromLatin1(column))).toString().trimmed();
 }
 
+// The branches as the steps read them (number first), one statement for
+// all of them.
+QString branchRowsSql()
+{
+    return QStringLiteral("SELECT BRANCH_ID, NAME, BRANCH_TRANSACTIION_ACC, STOCK_MOVEMENT_ACC, BRANCH_INCOME_ACC FROM BRANCHES "
+                          "ORDER BY BRANCH_ID");
+}
+
 QList<int> branchNumbers()
 {
-    DbQuery query(conn(), QStringLiteral("SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID"));
+    DbQuery query(conn(), branchRowsSql());
     query.setTransaction(stepTransaction());
     QList<int> numbers;
     for (query.open(); !query.eof(); query.next())
         numbers << query.value(0).toInt();
     return numbers;
+}
+
+// The categories from low to high, in order.
+QList<int> categoriesBetween(int low, int high)
+{
+    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID BETWEEN :LOW AND :HIGH "
+                                         "ORDER BY FINANCIAL_ID"));
+    query.setTransaction(stepTransaction());
+    query.setParams({{QStringLiteral("LOW"), low}, {QStringLiteral("HIGH"), high}});
+    QList<int> categories;
+    for (query.open(); !query.eof(); query.next())
+        categories << query.value(0).toInt();
+    return categories;
 }
 
 bool categoryExists(int category)
@@ -252,10 +274,17 @@ void addCategory(int category, const QString& description, int cls, int normal)
              {QStringLiteral("N"), normal}});
 }
 
-QString signature()
+// The company's account structure and separators, read in one statement;
+// a company without a structure signs its accounts "00000".
+std::pair<QString, QString> numbering()
 {
-    const QString location = companyText("COMPONENT_LOCATION");
-    return location.isEmpty() ? QStringLiteral("00000") : location;
+    DbQuery company(conn(), QStringLiteral("SELECT FIRST 1 COMPONENT_LOCATION, COMPONENT_SEPERATOR FROM COMPANY"));
+    company.setTransaction(stepTransaction());
+    company.open();
+    if (company.eof())
+        return {QStringLiteral("00000"), {}};
+    const QString location = company.value(0).toString().trimmed();
+    return {location.isEmpty() ? QStringLiteral("00000") : location, company.value(1).toString().trimmed()};
 }
 
 // The accounts of categories without components that a step makes, in
@@ -264,8 +293,7 @@ QString signature()
 class AccountMaker {
 public:
     AccountMaker()
-        : m_signature(signature()), m_separators(companyText("COMPONENT_SEPERATOR")),
-          m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
+        : m_numbering(numbering()), m_insert(conn(), QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, "
                                           "ACCOUNT_SIGNATURE) VALUES (:ID, :NAME, :F, :B, :S)"))
     {
         m_insert.setTransaction(stepTransaction());
@@ -276,14 +304,16 @@ public:
     }
     QString number(int category, int branch) const
     {
-        return AccountNumber::Build(category, branch, m_signature, m_separators, {});
+        return AccountNumber::Build(category, branch, m_numbering.first, m_numbering.second, {});
     }
     bool holds(int category, int branch) const { return m_held.contains(number(category, branch)); }
-    // Keys for the next count accounts made, taken at once.
+    // Keys for the next count accounts made, taken at once in the step's
+    // transaction: a failed step gives them back.
     void reserve(qint64 count)
     {
         if (count > 0) {
-            m_nextKey = GetNextTableKeyBlock(conn(), QStringLiteral("ACCOUNTS"), count, dmMis->LastTrans);
+            m_nextKey = stepTransaction() ? dmMis->GetNextTableKeyBlockIn(QStringLiteral("ACCOUNTS"), *stepTransaction(), count)
+                                          : dmMis->GetNextTableKeyBlock(QStringLiteral("ACCOUNTS"), count);
             m_reserved = count;
         }
     }
@@ -297,7 +327,7 @@ public:
         const qint64 id = m_reserved-- > 0 ? m_nextKey++
                           : stepTransaction() ? dmMis->GetNextTableKeyIn(QStringLiteral("ACCOUNTS"), *stepTransaction())
                                               : dmMis->GetNextTableKey(QStringLiteral("ACCOUNTS"));
-        const QVariant values[] = {id, name, category, branch, m_signature};
+        const QVariant values[] = {id, name, category, branch, m_numbering.first};
         for (int at = 0; at < 5; ++at)
             m_insert.setParamAt(at, values[at]);
         m_insert.execute();
@@ -306,8 +336,7 @@ public:
     }
 
 private:
-    QString m_signature;
-    QString m_separators;
+    std::pair<QString, QString> m_numbering; // signature, separators
     DbQuery m_insert;
     QHash<QString, qint64> m_held;
     qint64 m_nextKey = 0;
@@ -323,9 +352,7 @@ public:
 
     InterBranchBook()
     {
-        DbQuery rows(conn(), QStringLiteral("SELECT BRANCH_ID, NAME, %1 FROM BRANCHES ORDER BY BRANCH_ID")
-                                 .arg(QString::fromLatin1(Columns[0]) + u',' + QString::fromLatin1(Columns[1]) + u','
-                                      + QString::fromLatin1(Columns[2])));
+        DbQuery rows(conn(), branchRowsSql()); // the columns in Columns' order
         rows.setTransaction(stepTransaction());
         for (rows.open(); !rows.eof(); rows.next()) {
             const int branch = rows.value(0).toInt();
@@ -334,19 +361,48 @@ public:
             for (int at = 0; at < 3; ++at)
                 m_columns.insert(key(branch, Columns[at]), rows.value(at + 2));
         }
-        DbQuery categories(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID >= 9000"));
-        categories.setTransaction(stepTransaction());
-        for (categories.open(); !categories.eof(); categories.next())
-            m_categories.insert(categories.value(0).toInt());
+        for (int category : categoriesBetween(9000, std::numeric_limits<int>::max()))
+            m_categories.insert(category);
     }
     QList<int> branches;
 
     QVariant column(int branch, const char* column) const { return m_columns.value(key(branch, column)); }
+    // Kept until write().
     void setColumn(int branch, const char* column, const QVariant& v)
     {
-        execute(QStringLiteral("UPDATE BRANCHES SET %1 = :V WHERE BRANCH_ID = :B").arg(QString::fromLatin1(column)),
-                {{QStringLiteral("V"), v}, {QStringLiteral("B"), branch}});
         m_columns.insert(key(branch, column), v);
+        m_changed.insert(branch);
+    }
+    // The changed branches' three columns, one prepared statement for all;
+    // the open branch list takes them by key (read again when it cannot).
+    void write()
+    {
+        if (m_changed.isEmpty())
+            return;
+        DbQuery update(conn(), QStringLiteral("UPDATE BRANCHES SET %1 = :A, %2 = :B, %3 = :C WHERE BRANCH_ID = :ID")
+                                   .arg(QString::fromLatin1(Columns[0]), QString::fromLatin1(Columns[1]), QString::fromLatin1(Columns[2])));
+        update.setTransaction(stepTransaction());
+        std::array<std::vector<std::pair<qint64, QVariant>>, 3> written;
+        for (int branch : std::as_const(m_changed)) {
+            for (int at = 0; at < 3; ++at) {
+                const QVariant v = column(branch, Columns[at]);
+                update.setParamAt(at, v);
+                written[size_t(at)].emplace_back(branch, v);
+            }
+            update.setParamAt(3, branch);
+            update.execute();
+        }
+        m_written = std::move(written);
+    }
+    // After the step's commit.
+    void showInBranchList() const
+    {
+        ClientDataSet* list = dmMis->cdsBranches;
+        for (int at = 0; at < 3 && !m_written[0].empty(); ++at)
+            if (!list->refreshValuesByKey(QStringLiteral("BRANCH_ID"), QString::fromLatin1(Columns[at]), m_written[size_t(at)])) {
+                reopenIfOpen(list);
+                return;
+            }
     }
     QString name(int branch) const { return m_names.value(branch); }
     bool hasCategory(int category) const { return m_categories.contains(category); }
@@ -362,6 +418,8 @@ private:
     QHash<int, QString> m_names;
     QHash<QString, QVariant> m_columns;
     QSet<int> m_categories;
+    QSet<int> m_changed;
+    std::array<std::vector<std::pair<qint64, QVariant>>, 3> m_written;
 };
 
 void requireHeadOffice(const QList<int>& branches)
@@ -589,10 +647,11 @@ void CreateInterBranchAccounts()
                    2, "BRANCH_INCOME_ACC", true);
     headOfficeAccounts(book, accounts, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
     headOfficeAccounts(book, accounts, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
+    book.write();
     transaction.commit();
     reopenIfOpen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsFinancial);
-    reopenIfOpen(dmMis->cdsBranches);
+    book.showInBranchList();
 }
 
 QString TemplateFolder(const TSetupChoice& choice)
@@ -807,10 +866,40 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
     reopen(&employees);
 }
 
+namespace {
+// The company's default categories of the categories held, with the
+// assignments given, in one statement (in the step's transaction when
+// there is one); a column whose category is missing is left as it is: no
+// category to point at.
+void updateCompany(QStringList assignments, const QSet<int>& held)
+{
+    static const std::pair<const char*, int> defaults[] = {
+        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
+        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
+        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
+    };
+    QVariantMap values;
+    for (const auto& [column, category] : defaults) {
+        if (!held.contains(category))
+            continue;
+        const QString param = QStringLiteral("C%1").arg(values.size());
+        assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
+        values.insert(param, category);
+    }
+    if (!assignments.isEmpty())
+        execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
+}
+}
+
+void SetCompanyDefaultCategories()
+{
+    const QList<int> categories = categoriesBetween(1000, 5999);
+    updateCompany({}, QSet<int>(categories.cbegin(), categories.cend()));
+    reopen(dmMis->cdsCompany);
+}
+
 bool CreateSimpleAccounts()
 {
-    conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '00000'"));
-    reopen(dmMis->cdsCompany);
     say(joined({
                "The basic account categories will be listed for editing. You may add more or delete",
                "some of the existing catagories. If a category is to be used, we recommand that you keep",
@@ -822,11 +911,9 @@ bool CreateSimpleAccounts()
     run(screens().editFinancialCategories);
     {
         StepTransaction transaction;
-        DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000 ORDER BY FINANCIAL_ID"));
-        query.setTransaction(stepTransaction());
-        QList<int> categories;
-        for (query.open(); !query.eof(); query.next())
-            categories << query.value(0).toInt();
+        const QList<int> categories = categoriesBetween(std::numeric_limits<int>::min(), 7999);
+        // Basic accounts: of the category and branch alone.
+        updateCompany({QStringLiteral("COMPONENT_LOCATION = '00000'")}, QSet<int>(categories.cbegin(), categories.cend()));
         AccountMaker accounts;
         const QList<int> branches = branchNumbers();
         qint64 missing = 0;
@@ -839,7 +926,7 @@ bool CreateSimpleAccounts()
                 accounts.account(category, branch);
         transaction.commit();
     }
-    SetCompanyDefaultCategories();
+    reopen(dmMis->cdsCompany);
     reopen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsGlAccounts);
     return true;
@@ -900,36 +987,6 @@ int ConfigureAccountStructure()
     run(screens().showDesignWithHelp);
     reopenIfOpen(dmMain->cdsAccounts);
     return 0;
-}
-
-void SetCompanyDefaultCategories()
-{
-    static const std::pair<const char*, int> defaults[] = {
-        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
-        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
-        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
-    };
-    QStringList numbers;
-    for (const auto& [column, category] : defaults)
-        numbers << QString::number(category);
-    QSet<int> held;
-    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID IN (%1)").arg(numbers.join(u',')));
-    for (query.open(); !query.eof(); query.next())
-        held.insert(query.value(0).toInt());
-    // One statement for all; a column whose category is missing is left as
-    // it is: no category to point at.
-    QStringList assignments;
-    QVariantMap values;
-    for (const auto& [column, category] : defaults) {
-        if (!held.contains(category))
-            continue;
-        const QString param = QStringLiteral("C%1").arg(values.size());
-        assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
-        values.insert(param, category);
-    }
-    if (!assignments.isEmpty())
-        conn().execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
-    reopen(dmMis->cdsCompany);
 }
 
 QString ChooseCompanyStructure()

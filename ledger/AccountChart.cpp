@@ -14,7 +14,6 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
-#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -157,7 +156,7 @@ std::function<void(ClientDataSet&)> keysInBlocks(const qint64& remaining)
     return [&remaining, nextKey = qint64(0), blockEnd = qint64(0)](ClientDataSet& row) mutable {
         if (nextKey == blockEnd) {
             const qint64 size = std::max<qint64>(remaining + 1, 1);
-            nextKey = GetNextTableKeyBlock(dmMis->sqlConn, QStringLiteral("ACCOUNTS"), size, dmMis->LastTrans);
+            nextKey = dmMis->GetNextTableKeyBlock(QStringLiteral("ACCOUNTS"), size);
             blockEnd = nextKey + size;
         }
         F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);

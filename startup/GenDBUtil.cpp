@@ -46,26 +46,42 @@ private:
     DbTransactionGuard m_guard;
 };
 
-// The catalogue's spelling of a table name, best match first.
+// The catalogue's spelling of a table name: the name as given when the
+// catalogue holds it so (one look-up in its index), else the best match of
+// any case, else the name in capitals.
+const char* const ExactTableNameSql =
+    "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63))";
 const char* const TableNameSql =
     "SELECT FIRST 1 RDB$RELATION_NAME FROM RDB$RELATIONS"
     " WHERE UPPER(RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
     " ORDER BY IIF(RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
     "  IIF(RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
 
-QString catalogueTableName(DbQuery& query, const QString& tableName)
+// statement(sql) gives the query of that text.
+template <typename Statement>
+QString catalogueTableName(Statement statement, const QString& tableName)
 {
-    query.setParam(QStringLiteral("NAME"), tableName);
-    query.open();
-    const QString name = query.eof() ? tableName.toUpper() : query.value(0).toString();
-    query.close();
-    return name;
+    for (const char* sql : {ExactTableNameSql, TableNameSql}) {
+        DbQuery& query = statement(sql);
+        query.setParam(QStringLiteral("NAME"), tableName);
+        query.open();
+        const QString name = query.eof() ? QString() : query.value(0).toString();
+        query.close();
+        if (!name.isEmpty())
+            return name;
+    }
+    return tableName.toUpper();
 }
 
 QString catalogueTableName(DbConnection& connection, const QString& tableName)
 {
-    DbQuery query(connection, QString::fromLatin1(TableNameSql));
-    return catalogueTableName(query, tableName);
+    std::optional<DbQuery> query;
+    return catalogueTableName(
+        [&](const char* sql) -> DbQuery& {
+            query.emplace(connection, QString::fromLatin1(sql));
+            return *query;
+        },
+        tableName);
 }
 
 // The statement that reads a table's first column.
@@ -288,7 +304,10 @@ QString NextKeyStatements::tableName(const QString& table)
 {
     auto found = d->tableNames.find(table);
     if (found == d->tableNames.end())
-        found = d->tableNames.emplace(table, catalogueTableName(statement(QString::fromLatin1(TableNameSql)), table)).first;
+        found = d->tableNames
+                    .emplace(table, catalogueTableName([this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); },
+                                                       table))
+                    .first;
     return found->second;
 }
 
@@ -321,13 +340,32 @@ qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName
     return retried([&] { return takeKeyIn(statements, name, transaction, startValue, 1); });
 }
 
-qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, qint64 count, int& transCounter)
+namespace {
+void checkBlockSize(qint64 count)
 {
     if (count < 1)
         throw AppError(QStringLiteral("A block of keys holds at least one key"));
-    NextKeyStatements statements(connection);
+}
+}
+
+qint64 GetNextTableKeyBlock(NextKeyStatements& statements, const QString& tableName, qint64 count, int& transCounter)
+{
+    checkBlockSize(count);
     const QString name = statements.tableName(tableName);
     return retried([&] { return takeNextKey(statements, name, transCounter, 1, count); });
+}
+
+qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, qint64 count, int& transCounter)
+{
+    NextKeyStatements statements(connection);
+    return GetNextTableKeyBlock(statements, tableName, count, transCounter);
+}
+
+qint64 GetNextTableKeyBlockIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 count)
+{
+    checkBlockSize(count);
+    const QString name = statements.tableName(tableName);
+    return retried([&] { return takeKeyIn(statements, name, transaction, 1, count); });
 }
 
 qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& transCounter, qint64 startValue)

@@ -185,6 +185,10 @@ public:
     // (GetNextTableKeyIn): for a short transaction that writes its record
     // and ends.
     qint64 GetNextTableKeyIn(const QString& TableName, int Transaction);
+    // A block of Count keys (KeyBlocks.h), in a transaction of its own or
+    // in the open transaction Transaction; the first key is returned.
+    qint64 GetNextTableKeyBlock(const QString& TableName, qint64 Count);
+    qint64 GetNextTableKeyBlockIn(const QString& TableName, int Transaction, qint64 Count);
     qint64 PeekNextTableKey(const QString& TableName);
     QString GetTableKeyColumn(const QString& TableName);
 

@@ -1,4 +1,5 @@
 #include "startup/GenDBUtil.h"
+#include "startup/KeyBlocks.h"
 #include "startup/MisDm.h"
 
 namespace {
@@ -18,6 +19,16 @@ qint64 TdmMis::GetNextTableKey(const QString& TableName, qint64 StartValue)
 qint64 TdmMis::GetNextTableKeyIn(const QString& TableName, int Transaction)
 {
     return ::GetNextTableKeyIn(keyStatements(m_keyStatements, sqlConn), TableName, Transaction);
+}
+
+qint64 TdmMis::GetNextTableKeyBlock(const QString& TableName, qint64 Count)
+{
+    return ::GetNextTableKeyBlock(keyStatements(m_keyStatements, sqlConn), TableName, Count, LastTrans);
+}
+
+qint64 TdmMis::GetNextTableKeyBlockIn(const QString& TableName, int Transaction, qint64 Count)
+{
+    return ::GetNextTableKeyBlockIn(keyStatements(m_keyStatements, sqlConn), TableName, Transaction, Count);
 }
 
 qint64 TdmMis::PeekNextTableKey(const QString& TableName)

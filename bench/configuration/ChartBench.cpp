@@ -10,7 +10,8 @@
 // once, and the branches' columns updated, in one transaction, into a
 // second book. Each size runs Runs fresh books and prints the median.
 //
-//   bench_chart_setup
+//   bench_chart_setup [branches...]    default 2 20 (the per-account line
+//                                      compares the last size with the first)
 
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
@@ -134,9 +135,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
-    double perAccount[2] = {};
-    int place = 0;
-    for (int branches : {2, 20}) {
+    QList<int> sizes;
+    for (const QString& arg : app.arguments().mid(1))
+        if (arg.toInt() > 1)
+            sizes << arg.toInt();
+    if (sizes.isEmpty())
+        sizes = {2, 20};
+    QList<double> perAccount;
+    for (int branches : sizes) {
         std::vector<qint64> oursTimes;
         std::vector<qint64> rawTimes;
         for (int run = 0; run < Runs; ++run) {
@@ -150,7 +156,7 @@ int main(int argc, char** argv)
         const qint64 oursTime = median(oursTimes);
         const qint64 rawTime = median(rawTimes);
         const qint64 accounts = expectedAccounts(branches);
-        perAccount[place++] = double(oursTime) / double(accounts);
+        perAccount << double(oursTime) / double(accounts);
         out << QStringLiteral("the basic chart of %1 branches over %2 categories (%3 accounts), embedded: %4 ms,"
                               " raw prepared inserts in one transaction %5 ms, ratio %6x (goal 2x); %7 us per account\n")
                    .arg(branches)
@@ -162,7 +168,10 @@ int main(int argc, char** argv)
                    .arg(double(oursTime) / 1e3 / double(accounts), 0, 'f', 1);
         out.flush();
     }
-    out << QStringLiteral("time per account, 20 against 2 branches: ratio %1x (goal 1.2x at most: linear)\n")
-               .arg(perAccount[1] / perAccount[0], 0, 'f', 2);
+    if (sizes.size() > 1)
+        out << QStringLiteral("time per account, %1 against %2 branches: ratio %3x (goal 1.2x at most: linear)\n")
+                   .arg(sizes.last())
+                   .arg(sizes.first())
+                   .arg(perAccount.last() / perAccount.first(), 0, 'f', 2);
     return 0;
 }

@@ -292,6 +292,30 @@ TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
     }
 }
 
+// The branch list open with its departments beside it shows the columns
+// the step wrote, row by row as the book holds them, with no change left
+// to save.
+TEST_F(NewCompSetupTest, TheOpenBranchListShowsTheInterBranchAccounts)
+{
+    for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
+        addBranch(id, name);
+    ClientDataSet& branches = *mis().cdsBranches;
+    branches.close();
+    branches.open();
+    mis().cdsBrDepartments->open();
+    NewCompSetup::CreateInterBranchAccounts();
+    ASSERT_TRUE(branches.active());
+    EXPECT_EQ(branches.changeCount(), 0);
+    for (const char* column : {"BRANCH_TRANSACTIION_ACC", "STOCK_MOVEMENT_ACC", "BRANCH_INCOME_ACC"}) {
+        for (int branch : {0, 1, 2}) {
+            const QVariant held = value(QStringLiteral("SELECT %1 FROM BRANCHES WHERE BRANCH_ID = %2").arg(QString::fromLatin1(column)).arg(branch));
+            ASSERT_TRUE(branches.locate(QStringLiteral("BRANCH_ID"), branch));
+            EXPECT_EQ(F(branches, column).isNull(), held.isNull()) << column << " of branch " << branch;
+            EXPECT_EQ(F(branches, column).asLargeInt(), held.toLongLong()) << column << " of branch " << branch;
+        }
+    }
+}
+
 // Branches 0, 1 and 2 without inter-branch accounts, the company step,
 // then the basic chart over the template categories: every branch gets
 // one account per category below 8000, the head office one account per
@@ -401,8 +425,8 @@ TEST_F(NewCompSetupTest, BranchesFromTenTakeTheirOwnCategories)
 }
 
 // A failure at the last inter-branch account of the company step leaves
-// no inter-branch category, account or branch column, and the level as it
-// was.
+// no inter-branch category, account or branch column, and the level and
+// the accounts' next key as they were.
 TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
 {
     for (const auto& [id, name] : {std::pair(0, "Head Office"), std::pair(1, "Riyadh"), std::pair(2, "Jeddah")})
@@ -412,9 +436,12 @@ TEST_F(NewCompSetupTest, AFailedInterBranchStepLeavesNothingOfIt)
     db.execute(QStringLiteral("CREATE TRIGGER REFUSE_LAST_ACCOUNT FOR ACCOUNTS BEFORE INSERT AS BEGIN "
                               "IF (NEW.ACCOUNT_NAME = '9912-00') THEN EXCEPTION NO_LAST_ACCOUNT; END"));
     screens().picks = {QStringLiteral("One branch, simple accounts")};
+    const QString nextAccountKey = QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'");
+    const QVariant keyBefore = value(nextAccountKey);
     ScopedDialogScript script(firstRunSteps().mid(0, 2));
     EXPECT_THROW(NewCompSetup::ContinueSetup(0), AppError);
     script->verifyFinished();
+    EXPECT_EQ(value(nextAccountKey), keyBefore);
     EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID >= 9000")), 0);
     EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 0);
     EXPECT_EQ(count(QStringLiteral("BRANCHES WHERE BRANCH_TRANSACTIION_ACC IS NOT NULL OR STOCK_MOVEMENT_ACC IS NOT NULL "
