@@ -44,6 +44,9 @@ TfmYearCloseCheckList::TfmYearCloseCheckList(QWidget* parent) : LanguageDialog(p
     dbluDividendPayable = new QLabel(this);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
+    dbluFiscalYear->setObjectName(QStringLiteral("dbluFiscalYear"));
+    dbluBranch->setObjectName(QStringLiteral("dbluBranch"));
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     btnCloseYear = new QPushButton(QStringLiteral("&Generate vouchers"), this);
     btnMoveAccounts = new QPushButton(QStringLiteral("Set accounts opening balances"), this);
     btnPost = new QPushButton(QStringLiteral("Close year"), this);
