@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,24 @@ const auto BothLanguages = ::testing::Values(Language::English, Language::Arabic
 QString named(const Road& road, const char* english, const char* arabic)
 {
     return road.arabic() ? QString::fromUtf8(arabic) : QString::fromLatin1(english);
+}
+
+// The texts with Latin words the windows a road read showed, other than
+// the program's name and the texts the road typed itself.
+QStringList latinTexts(const Road& road, const QStringList& typed = {})
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList found;
+    for (const QString& text : road.latinTexts()) {
+        if (typed.contains(text))
+            continue;
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            if (it.next().captured() != QStringLiteral("QUILLMERE")) {
+                found << text;
+                break;
+            }
+    }
+    return found;
 }
 
 // The sample book is made with every month of its year shut but the month
@@ -44,10 +63,15 @@ void closePeriodThroughItsCheckList(Road& road, int month)
     road.click(QStringLiteral("Close period"));
     road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
     road.click(QStringLiteral("Start"));
+    road.readLatin(QStringLiteral("fmPerCloseCheckList"));
+    road.expectWholeButtons(QStringLiteral("fmPerCloseCheckList"));
     road.click(QStringLiteral("btnNext0"));
     road.click(QStringLiteral("btnNext1"));
+    road.readLatin(QStringLiteral("fmPerCloseCheckList"));
     road.click(QStringLiteral("continue"));
     road.click(QStringLiteral("btnNext2"));
+    road.readLatin(QStringLiteral("fmPerCloseCheckList"));
+    road.expectWholeButtons(QStringLiteral("fmPerCloseCheckList"));
     road.click(QStringLiteral("&Finish"));
     road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
 }
@@ -123,6 +147,8 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
     closePeriodThroughItsCheckList(road, firstOpenMonth());
     road.see(QStringLiteral("dbgPeriods"), QStringLiteral("after"));
     road.shot(QStringLiteral("period-closed"));
+    road.readLatin(QStringLiteral("fmFiscalPeriodDetail"));
+    road.expectWholeButtons(QStringLiteral("fmFiscalPeriodDetail"));
     road.expectDisabled(QStringLiteral("Close period"));
     road.click(QStringLiteral("Close"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
@@ -142,6 +168,8 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
                   "SELECT SHUT_DOWN, CLOSING_FLAG FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND FISCAL_YEAR_START = %1"
                   " AND EXTRACT(MONTH FROM END_DATE) = %2").arg(CurrentYear).arg(month))),
               "1 0");
+    if (road.arabic())
+        EXPECT_EQ(latinTexts(road), QStringList());
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1 AND SHUT_DOWN = 1 AND"
                   " (BRANCH_ID = 1 AND EXTRACT(MONTH FROM END_DATE) > %2 OR BRANCH_ID = 0 AND EXTRACT(MONTH FROM END_DATE) >= %2)")
@@ -200,11 +228,15 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
     }
     road.read(QStringLiteral("Memo1"));
     road.shot(QStringLiteral("year-closed"));
+    road.readLatin(QStringLiteral("fmYearCloseCheckList"));
+    road.expectWholeButtons(QStringLiteral("fmYearCloseCheckList"));
     road.click(QStringLiteral("Close"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QString year = QStringLiteral("(SELECT MIN(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS)");
     const QString next = QStringLiteral("(SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS)");
+    if (road.arabic())
+        EXPECT_EQ(latinTexts(road), QStringList());
     EXPECT_TRUE(road.rows(QStringLiteral("unposted")).isEmpty()) << Road::joined(road.rows(QStringLiteral("unposted")));
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 0"))), "0");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*), SUM(YEAR_IS_CLOSED) FROM FISCAL_YEAR_PERIODS"))), "2 1");
@@ -295,6 +327,7 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.fill(QStringLiteral("edQUANTITY_LEFT"), QStringLiteral("10"));
     road.fill(QStringLiteral("edPURCHASE_COST"), QStringLiteral("250"));
     road.shot(QStringLiteral("asset-record"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("btnUpdate"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("assets"));
     road.click(QStringLiteral("Movement details"));
@@ -303,6 +336,8 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.fill(QStringLiteral("edQUANTITY"), QStringLiteral("3"));
     road.fill(QStringLiteral("edCOMMENTS"), QStringLiteral("For the office"));
     road.shot(QStringLiteral("asset-movement"));
+    road.readLatin(QStringLiteral("fmAssetMvmnt"));
+    road.expectWholeButtons(QStringLiteral("fmAssetMvmnt"));
     road.click(QStringLiteral("btnUpdate"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("movements"));
     road.press(QStringLiteral("Escape"));
@@ -316,6 +351,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
                   "SELECT CAST(M.QUANTITY AS INTEGER), M.COMMENTS FROM ASSET_MOVEMENTS M JOIN ASSETS A ON A.ASSET_ID = M.ASSET_ID"
                   " WHERE A.NAME = 'Printer paper'"))),
               "3 For the office");
+    if (road.arabic())
+        EXPECT_EQ(latinTexts(road, {QStringLiteral("Printer paper"), QStringLiteral("A4 boxes"), QStringLiteral("For the office")}),
+                  QStringList());
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("assets")))
         listed = listed || row.contains(QStringLiteral("Printer paper"));
