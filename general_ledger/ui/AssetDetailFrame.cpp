@@ -74,6 +74,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
         p->setObjectName(QStringLiteral("dtp") + QString::fromLatin1(field));
         p->setDataSource(DataSource1);
         p->setDataField(QString::fromLatin1(field));
+        p->setBlankWhenEmpty(true);
         return p;
     };
     ClientDataSet* departments = dmReport ? dmReport->cdsBrDepLu : nullptr;

@@ -308,7 +308,8 @@ class AssetRoad : public ::testing::TestWithParam<Language> {};
 
 // Workbook, General, Assets, "&New": the asset types window comes first (the
 // sample has none) and is closed; the record's name, class (a consumable),
-// quantity and cost typed and picked, "&Update". Then "Movement details"
+// quantity and cost typed and picked (the dates not entered show blank),
+// "&Update". Then "Movement details"
 // on the list: "&New", three of them issued to a department, "&Update".
 // The book holds the asset with seven left and its movement.
 TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
@@ -326,6 +327,7 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.pickFromList(QStringLiteral("Class"), named(road, "Consumable", "مستهلكات"));
     road.fill(QStringLiteral("edQUANTITY_LEFT"), QStringLiteral("10"));
     road.fill(QStringLiteral("edPURCHASE_COST"), QStringLiteral("250"));
+    road.read(QStringLiteral("dtpACQUIRED_DATE"));
     road.shot(QStringLiteral("asset-record"));
     road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("btnUpdate"));
@@ -335,6 +337,7 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.click(QStringLiteral("btnNew"));
     road.fill(QStringLiteral("edQUANTITY"), QStringLiteral("3"));
     road.fill(QStringLiteral("edCOMMENTS"), QStringLiteral("For the office"));
+    road.read(QStringLiteral("dtpMOVEMENT_DATE"));
     road.shot(QStringLiteral("asset-movement"));
     road.readLatin(QStringLiteral("fmAssetMvmnt"));
     road.expectWholeButtons(QStringLiteral("fmAssetMvmnt"));
@@ -344,9 +347,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT CLASS, CAST(QUANTITY_LEFT AS INTEGER), CAST(PURCHASE_COST AS INTEGER) FROM ASSETS WHERE NAME ="
-                  " 'Printer paper'"))),
-              "1 7 250");
+                  "SELECT CLASS, CAST(QUANTITY_LEFT AS INTEGER), CAST(PURCHASE_COST AS INTEGER), COALESCE(CAST(ACQUIRED_DATE AS"
+                  " VARCHAR(10)), 'no date') FROM ASSETS WHERE NAME = 'Printer paper'"))),
+              "1 7 250 no date");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT CAST(M.QUANTITY AS INTEGER), M.COMMENTS FROM ASSET_MOVEMENTS M JOIN ASSETS A ON A.ASSET_ID = M.ASSET_ID"
                   " WHERE A.NAME = 'Printer paper'"))),
@@ -354,6 +357,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     if (road.arabic())
         EXPECT_EQ(latinTexts(road, {QStringLiteral("Printer paper"), QStringLiteral("A4 boxes"), QStringLiteral("For the office")}),
                   QStringList());
+    // Dates not entered show blank, not as day 0.
+    EXPECT_EQ(road.value(QStringLiteral("dtpACQUIRED_DATE")).trimmed(), QString());
+    EXPECT_EQ(road.value(QStringLiteral("dtpMOVEMENT_DATE")).trimmed(), QString());
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("assets")))
         listed = listed || row.contains(QStringLiteral("Printer paper"));
