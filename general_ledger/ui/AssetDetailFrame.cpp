@@ -170,6 +170,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     auto* right = new QVBoxLayout;
     right->addLayout(cost);
     right->addWidget(pnlDisposed);
+    right->addStretch();
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
