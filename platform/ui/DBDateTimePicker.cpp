@@ -76,10 +76,13 @@ void TDBDateTimePicker::showField()
 }
 
 // The blank is Qt's text for the lowest value, day 0, which is what an
-// empty field shows.
+// empty field shows. Pickers that do not blank keep the text their form
+// gave them.
 void TDBDateTimePicker::showBlankWhenEmpty()
 {
-    const bool blank = m_blankWhenEmpty && !hasFocus() && field() && field()->isNull();
+    if (!m_blankWhenEmpty)
+        return;
+    const bool blank = !hasFocus() && field() && field()->isNull();
     setSpecialValueText(blank ? QStringLiteral(" ") : QString());
 }
 

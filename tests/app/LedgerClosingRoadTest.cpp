@@ -124,6 +124,12 @@ void postTheUnpostedVouchers(Road& road, int count)
     road.waitWindow(QStringLiteral("fmJcMain"));
 }
 
+// The rows the query reads from the book after the walk, as one text.
+std::string inBook(const Road& road, const QString& sql)
+{
+    return Road::joined(road.bookRows(sql));
+}
+
 const QString CurrentYear = QStringLiteral("(SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START <="
                                            " DATEDIFF(DAY FROM DATE '1899-12-30' TO CURRENT_DATE))");
 
@@ -164,17 +170,18 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
         EXPECT_EQ(before[n - 1].value(2), n < month ? yes : no) << Road::joined(before);
         EXPECT_EQ(after[n - 1].value(2), n <= month ? yes : no) << Road::joined(after);
     }
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT SHUT_DOWN, CLOSING_FLAG FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND FISCAL_YEAR_START = %1"
-                  " AND EXTRACT(MONTH FROM END_DATE) = %2").arg(CurrentYear).arg(month))),
+                  " AND EXTRACT(MONTH FROM END_DATE) = %2").arg(CurrentYear).arg(month)),
               "1 0");
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(latinTexts(road), QStringList());
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    }
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1 AND SHUT_DOWN = 1 AND"
                   " (BRANCH_ID = 1 AND EXTRACT(MONTH FROM END_DATE) > %2 OR BRANCH_ID = 0 AND EXTRACT(MONTH FROM END_DATE) >= %2)")
                                              .arg(CurrentYear)
-                                             .arg(month))),
+                                             .arg(month)),
               "0");
 }
 
@@ -235,23 +242,24 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
 
     const QString year = QStringLiteral("(SELECT MIN(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS)");
     const QString next = QStringLiteral("(SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS)");
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(latinTexts(road), QStringList());
+    }
     EXPECT_TRUE(road.rows(QStringLiteral("unposted")).isEmpty()) << Road::joined(road.rows(QStringLiteral("unposted")));
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 0"))), "0");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*), SUM(YEAR_IS_CLOSED) FROM FISCAL_YEAR_PERIODS"))), "2 1");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE POSTED = 0")), "0");
+    EXPECT_EQ(inBook(road, QStringLiteral("SELECT COUNT(*), SUM(YEAR_IS_CLOSED) FROM FISCAL_YEAR_PERIODS")), "2 1");
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1 AND (SHUT_DOWN <> 1 OR CLOSING_FLAG <> 0)")
-                                             .arg(year))),
+                                             .arg(year)),
               "0");
     // The closing vouchers of both branches: posted, each balanced.
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(DISTINCT V.BRANCH_ID), MIN(V.POSTED) FROM JOURNAL_VOUCHERS V WHERE V.FISCAL_YEAR = %1"
-                  " AND V.PERIOD_NO = 13").arg(year))),
+                  " AND V.PERIOD_NO = 13").arg(year)),
               "2 1");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(*) FROM JOURNAL_VOUCHERS V WHERE V.FISCAL_YEAR = %1 AND V.PERIOD_NO = 13 AND"
-                  " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = V.VOUCHER_ID) <> 0").arg(year))),
+                  " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = V.VOUCHER_ID) <> 0").arg(year)),
               "0");
     // The new year's opening balances: each balance-sheet account opens with
     // its balance at the year's end (its period-13 entries only for the
@@ -263,7 +271,7 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
         " + COALESCE(G.PERIOD6_BALANCE, 0) + COALESCE(G.PERIOD7_BALANCE, 0) + COALESCE(G.PERIOD8_BALANCE, 0)"
         " + COALESCE(G.PERIOD9_BALANCE, 0) + COALESCE(G.PERIOD10_BALANCE, 0) + COALESCE(G.PERIOD11_BALANCE, 0)"
         " + COALESCE(G.PERIOD12_BALANCE, 0)");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(*) FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON"
                   " F.FINANCIAL_ID = A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES N ON N.ACCOUNT_ID = G.ACCOUNT_ID AND"
                   " N.FISCAL_YEAR_START = %2 WHERE G.FISCAL_YEAR_START = %1 AND F.CLASS IN (1, 2) AND A.FINANCIAL_ID NOT IN"
@@ -271,20 +279,20 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
                   " AND A.FINANCIAL_ID NOT IN (SELECT DIVIDEND FROM COMPANY) AND A.FINANCIAL_ID NOT IN (SELECT"
                   " ACCRUED_INCOME_TAX_ACC FROM COMPANY) AND A.FINANCIAL_ID NOT IN (SELECT TRANSFER_FINAN_ID FROM COMPANY)"
                   " AND COALESCE(N.OPEN_BALANCE, 0) <> %3")
-                                             .arg(year, next, yearEnd))),
+                                             .arg(year, next, yearEnd)),
               "0");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT COUNT(*) FROM GL_ACC_BALANCES N JOIN ACCOUNTS A ON A.ACCOUNT_ID = N.ACCOUNT_ID JOIN FINANCIAL F ON"
                   " F.FINANCIAL_ID = A.FINANCIAL_ID WHERE N.FISCAL_YEAR_START = %1 AND F.CLASS IN (3, 4) AND"
-                  " COALESCE(N.OPEN_BALANCE, 0) <> 0").arg(next))),
+                  " COALESCE(N.OPEN_BALANCE, 0) <> 0").arg(next)),
               "0");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT IIF(COUNT(*) > 0 AND SUM(N.OPEN_BALANCE) = 0, 'balanced', 'not balanced') FROM GL_ACC_BALANCES N"
-                  " WHERE N.FISCAL_YEAR_START = %1 AND N.OPEN_BALANCE <> 0").arg(next))),
+                  " WHERE N.FISCAL_YEAR_START = %1 AND N.OPEN_BALANCE <> 0").arg(next)),
               "balanced");
     // The year's income, revenue less expense, went into the retained
     // earnings' opening balance.
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT IIF((SELECT COALESCE(SUM(N.OPEN_BALANCE), 0) FROM GL_ACC_BALANCES N JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
                   " N.ACCOUNT_ID WHERE N.FISCAL_YEAR_START = %2 AND A.FINANCIAL_ID = (SELECT RETAINED_EARNINGS FROM COMPANY))"
                   " - (SELECT COALESCE(SUM(%3), 0) FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID"
@@ -292,7 +300,7 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
                   " = (SELECT COALESCE(SUM(%3), 0) FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID"
                   " JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = %1 AND F.CLASS IN (3, 4)),"
                   " 'income carried', 'income lost') FROM RDB$DATABASE")
-                                             .arg(year, next, yearEnd))),
+                                             .arg(year, next, yearEnd)),
               "income carried");
     // The window's log tells the steps done.
     for (const char* step : {"General preparation", "Creating voucher to move revenue to equity"})
@@ -346,17 +354,18 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.press(QStringLiteral("Escape"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT CLASS, CAST(QUANTITY_LEFT AS INTEGER), CAST(PURCHASE_COST AS INTEGER), COALESCE(CAST(ACQUIRED_DATE AS"
-                  " VARCHAR(10)), 'no date') FROM ASSETS WHERE NAME = 'Printer paper'"))),
+                  " VARCHAR(10)), 'no date') FROM ASSETS WHERE NAME = 'Printer paper'")),
               "1 7 250 no date");
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+    EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT CAST(M.QUANTITY AS INTEGER), M.COMMENTS FROM ASSET_MOVEMENTS M JOIN ASSETS A ON A.ASSET_ID = M.ASSET_ID"
-                  " WHERE A.NAME = 'Printer paper'"))),
+                  " WHERE A.NAME = 'Printer paper'")),
               "3 For the office");
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(latinTexts(road, {QStringLiteral("Printer paper"), QStringLiteral("A4 boxes"), QStringLiteral("For the office")}),
                   QStringList());
+    }
     // Dates not entered show blank, not as day 0.
     EXPECT_EQ(road.value(QStringLiteral("dtpACQUIRED_DATE")).trimmed(), QString());
     EXPECT_EQ(road.value(QStringLiteral("dtpMOVEMENT_DATE")).trimmed(), QString());

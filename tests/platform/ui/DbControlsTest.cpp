@@ -590,7 +590,8 @@ TEST(DbControls, ADatePickerKeepsTheTimeOfDayThroughAFormatChange)
 // control has the focus, the usual day 0 while it has it (so the user
 // picks from there), blank again when left untouched, which leaves the
 // field empty; a dated row shows its date either way, and a date typed
-// into an empty row stays shown.
+// into an empty row stays shown. A picker that does not blank keeps the
+// text its form gave it.
 TEST(DbControls, APickerBlanksAnEmptyDateWhileItHasNoFocus)
 {
     AccountsFixture f;
@@ -623,6 +624,19 @@ TEST(DbControls, APickerBlanksAnEmptyDateWhileItHasNoFocus)
     other->setFocus();
     EXPECT_EQ(opened->text(), QStringLiteral("31-12-1899"));
     EXPECT_EQ(f.field("OPENED").asDate(), QDate(1899, 12, 31));
+
+    // A picker that does not blank keeps the text its form gave its lowest
+    // value through the rows and the focus.
+    auto* given = new TDBDateTimePicker(&form);
+    layout->addWidget(given);
+    given->setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    given->setSpecialValueText(QStringLiteral("--"));
+    bind(*given, f.source, "OPENED");
+    f.accounts.post();
+    f.accounts.next(); // the third row: OPENED empty
+    given->setFocus();
+    other->setFocus();
+    EXPECT_EQ(given->text(), QStringLiteral("--"));
 }
 
 // A picker with a calendar: a press on its text keeps the day (Qt alone
