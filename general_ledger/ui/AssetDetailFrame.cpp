@@ -74,6 +74,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
         p->setObjectName(QStringLiteral("dtp") + QString::fromLatin1(field));
         p->setDataSource(DataSource1);
         p->setDataField(QString::fromLatin1(field));
+        p->setBlankWhenEmpty(true);
         return p;
     };
     ClientDataSet* departments = dmReport ? dmReport->cdsBrDepLu : nullptr;
@@ -126,14 +127,20 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
 
     pnlDep = new QGroupBox(QStringLiteral("Depreciation"), this);
     pnlDep->setObjectName(QStringLiteral("pnlDep"));
-    auto* dep = new QFormLayout(pnlDep);
-    dep->addRow(QStringLiteral("ACCUMILATED"), edit("ACCUM_DEPRECIATION", pnlDep));
-    dep->addRow(QStringLiteral("DEPRECIATION Date"), picker("DEPRECIATION_D", pnlDep));
-    dep->addRow(QStringLiteral("Rate"), edit("DEPRECIATION_R", pnlDep));
-    dep->addRow(QStringLiteral("Years"), edit("DEPRI_YEARS", pnlDep));
+    // The depreciation's figures in two columns across the record, so that
+    // the record keeps its buttons on a screen 900 high.
+    auto* dep = new QHBoxLayout(pnlDep);
+    auto* depFigures = new QFormLayout;
+    auto* depResult = new QFormLayout;
+    dep->addLayout(depFigures, 1);
+    dep->addLayout(depResult, 1);
+    depFigures->addRow(QStringLiteral("ACCUMILATED"), edit("ACCUM_DEPRECIATION", pnlDep));
+    depFigures->addRow(QStringLiteral("DEPRECIATION Date"), picker("DEPRECIATION_D", pnlDep));
+    depFigures->addRow(QStringLiteral("Rate"), edit("DEPRECIATION_R", pnlDep));
+    depResult->addRow(QStringLiteral("Years"), edit("DEPRI_YEARS", pnlDep));
     DBEdit* bookValue = edit("BOOK_VALUE", pnlDep);
     bookValue->setReadOnly(true);
-    dep->addRow(QStringLiteral("Book value"), bookValue);
+    depResult->addRow(QStringLiteral("Book value"), bookValue);
     pnlDisposed = new QGroupBox(QStringLiteral("Disposal"), this);
     pnlDisposed->setObjectName(QStringLiteral("pnlDisposed"));
     auto* disposal = new QFormLayout(pnlDisposed);
@@ -162,11 +169,12 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     columns->addWidget(generalPage, 1);
     auto* right = new QVBoxLayout;
     right->addLayout(cost);
-    right->addWidget(pnlDep);
     right->addWidget(pnlDisposed);
+    right->addStretch();
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
+    layout->addWidget(pnlDep);
     layout->addWidget(Panel1);
 
     connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });

@@ -89,6 +89,7 @@ TfmAssetMvmnt::TfmAssetMvmnt(QWidget* parent) : LanguageDialog(parent)
         picker->setObjectName(QStringLiteral("dtp") + QString::fromLatin1(field));
         picker->setDataSource(DataSource1);
         picker->setDataField(QString::fromLatin1(field));
+        picker->setBlankWhenEmpty(true);
         form->addRow(QString::fromLatin1(caption), picker);
     }
     ChartUi::addLookup(form, DataSource1, "Department", "DEP_ID", dmReport ? dmReport->cdsBrDepLu : nullptr, "DEP_ID", "NAME");

@@ -44,6 +44,9 @@ TfmYearCloseCheckList::TfmYearCloseCheckList(QWidget* parent) : LanguageDialog(p
     dbluDividendPayable = new QLabel(this);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
+    dbluFiscalYear->setObjectName(QStringLiteral("dbluFiscalYear"));
+    dbluBranch->setObjectName(QStringLiteral("dbluBranch"));
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     btnCloseYear = new QPushButton(QStringLiteral("&Generate vouchers"), this);
     btnMoveAccounts = new QPushButton(QStringLiteral("Set accounts opening balances"), this);
     btnPost = new QPushButton(QStringLiteral("Close year"), this);
@@ -66,15 +69,18 @@ TfmYearCloseCheckList::TfmYearCloseCheckList(QWidget* parent) : LanguageDialog(p
         row->addWidget(pick);
         form->addRow(QString::fromLatin1(caption), row);
     }
-    auto* note = new QLabel(QStringLiteral("If income summary account is not configured, retained earnings account will be")
-                                + u'\n' + QStringLiteral("used. (Income Summary is used to give an easy way to access yearly profit)"),
-                            this);
+    // The note's two lines, each a text of its own for the translation.
+    auto* note = new QVBoxLayout;
+    note->setSpacing(0);
+    for (const QString& line : {QStringLiteral("If income summary account is not configured, retained earnings account will be"),
+                                QStringLiteral("used. (Income Summary is used to give an easy way to access yearly profit)")})
+        note->addWidget(new QLabel(line, this));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnCloseYear, btnMoveAccounts, btnPost, close})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addLayout(note);
     layout->addWidget(Memo1);
     layout->addLayout(buttons);
     resize(620, 480);

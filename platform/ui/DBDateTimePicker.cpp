@@ -59,11 +59,31 @@ void TDBDateTimePicker::applyFormat()
     m_showing = false;
 }
 
+void TDBDateTimePicker::setBlankWhenEmpty(bool blank)
+{
+    m_blankWhenEmpty = blank;
+    if (blank)
+        setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
+    showBlankWhenEmpty();
+}
+
 void TDBDateTimePicker::showField()
 {
     m_showing = true;
     setDateTime(field() ? field()->asDateTime() : QDateTime(fromDayNumber(0), QTime(0, 0)));
     m_showing = false;
+    showBlankWhenEmpty();
+}
+
+// The blank is Qt's text for the lowest value, day 0, which is what an
+// empty field shows. Pickers that do not blank keep the text their form
+// gave them.
+void TDBDateTimePicker::showBlankWhenEmpty()
+{
+    if (!m_blankWhenEmpty)
+        return;
+    const bool blank = !hasFocus() && field() && field()->isNull();
+    setSpecialValueText(blank ? QStringLiteral(" ") : QString());
 }
 
 // Dates and times are written left to right, also on a form laid out right
@@ -77,11 +97,18 @@ bool TDBDateTimePicker::event(QEvent* event)
     return handled;
 }
 
+void TDBDateTimePicker::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    showBlankWhenEmpty();
+}
+
 void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason && !leave())
         setFocus();
+    showBlankWhenEmpty();
 }
 
 void TDBDateTimePicker::mousePressEvent(QMouseEvent* event)

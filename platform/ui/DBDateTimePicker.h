@@ -27,6 +27,10 @@ public:
     // locale's short date, or "HH:mm:ss".
     QString format() const { return m_format; }
     void setFormat(const QString& format);
+    // Blank while its field is empty and the picker has no focus; entering
+    // it shows the date as usual (30-12-1899 for an empty field), leaving
+    // it blanks an empty field again.
+    void setBlankWhenEmpty(bool blank);
 
 signals:
     // A user's change that the record took.
@@ -34,6 +38,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // With a calendar, a press beside its arrow only takes the focus: Qt
     // would take it for a step down and change the date.
@@ -42,8 +47,10 @@ protected:
 private:
     void showField();
     void applyFormat();
+    void showBlankWhenEmpty();
 
     Kind m_kind = Kind::Date;
     QString m_format;
     bool m_showing = false;
+    bool m_blankWhenEmpty = false;
 };

@@ -256,6 +256,24 @@ TEST_F(AssetScreens, AnAssetEnteredSavedAndDeletedFromTheWorkbook)
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE ASSET_ID = %1").arg(id)).toInt(), 0);
 }
 
+// The record with its depreciation and disposal panels keeps the
+// workbook, placed below the desktop's top bar, and its buttons on a
+// screen 900 high, also in Arabic, whose letters make every box taller.
+TEST_F(AssetScreens, TheRecordFitsAScreen900High)
+{
+    const auto back = arabic();
+    book.report().LoadArbSetUpData();
+    openWorkbook();
+    {
+        ScopedDialogScript none;
+        click(list()->btnNew);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_NE(detail(), nullptr);
+    EXPECT_LE(workbook->minimumSizeHint().height(), 850) << detail()->minimumSizeHint().height();
+    click(detail()->btnCancel);
+}
+
 // A read-only user sees the record read-only; Update drops a change with
 // "This record can not be modifed".
 TEST_F(AssetScreens, AUserWithoutTheRightOnlyReads)

@@ -586,6 +586,59 @@ TEST(DbControls, ADatePickerKeepsTheTimeOfDayThroughAFormatChange)
     EXPECT_EQ(vouchers.fieldByName(QStringLiteral("ENTERED_ON")).asDateTime(), QDateTime(QDate(2026, 12, 17), QTime(8, 29, 23)));
 }
 
+// A picker that blanks an empty date: blank on an empty row while another
+// control has the focus, the usual day 0 while it has it (so the user
+// picks from there), blank again when left untouched, which leaves the
+// field empty; a dated row shows its date either way, and a date typed
+// into an empty row stays shown. A picker that does not blank keeps the
+// text its form gave it.
+TEST(DbControls, APickerBlanksAnEmptyDateWhileItHasNoFocus)
+{
+    AccountsFixture f;
+    QWidget form;
+    auto* opened = new TDBDateTimePicker(&form);
+    auto* other = new DBEdit(&form);
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(opened);
+    layout->addWidget(other);
+    opened->setFormat(QStringLiteral("dd-MM-yyyy"));
+    bind(*opened, f.source, "OPENED");
+    bind(*other, f.source, "NAME");
+    opened->setBlankWhenEmpty(true);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+    EXPECT_EQ(opened->text(), QStringLiteral("15-01-2024"));
+    f.accounts.next(); // OPENED empty
+    EXPECT_EQ(opened->text().trimmed(), QString());
+    opened->setFocus();
+    EXPECT_EQ(opened->text(), QStringLiteral("30-12-1899"));
+    other->setFocus();
+    EXPECT_EQ(opened->text().trimmed(), QString());
+    EXPECT_TRUE(f.field("OPENED").isNull());
+    EXPECT_EQ(f.accounts.state(), DataSetState::Browse);
+
+    opened->setFocus();
+    QTest::keyClick(opened, Qt::Key_Up); // the day
+    other->setFocus();
+    EXPECT_EQ(opened->text(), QStringLiteral("31-12-1899"));
+    EXPECT_EQ(f.field("OPENED").asDate(), QDate(1899, 12, 31));
+
+    // A picker that does not blank keeps the text its form gave its lowest
+    // value through the rows and the focus.
+    auto* given = new TDBDateTimePicker(&form);
+    layout->addWidget(given);
+    given->setMinimumDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    given->setSpecialValueText(QStringLiteral("--"));
+    bind(*given, f.source, "OPENED");
+    f.accounts.post();
+    f.accounts.next(); // the third row: OPENED empty
+    given->setFocus();
+    other->setFocus();
+    EXPECT_EQ(given->text(), QStringLiteral("--"));
+}
+
 // A picker with a calendar: a press on its text keeps the day (Qt alone
 // would step it down), a press on its arrow opens the calendar.
 TEST(DbControls, APickerWithACalendarKeepsItsDayWhenItsTextIsPressed)
