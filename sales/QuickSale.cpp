@@ -230,6 +230,7 @@ qint64 TQuickSale::Post()
                                : 0;
     const qint64 key = CreateCustomerInvoice(header, items, InvoiceFromDirectSale, department);
     Clear();
+    TdmSales::RereadIdleList(*dmSales->cdsCustInvoices);
     return key;
 }
 

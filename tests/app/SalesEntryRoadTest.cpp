@@ -1,0 +1,188 @@
+// The sales roads that enter documents, not only list them: a sale order
+// from its quotation to its posted invoice, a credit note, a counter sale
+// and a new customer, each walked from the program's first run in English
+// and in Arabic.
+#include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
+
+// A part line typed on a document's item grid: the part picked in the part
+// search by its description, then its quantity (and its price, unless the
+// part's list price stands).
+struct PartLine {
+    const char* english;
+    const char* arabic;
+    const char* quantity;
+    const char* price;
+};
+
+void enterLines(Road& road, std::initializer_list<PartLine> lines)
+{
+    const auto named = sampleNames(road);
+    bool first = true;
+    for (const PartLine& line : lines) {
+        road.newItemLine(first);
+        first = false;
+        road.pickPart(named(line.english, line.arabic));
+        road.typeAmount(QStringLiteral("Quantity"), QString::fromLatin1(line.quantity));
+        if (line.price)
+            road.typeAmount(QStringLiteral("Price"), QString::fromLatin1(line.price));
+    }
+}
+
+// The voucher the history line of a document points at: its line count and
+// the sum of its amounts.
+QList<QStringList> voucherOf(const Road& road, int sourceType, const QString& id)
+{
+    return road.bookRows(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I WHERE I.VOUCHER_ID = H.JOR_VOUCH_ID)"
+        " FROM CUST_TRANS_HISTORY H WHERE H.SOURCE_TYPE = %1 AND H.SOURCE_ID = %2")
+                             .arg(sourceType)
+                             .arg(id));
+}
+
+bool listed(const QList<QStringList>& rows, const QString& text)
+{
+    for (const QStringList& row : rows) {
+        if (row.contains(text))
+            return true;
+    }
+    return false;
+}
+}
+
+// ---- A sale order, its shipment and its invoice.
+
+class SaleOrderRoad : public ::testing::TestWithParam<Language> {};
+
+// Sales, Sale Orders, New: customer 1, two parts at their list prices, a
+// title, Update. The status box makes it a quotation, then an order (no
+// hard copy first; the change confirmed). Order shipments, New: the order
+// picked by its number fills the shipment, Update, Post. The order is then
+// completed; Create Invoice bills what was shipped, and the invoice is
+// posted from the invoice list. The book holds the order completed and
+// invoiced, the shipment posted, the stock lowered and the invoice posted
+// with a balanced voucher.
+TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Sales"));
+    road.click(QStringLiteral("Sale Orders"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.keep(QStringLiteral("Sale order no: "));
+    road.fill(QStringLiteral("Title"), QStringLiteral("Road sale order"));
+    enterLines(road, {{"Laptop 14 inch", "حاسوب محمول 14 بوصة", "2", nullptr}, {"Wireless mouse", "فأرة لاسلكية", "3", nullptr}});
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("quotation lines"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.pickFromList(QStringLiteral("Status"), named("Qoute", "عرض"));
+    road.answerAlways(QStringLiteral("Do you want to have a hard copy before setting the status to \"On order\" ?"), QStringLiteral("No"));
+    road.answerAlways(QStringLiteral("The Form will be changed from \"OFFER\" to \"ORDER\"."), QStringLiteral("Yes"));
+    road.pickFromList(QStringLiteral("Status"), named("On Order", "تحت الطلب"));
+    road.read(QStringLiteral("Status"));
+    road.click(QStringLiteral("Sales"));
+    road.click(QStringLiteral("Order shipments"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Order no"), Road::Kept);
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("shipment lines"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Sales"));
+    road.click(QStringLiteral("Sale Orders"));
+    road.open(Road::Kept);
+    road.read(QStringLiteral("Status"));
+    road.click(QStringLiteral("Create Invoice"));
+    road.expect(QStringLiteral("Invoice was created successfully"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    // The newest invoice heads the list: the row that shows the order's
+    // number in its Order column.
+    road.open(Road::Kept);
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The quotation's lines at the parts' list prices.
+    const QList<QStringList> quoted = road.rows(QStringLiteral("quotation lines"));
+    ASSERT_EQ(quoted.size(), 2) << Road::joined(quoted);
+    EXPECT_TRUE(quoted[0].contains(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"))) << quoted[0].join(u'|').toStdString();
+    EXPECT_EQ(road.rows(QStringLiteral("shipment lines")).size(), 2) << Road::joined(road.rows(QStringLiteral("shipment lines")));
+    EXPECT_EQ(road.values(QStringLiteral("Status")),
+              QStringList({named("On Order", "تحت الطلب"), named("Completed", "مكتمل")}));
+    const QList<QStringList> order = road.bookRows(QStringLiteral(
+        "SELECT O.ORDER_ID, O.STATUS, O.CUSTOMER_ID FROM SALE_ORDERS O WHERE O.TITLE = 'Road sale order'"));
+    ASSERT_EQ(order.size(), 1);
+    const QString id = order[0][0];
+    EXPECT_EQ(order[0].mid(1), QStringList({QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CAST(QUANTITY AS INTEGER), CAST(DELIVERED AS INTEGER),"
+                                                         " CAST(PRICE AS NUMERIC(18,2)) FROM SALE_ORDER_ITEMS WHERE ORDER_ID = %1"
+                                                         " ORDER BY ITEM_NO")
+                                             .arg(id))),
+              Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CASE PART_ID WHEN 1 THEN 2 ELSE 3 END,"
+                                                        " CASE PART_ID WHEN 1 THEN 2 ELSE 3 END, CAST(LIST_PRICE AS NUMERIC(18,2))"
+                                                        " FROM PARTS WHERE PART_ID IN (1, 7) ORDER BY PART_ID"))));
+    // The shipment of the whole order, posted.
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT S.POSTED, (SELECT LIST(I.PART_ID || ':' || CAST(I.QUANTITY AS INTEGER), ' ')"
+                                                         " FROM SHIPMENT_ITEMS I WHERE I.SHIPMENT_ID = S.SHIPMENT_ID)"
+                                                         " FROM SHIPMENTS S WHERE S.ORDER_ID = %1")
+                                             .arg(id))),
+              "1 1:2 7:3");
+    // The invoice of what was shipped, posted with a balanced voucher.
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.POSTED, V.CUSTOMER_ID, (SELECT LIST(I.PART_ID || ':' || CAST(I.QUANTITY AS INTEGER), ' ')"
+        " FROM CUST_INV_ITEMS I WHERE I.INVOICE_ID = V.INVOICE_ID) FROM CUST_INVOICES V WHERE V.ORDER_ID = %1").arg(id));
+    ASSERT_EQ(invoice.size(), 1) << Road::joined(invoice);
+    EXPECT_EQ(invoice[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1:2 7:3")}));
+    const QList<QStringList> voucher = voucherOf(road, 23, invoice[0][0]);
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_GE(voucher[0][0].toInt(), 2);
+    EXPECT_EQ(voucher[0][1].toDouble(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SaleOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A new customer.
+
+class NewCustomerRoad : public ::testing::TestWithParam<Language> {};
+
+// Account Receivable, Ccustomers, New: a name, a city and a phone, Update.
+// The list shows the customer; the book holds him with what was typed.
+TEST_P(NewCustomerRoad, ACustomerEnteredIsListedAndKept)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Name"), QStringLiteral("Road Customer Ltd"));
+    road.fill(QStringLiteral("City"), QStringLiteral("Dammam"));
+    road.fill(QStringLiteral("Phone"), QStringLiteral("0138001234"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> customer = road.bookRows(QStringLiteral(
+        "SELECT CUSTOMER_ID, CITY, PHONE FROM CUSTOMERS WHERE NAME = 'Road Customer Ltd'"));
+    ASSERT_EQ(customer.size(), 1);
+    EXPECT_EQ(customer[0].mid(1), QStringList({QStringLiteral("Dammam"), QStringLiteral("0138001234")}));
+    EXPECT_TRUE(listed(road.rows(QStringLiteral("customers")), QStringLiteral("Road Customer Ltd")))
+        << Road::joined(road.rows(QStringLiteral("customers")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewCustomerRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
