@@ -1,5 +1,6 @@
 #include "tests/app/Road.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
@@ -519,8 +520,14 @@ QList<QStringList> Road::bookRows(const QString& sql) const
     DbQuery query(connection, sql);
     for (query.open(); !query.eof(); query.next()) {
         QStringList row;
-        for (int column = 0; column < query.columns().size(); ++column)
-            row.append(query.value(column).toString().trimmed());
+        for (int column = 0; column < query.columns().size(); ++column) {
+            // An amount with the decimals of its column ("6150.00" for a
+            // NUMERIC(18,2)): QVariant has no text of its own for it.
+            const QVariant value = query.value(column);
+            row.append(value.metaType() == QMetaType::fromType<Money>() && !value.isNull()
+                           ? value.value<Money>().toString(query.columns()[column].scale)
+                           : value.toString().trimmed());
+        }
         rows.append(row);
     }
     query.close();

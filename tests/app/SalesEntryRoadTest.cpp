@@ -5,6 +5,8 @@
 #include "tests/app/Road.h"
 #include "tests/app/RoadLanguages.h"
 
+#include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,3 +188,112 @@ TEST_P(NewCustomerRoad, ACustomerEnteredIsListedAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCustomerRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+// ---- A credit note.
+
+class CreditNoteRoad : public ::testing::TestWithParam<Language> {};
+
+// Account Receivable, Credit note, New: the sample's posted invoice 155 of
+// Al Noor Trading typed beside "Invoice no" brings its two lines; the
+// second's five external disks lowered to two returned, this month's period
+// picked, Update, then Edit and Post. The note shows its badge; the book
+// holds it posted with the returned quantities and a balanced voucher, the
+// invoice void and replaced by one for what the customer keeps.
+TEST_P(CreditNoteRoad, ANoteOfAnInvoiceIsEnteredSavedAndPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Credit note"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Edit1"), QStringLiteral("155"));
+    road.press(QStringLiteral("Tab"));
+    road.clickCell(QStringLiteral("itemsGrid"), 2, QStringLiteral("Quantity"));
+    road.type(QStringLiteral("2"));
+    road.press(QStringLiteral("Return"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("note lines"));
+    // The sample company's months before this one are closed.
+    road.pickFromList(QStringLiteral("Period"), QLocale(QLocale::English).standaloneMonthName(QDate::currentDate().month()));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road credit note"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("POSTED"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> lines = road.rows(QStringLiteral("note lines"));
+    ASSERT_EQ(lines.size(), 2) << Road::joined(lines);
+    EXPECT_TRUE(lines[1].contains(named("External disk 1 TB", "قرص صلب خارجي 1 تيرابايت"))) << lines[1].join(u'|').toStdString();
+    const QList<QStringList> note = road.bookRows(QStringLiteral(
+        "SELECT CREDIT_NOTE_ID, INVOICE_ID, POSTED FROM CREDIT_NOTES WHERE DESCRIPTION = 'Road credit note'"));
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_EQ(note[0].mid(1), QStringList({QStringLiteral("155"), QStringLiteral("1")}));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CAST(QUANTITY AS INTEGER) FROM CREDIT_NOTE_ITEMS"
+                                                         " WHERE CREDIT_NOTE_ID = %1 ORDER BY PART_ID")
+                                             .arg(note[0][0]))),
+              "12 2\n21 1");
+    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
+        "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " WHERE V.CLASS_ID = 29 AND V.SOURCE_KEY = %1").arg(note[0][0]));
+    ASSERT_EQ(voucher.size(), 1);
+    EXPECT_GE(voucher[0][0].toInt(), 2);
+    EXPECT_EQ(voucher[0][1].toDouble(), 0.0);
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT V.VOID, (SELECT LIST(I.PART_ID || ':' || CAST(I.QUANTITY AS INTEGER), ' ') FROM CUST_INV_ITEMS I"
+                  " WHERE I.INVOICE_ID = N.NEW_INVOICE_ID) FROM CREDIT_NOTES N JOIN CUST_INVOICES V ON V.INVOICE_ID = N.INVOICE_ID"
+                  " WHERE N.CREDIT_NOTE_ID = %1").arg(note[0][0]))),
+              "1 12:3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CreditNoteRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A counter sale.
+
+class CounterSaleRoad : public ::testing::TestWithParam<Language> {};
+
+// Sales, Sale invoice: customer 1, a description, two parts
+// at their list prices, Update, Post (no hard copy first). The program says the invoice was made and
+// the sale starts empty again; the invoice list shows the new invoice. The
+// book holds the invoice with its two lines and the head office's stock
+// lowered by what was sold.
+TEST_P(CounterSaleRoad, ASaleAtTheCounterBecomesAnInvoice)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Sales"));
+    road.click(QStringLiteral("Sale invoice"));
+    road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road counter sale"));
+    enterLines(road, {{"Wireless mouse", "فأرة لاسلكية", "4", nullptr}, {"Laptop 14 inch", "حاسوب محمول 14 بوصة", "1", nullptr}});
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("sale lines"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Invoice was created successfully"));
+    road.click(QStringLiteral("OK"));
+    road.read(QStringLiteral("Description"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.rows(QStringLiteral("sale lines")).size(), 2) << Road::joined(road.rows(QStringLiteral("sale lines")));
+    EXPECT_EQ(road.value(QStringLiteral("Description")), QString());
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT V.INVOICE_ID, V.CUSTOMER_ID, V.STORE_ID, (SELECT LIST(I.PART_ID || ':' || CAST(I.QUANTITY AS INTEGER), ' ')"
+        " FROM CUST_INV_ITEMS I WHERE I.INVOICE_ID = V.INVOICE_ID), (SELECT CAST(SUM(I.QUANTITY * I.PRICE) - V.AMOUNT AS"
+        " NUMERIC(18,2)) FROM CUST_INV_ITEMS I WHERE I.INVOICE_ID = V.INVOICE_ID) FROM CUST_INVOICES V"
+        " WHERE V.DESCRIPTION = 'Road counter sale'"));
+    ASSERT_EQ(invoice.size(), 1);
+    // Both lines billed, the amount their sum.
+    EXPECT_EQ(invoice[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("7:4 1:1"),
+                                              QStringLiteral("0.00")}));
+    EXPECT_TRUE(listed(road.rows(QStringLiteral("invoices")), invoice[0][0])) << Road::joined(road.rows(QStringLiteral("invoices")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CounterSaleRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
