@@ -192,25 +192,36 @@ INSTANTIATE_TEST_SUITE_P(Roads, NewCustomerRoad, BothLanguages, [](const auto& i
 
 class CreditNoteRoad : public ::testing::TestWithParam<Language> {};
 
-// Account Receivable, Credit note, New: the sample's posted invoice 155 of
-// Al Noor Trading typed beside "Invoice no" brings its two lines; the
-// second's five external disks lowered to two returned, this month's period
-// picked, Update, then Edit and Post. The note shows its badge; the book
-// holds it posted with the returned quantities and a balanced voucher, the
-// invoice void and replaced by one for what the customer keeps.
+// Account Receivable, Credit note, New: the sample's newest posted and
+// unpaid invoice of two lines (no order or project behind it, no note yet)
+// typed beside "Invoice no" brings its lines; the second's quantity
+// lowered to one returned, this month's period picked, Update, then Edit and
+// Post. The note shows its badge; the book holds it posted with the returned
+// quantities and a balanced voucher, the invoice void and replaced by one
+// for what the customer keeps.
 TEST_P(CreditNoteRoad, ANoteOfAnInvoiceIsEnteredSavedAndPosted)
 {
     Road road(GetParam());
-    const auto named = sampleNames(road);
+    // The invoice as the sample book holds it: its number, then each line's
+    // part, quantity and description.
+    const QList<QStringList> sold = Road::sampleRows(GetParam(), QStringLiteral(
+        "SELECT I.INVOICE_ID, I.PART_ID, CAST(I.QUANTITY AS INTEGER), P.DESCRIPTION FROM CUST_INV_ITEMS I"
+        " JOIN PARTS P ON P.PART_ID = I.PART_ID WHERE I.INVOICE_ID = (SELECT MAX(V.INVOICE_ID) FROM CUST_INVOICES V"
+        " WHERE V.POSTED = 1 AND V.VOID = 0 AND COALESCE(V.PAYMENT, 0) = 0 AND V.ORDER_ID IS NULL AND V.PROJECT_ID IS NULL"
+        " AND NOT EXISTS (SELECT 1 FROM CREDIT_NOTES N WHERE N.INVOICE_ID = V.INVOICE_ID)"
+        " AND (SELECT COUNT(*) FROM CUST_INV_ITEMS L WHERE L.INVOICE_ID = V.INVOICE_ID) = 2"
+        " AND (SELECT MIN(L.QUANTITY) FROM CUST_INV_ITEMS L WHERE L.INVOICE_ID = V.INVOICE_ID) >= 2) ORDER BY I.ITEM_NO"));
+    ASSERT_EQ(sold.size(), 2) << Road::joined(sold);
+    const QString invoiceId = sold[0][0];
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
     road.click(QStringLiteral("Credit note"));
     road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Edit1"), QStringLiteral("155"));
+    road.fill(QStringLiteral("Edit1"), invoiceId);
     road.press(QStringLiteral("Tab"));
     road.clickCell(QStringLiteral("itemsGrid"), 2, QStringLiteral("Quantity"));
-    road.type(QStringLiteral("2"));
+    road.type(QStringLiteral("1"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("note lines"));
     // The sample company's months before this one are closed.
@@ -225,26 +236,28 @@ TEST_P(CreditNoteRoad, ANoteOfAnInvoiceIsEnteredSavedAndPosted)
 
     const QList<QStringList> lines = road.rows(QStringLiteral("note lines"));
     ASSERT_EQ(lines.size(), 2) << Road::joined(lines);
-    EXPECT_TRUE(lines[1].contains(named("External disk 1 TB", "قرص صلب خارجي 1 تيرابايت"))) << lines[1].join(u'|').toStdString();
+    EXPECT_TRUE(lines[1].contains(sold[1][3])) << lines[1].join(u'|').toStdString();
     const QList<QStringList> note = road.bookRows(QStringLiteral(
         "SELECT CREDIT_NOTE_ID, INVOICE_ID, POSTED FROM CREDIT_NOTES WHERE DESCRIPTION = 'Road credit note'"));
     ASSERT_EQ(note.size(), 1);
-    EXPECT_EQ(note[0].mid(1), QStringList({QStringLiteral("155"), QStringLiteral("1")}));
+    EXPECT_EQ(note[0].mid(1), QStringList({invoiceId, QStringLiteral("1")}));
+    // The first line returned whole, one of the second.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PART_ID, CAST(QUANTITY AS INTEGER) FROM CREDIT_NOTE_ITEMS"
-                                                         " WHERE CREDIT_NOTE_ID = %1 ORDER BY PART_ID")
+                                                         " WHERE CREDIT_NOTE_ID = %1 ORDER BY ITEM_NO")
                                              .arg(note[0][0]))),
-              "12 2\n21 1");
+              Road::joined({{sold[0][1], sold[0][2]}, {sold[1][1], QStringLiteral("1")}}));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " WHERE V.CLASS_ID = 29 AND V.SOURCE_KEY = %1").arg(note[0][0]));
     ASSERT_EQ(voucher.size(), 1);
     EXPECT_GE(voucher[0][0].toInt(), 2);
     EXPECT_EQ(voucher[0][1].toDouble(), 0.0);
+    // The replacement bills the rest of the second line.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT V.VOID, (SELECT LIST(I.PART_ID || ':' || CAST(I.QUANTITY AS INTEGER), ' ') FROM CUST_INV_ITEMS I"
                   " WHERE I.INVOICE_ID = N.NEW_INVOICE_ID) FROM CREDIT_NOTES N JOIN CUST_INVOICES V ON V.INVOICE_ID = N.INVOICE_ID"
                   " WHERE N.CREDIT_NOTE_ID = %1").arg(note[0][0]))),
-              "1 12:3");
+              QStringLiteral("1 %1:%2").arg(sold[1][1]).arg(sold[1][2].toInt() - 1).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CreditNoteRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
