@@ -88,6 +88,13 @@ TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
     addItemLookups(*cdsInvSaleOrdItems);
     cdsInvSaleOrdItems->createDataSet();
     cdsInvSaleOrdItems->setLogChanges(false);
+    // Amounts and quantities with two decimals, as on the other documents.
+    for (ClientDataSet* dataSet : {cdsInvSaleOrd, cdsInvSaleOrdItems}) {
+        for (int i = 0; i < dataSet->fieldCount(); ++i) {
+            if (dataSet->field(i).dataType() == FieldType::Money)
+                dataSet->field(i).setDisplayFormat(QStringLiteral("0.00"));
+        }
+    }
     cdsInvSaleOrdItems->onNewRecord = [this](ClientDataSet& ds) {
         int highest = 0;
         ClientDataSet lines;
@@ -230,6 +237,7 @@ qint64 TQuickSale::Post()
                                : 0;
     const qint64 key = CreateCustomerInvoice(header, items, InvoiceFromDirectSale, department);
     Clear();
+    TdmSales::RereadIdleList(*dmSales->cdsCustInvoices);
     return key;
 }
 

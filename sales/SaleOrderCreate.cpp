@@ -97,6 +97,8 @@ int CreateInvoicesFromOrder()
         CreateCustomerInvoice(header, group, InvoiceFromSaleOrder, accDep);
         ++written;
     }
+    if (written > 0)
+        TdmSales::RereadIdleList(*dmSales->cdsCustInvoices);
     return written;
 }
 

@@ -111,9 +111,14 @@ TdmSales::TdmSales(QObject* parent) : DataModule(QStringLiteral("dmSales"), pare
     // the new language, unless a row is being changed.
     AddLanguageSwitchStep(this, [this] {
         for (ClientDataSet* documents : {cdsCustInvoices, cdsVendInvoice, cdsBankTrans})
-            if (documents->active() && documents->state() == DataSetState::Browse && !documents->hasPendingChanges())
-                documents->refresh();
+            RereadIdleList(*documents);
     });
+}
+
+void TdmSales::RereadIdleList(ClientDataSet& List)
+{
+    if (List.active() && List.state() == DataSetState::Browse && !List.hasPendingChanges())
+        List.refresh();
 }
 
 TdmSales::~TdmSales()

@@ -70,6 +70,9 @@ public:
     void OpenApplicationTables(int Code);
     void CloseAllTbls();
     void CloseBasicTbls();
+    // A list's rows read again where it stands idle (open, browsing, no
+    // pending change): documents a service wrote show in it at once.
+    static void RereadIdleList(ClientDataSet& List);
     // The lookup lists of the module's lookup fields stay as they are.
     void RefreshLookupFieldValList();
     // cdsInvAmountItems, made or emptied.

@@ -685,7 +685,8 @@ void DriverSteps::poll()
     m_reason.clear();
     const QStringList step = m_steps[m_next];
     const QString verb = step.value(0);
-    const QStringList texts = step.value(1).split(u'|');
+    // "<kept>": the text kept last, as the user read it off the screen.
+    const QStringList texts = step.value(1) == QLatin1String("<kept>") ? QStringList{m_kept} : step.value(1).split(u'|');
     // The step's work: input that says whether it went out and was taken
     // (false: the step is looked at again), or work that always is done.
     const auto act = [&](auto work) {

@@ -13,7 +13,8 @@ class QWidget;
 // waits for what it needs to be on the screen, then sends real input (mouse
 // clicks at a widget's centre, keys to the widget with the focus) through
 // QTest. A step names widgets by their visible text (several spellings
-// separated by '|', the English text and its Arabic one) or object name.
+// separated by '|', the English text and its Arabic one) or object name;
+// "<kept>" names the text kept last (keep).
 //
 // One step a line, its words separated by tabs:
 //   window  <names>              a window of that object name, class or title is shown

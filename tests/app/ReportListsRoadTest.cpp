@@ -1,8 +1,10 @@
 // The report book's order lists, printed as the user picks them.
-#include "tests/app/RoadParams.h"
+#include "tests/app/RoadLanguages.h"
 
 namespace {
 using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
 
 class OrderListRoad : public ::testing::TestWithParam<Language> {};
 

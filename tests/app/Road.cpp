@@ -1,11 +1,15 @@
 #include "tests/app/Road.h"
 
+#include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/app/ProgramPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QHash>
 
@@ -512,15 +516,38 @@ QString Road::setting(const QString& section, const QString& key) const
 
 QList<QStringList> Road::bookRows(const QString& sql) const
 {
+    return rowsOf(bookPath(), sql);
+}
+
+QList<QStringList> Road::sampleRows(Language language, const QString& sql)
+{
+    // A copy: the image stays untouched, and no other run's engine holds it.
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("SAMPLE.FDB"));
+    const QString image = ProgramPaths::binFolder()
+                          + (language == Language::Arabic ? QStringLiteral("/ARABIC_DB.FDB") : QStringLiteral("/ENGLISH_DB.FDB"));
+    if (!QFile::copy(image, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+        return {};
+    return rowsOf(copy, sql);
+}
+
+QList<QStringList> Road::rowsOf(const QString& book, const QString& sql)
+{
     DbConnection connection;
-    connection.setLogin(DbLogin{bookPath(), QStringLiteral("SYSDBA"), {}, {}});
+    connection.setLogin(DbLogin{book, QStringLiteral("SYSDBA"), {}, {}});
     connection.connect();
     QList<QStringList> rows;
     DbQuery query(connection, sql);
     for (query.open(); !query.eof(); query.next()) {
         QStringList row;
-        for (int column = 0; column < query.columns().size(); ++column)
-            row.append(query.value(column).toString().trimmed());
+        for (int column = 0; column < query.columns().size(); ++column) {
+            // An amount with the decimals of its column ("6150.00" for a
+            // NUMERIC(18,2)): QVariant has no text of its own for it.
+            const QVariant value = query.value(column);
+            row.append(value.metaType() == QMetaType::fromType<Money>() && !value.isNull()
+                           ? value.value<Money>().toString(query.columns()[column].scale)
+                           : value.toString().trimmed());
+        }
         rows.append(row);
     }
     query.close();

@@ -137,6 +137,10 @@ public:
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.
     QList<QStringList> bookRows(const QString& sql) const;
+    // The rows the query reads from the sample company's book as the first
+    // run in that language makes it, before any walk (a road that picks a
+    // sample document by what it holds).
+    static QList<QStringList> sampleRows(Language language, const QString& sql);
     // Rows as one text: values separated by blanks, rows by line feeds.
     static std::string joined(const QList<QStringList>& rows);
     // A PDF file's text (pdftotext, its layout kept).
@@ -160,6 +164,7 @@ private:
     QString spellings(const QString& english) const;
     void step(const QStringList& words);
     QStringList logLines(const QString& kind) const;
+    static QList<QStringList> rowsOf(const QString& book, const QString& sql);
     // The texts of the log lines of that kind about that grid, field or window.
     QStringList logged(const QString& kind, const QString& name) const;
 

@@ -3,7 +3,8 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
-#include "tests/app/RoadParams.h"
+#include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
@@ -16,14 +17,9 @@
 namespace {
 using Language = Road::Language;
 
-// The sample book's names as the road's language shows them: named("Jeddah
-// warehouse", "مستودع جدة").
-auto sampleNames(const Road& road)
-{
-    return [arabic = road.arabic()](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
-}
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
 
 // ---- First run and login, for each sample employee as the manager.
 
@@ -336,9 +332,8 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     const QString year = QString::number(QDate::currentDate().year());
     for (const QStringList& row : road.rows(QStringLiteral("DBGrid")))
         lineShown = lineShown
-                    || (row.contains(id) && row.contains(QLocale(QLocale::English).toString(invoice[0][3].toDouble(), 'f', 2))
-                        && row.contains(year));
-    EXPECT_TRUE(lineShown) << Road::joined(road.rows(QStringLiteral("DBGrid")));
+                    || (row.contains(id) && row.contains(invoice[0][3]) && row.contains(year));
+    EXPECT_TRUE(lineShown) << invoice[0][3].toStdString() << "\n" << Road::joined(road.rows(QStringLiteral("DBGrid")));
     const QList<QStringList> balance = road.bookRows(QStringLiteral(
         "SELECT CAST(SUM(AMOUNT) AS NUMERIC(18,2)) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1"));
     EXPECT_TRUE(road.value(QStringLiteral("Edit1")).contains(balance[0][0])) << road.value(QStringLiteral("Edit1")).toStdString();

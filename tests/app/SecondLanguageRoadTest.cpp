@@ -1,9 +1,11 @@
 // The names of the book's code tables in the user's second language, kept
 // beside the tables without changing them.
-#include "tests/app/RoadParams.h"
+#include "tests/app/RoadLanguages.h"
 
 namespace {
 using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
 
 class SecondLanguageRoad : public ::testing::TestWithParam<Language> {};
 

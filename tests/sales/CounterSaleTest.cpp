@@ -179,6 +179,32 @@ TEST_F(CounterSale, TheQuickSaleLinesShowUnderWordsOfTheFramesLanguage)
     }
 }
 
+// A counter sale shows its amounts, quantities and totals with two
+// decimals, as the other sale documents do.
+TEST_F(CounterSale, TheQuickSaleShowsItsAmountsWithTwoDecimals)
+{
+    TQuickSale sale;
+    sale.NewSale();
+    sale.cdsInvSaleOrd->edit();
+    sale.cdsInvSaleOrd->fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+    sale.cdsInvSaleOrd->post();
+    ClientDataSet& items = *sale.cdsInvSaleOrdItems;
+    addLine(items, 1, "4", "3400.8");
+    sale.RecalculateTotals();
+    const struct {
+        ClientDataSet* dataSet;
+        const char* field;
+        const char* shown;
+    } cases[] = {{&items, "QUANTITY", "4.00"},
+                 {&items, "PRICE", "3400.80"},
+                 {&items, "ItemTotal", "13603.20"},
+                 {sale.cdsInvSaleOrd, "ITEMS_TOTAL", "13603.20"},
+                 {sale.cdsInvSaleOrd, "TAX1", "0.00"},
+                 {sale.cdsInvSaleOrd, "OrderTotal", "13603.20"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.dataSet->fieldByName(QString::fromLatin1(c.field)).displayText(), QString::fromLatin1(c.shown)) << c.field;
+}
+
 // The quick sale's own invoice print, before anything is written: the
 // sale's lines, total with taxes, amount in words, terms and title, in
 // both printing languages.

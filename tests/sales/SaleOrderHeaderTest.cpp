@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -374,6 +375,27 @@ TEST_F(SaleOrderHeader, TheItemsGridShowsTheColumnsOfTheOrdersState)
         EXPECT_TRUE(items.fieldByName(name).visible()) << name.toStdString();
         EXPECT_EQ(items.fieldByName(name).displayLabel(), name);
     }
+}
+
+// On an Arabic interface every column the items grid shows is titled in
+// Arabic, the part's bar code and lot among them.
+TEST_F(SaleOrderHeader, TheItemsGridTitlesEveryColumnInArabic)
+{
+    addOrder(960, 5, 2, "Cables");
+    select(960);
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    {
+        TfrSaleOrderDetail frame;
+        const QAbstractItemModel& model = *frame.itemsGrid->model();
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (frame.itemsGrid->isColumnHidden(column))
+                continue;
+            const QString title = model.headerData(column, Qt::Horizontal).toString();
+            EXPECT_FALSE(title.contains(latin)) << title.toStdString();
+        }
+    }
+    book.fixture.home().home.endTranslation();
 }
 
 // Opening a quotation names each line priced below zero, in the

@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -586,6 +587,42 @@ TEST_F(SaleOrders, ShortPartsArePurchasedFromTheirBestVendorInOneOrder)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("all parts are in stock")}});
     EXPECT_EQ(CreatePurOrdersForShortParts(false), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS")).toInt(), 1);
+}
+
+// Placing a quotation asks the change of form whole in the interface's
+// language; answered No, the quotation stays.
+TEST_F(SaleOrders, PlacingAQuotationAsksInArabicOnAnArabicInterface)
+{
+    addOrder(93, SaleOrderRules::Quote, {{1, "2", "10"}});
+    exec("UPDATE SALE_ORDERS SET PRINTED = 1 WHERE ORDER_ID = 93");
+    select(93);
+    const ArabicInterface arabic(book, true);
+    ScopedDialogScript script({{DialogKind::YesNo, {}, DialogAnswer::No}});
+    EXPECT_FALSE(SaleOrderRules::ChangeStatus(SaleOrderRules::OnOrder, SaleOrderRules::Quote));
+    script->verifyFinished();
+    ASSERT_EQ(script->asked().size(), 1);
+    const QString asked = script->asked()[0].text;
+    EXPECT_FALSE(asked.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << asked.toStdString();
+    EXPECT_EQ(status(93), SaleOrderRules::Quote);
+}
+
+// The invoice list a user already looked at shows the invoices made from an
+// order at once; the order's own rows stay where they were.
+TEST_F(SaleOrders, InvoicesMadeFromAnOrderShowInTheOpenInvoiceList)
+{
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    invoices.active() ? invoices.refresh() : invoices.open();
+    addOrder(92, SaleOrderRules::Completed, {{1, "2", "10"}});
+    exec("UPDATE SALE_ORDER_ITEMS SET DELIVERED = QUANTITY WHERE ORDER_ID = 92");
+    select(92);
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Invoice was created successfully")}});
+        EXPECT_EQ(CreateInvoicesFromOrder(), 1);
+    }
+    const QVariant made = book.value(QStringLiteral("SELECT INVOICE_ID FROM CUST_INVOICES WHERE ORDER_ID = 92"));
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(invoices.locate(QStringLiteral("INVOICE_ID"), made));
+    EXPECT_EQ(book.sales().cdsSaleOrders->fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 92);
 }
 
 // The frames forward to the rules: the status box places the order (its
