@@ -10,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
@@ -249,6 +250,29 @@ TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoO
     EXPECT_EQ(wizard.status, 2);
     EXPECT_TRUE(wizard.Accounts.isEmpty());
     EXPECT_FALSE(wizard.btnCreate->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The wizard lists the foreign currencies' rates only, each under the
+// titles "Country" and "Exchange rate" (not the columns' names).
+TEST_F(CurrencyConversion, TheWizardListsTheForeignRatesUnderTheCountryAndTheRate)
+{
+    c.create();
+    TfmCurConvertJvWizard wizard;
+    wizard.show();
+    const QAbstractItemModel* rates = wizard.DBGrid1->model();
+    ASSERT_EQ(rates->columnCount(), 2);
+    EXPECT_EQ(rates->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Country"));
+    EXPECT_EQ(rates->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Exchange rate"));
+    ASSERT_EQ(rates->rowCount(), 1);
+    const QString country = rates->index(0, 0).data().toString();
+    EXPECT_FALSE(country.isEmpty());
+    EXPECT_NE(country, QStringLiteral("840"));
+    EXPECT_TRUE(rates->index(0, 1).data().toString().startsWith(QStringLiteral("3.75"))) << rates->index(0, 1).data().toString().toStdString();
+    EXPECT_TRUE(wizard.btnCreate->isEnabled());
 }
 
 } // namespace
