@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
@@ -14,25 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-using Language = Road::Language;
-
-std::string languageName(Language language)
-{
-    return language == Language::Arabic ? "Arabic" : "English";
-}
-
-const ::testing::internal::ValueArray<Language, Language> BothLanguages =
-    ::testing::Values(Language::English, Language::Arabic);
-
-// The sample book's names as the road's language shows them: named("Jeddah
-// warehouse", "مستودع جدة").
-auto sampleNames(const Road& road)
-{
-    return [arabic = road.arabic()](const char* english, const char* arabicName) {
-        return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
-    };
-}
-
 // ---- First run and login, for each sample employee as the manager.
 
 struct SampleManager {
