@@ -121,8 +121,8 @@ class MoneyDrawRoad : public ::testing::TestWithParam<Language> {};
 
 // Accounting utilities, Money drawing, New entry: 2500 drawn from the head
 // office bank (picked with "..."), Update, Post; the notice to review the
-// voucher answered. In the workbook the drawing's voucher is opened from
-// the journal vouchers and posted. The book holds the entry posted with
+// voucher answered; the list says the drawing is posted. In the workbook
+// the drawing's voucher is opened from the journal vouchers and posted. The book holds the entry posted with
 // its voucher: the dividends debited, the bank's account credited, the
 // voucher balanced and posted.
 TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
@@ -168,8 +168,7 @@ TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
                   " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.AMOUNT")
                                                      .arg(entry[0][2]))),
               "1005 -2500\n5300 2500");
-    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2,500.00")}) ||
-                shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2500.00")}))
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2500.00"), named("YES", "نعم")}))
         << Road::joined(road.rows(QStringLiteral("drawings")));
 }
 
