@@ -128,10 +128,7 @@ void TfmCurConvertJvWizard::dataChanged()
 // currency data only.
 void TfmCurConvertJvWizard::warnOfOtherAccounts()
 {
-    fmWarning->ShowConfirmationAgain(
-        TranslateMessageText(QStringLiteral("The wizard will only set entries for currency using currency data. For additional accounts "))
-            + TranslateMessageText(QStringLiteral(" or currency data, the user has to enter it manually")),
-        QStringLiteral("wAccountsConveredByCurrencyWiz"), QStringLiteral("USER_CONFIG"));
+    fmWarning->ShowConfirmationAgain(OtherAccountsWarning(), QStringLiteral("wAccountsConveredByCurrencyWiz"), QStringLiteral("USER_CONFIG"));
 }
 
 void TfmCurConvertJvWizard::create()

@@ -214,7 +214,7 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
                                " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
                                " voucher. Sure to continue?"));
     road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral(" or currency data, the user has to enter it manually"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
     road.click(QStringLiteral("OK"));

@@ -15,8 +15,10 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -273,6 +275,24 @@ TEST_F(CurrencyConversion, TheWizardListsTheForeignRatesUnderTheCountryAndTheRat
     EXPECT_NE(country, QStringLiteral("840"));
     EXPECT_TRUE(rates->index(0, 1).data().toString().startsWith(QStringLiteral("3.75"))) << rates->index(0, 1).data().toString().toStdString();
     EXPECT_TRUE(wizard.btnCreate->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The warning of the wizards reads whole in English, and in Arabic has no
+// English piece left.
+TEST_F(CurrencyConversion, TheOtherAccountsWarningIsWholeInEitherLanguage)
+{
+    EXPECT_EQ(OtherAccountsWarning(), QStringLiteral("The wizard will only set entries for currency using currency data. For additional"
+                                                     " accounts or currency data, the user has to enter it manually"));
+    FoundationTestHome& home = c.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const QString arabic = OtherAccountsWarning();
+    home.endTranslation();
+    EXPECT_FALSE(arabic.isEmpty());
+    EXPECT_FALSE(arabic.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << arabic.toStdString();
 }
 
 } // namespace
