@@ -192,14 +192,7 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     Road road(GetParam());
     const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.answerAlways(QStringLiteral("Previous periods has to be closed before closing this one. Close them?"), QStringLiteral("No"));
-    road.click(QStringLiteral("Accounting utilities"));
-    road.click(QStringLiteral("&Close period"));
-    road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
-    road.pickFromList(QStringLiteral("dbluBranch"), named("Jeddah Branch", "فرع جدة"));
-    road.clickCell(QStringLiteral("dbgPeriods"), 0, QStringLiteral("Description"));
-    road.click(QStringLiteral("Close period"));
-    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.openPeriodCheckList(named("Jeddah Branch", "فرع جدة"));
     road.click(QStringLiteral("Check for unposted vouchers"));
     road.expect(QStringLiteral("All JV are posted"));
     road.click(QStringLiteral("OK"));
