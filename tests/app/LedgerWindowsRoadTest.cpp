@@ -239,3 +239,92 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CurrencyWizardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// What a Jeddah customer owes in dollars, 1000 riyals' worth, booked on a
+// voucher of this month and posted; then the Jeddah branch's last period,
+// its check list and the currency wizard: Create writes the conversion
+// voucher, which the user opens at once, posts, and confirms to the check
+// list. The book holds the voucher of the period and branch balanced and
+// posted, the dollars' revaluation account debited with (3.75 - 1) x 1000
+// and the exchange gain or loss credited with it, its reversal waiting in
+// the next period, and the branch period at its currency step.
+TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Dollar receivable"));
+    const struct {
+        const char* account;
+        const char* column;
+    } lines[] = {{"1120-01", "Debit"}, {"1010-01", "Credit"}};
+    for (const auto& line : lines) {
+        road.newItemLine(&line == lines);
+        road.typeAccount(QString::fromLatin1(line.account));
+        road.typeAmount(QString::fromLatin1(line.column), QStringLiteral("1000"));
+    }
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("&Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.openPeriodCheckList(named("Jeddah Branch", "فرع جدة"));
+    road.click(QStringLiteral("Check for unposted vouchers"));
+    road.expect(QStringLiteral("All JV are posted"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("&Next"));
+    road.click(QStringLiteral("Currency Conversion Wizard"));
+    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+    road.click(QStringLiteral("Create"));
+    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
+                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
+                               " voucher. Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("The currency conversion was created successfully."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("conversion"));
+    road.shot(QStringLiteral("currency-conversion-voucher"));
+    road.click(QStringLiteral("Post"));
+    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+    road.expectDisabled(QStringLiteral("Create"));
+    road.click(QStringLiteral("Close"));
+    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.expectDisabled(QStringLiteral("Currency Conversion Wizard"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The conversion voucher in the period closed, and its reversal, left
+    // unposted, in the next one.
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT V.VOUCHER_ID, V.POSTED, V.BRANCH_ID, EXTRACT(MONTH FROM V.PERIOD), CAST(SUM(I.AMOUNT) * 100 AS BIGINT)"
+        " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " WHERE V.SUB_LEDGER = 106 GROUP BY V.VOUCHER_ID, V.POSTED, V.BRANCH_ID, V.PERIOD ORDER BY V.PERIOD"));
+    ASSERT_EQ(vouchers.size(), 2) << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("0")}))
+        << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[1].mid(1), QStringList({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}))
+        << Road::joined(vouchers);
+    const QString itemsOf = QStringLiteral("SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHER_ITEMS I"
+                                         " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.ITEM_NO");
+    EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[0][0]))), "1130-01 2750\n4700-01 -2750");
+    EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[1][0]))), "1130-01 -2750\n4700-01 2750");
+    bool shown = false;
+    for (const QStringList& row : road.rows(QStringLiteral("conversion")))
+        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2750.00")));
+    EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("conversion")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="
+                  " (SELECT PERIOD FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1)").arg(vouchers[0][0]))),
+              "1 0");
+}
