@@ -122,9 +122,9 @@ class MoneyDrawRoad : public ::testing::TestWithParam<Language> {};
 // Accounting utilities, Money drawing, New entry: 2500 drawn from the head
 // office bank (picked with "..."), Update, Post; the notice to review the
 // voucher answered; the list says the drawing is posted. In the workbook
-// the drawing's voucher is opened from the journal vouchers and posted. The book holds the entry posted with
-// its voucher: the dividends debited, the bank's account credited, the
-// voucher balanced and posted.
+// the drawing's voucher is opened from the journal vouchers and posted.
+// The book holds the entry posted with its voucher: the dividends debited,
+// the bank's account credited, the voucher balanced and posted.
 TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
 {
     Road road(GetParam());
@@ -178,6 +178,21 @@ INSTANTIATE_TEST_SUITE_P(Roads, MoneyDrawRoad, BothLanguages, [](const auto& inf
 
 class CurrencyWizardRoad : public ::testing::TestWithParam<Language> {};
 
+namespace {
+// The Jeddah branch's last period on its check list: no voucher left
+// unposted, "&Next", then "Currency Conversion Wizard".
+void openCurrencyWizard(Road& road)
+{
+    road.openPeriodCheckList(sampleNames(road)("Jeddah Branch", "فرع جدة"));
+    road.click(QStringLiteral("Check for unposted vouchers"));
+    road.expect(QStringLiteral("All JV are posted"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("&Next"));
+    road.click(QStringLiteral("Currency Conversion Wizard"));
+    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+}
+}
+
 // Accounting utilities, Close period: the last period of the Jeddah branch
 // (the earlier ones left as they are), "Close period"; on the check list
 // "Check for unposted vouchers", "&Next", then "Currency Conversion
@@ -190,15 +205,8 @@ class CurrencyWizardRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
 {
     Road road(GetParam());
-    const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.openPeriodCheckList(named("Jeddah Branch", "فرع جدة"));
-    road.click(QStringLiteral("Check for unposted vouchers"));
-    road.expect(QStringLiteral("All JV are posted"));
-    road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("&Next"));
-    road.click(QStringLiteral("Currency Conversion Wizard"));
-    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+    openCurrencyWizard(road);
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("rates"));
     road.readLatin(QStringLiteral("fmCurConvertJvWizard"));
     road.shot(QStringLiteral("currency-wizard"));
@@ -251,7 +259,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, CurrencyWizardRoad, BothLanguages, [](const auto
 TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
 {
     Road road(GetParam());
-    const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("General Ledger"));
@@ -273,13 +280,7 @@ TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("&Close"));
     road.waitWindow(QStringLiteral("fmJcMain"));
-    road.openPeriodCheckList(named("Jeddah Branch", "فرع جدة"));
-    road.click(QStringLiteral("Check for unposted vouchers"));
-    road.expect(QStringLiteral("All JV are posted"));
-    road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("&Next"));
-    road.click(QStringLiteral("Currency Conversion Wizard"));
-    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+    openCurrencyWizard(road);
     road.click(QStringLiteral("Create"));
     road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
                                " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
