@@ -364,6 +364,14 @@ TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qi
                             [&Accounts] { return PlanCardCurrencyConversion(Accounts); }, Key);
 }
 
+QString OtherAccountsWarning()
+{
+    // The first text keeps its closing blank; the second is entered without
+    // a leading one.
+    return TranslateMessageText(QStringLiteral("The wizard will only set entries for currency using currency data. For additional accounts "))
+           + TranslateMessageText(QStringLiteral("or currency data, the user has to enter it manually"));
+}
+
 QString OfferConversionVoucherReview(qint64 Key)
 {
     if (!Dialogs::instance().askYesNo(

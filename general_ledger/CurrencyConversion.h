@@ -72,6 +72,10 @@ bool CardConversionVoucherExists(const QList<qint64>& Accounts);
 // voucher and writing as CreateCurrencyConversion.
 TConversionStatus CreateCardCurrencyConversion(const QList<qint64>& Accounts, qint64* Key = nullptr);
 
+// The warning that the wizards revalue the accounts of the currency data
+// only, in the user's language: two texts of the dictionary joined.
+QString OtherAccountsWarning();
+
 // After a conversion voucher was written: asks "Do you want to check,
 // correct and post the voucher now in order to continue with period
 // closing?."; Yes makes the voucher Key the current row of

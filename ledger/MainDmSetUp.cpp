@@ -428,6 +428,7 @@ void TdmMain::SetUpCodeTables()
 void TdmMain::SetUpLookupFields()
 {
     addLookup(cdsJournals, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    addLookup(cdsMoneyDraws, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     addLookup(cdsBanks, "Currency", FieldType::String, 100, "CURRENCY_ID", lookupList(&TdmReport::cdsCurrenLu), "CURRENCY_ID",
               "DESCRIPTION");
     addLookup(cdsJournals, "PeriodName", FieldType::String, 50, "PERIOD", cdsPeriodLu, "END_DATE", "DESCRIPTION");

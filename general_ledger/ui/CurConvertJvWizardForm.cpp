@@ -30,8 +30,13 @@ TfmCurConvertJvWizard::TfmCurConvertJvWizard(QWidget* parent) : LanguageDialog(p
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
-    for (const char* field : {"ISO_CURR_ID", "XCHNG_RATE"})
-        DBGrid1->columns().add(QString::fromLatin1(field));
+    // The currency's country and its rate, under titles of their own.
+    GridColumn& country = DBGrid1->columns().add(QStringLiteral("Name"));
+    country.setTitle(QStringLiteral("Country"));
+    country.setWidth(236);
+    GridColumn& rate = DBGrid1->columns().add(QStringLiteral("XCHNG_RATE"));
+    rate.setTitle(QStringLiteral("Exchange rate"));
+    rate.setWidth(129);
     btnCreate = new QPushButton(QStringLiteral("Create"), this);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnUpdate = new QPushButton(QStringLiteral("&Update"), this);
@@ -123,10 +128,7 @@ void TfmCurConvertJvWizard::dataChanged()
 // currency data only.
 void TfmCurConvertJvWizard::warnOfOtherAccounts()
 {
-    fmWarning->ShowConfirmationAgain(
-        TranslateMessageText(QStringLiteral("The wizard will only set entries for currency using currency data. For additional accounts "))
-            + TranslateMessageText(QStringLiteral(" or currency data, the user has to enter it manually")),
-        QStringLiteral("wAccountsConveredByCurrencyWiz"), QStringLiteral("USER_CONFIG"));
+    fmWarning->ShowConfirmationAgain(OtherAccountsWarning(), QStringLiteral("wAccountsConveredByCurrencyWiz"), QStringLiteral("USER_CONFIG"));
 }
 
 void TfmCurConvertJvWizard::create()

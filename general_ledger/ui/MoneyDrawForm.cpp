@@ -76,7 +76,7 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     DBGrid1->columns().add(QStringLiteral("DRAW_DATE")).setTitle(QStringLiteral("Date"));
     DBGrid1->columns().add(QStringLiteral("AMOUNT")).setTitle(QStringLiteral("Amount"));
     DBGrid1->columns().add(QStringLiteral("BANK_ACC_ID")).setTitle(QStringLiteral("Account"));
-    DBGrid1->columns().add(QStringLiteral("POSTED")).setTitle(QStringLiteral("Posted"));
+    DBGrid1->columns().add(QStringLiteral("Status")).setTitle(QStringLiteral("Posted"));
     btnUpdate = namedButton(this, "btnUpdate", "&Update");
     btnUpdate->setDefault(true);
     btnCancel = namedButton(this, "btnCancel", "&Cancel");

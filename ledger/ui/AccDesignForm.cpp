@@ -158,6 +158,9 @@ void TfmAccDesign::buildPages()
     tsDivision = page(PageControl1, "tsDivision", "Division", dbgDiv, dmMis->cdsDivisions,
                       {{"DIVISION_ID", "Division"}, {"DESCRIPTION", "Description"}}, true);
     tsFund = page(PageControl1, "tsFund", "Fund", dbgFund, dmMain->cdsFunds, {{"FUND_ID", "Fund"}, {"DESCRIPTION", "Description"}}, true);
+    for (const auto& [grid, name] : {std::pair{dbgAccount, "dbgAccount"}, std::pair{dbgFinance, "dbgFinance"},
+                                     std::pair{dbgDep, "dbgDep"}, std::pair{dbgDiv, "dbgDiv"}, std::pair{dbgFund, "dbgFund"}})
+        grid->setObjectName(QString::fromLatin1(name));
 }
 
 // The account page's filter panel.

@@ -341,6 +341,18 @@ void Road::openWorkBook()
     waitWindow(QStringLiteral("fmMainAcc"));
 }
 
+void Road::openPeriodCheckList(const QString& branch)
+{
+    answerAlways(QStringLiteral("Previous periods has to be closed before closing this one. Close them?"), QStringLiteral("No"));
+    click(QStringLiteral("Accounting utilities"));
+    click(QStringLiteral("&Close period"));
+    waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
+    pickFromList(QStringLiteral("dbluBranch"), branch);
+    clickCell(QStringLiteral("dbgPeriods"), 0, QStringLiteral("Description"));
+    click(QStringLiteral("Close period"));
+    waitWindow(QStringLiteral("fmPerCloseCheckList"));
+}
+
 QString Road::printIntoFile(const QString& name, const QString& backTo)
 {
     waitWindow(QStringLiteral("ReportSetupDialog"));

@@ -100,6 +100,10 @@ public:
     // The first run with the sample company and its manager KHALID, logged in.
     void startAsSampleManager();
     void openWorkBook();
+    // Accounting utilities, Close period: the last period of the branch
+    // picked (the earlier ones left as they are when it offers to shut
+    // them), "Close period", up to its check list.
+    void openPeriodCheckList(const QString& branch);
     // On a voucher's or a document's item grid: a new line (the first one,
     // or one below the last); its account picked in the account picker
     // (category, then account) or its number typed into the Account cell;

@@ -3761,14 +3761,7 @@ TEST_P(PeriodCheckListRoad, TheCurrencyPageListsTheRatesAndOffersTheirUpdate)
     Road road(GetParam());
     const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.answerAlways(QStringLiteral("Previous periods has to be closed before closing this one. Close them?"), QStringLiteral("No"));
-    road.click(QStringLiteral("Accounting utilities"));
-    road.click(QStringLiteral("&Close period"));
-    road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
-    road.pickFromList(QStringLiteral("dbluBranch"), named("Jeddah Branch", "فرع جدة"));
-    road.clickCell(QStringLiteral("dbgPeriods"), 0, QStringLiteral("Description"));
-    road.click(QStringLiteral("Close period"));
-    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.openPeriodCheckList(named("Jeddah Branch", "فرع جدة"));
     road.click(QStringLiteral("Print Check for"));
     road.expect(QStringLiteral("not yet implemented"));
     road.click(QStringLiteral("OK"));

@@ -10,12 +10,15 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +252,47 @@ TEST_F(CardConversion, TheWizardWritesOnceAndNothingToConvertLetsTheCheckListGoO
     EXPECT_EQ(wizard.status, 2);
     EXPECT_TRUE(wizard.Accounts.isEmpty());
     EXPECT_FALSE(wizard.btnCreate->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The wizard lists the foreign currencies' rates only, each under the
+// titles "Country" and "Exchange rate" (not the columns' names).
+TEST_F(CurrencyConversion, TheWizardListsTheForeignRatesUnderTheCountryAndTheRate)
+{
+    c.create();
+    TfmCurConvertJvWizard wizard;
+    wizard.show();
+    const QAbstractItemModel* rates = wizard.DBGrid1->model();
+    ASSERT_EQ(rates->columnCount(), 2);
+    EXPECT_EQ(rates->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Country"));
+    EXPECT_EQ(rates->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Exchange rate"));
+    ASSERT_EQ(rates->rowCount(), 1);
+    const QString country = rates->index(0, 0).data().toString();
+    EXPECT_FALSE(country.isEmpty());
+    EXPECT_NE(country, QStringLiteral("840"));
+    EXPECT_TRUE(rates->index(0, 1).data().toString().startsWith(QStringLiteral("3.75"))) << rates->index(0, 1).data().toString().toStdString();
+    EXPECT_TRUE(wizard.btnCreate->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The warning of the wizards reads whole in English, and in Arabic has no
+// English piece left.
+TEST_F(CurrencyConversion, TheOtherAccountsWarningIsWholeInEitherLanguage)
+{
+    EXPECT_EQ(OtherAccountsWarning(), QStringLiteral("The wizard will only set entries for currency using currency data. For additional"
+                                                     " accounts or currency data, the user has to enter it manually"));
+    FoundationTestHome& home = c.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const QString arabic = OtherAccountsWarning();
+    home.endTranslation();
+    EXPECT_FALSE(arabic.isEmpty());
+    EXPECT_FALSE(arabic.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << arabic.toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "shell/ui/FrameRegistry.h"
@@ -134,6 +135,34 @@ TEST_F(MoneyDrawWindow, ClosingWithChangesAsks)
     }
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM MONEY_DRAWS")).toInt(), 0);
+}
+
+// The list's "Posted" column says in words (the yes/no list's text)
+// whether the drawing's voucher was written, not the flag's number.
+TEST_F(MoneyDrawWindow, TheListSaysInWordsWhetherADrawingIsPosted)
+{
+    book.report().LoadEngSetUpData();
+    const QString yes = dmReport->cdsYesNo->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString();
+    ASSERT_FALSE(yes.isEmpty());
+    TfmMoneyDraw window;
+    window.show();
+    enter(window, "500");
+    const QAbstractItemModel* list = window.DBGrid1->model();
+    int posted = -1;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        if (list->headerData(column, Qt::Horizontal).toString() == QLatin1String("Posted"))
+            posted = column;
+    }
+    ASSERT_GE(posted, 0);
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_NE(list->index(0, posted).data().toString(), yes);
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Review and post the created journal voucher"), DialogAnswer::No}});
+        click(window.btnPost);
+        script->verifyFinished();
+    }
+    EXPECT_EQ(list->index(0, posted).data().toString(), yes);
+    window.close();
 }
 
 namespace {

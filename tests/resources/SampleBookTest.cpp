@@ -323,6 +323,21 @@ TEST_P(SampleBookTest, TheDollarIsASecondCurrencyWithItsRateAndCategories)
     EXPECT_EQ(book.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840 AND CURRENCY_ID = 16")).toString(),
               QStringLiteral("3.7500"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT EXCHANGE_GAIN_LOSE_ACC_ID FROM CURRENCY WHERE CURRENCY_ID = 16")).toInt(), 4700);
+    // What is owed in dollars is kept apart from the riyals, each side with
+    // its revaluation category, and every branch has an account of each: a
+    // period's currency conversion revalues dollars only and asks for none.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT ACC_REC_ACCOUNT_ID || ' ' || RECEIVABLE_EXCHANGE_ADJUSTMENT || ' ' || ACC_PAY_ACCOUNT_ID"
+                                        " || ' ' || PAYABLE_EXCHANGE_ADJUSTMENT FROM CURRENCY WHERE CURRENCY_ID = 16"))
+                  .toString(),
+              QStringLiteral("1120 1130 2010 2020"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CURRENCY C JOIN FINANCIAL F ON F.FINANCIAL_ID IN (C.ACC_REC_ACCOUNT_ID,"
+                                        " C.RECEIVABLE_EXCHANGE_ADJUSTMENT, C.ACC_PAY_ACCOUNT_ID, C.PAYABLE_EXCHANGE_ADJUSTMENT)"
+                                        " CROSS JOIN BRANCHES B WHERE C.CURRENCY_ID = 16 AND NOT EXISTS (SELECT 1 FROM ACCOUNTS A"
+                                        " WHERE A.FINANCIAL_ID = F.FINANCIAL_ID AND A.BRANCH_ID = B.BRANCH_ID)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID IN (1120, 1130, 2010, 2020)")).toInt(),
+              4 * book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCHES")).toInt());
 }
 
 // The sample company's payroll is set up: a new workstation starting on it

@@ -77,13 +77,43 @@ INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_
     VALUES (1, 'Saudi Riyal|ريال سعودي', 1110, 4500, 4600, 2000, 3050, 1010, 4700, 682, 'Riyal|ريال',
             'Halala|هللة', 1);
 
--- A second currency, the US dollar (ISO 840), on the same categories; its
--- rate is set in the exchange-rate list the program fills at its first start.
+-- A second currency, the US dollar (ISO 840): what customers and vendors
+-- owe in dollars is kept on categories of its own, each with the category
+-- its revaluation at a period's closing goes to, and an account of each in
+-- every branch (keys after the accounts above); discounts, write-offs,
+-- cash and the exchange gain or loss are the riyal's. Its rate is set in
+-- the exchange-rate list the program fills at its first start.
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP")
+    VALUES (1120, 'Accounts receivable in dollars|الذمم المدينة بالدولار', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP")
+    VALUES (1130, 'Dollar receivables revaluation|إعادة تقييم الذمم المدينة بالدولار', 1, 2, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP")
+    VALUES (2010, 'Accounts payable in dollars|الذمم الدائنة بالدولار', 2, 1, 1);
+INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, "GROUP")
+    VALUES (2020, 'Dollar payables revaluation|إعادة تقييم الذمم الدائنة بالدولار', 2, 1, 1);
+SET TERM ^ ;
+EXECUTE BLOCK
+AS
+DECLARE VARIABLE CATEGORY INTEGER;
+DECLARE VARIABLE BRANCH SMALLINT;
+DECLARE VARIABLE KEY_ID BIGINT;
+BEGIN
+    SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS' INTO :KEY_ID;
+    FOR SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID IN (1120, 1130, 2010, 2020) ORDER BY FINANCIAL_ID INTO :CATEGORY DO
+        FOR SELECT BRANCH_ID FROM BRANCHES ORDER BY BRANCH_ID INTO :BRANCH DO
+        BEGIN
+            INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)
+                VALUES (:KEY_ID, :CATEGORY || '-' || LPAD(:BRANCH, 2, '0'), :CATEGORY, :BRANCH, '00000', 0);
+            KEY_ID = KEY_ID + 1;
+        END
+    UPDATE KEYS SET NEW_KEY = :KEY_ID WHERE TABLE_NAME = 'ACCOUNTS';
+END^
+SET TERM ; ^
 INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_REC_ACCOUNT_ID, ACC_REC_DIS_ACC_ID, DEF_ACC_REC_WRITE_OFFS,
     ACC_PAY_ACCOUNT_ID, ACC_PAY_DIS_ACC_ID, CASH_ACCOUNT_ID, EXCHANGE_GAIN_LOSE_ACC_ID, CONT_CODE, UNIT_IDENT,
-    FRAC_IDENT, EXCHANGE_RATE)
-    VALUES (16, 'US Dollar|دولار أمريكي', 1110, 4500, 4600, 2000, 3050, 1010, 4700, 840, 'Dollar|دولار',
-            'Cent|سنت', 3.75);
+    FRAC_IDENT, EXCHANGE_RATE, RECEIVABLE_EXCHANGE_ADJUSTMENT, PAYABLE_EXCHANGE_ADJUSTMENT)
+    VALUES (16, 'US Dollar|دولار أمريكي', 1120, 4500, 4600, 2010, 3050, 1010, 4700, 840, 'Dollar|دولار',
+            'Cent|سنت', 3.75, 1130, 2020);
 
 -- The head-office bank on the account of category 1005.
 INSERT INTO BANKS (BANK_ID, NAME, ACCOUNT_NO, CURRENCY_ID, EXCHANGE_RATE, GLACCOUNT_ID, LAST_CHECK_DIGIT)

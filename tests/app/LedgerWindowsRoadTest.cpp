@@ -1,0 +1,335 @@
+// Roads through the general ledger's windows: the chart of accounts
+// design, the workbook's categories, the owners' drawings and the currency
+// conversion of a period, walked from the program's first run with mouse
+// clicks and keys, in English and in Arabic.
+#include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
+
+// One of the rows a grid showed holds every one of the cells.
+bool shownInARow(const QList<QStringList>& rows, const QStringList& cells)
+{
+    for (const QStringList& row : rows) {
+        if (std::all_of(cells.begin(), cells.end(), [&row](const QString& cell) { return row.contains(cell); }))
+            return true;
+    }
+    return false;
+}
+}
+
+// ---- The chart of accounts design.
+
+class AccountDesignRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounting utilities, Accounts: on the accounts page, New; in the
+// account's dialog "Create Financial catagory" makes the travel category
+// 4350 (an expense, debit, normal account) and the account takes it; the
+// head office picked as its branch, Update. The design's account list
+// shows the new account 4350-00 with its category's class, and the book
+// holds the category and the account of the head office.
+TEST_P(AccountDesignRoad, AnAccountMadeWithItsNewCategoryIsInTheChartAndTheBook)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("&Accounts"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.click(QStringLiteral("btnNew"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.click(QStringLiteral("Create Financial catagory"));
+    road.waitWindow(QStringLiteral("fmFinanceDetail"));
+    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
+    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
+    road.pickFromList(QStringLiteral("Account class"), named("EXPENSE", "مصروفات"));
+    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
+    road.pickFromList(QStringLiteral("Account normal type"), named("DEBIT", "مدين"));
+    road.expectWholeButtons(QStringLiteral("fmFinanceDetail"));
+    road.shot(QStringLiteral("design-new-category"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.pickFromList(QStringLiteral("Branch"), named("Main Branch", "الفرع الرئيسي"));
+    road.expectWholeButtons(QStringLiteral("fmAccountDetail"));
+    road.shot(QStringLiteral("design-new-account"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.see(QStringLiteral("dbgAccount"), QStringLiteral("accounts"));
+    road.shot(QStringLiteral("design-accounts"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT DESCRIPTION, CLASS, NORMAL, \"GROUP\" FROM FINANCIAL WHERE FINANCIAL_ID = 4350"))),
+              "Travel 4 2 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT ACCOUNT_NAME, BRANCH_ID, COALESCE(SUSPENDED, 0) FROM ACCOUNTS WHERE FINANCIAL_ID = 4350"))),
+              "4350-00 0 0");
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("accounts")),
+                       {QStringLiteral("4350-00"), QStringLiteral("Travel"), named("EXPENSE", "مصروفات")}))
+        << Road::joined(road.rows(QStringLiteral("accounts")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccountDesignRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The workbook's financial categories.
+
+class CategoryRoad : public ::testing::TestWithParam<Language> {};
+
+// General Ledger, Financial categories, New: the consulting revenue
+// category 3300 (revenue, credit, normal account) typed and picked in the
+// category's frame, Update: the list shows it with its class and type, and
+// the book holds it.
+TEST_P(CategoryRoad, ANewCategoryIsListedAndKept)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("&Financeial catagories"));
+    road.click(QStringLiteral("&New"));
+    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("3300"));
+    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Consulting"));
+    road.pickFromList(QStringLiteral("Account class"), named("REVENUE", "إيرادات"));
+    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
+    road.pickFromList(QStringLiteral("Account normal type"), named("CREDIT", "دائن"));
+    road.shot(QStringLiteral("workbook-new-category"));
+    road.click(QStringLiteral("&Update"));
+    road.expect(QStringLiteral("Financeil Id"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("categories"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(
+                  QStringLiteral("SELECT DESCRIPTION, CLASS, NORMAL, \"GROUP\" FROM FINANCIAL WHERE FINANCIAL_ID = 3300"))),
+              "Consulting 3 1 1");
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("categories")),
+                       {QStringLiteral("3300"), QStringLiteral("Consulting"), named("REVENUE", "إيرادات"),
+                        named("CREDIT", "دائن")}))
+        << Road::joined(road.rows(QStringLiteral("categories")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CategoryRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Owners' drawings.
+
+class MoneyDrawRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounting utilities, Money drawing, New entry: 2500 drawn from the head
+// office bank (picked with "..."), Update, Post; the notice to review the
+// voucher answered; the list says the drawing is posted. In the workbook
+// the drawing's voucher is opened from the journal vouchers and posted.
+// The book holds the entry posted with its voucher: the dividends debited,
+// the bank's account credited, the voucher balanced and posted.
+TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("&Money drawing"));
+    road.waitWindow(QStringLiteral("fmMoneyDraw"));
+    road.click(QStringLiteral("New entry"));
+    road.fill(QStringLiteral("Draw amount"), QStringLiteral("2500"));
+    road.click(QStringLiteral("BitBtn7"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
+    road.click(QStringLiteral("Select"));
+    road.fill(QStringLiteral("remarks"), QStringLiteral("Road drawing"));
+    road.expectWholeButtons(QStringLiteral("fmMoneyDraw"));
+    road.shot(QStringLiteral("money-drawing"));
+    road.click(QStringLiteral("&Update"));
+    road.click(QStringLiteral("&Post"));
+    road.expect(QStringLiteral("Review and post the created journal voucher"));
+    road.click(QStringLiteral("Yes"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("drawings"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.clickItem(QStringLiteral("Money drawing by owners"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> entry = road.bookRows(QStringLiteral(
+        "SELECT D.POSTED, CAST(D.AMOUNT AS INTEGER), D.VOUCHER_ID, V.POSTED FROM MONEY_DRAWS D"
+        " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = D.VOUCHER_ID WHERE D.REMARKS = 'Road drawing'"));
+    ASSERT_EQ(entry.size(), 1) << Road::joined(entry);
+    EXPECT_EQ(entry[0][0], QStringLiteral("1"));
+    EXPECT_EQ(entry[0][1], QStringLiteral("2500"));
+    EXPECT_EQ(entry[0][3], QStringLiteral("1")) << "the drawing's voucher is posted";
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.FINANCIAL_ID, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHER_ITEMS I"
+                  " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.AMOUNT")
+                                                     .arg(entry[0][2]))),
+              "1005 -2500\n5300 2500");
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2500.00"), named("YES", "نعم")}))
+        << Road::joined(road.rows(QStringLiteral("drawings")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MoneyDrawRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The currency conversion of a period being closed.
+
+class CurrencyWizardRoad : public ::testing::TestWithParam<Language> {};
+
+namespace {
+// The Jeddah branch's last period on its check list: no voucher left
+// unposted, "&Next", then "Currency Conversion Wizard".
+void openCurrencyWizard(Road& road)
+{
+    road.openPeriodCheckList(sampleNames(road)("Jeddah Branch", "فرع جدة"));
+    road.click(QStringLiteral("Check for unposted vouchers"));
+    road.expect(QStringLiteral("All JV are posted"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("&Next"));
+    road.click(QStringLiteral("Currency Conversion Wizard"));
+    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+}
+}
+
+// Accounting utilities, Close period: the last period of the Jeddah branch
+// (the earlier ones left as they are), "Close period"; on the check list
+// "Check for unposted vouchers", "&Next", then "Currency Conversion
+// Wizard": the wizard lists the dollar's rate under its country; Create,
+// the question answered Yes: nothing is owed in dollars, so the wizard
+// warns that it covers the currency data only and says to go on with the
+// closing; Close. The check list then offers no second wizard and leads on
+// to the job costing page; the book holds no conversion voucher and the
+// branch period at its currency step, not shut.
+TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    openCurrencyWizard(road);
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("rates"));
+    road.readLatin(QStringLiteral("fmCurConvertJvWizard"));
+    road.shot(QStringLiteral("currency-wizard"));
+    road.click(QStringLiteral("Create"));
+    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
+                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
+                               " voucher. Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+    road.click(QStringLiteral("OK"));
+    road.shot(QStringLiteral("currency-wizard-done"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.expectDisabled(QStringLiteral("Currency Conversion Wizard"));
+    road.click(QStringLiteral("btnNext1"));
+    road.expect(QStringLiteral("continue"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QStringList titles = road.titles(QStringLiteral("rates"));
+    ASSERT_EQ(titles.size(), 2);
+    if (road.arabic()) {
+        for (const QString& title : titles)
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
+    } else {
+        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
+    }
+    const QList<QStringList> rates = road.rows(QStringLiteral("rates"));
+    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
+    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
+    // Nothing is owed in dollars: no voucher, and the currency step is done.
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 106"))), "0");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="
+                  " (SELECT MAX(END_DATE) FROM BRANCH_PERIODS WHERE BRANCH_ID = 1)"))),
+              "1 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CurrencyWizardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// What a Jeddah customer owes in dollars, 1000 riyals' worth, booked on a
+// voucher of this month and posted; then the Jeddah branch's last period,
+// its check list and the currency wizard: Create writes the conversion
+// voucher, which the user opens at once, posts, and confirms to the check
+// list. The book holds the voucher of the period and branch balanced and
+// posted, the dollars' revaluation account debited with (3.75 - 1) x 1000
+// and the exchange gain or loss credited with it, its reversal waiting in
+// the next period, and the branch period at its currency step.
+TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Dollar receivable"));
+    const struct {
+        const char* account;
+        const char* column;
+    } lines[] = {{"1120-01", "Debit"}, {"1010-01", "Credit"}};
+    for (const auto& line : lines) {
+        road.newItemLine(&line == lines);
+        road.typeAccount(QString::fromLatin1(line.account));
+        road.typeAmount(QString::fromLatin1(line.column), QStringLiteral("1000"));
+    }
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("&Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    openCurrencyWizard(road);
+    road.click(QStringLiteral("Create"));
+    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
+                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
+                               " voucher. Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("The currency conversion was created successfully."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("conversion"));
+    road.shot(QStringLiteral("currency-conversion-voucher"));
+    road.click(QStringLiteral("Post"));
+    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
+    road.expectDisabled(QStringLiteral("Create"));
+    road.click(QStringLiteral("Close"));
+    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.expectDisabled(QStringLiteral("Currency Conversion Wizard"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The conversion voucher in the period closed, and its reversal, left
+    // unposted, in the next one.
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT V.VOUCHER_ID, V.POSTED, V.BRANCH_ID, EXTRACT(MONTH FROM V.PERIOD), CAST(SUM(I.AMOUNT) * 100 AS BIGINT)"
+        " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
+        " WHERE V.SUB_LEDGER = 106 GROUP BY V.VOUCHER_ID, V.POSTED, V.BRANCH_ID, V.PERIOD ORDER BY V.PERIOD"));
+    ASSERT_EQ(vouchers.size(), 2) << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("0")}))
+        << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[1].mid(1), QStringList({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}))
+        << Road::joined(vouchers);
+    const QString itemsOf = QStringLiteral("SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM JOURNAL_VOUCHER_ITEMS I"
+                                         " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.ITEM_NO");
+    EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[0][0]))), "1130-01 2750\n4700-01 -2750");
+    EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[1][0]))), "1130-01 -2750\n4700-01 2750");
+    bool shown = false;
+    for (const QStringList& row : road.rows(QStringLiteral("conversion")))
+        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2750.00")));
+    EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("conversion")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="
+                  " (SELECT PERIOD FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1)").arg(vouchers[0][0]))),
+              "1 0");
+}
