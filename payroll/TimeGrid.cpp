@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace time_grid_rules {
 
@@ -95,9 +96,9 @@ std::vector<GridEmployee> readEmployees(DbConnection& connection, int tx, const 
 // QVariant a value.
 class StoredDaysSink : public DbValueSink {
 public:
-    std::map<int, std::vector<TimeSheetDay>> Days;
+    std::unordered_map<int, std::vector<TimeSheetDay>> Days;
 
-    // The rows come by employee: his list is looked up when he changes.
+    // The rows come mostly by employee: his list is looked up when he changes.
     void row()
     {
         if (!m_days || m_employee != m_daysOf) {
@@ -144,14 +145,16 @@ private:
     int m_daysOf = 0;
 };
 
-std::map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
+std::unordered_map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
 {
-    // One employee's days through the key alone, every employee's through the day index.
+    // One employee's days through the key alone, every employee's through
+    // the day index; in the order the engine finds them, unsorted: the grid
+    // puts a day by its date and the calendar's preparation orders them.
     DbQuery query(connection, QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED"
                                              " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY")
-                                  + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE PLAN SORT (PA_TIME_SHEETS INDEX"
-                                                               " (PK_PA_TIME_SHEETS)) ORDER BY WORKED_DATE")
-                                              : QStringLiteral(" ORDER BY EMPLOYEE_ID, WORKED_DATE")));
+                                  + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE PLAN (PA_TIME_SHEETS INDEX"
+                                                               " (PK_PA_TIME_SHEETS))")
+                                              : QString()));
     query.setTransaction(tx);
     query.setParam(QStringLiteral("FIRST_DAY"), firstDay);
     query.setParam(QStringLiteral("LAST_DAY"), lastDay);
@@ -389,7 +392,7 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
     PayPeriod span = grid.Period.rulesPeriod();
     span.LastDate = span.StartDate + positions - 1;
     const std::vector<time_grid_rules::GridEmployee> employees = time_grid_rules::readEmployees(connection, tx, grid.Period, load.OnlyEmployee);
-    std::map<int, std::vector<TimeSheetDay>> stored =
+    std::unordered_map<int, std::vector<TimeSheetDay>> stored =
         time_grid_rules::readStoredDays(connection, tx, span.StartDate, span.LastDate, load.OnlyEmployee);
     const bool prepare = grid.Period.State < PayPeriodState::Posted;
     WorkCalendar calendar;
