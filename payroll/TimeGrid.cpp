@@ -96,13 +96,18 @@ std::vector<GridEmployee> readEmployees(DbConnection& connection, int tx, const 
 // QVariant a value.
 class StoredDaysSink : public DbValueSink {
 public:
+    // days: how many an employee can have.
+    explicit StoredDaysSink(int days) : m_perEmployee(size_t(std::max(days, 0))) {}
+
     std::unordered_map<int, std::vector<TimeSheetDay>> Days;
 
-    // The rows come mostly by employee: his list is looked up when he changes.
+    // The rows come mostly by employee: his list is looked up when he
+    // changes, and made with room for all his days.
     void row()
     {
         if (!m_days || m_employee != m_daysOf) {
             m_days = &Days[m_employee];
+            m_days->reserve(m_perEmployee);
             m_daysOf = m_employee;
         }
         m_days->push_back(m_day);
@@ -139,6 +144,7 @@ public:
     void boolean(int, bool) override {}
 
 private:
+    size_t m_perEmployee;
     int m_employee = 0;
     TimeSheetDay m_day;
     std::vector<TimeSheetDay>* m_days = nullptr;
@@ -160,7 +166,7 @@ std::unordered_map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& 
     query.setParam(QStringLiteral("LAST_DAY"), lastDay);
     if (only > 0)
         query.setParam(QStringLiteral("EMPLOYEE"), only);
-    StoredDaysSink sink;
+    StoredDaysSink sink(lastDay - firstDay + 1);
     for (query.open(); !query.eof(); query.next()) {
         query.readRow(sink);
         sink.row();
