@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace time_grid_rules {
 
@@ -95,13 +96,18 @@ std::vector<GridEmployee> readEmployees(DbConnection& connection, int tx, const 
 // QVariant a value.
 class StoredDaysSink : public DbValueSink {
 public:
-    std::map<int, std::vector<TimeSheetDay>> Days;
+    // days: how many an employee can have.
+    explicit StoredDaysSink(int days) : m_perEmployee(size_t(std::max(days, 0))) {}
 
-    // The rows come by employee: his list is looked up when he changes.
+    std::unordered_map<int, std::vector<TimeSheetDay>> Days;
+
+    // The rows come mostly by employee: his list is looked up when he
+    // changes, and made with room for all his days.
     void row()
     {
         if (!m_days || m_employee != m_daysOf) {
             m_days = &Days[m_employee];
+            m_days->reserve(m_perEmployee);
             m_daysOf = m_employee;
         }
         m_days->push_back(m_day);
@@ -138,26 +144,29 @@ public:
     void boolean(int, bool) override {}
 
 private:
+    size_t m_perEmployee;
     int m_employee = 0;
     TimeSheetDay m_day;
     std::vector<TimeSheetDay>* m_days = nullptr;
     int m_daysOf = 0;
 };
 
-std::map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
+std::unordered_map<int, std::vector<TimeSheetDay>> readStoredDays(DbConnection& connection, int tx, int firstDay, int lastDay, int only)
 {
-    // One employee's days through the key alone, every employee's through the day index.
+    // One employee's days through the key alone, every employee's through
+    // the day index; in the order the engine finds them, unsorted: the grid
+    // puts a day by its date and the calendar's preparation orders them.
     DbQuery query(connection, QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED"
                                              " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY")
-                                  + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE PLAN SORT (PA_TIME_SHEETS INDEX"
-                                                               " (PK_PA_TIME_SHEETS)) ORDER BY WORKED_DATE")
-                                              : QStringLiteral(" ORDER BY EMPLOYEE_ID, WORKED_DATE")));
+                                  + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE PLAN (PA_TIME_SHEETS INDEX"
+                                                               " (PK_PA_TIME_SHEETS))")
+                                              : QString()));
     query.setTransaction(tx);
     query.setParam(QStringLiteral("FIRST_DAY"), firstDay);
     query.setParam(QStringLiteral("LAST_DAY"), lastDay);
     if (only > 0)
         query.setParam(QStringLiteral("EMPLOYEE"), only);
-    StoredDaysSink sink;
+    StoredDaysSink sink(lastDay - firstDay + 1);
     for (query.open(); !query.eof(); query.next()) {
         query.readRow(sink);
         sink.row();
@@ -389,7 +398,7 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
     PayPeriod span = grid.Period.rulesPeriod();
     span.LastDate = span.StartDate + positions - 1;
     const std::vector<time_grid_rules::GridEmployee> employees = time_grid_rules::readEmployees(connection, tx, grid.Period, load.OnlyEmployee);
-    std::map<int, std::vector<TimeSheetDay>> stored =
+    std::unordered_map<int, std::vector<TimeSheetDay>> stored =
         time_grid_rules::readStoredDays(connection, tx, span.StartDate, span.LastDate, load.OnlyEmployee);
     const bool prepare = grid.Period.State < PayPeriodState::Posted;
     WorkCalendar calendar;

@@ -1,7 +1,9 @@
 // (1) The exchange-rate update: the document of every currency of the
 // country-currency list read, checked, turned into the company's rates and
 // applied with an audit row each (one transaction), against raw prepared
-// updates of the same rows in one transaction. (2) The currency purchase
+// updates of the same rows in one transaction, and against the same raw
+// updates each with the audit row ours writes (what that rule's rows cost);
+// the paths take turns, a tenth of the runs at a time. (2) The currency purchase
 // voucher (its key, the header, three lines whose balance cells the
 // database moves, the totals), against the same rows written at the raw
 // client API (the key in a commit of its own, the rest in one).
@@ -162,29 +164,72 @@ int main(int argc, char** argv)
     openModules(oursFile);
     QList<TDocument> documents{document(0), document(1)};
     const QString rates = QStringLiteral("SELECT LIST(XCHNG_RATE, ' ') FROM (SELECT XCHNG_RATE FROM CURRENCY_RATES ORDER BY ISO_CURR_ID)");
-    qint64 oursUpdate = 0, oursPurchase = 0;
+    qint64 oursUpdate = 0, rawUpdate = 0, rawAuditedUpdate = 0;
     int changed = 0;
     {
+        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
+        ITransaction* prepareIn = fb.startTransaction();
+        RawStatement rate(fb, prepareIn, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"));
+        RawStatement audit(fb, prepareIn,
+                           QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID,"
+                                          " CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, NULL, :T)"));
+        prepareIn->commit(fb.status());
+        fb.check();
+        // The raw updates of run n, with the audit rows ours writes or without.
+        const auto rawRun = [&](int n, bool audited) {
+            const TDocument& doc = documents[n % 2];
+            const TDocument& before = documents[(n + 1) % 2];
+            ITransaction* in = fb.startTransaction();
+            for (qsizetype r = 0; r < doc.rates.size(); ++r) {
+                const auto& [iso, value] = doc.rates[r];
+                rate.bind({{QStringLiteral("R"), QVariant::fromValue(value)}, {QStringLiteral("ISO"), iso}});
+                rate.execute(in);
+                if (audited) {
+                    audit.bind({{QStringLiteral("K"), QString::number(iso)}, {QStringLiteral("O"), before.rates[r].second.toString()},
+                                {QStringLiteral("N"), value.toString()}, {QStringLiteral("T"), QDateTime::currentDateTime()}});
+                    audit.execute(in);
+                }
+            }
+            in->commit(fb.status());
+            fb.check();
+        };
+        // The paths take turns, a tenth of the runs at a time, each run n
+        // applying the same document on every path.
+        const int turn = std::max(1, updates / 10);
+        for (int from = 0; from < updates; from += turn) {
+            const int to = std::min(updates, from + turn);
+            QElapsedTimer timer;
+            timer.start();
+            for (int n = from; n < to; ++n) {
+                using namespace ExchangeRateUpdate;
+                changed = ApplyRates(ProposeRates(ParseExchangeRateFeed(FeedLines(documents[n % 2].body))), QDate::currentDate());
+            }
+            oursUpdate += timer.nsecsElapsed();
+            timer.restart();
+            for (int n = from; n < to; ++n)
+                rawRun(n, false);
+            rawUpdate += timer.nsecsElapsed();
+            timer.restart();
+            for (int n = from; n < to; ++n)
+                rawRun(n, true);
+            rawAuditedUpdate += timer.nsecsElapsed();
+        }
+    }
+    qint64 oursPurchase = 0;
+    {
+        const CurrencyPurchase::TPurchase purchase{2, 1, 2, Money::fromInt(1000), Money::fromInt(800), QStringLiteral("4.1")};
         QElapsedTimer timer;
         timer.start();
-        for (int n = 0; n < updates; ++n) {
-            using namespace ExchangeRateUpdate;
-            changed = ApplyRates(ProposeRates(ParseExchangeRateFeed(FeedLines(documents[n % 2].body))), QDate::currentDate());
-        }
-        oursUpdate = timer.nsecsElapsed();
-        const CurrencyPurchase::TPurchase purchase{2, 1, 2, Money::fromInt(1000), Money::fromInt(800), QStringLiteral("4.1")};
-        timer.restart();
         for (int n = 0; n < purchases; ++n)
             CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase);
         oursPurchase = timer.nsecsElapsed();
     }
     CloseBenchModules();
 
-    qint64 rawUpdate = 0, rawPurchase = 0;
+    qint64 rawPurchase = 0;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
         ITransaction* prepareIn = fb.startTransaction();
-        RawStatement rate(fb, prepareIn, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"));
         RawStatement key(fb, prepareIn,
                          QStringLiteral("UPDATE KEYS SET NEW_KEY = NEW_KEY + 1 WHERE TABLE_NAME = 'JOURNAL_VOUCHERS'"
                                         " RETURNING NEW_KEY - 1"));
@@ -200,19 +245,8 @@ int main(int argc, char** argv)
         prepareIn->commit(fb.status());
         fb.check();
         QElapsedTimer timer;
-        timer.start();
-        for (int n = 0; n < updates; ++n) {
-            ITransaction* in = fb.startTransaction();
-            for (const auto& [iso, value] : std::as_const(documents[n % 2].rates)) {
-                rate.bind({{QStringLiteral("R"), QVariant::fromValue(value)}, {QStringLiteral("ISO"), iso}});
-                rate.execute(in);
-            }
-            in->commit(fb.status());
-            fb.check();
-        }
-        rawUpdate = timer.nsecsElapsed();
         const QString description = QStringLiteral("Money transfer from local currency to : Euro At rate: 4.1");
-        timer.restart();
+        timer.start();
         for (int n = 0; n < purchases; ++n) {
             ITransaction* keyIn = fb.startTransaction();
             key.execute(keyIn);
@@ -245,6 +279,11 @@ int main(int argc, char** argv)
                .arg(updates)
                .arg(perSecond(updates, oursUpdate), perSecond(updates, rawUpdate), ratio(oursUpdate, rawUpdate))
                .arg(oursRates == rawRates ? QStringLiteral("same rates on both books") : QStringLiteral("THE RATES DIFFER"));
+    // The raw path with the audit line of each changed rate that ours
+    // writes too: how much of the distance is that rule's rows.
+    out << QStringLiteral("rate update against raw updates with their audit rows: %1/s, ratio %2x (raw with the audit rows against"
+                          " raw without: %3x)\n")
+               .arg(perSecond(updates, rawAuditedUpdate), ratio(oursUpdate, rawAuditedUpdate), ratio(rawAuditedUpdate, rawUpdate));
     const QString balances = QStringLiteral("SELECT LIST(PERIOD1_BALANCE, ' ') FROM GL_ACC_BALANCES");
     const QString oursBalances = summary(oursFile, balances), rawBalances = summary(rawFile, balances);
     out << QStringLiteral("currency purchase voucher, 3 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")

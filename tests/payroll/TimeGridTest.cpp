@@ -245,6 +245,39 @@ TEST_F(TimeGridBook, TheLoadMarksWeekendsFillsTheRestAndShowsStoredCodes)
     EXPECT_THROW(load(7, QStringLiteral("Q")), AppError);
 }
 
+// The book gives the days back in the order they were written, here the
+// last day first and the two employees in turn: each shows at its own date,
+// in the whole grid and in one employee's.
+TEST_F(TimeGridBook, StoredDaysWrittenOutOfOrderShowAtTheirOwnDates)
+{
+    const struct {
+        int employee;
+        int day;
+        int first;
+        int second;
+    } stored[] = {{12, 25, 6, 6}, {11, 24, 4, 4}, {12, 10, 3, 3}, {11, 9, 6, 1}, {12, 2, 4, 4}, {11, 1, 1, 6}};
+    for (const auto& each : stored)
+        addDay(each.employee, QDate(2024, 4, each.day), each.first, each.second, 8);
+    for (int only : {0, 11, 12}) {
+        TimeGridLoad what;
+        what.PeriodId = 7;
+        what.OnlyEmployee = only;
+        TimeGrid grid = LoadTimeGrid(db(), what);
+        for (const auto& each : stored) {
+            if (only > 0 && each.employee != only)
+                continue;
+            const TimeGridRow* row = grid.row(each.employee);
+            ASSERT_NE(row, nullptr) << only;
+            const TimeGridDay& cell = row->Days[size_t(each.day - 1)];
+            EXPECT_EQ(cell.Date, day(each.day)) << only;
+            EXPECT_TRUE(cell.Stored) << only << " " << each.day;
+            EXPECT_EQ(cell.First, DayTypeLetter(each.first)) << only << " " << each.day;
+            EXPECT_EQ(cell.Second, DayTypeLetter(each.second)) << only << " " << each.day;
+        }
+        EXPECT_FALSE(grid.Rows.front().Days[2].Stored) << only;
+    }
+}
+
 TEST_F(TimeGridBook, APeriodFromTheSixteenthRunsIntoTheNextMonth)
 {
     addPeriod(8, QDate(2024, 6, 16), QDate(2024, 7, 15));
