@@ -6,6 +6,7 @@
 #include "platform/db/DbQuery.h"
 #include "tests/app/ProgramPaths.h"
 #include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,17 +17,9 @@
 namespace closing_roads {
 using Language = Road::Language;
 
-std::string languageName(const ::testing::TestParamInfo<Language>& info)
-{
-    return info.param == Language::Arabic ? "Arabic" : "English";
-}
-
-const auto BothLanguages = ::testing::Values(Language::English, Language::Arabic);
-
-QString named(const Road& road, const char* english, const char* arabic)
-{
-    return road.arabic() ? QString::fromUtf8(arabic) : QString::fromLatin1(english);
-}
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
 
 // The texts with Latin words the windows a road read showed, other than
 // the program's name and the texts the road typed itself.
@@ -148,7 +141,7 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
     road.click(QStringLiteral("Accounting utilities"));
     road.click(QStringLiteral("&Close period"));
     road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
-    road.pickFromList(QStringLiteral("dbluBranch"), named(road, "Jeddah Branch", "فرع جدة"));
+    road.pickFromList(QStringLiteral("dbluBranch"), sampleNames(road)("Jeddah Branch", "فرع جدة"));
     road.see(QStringLiteral("dbgPeriods"), QStringLiteral("before"));
     closePeriodThroughItsCheckList(road, firstOpenMonth());
     road.see(QStringLiteral("dbgPeriods"), QStringLiteral("after"));
@@ -160,8 +153,8 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const int month = firstOpenMonth();
-    const QString yes = named(road, "Yes", "نعم");
-    const QString no = named(road, "No", "لا");
+    const QString yes = sampleNames(road)("Yes", "نعم");
+    const QString no = sampleNames(road)("No", "لا");
     const QList<QStringList> before = road.rows(QStringLiteral("before"));
     const QList<QStringList> after = road.rows(QStringLiteral("after"));
     ASSERT_EQ(before.size(), 12) << Road::joined(before);
@@ -185,7 +178,7 @@ TEST_P(PeriodClosingRoad, TheMonthsPeriodIsShutThroughItsCheckList)
               "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, PeriodClosingRoad, BothLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(Roads, PeriodClosingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- The year closed to its end.
 
@@ -209,16 +202,16 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
     road.click(QStringLiteral("Accounting utilities"));
     road.click(QStringLiteral("&Close period"));
     road.waitWindow(QStringLiteral("fmFiscalPeriodDetail"));
-    closeOpenPeriods(road, named(road, "Jeddah Branch", "فرع جدة"));
-    closeOpenPeriods(road, named(road, "Main Branch", "الفرع الرئيسي"));
+    closeOpenPeriods(road, sampleNames(road)("Jeddah Branch", "فرع جدة"));
+    closeOpenPeriods(road, sampleNames(road)("Main Branch", "الفرع الرئيسي"));
     road.click(QStringLiteral("Close"));
     road.click(QStringLiteral("Accounting utilities"));
     road.click(QStringLiteral("C&lose year"));
     road.waitWindow(QStringLiteral("fmYearCloseCheckList"));
-    for (const QString& branch : {named(road, "Jeddah Branch", "فرع جدة"), named(road, "Main Branch", "الفرع الرئيسي")}) {
+    for (const QString& branch : {sampleNames(road)("Jeddah Branch", "فرع جدة"), sampleNames(road)("Main Branch", "الفرع الرئيسي")}) {
         road.pickFromList(QStringLiteral("dbluBranch"), branch);
         road.click(QStringLiteral("&Generate vouchers"));
-        if (branch == named(road, "Jeddah Branch", "فرع جدة")) {
+        if (branch == sampleNames(road)("Jeddah Branch", "فرع جدة")) {
             road.expect(QStringLiteral("new year fiscal periods will be created with the same arrangement as the past year unless you want to change"));
             road.click(QStringLiteral("OK"));
             road.expect(QStringLiteral("Do you want to keep the same arrangements?"));
@@ -308,7 +301,7 @@ TEST_P(YearClosingRoad, TheYearIsClosedAndItsBalancesOpenTheNewYear)
             << step << "\n" << road.value(QStringLiteral("Memo1")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, YearClosingRoad, BothLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(Roads, YearClosingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- An asset entered and moved.
 
@@ -332,7 +325,7 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.press(QStringLiteral("Escape"));
     road.fill(QStringLiteral("edNAME"), QStringLiteral("Printer paper"));
     road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("A4 boxes"));
-    road.pickFromList(QStringLiteral("Class"), named(road, "Consumable", "مستهلكات"));
+    road.pickFromList(QStringLiteral("Class"), sampleNames(road)("Consumable", "مستهلكات"));
     road.fill(QStringLiteral("edQUANTITY_LEFT"), QStringLiteral("10"));
     road.fill(QStringLiteral("edPURCHASE_COST"), QStringLiteral("250"));
     road.read(QStringLiteral("dtpACQUIRED_DATE"));
@@ -376,6 +369,6 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     EXPECT_EQ(road.rows(QStringLiteral("movements")).size(), 1) << Road::joined(road.rows(QStringLiteral("movements")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, AssetRoad, BothLanguages, languageName);
+INSTANTIATE_TEST_SUITE_P(Roads, AssetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 } // namespace closing_roads
