@@ -33,6 +33,10 @@
 // 10,000 posted invoices), written once by the bench and kept in its cache
 // folder (beside the program) for the next runs; each run works on a copy.
 //
+// Under callgrind (--collect-atstart=no) the Update and Post clicks after
+// the first entry of each screen are counted, the voucher's and the
+// invoice's in two parts.
+//
 //   bench_screens [vouchers] [entries] [large]   defaults: a book of 100000
 //                                                vouchers, 20 vouchers
 //                                                entered, a large book of
@@ -80,6 +84,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include <array>
 #include <memory>
@@ -295,11 +306,22 @@ struct ScreenTimes {
     Times events;
 };
 
-// Times a click on the screen into its action's figures.
+// Whether the clicks now timed are counted under callgrind (the first
+// entry of each screen warms it up and is not).
+bool countedClicks = false;
+
+// Times a click on the screen into its action's figures. Under callgrind
+// (--collect-atstart=no) the Update and Post clicks are counted with the
+// events they post.
 template <typename Click>
 void timedClick(ScreenTimes& times, Action action, Click user)
 {
+    const bool counted = countedClicks && action != New;
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     times.all[action].push_back(timed(user));
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     times.events[action].push_back(lastEventsPart);
 }
 
@@ -660,8 +682,11 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ScreenTimes warmUp;
         enterOnScreen(*workbook, 0, warmUp);
+        countedClicks = true;
         for (int n = 1; n <= entries; ++n)
             enterOnScreen(*workbook, n, screen);
+        countedClicks = false;
+        CALLGRIND_DUMP_STATS_AT("the journal voucher's clicks");
         workbook->CloseFrames();
         Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
         workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
@@ -669,8 +694,11 @@ int main(int argc, char** argv)
         ScreenTimes invoiceWarmUp;
         invoiceOnScreen(*workbook, 0, invoiceWarmUp);
         StopAtAnyQuestion();
+        countedClicks = true;
         for (int n = 1; n <= entries; ++n)
             invoiceOnScreen(*workbook, n, invoiceScreen);
+        countedClicks = false;
+        CALLGRIND_DUMP_STATS_AT("the customer invoice's clicks");
         workbook->CloseFrames();
         workbook.reset();
         fmMainAcc = nullptr;
