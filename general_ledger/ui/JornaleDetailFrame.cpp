@@ -30,7 +30,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -439,7 +438,6 @@ void TfrJornaleDetail::btnBackClick(bool FromButton)
         // The modal host (a nested one when the frame is shown in it).
         postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
     }
-    QCoreApplication::processEvents();
 }
 
 void TfrJornaleDetail::btnPostClick(bool FromButton)
