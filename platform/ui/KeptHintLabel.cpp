@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
@@ -12,7 +14,30 @@ public:
     QSize sizeHint() const override { return hints().size; }
     QSize minimumSizeHint() const override { return hints().minimum; }
 
+protected:
+    // A label that takes the focus draws its text through a text document,
+    // which lays the text out at the first paint after a change (the kept
+    // sizes no longer do it before); the layout asks for the whole label to
+    // be painted, from within the paint, and the window would paint it a
+    // second time. A paint of the whole label draws that layout already.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QObject* document = textDocument();
+        const bool whole = document && (QRegion(rect()) - event->region()).isEmpty();
+        const QSignalBlocker quiet(whole ? document : nullptr);
+        QLabel::paintEvent(event);
+    }
+
 private:
+    QObject* textDocument() const
+    {
+        for (QObject* child : children()) {
+            if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") == 0)
+                return child;
+        }
+        return nullptr;
+    }
+
     // All that a one-line label's sizes follow besides its text.
     struct Key {
         QString text;

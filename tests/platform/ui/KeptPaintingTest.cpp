@@ -183,11 +183,14 @@ public:
     ~PaintCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            ++times[watched];
+        }
         return false;
     }
     QHash<QObject*, QRegion> painted;
+    QHash<QObject*, int> times;
 };
 
 enum class Repainted { PanelAlone, WholeBar, Either };
@@ -304,6 +307,56 @@ TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
         step.make(*kept);
         EXPECT_EQ(kept->sizeHint(), plain.sizeHint());
         EXPECT_EQ(kept->minimumSizeHint(), plain.minimumSizeHint());
+    }
+}
+
+// The workbook's title takes the focus and has a style sheet: a new text
+// paints it once, as it paints a plain label of the same look, in either
+// direction and as the focus comes and goes.
+TEST(KeptHintLabel, ATitleTakingTheFocusIsPaintedOnceForANewText)
+{
+    const QString arabic = QString::fromUtf8("الأستاذ العام / قائمة القيود");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QWidget window;
+        window.setLayoutDirection(direction);
+        QLabel plain(&window);
+        QLabel* kept = newKeptHintLabel(QString(), &window);
+        for (QLabel* label : {&plain, kept}) {
+            label->setFocusPolicy(Qt::StrongFocus);
+            label->setAlignment(Qt::AlignCenter);
+            label->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; font-weight: bold; font-size: 14pt; }"));
+            label->setText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+        }
+        plain.setGeometry(0, 0, 500, 49);
+        kept->setGeometry(0, 60, 500, 49);
+        window.resize(500, 110);
+        window.show();
+        settle();
+        const struct {
+            const char* change;
+            QString text;
+            bool focus;
+        } steps[] = {
+            {"the list's title", QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST"), false},
+            {"the entry frame's, with the focus", QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER DETAILS"), true},
+            {"back to the list's", QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST"), true},
+            {"in Arabic, the focus gone", arabic, false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.change);
+            PaintCount count;
+            for (QLabel* label : {&plain, kept}) {
+                label->setText(step.text);
+                if (step.focus)
+                    label->setFocus();
+                else
+                    label->clearFocus();
+            }
+            settle();
+            EXPECT_EQ(count.times.value(kept), 1);
+            EXPECT_EQ(kept->grab().toImage(), plain.grab().toImage());
+        }
     }
 }
 
