@@ -4,8 +4,9 @@
 // Journal voucher: in the workbook's voucher list, New (the entry frame
 // with a new voucher), two lines typed into the item grid (not timed: the
 // user's typing), Update (the save, back to the list), Edit and Post (the
-// posting, back to the list). Each click is timed with the repaint it
-// asks for. The service: the same voucher through the calls the frames
+// posting, back to the list). Each click is timed with the repaints it
+// asks for and those they lead to, from an event loop with nothing left
+// waiting (the Edit's repaint is not the Post's). The service: the same voucher through the calls the frames
 // make (StartNewJournalVoucher, TJournalEntry::SaveOrRaise and Post) on
 // the same book, without a window. Printed per action and in all, with
 // the ratio of screen to service.
@@ -73,6 +74,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -94,6 +96,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -255,18 +258,39 @@ QString bookCopy(int vouchers, const QString& folder)
 // repaints), for the breakdown printed per action.
 qint64 lastEventsPart = 0;
 
-// The nanoseconds a call takes with the events it posts (repaints); what
-// was waiting before it (the repaint of the user's last key) is not its.
+// Whether the next timed call is counted under callgrind
+// (--collect-atstart=no): the Update and Post clicks after the first entry
+// of each screen.
+bool countNextCall = false;
+
+// Runs the events waiting until none is left: a paint or a layout posts
+// the paints it leads to, which one pass of the event loop leaves for the
+// next (bounded, should a timer post without end).
+void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 20 && dispatcher->processEvents(QEventLoop::AllEvents); ++pass) {
+    }
+}
+
+// The nanoseconds a call takes with the events it posts and those they
+// lead to (repaints); what was waiting before it (the repaint of the
+// user's last key or click) is not its.
 template <typename Action>
 qint64 timed(Action action)
 {
-    QCoreApplication::processEvents();
+    settle();
+    const bool counted = std::exchange(countNextCall, false);
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     QElapsedTimer timer;
     timer.start();
     action();
     const qint64 called = timer.nsecsElapsed();
-    QCoreApplication::processEvents();
+    settle();
     const qint64 all = timer.nsecsElapsed();
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     lastEventsPart = all - called;
     return all;
 }
@@ -310,18 +334,12 @@ struct ScreenTimes {
 // entry of each screen warms it up and is not).
 bool countedClicks = false;
 
-// Times a click on the screen into its action's figures. Under callgrind
-// (--collect-atstart=no) the Update and Post clicks are counted with the
-// events they post.
+// Times a click on the screen into its action's figures.
 template <typename Click>
 void timedClick(ScreenTimes& times, Action action, Click user)
 {
-    const bool counted = countedClicks && action != New;
-    if (counted)
-        CALLGRIND_TOGGLE_COLLECT;
+    countNextCall = countedClicks && action != New;
     times.all[action].push_back(timed(user));
-    if (counted)
-        CALLGRIND_TOGGLE_COLLECT;
     times.events[action].push_back(lastEventsPart);
 }
 
