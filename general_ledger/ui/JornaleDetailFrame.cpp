@@ -19,6 +19,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/LedgerPrint.h"
@@ -286,10 +287,22 @@ void TfrJornaleDetail::buildButtons()
     const auto on = [this](QPushButton* b, auto handler) {
         connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
     };
-    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
-    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
+    connect(btnBack, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnBackClick(); });
+    });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnUpdateClick(); });
+    });
+    connect(btnPost, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnPostClick(); });
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnCancelClick(); });
+    });
     on(btnUnPost, &TfrJornaleDetail::btnUnPostClick);
     on(Button1, &TfrJornaleDetail::Button1Click);
     on(btnDuplicate, &TfrJornaleDetail::btnDuplicateClick);

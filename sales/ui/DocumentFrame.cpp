@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SaveContext.h"
@@ -140,11 +141,26 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     layout->addWidget(itemsGrid, 1);
     layout->addLayout(buttons);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
-    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    connect(btnBack, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnBackClick(); });
+    });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnUpdateClick(); });
+    });
+    connect(btnPost, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnPostClick(); });
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnCancelClick(); });
+    });
+    connect(btnDelete, &QPushButton::clicked, this, [this] {
+        const FocusOverButtons quiet(window());
+        runFormAction([this] { btnDeleteClick(); });
+    });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runFormAction([this] { BtnPrintClick(); }); });
     connect(btnLongInfo, &QPushButton::clicked, this, [this] {
         pnlMain->setMinimumHeight(pnlMain->minimumHeight() <= 200 ? 250 : 175);
