@@ -25,11 +25,19 @@ protected:
     // entry frame's, and each change lays its text out and draws it again.
     void paintEvent(QPaintEvent* event) override
     {
-        if (!m_drawing) {
-            if (const QImage* picture = keptPicture()) {
-                QPainter painter(this);
-                painter.drawImage(0, 0, *picture);
-                return;
+        if (!m_drawing && keepable()) {
+            const Look now = look();
+            if (const auto found = m_pictures.constFind(now); found != m_pictures.cend()) {
+                if (!found->isNull()) {
+                    QPainter painter(this);
+                    painter.drawImage(0, 0, *found);
+                    return;
+                }
+            } else if (!m_keeping) {
+                // Drawn again for the picture after this paint: a widget
+                // drawn from within its own paint is not drawn.
+                m_keeping = true;
+                QMetaObject::invokeMethod(this, [this] { keepPicture(); }, Qt::QueuedConnection);
             }
         }
         paintAsLabel(event);
@@ -79,6 +87,8 @@ private:
     // says all of.
     bool keepable() const
     {
+        if (!isVisible())
+            return false;
         // Only a background of its own covers all the label's pixels.
         if (!autoFillBackground() && !testAttribute(Qt::WA_StyledBackground))
             return false;
@@ -98,15 +108,16 @@ private:
                 int(layoutDirection()), states, devicePixelRatio()};
     }
 
-    // The label's picture for its look, drawn once as it draws itself; none
+    // The picture of the label's look, drawn as it draws itself; none kept
     // where it leaves pixels to what is under it.
-    const QImage* keptPicture()
+    void keepPicture()
     {
+        m_keeping = false;
         if (!keepable() || size().isEmpty())
-            return nullptr;
+            return;
         const Look now = look();
-        if (const auto found = m_pictures.constFind(now); found != m_pictures.cend())
-            return found->isNull() ? nullptr : &*found;
+        if (m_pictures.contains(now))
+            return;
         const qreal ratio = devicePixelRatio();
         QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -119,8 +130,7 @@ private:
             image = QImage();
         if (m_pictures.size() >= 8)
             m_pictures.clear();
-        const auto kept = m_pictures.insert(now, std::move(image));
-        return kept->isNull() ? nullptr : &*kept;
+        m_pictures.insert(now, std::move(image));
     }
 
     static bool opaque(const QImage& image)
@@ -185,6 +195,7 @@ private:
     mutable QHash<Key, Hints> m_kept;
     QHash<Look, QImage> m_pictures;
     bool m_drawing = false;
+    bool m_keeping = false;
 };
 }
 
