@@ -40,6 +40,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 constexpr int JournalListCommand = 11;
 // The item grid's columns.
@@ -284,30 +286,23 @@ void TfrJornaleDetail::buildButtons()
     for (QPushButton* b : {btnUpdate, btnPost, btnCancel, btnUnPost, Button1, btnDuplicate, BtnPrint, btnDelete})
         row->addWidget(b);
     Panel1->installEventFilter(this);
-    const auto on = [this](QPushButton* b, auto handler) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
+    // The focus passes over the buttons an action enables and disables
+    // without each one taking it.
+    const auto on = [this](QPushButton* b, std::function<void()> click) {
+        connect(b, &QPushButton::clicked, this, [this, click] {
+            const FocusOverButtons quiet(window());
+            runFormAction(click);
+        });
     };
-    connect(btnBack, &QPushButton::clicked, this, [this] {
-        const FocusOverButtons quiet(window());
-        runFormAction([this] { btnBackClick(); });
-    });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] {
-        const FocusOverButtons quiet(window());
-        runFormAction([this] { btnUpdateClick(); });
-    });
-    connect(btnPost, &QPushButton::clicked, this, [this] {
-        const FocusOverButtons quiet(window());
-        runFormAction([this] { btnPostClick(); });
-    });
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
-        const FocusOverButtons quiet(window());
-        runFormAction([this] { btnCancelClick(); });
-    });
-    on(btnUnPost, &TfrJornaleDetail::btnUnPostClick);
-    on(Button1, &TfrJornaleDetail::Button1Click);
-    on(btnDuplicate, &TfrJornaleDetail::btnDuplicateClick);
-    on(BtnPrint, &TfrJornaleDetail::BtnPrintClick);
-    on(btnDelete, &TfrJornaleDetail::btnDeleteClick);
+    on(btnBack, [this] { btnBackClick(); });
+    on(btnUpdate, [this] { btnUpdateClick(); });
+    on(btnPost, [this] { btnPostClick(); });
+    on(btnCancel, [this] { btnCancelClick(); });
+    on(btnUnPost, [this] { btnUnPostClick(); });
+    on(Button1, [this] { Button1Click(); });
+    on(btnDuplicate, [this] { btnDuplicateClick(); });
+    on(BtnPrint, [this] { BtnPrintClick(); });
+    on(btnDelete, [this] { btnDeleteClick(); });
 }
 
 // The workbook's record actions run the frame's buttons while it lives.
