@@ -4,8 +4,9 @@
 // Journal voucher: in the workbook's voucher list, New (the entry frame
 // with a new voucher), two lines typed into the item grid (not timed: the
 // user's typing), Update (the save, back to the list), Edit and Post (the
-// posting, back to the list). Each click is timed with the repaint it
-// asks for. The service: the same voucher through the calls the frames
+// posting, back to the list). Each click is timed with the repaints it
+// asks for and those they lead to, from an event loop with nothing left
+// waiting (the Edit's repaint is not the Post's). The service: the same voucher through the calls the frames
 // make (StartNewJournalVoucher, TJournalEntry::SaveOrRaise and Post) on
 // the same book, without a window. Printed per action and in all, with
 // the ratio of screen to service.
@@ -32,6 +33,10 @@
 // stocked parts with their cost layers, 10 services, the sale accounts,
 // 10,000 posted invoices), written once by the bench and kept in its cache
 // folder (beside the program) for the next runs; each run works on a copy.
+//
+// Under callgrind (--collect-atstart=no) the Update and Post clicks after
+// the first entry of each screen are counted, the voucher's and the
+// invoice's in two parts.
 //
 //   bench_screens [vouchers] [entries] [large]   defaults: a book of 100000
 //                                                vouchers, 20 vouchers
@@ -69,6 +74,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -81,8 +87,16 @@
 #include <QTest>
 #include <QTextStream>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
+
 #include <array>
 #include <memory>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -244,18 +258,39 @@ QString bookCopy(int vouchers, const QString& folder)
 // repaints), for the breakdown printed per action.
 qint64 lastEventsPart = 0;
 
-// The nanoseconds a call takes with the events it posts (repaints); what
-// was waiting before it (the repaint of the user's last key) is not its.
+// Whether the next timed call is counted under callgrind
+// (--collect-atstart=no): the Update and Post clicks after the first entry
+// of each screen.
+bool countNextCall = false;
+
+// Runs the events waiting until none is left: a paint or a layout posts
+// the paints it leads to, which one pass of the event loop leaves for the
+// next (bounded, should a timer post without end).
+void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 20 && dispatcher->processEvents(QEventLoop::AllEvents); ++pass) {
+    }
+}
+
+// The nanoseconds a call takes with the events it posts and those they
+// lead to (repaints); what was waiting before it (the repaint of the
+// user's last key or click) is not its.
 template <typename Action>
 qint64 timed(Action action)
 {
-    QCoreApplication::processEvents();
+    settle();
+    const bool counted = std::exchange(countNextCall, false);
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     QElapsedTimer timer;
     timer.start();
     action();
     const qint64 called = timer.nsecsElapsed();
-    QCoreApplication::processEvents();
+    settle();
     const qint64 all = timer.nsecsElapsed();
+    if (counted)
+        CALLGRIND_TOGGLE_COLLECT;
     lastEventsPart = all - called;
     return all;
 }
@@ -295,10 +330,15 @@ struct ScreenTimes {
     Times events;
 };
 
+// Whether the clicks now timed are counted under callgrind (the first
+// entry of each screen warms it up and is not).
+bool countedClicks = false;
+
 // Times a click on the screen into its action's figures.
 template <typename Click>
 void timedClick(ScreenTimes& times, Action action, Click user)
 {
+    countNextCall = countedClicks && action != New;
     times.all[action].push_back(timed(user));
     times.events[action].push_back(lastEventsPart);
 }
@@ -660,8 +700,11 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         ScreenTimes warmUp;
         enterOnScreen(*workbook, 0, warmUp);
+        countedClicks = true;
         for (int n = 1; n <= entries; ++n)
             enterOnScreen(*workbook, n, screen);
+        countedClicks = false;
+        CALLGRIND_DUMP_STATS_AT("the journal voucher's clicks");
         workbook->CloseFrames();
         Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
         workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
@@ -669,8 +712,11 @@ int main(int argc, char** argv)
         ScreenTimes invoiceWarmUp;
         invoiceOnScreen(*workbook, 0, invoiceWarmUp);
         StopAtAnyQuestion();
+        countedClicks = true;
         for (int n = 1; n <= entries; ++n)
             invoiceOnScreen(*workbook, n, invoiceScreen);
+        countedClicks = false;
+        CALLGRIND_DUMP_STATS_AT("the customer invoice's clicks");
         workbook->CloseFrames();
         workbook.reset();
         fmMainAcc = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/LedgerPrint.h"
@@ -30,7 +31,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +39,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 constexpr int JournalListCommand = 11;
@@ -284,18 +286,23 @@ void TfrJornaleDetail::buildButtons()
     for (QPushButton* b : {btnUpdate, btnPost, btnCancel, btnUnPost, Button1, btnDuplicate, BtnPrint, btnDelete})
         row->addWidget(b);
     Panel1->installEventFilter(this);
-    const auto on = [this](QPushButton* b, auto handler) {
-        connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
+    // The focus passes over the buttons an action enables and disables
+    // without each one taking it.
+    const auto on = [this](QPushButton* b, std::function<void()> click) {
+        connect(b, &QPushButton::clicked, this, [this, click] {
+            const FocusOverButtons quiet(window());
+            runFormAction(click);
+        });
     };
-    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
-    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
-    on(btnUnPost, &TfrJornaleDetail::btnUnPostClick);
-    on(Button1, &TfrJornaleDetail::Button1Click);
-    on(btnDuplicate, &TfrJornaleDetail::btnDuplicateClick);
-    on(BtnPrint, &TfrJornaleDetail::BtnPrintClick);
-    on(btnDelete, &TfrJornaleDetail::btnDeleteClick);
+    on(btnBack, [this] { btnBackClick(); });
+    on(btnUpdate, [this] { btnUpdateClick(); });
+    on(btnPost, [this] { btnPostClick(); });
+    on(btnCancel, [this] { btnCancelClick(); });
+    on(btnUnPost, [this] { btnUnPostClick(); });
+    on(Button1, [this] { Button1Click(); });
+    on(btnDuplicate, [this] { btnDuplicateClick(); });
+    on(BtnPrint, [this] { BtnPrintClick(); });
+    on(btnDelete, [this] { btnDeleteClick(); });
 }
 
 // The workbook's record actions run the frame's buttons while it lives.
@@ -439,7 +446,6 @@ void TfrJornaleDetail::btnBackClick(bool FromButton)
         // The modal host (a nested one when the frame is shown in it).
         postFrameMessage(host, CLOSE_FORM_BY_FRAME, 1, 0);
     }
-    QCoreApplication::processEvents();
 }
 
 void TfrJornaleDetail::btnPostClick(bool FromButton)

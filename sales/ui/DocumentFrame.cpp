@@ -14,6 +14,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SaveContext.h"
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 int intField(const ClientDataSet& dataSet, const char* name)
@@ -140,11 +143,19 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     layout->addWidget(itemsGrid, 1);
     layout->addLayout(buttons);
 
-    connect(btnBack, &QPushButton::clicked, this, [this] { runFormAction([this] { btnBackClick(); }); });
-    connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
-    connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
-    connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });
+    // The focus passes over the buttons an action enables and disables
+    // without each one taking it.
+    const auto recordButton = [this](QPushButton* button, std::function<void()> click) {
+        connect(button, &QPushButton::clicked, this, [this, click] {
+            const FocusOverButtons quiet(window());
+            runFormAction(click);
+        });
+    };
+    recordButton(btnBack, [this] { btnBackClick(); });
+    recordButton(btnUpdate, [this] { btnUpdateClick(); });
+    recordButton(btnPost, [this] { btnPostClick(); });
+    recordButton(btnCancel, [this] { btnCancelClick(); });
+    recordButton(btnDelete, [this] { btnDeleteClick(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runFormAction([this] { BtnPrintClick(); }); });
     connect(btnLongInfo, &QPushButton::clicked, this, [this] {
         pnlMain->setMinimumHeight(pnlMain->minimumHeight() <= 200 ? 250 : 175);

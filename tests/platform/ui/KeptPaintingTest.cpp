@@ -183,11 +183,14 @@ public:
     ~PaintCount() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             painted[watched] += static_cast<QPaintEvent*>(event)->region();
+            ++times[watched];
+        }
         return false;
     }
     QHash<QObject*, QRegion> painted;
+    QHash<QObject*, int> times;
 };
 
 enum class Repainted { PanelAlone, WholeBar, Either };
@@ -304,6 +307,70 @@ TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
         step.make(*kept);
         EXPECT_EQ(kept->sizeHint(), plain.sizeHint());
         EXPECT_EQ(kept->minimumSizeHint(), plain.minimumSizeHint());
+    }
+}
+
+// The workbook's title takes the focus and has a style sheet: a new text
+// paints it once on the window, and it shows what a plain label of the same
+// look shows, in either direction, as the focus comes and goes and as it
+// goes back to a text it showed before (a list's and its entry frame's).
+TEST(KeptHintLabel, ATitleTakingTheFocusIsPaintedOnceForANewTextAndShowsAsAPlainOne)
+{
+    const QString list = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST");
+    const QString entry = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER DETAILS");
+    const QString arabic = QString::fromUtf8("الأستاذ العام / قائمة القيود");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QWidget plainWindow;
+        QWidget window;
+        QLabel plain(&plainWindow);
+        QLabel* kept = newKeptHintLabel(QString(), &window);
+        for (QLabel* label : {&plain, kept}) {
+            label->window()->setLayoutDirection(direction);
+            label->setFocusPolicy(Qt::StrongFocus);
+            label->setAlignment(Qt::AlignCenter);
+            label->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; font-weight: bold; font-size: 14pt; }"));
+            label->setText(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"));
+            label->setGeometry(0, 5, 500, 49);
+            label->window()->resize(600, 60);
+            label->window()->show();
+        }
+        settle();
+        const struct {
+            const char* change;
+            std::function<void(QLabel&)> make;
+        } steps[] = {
+            {"the list's title", [&](QLabel& l) { l.setText(list); }},
+            {"the entry frame's, with the focus", [&](QLabel& l) {
+                 l.setText(entry);
+                 l.setFocus();
+             }},
+            {"back to the list's", [&](QLabel& l) { l.setText(list); }},
+            {"the entry frame's again, the focus gone", [&](QLabel& l) {
+                 l.setText(entry);
+                 l.clearFocus();
+             }},
+            {"in Arabic", [&](QLabel& l) { l.setText(arabic); }},
+            {"disabled", [&](QLabel& l) { l.setEnabled(false); }},
+            {"enabled, the list's again", [&](QLabel& l) {
+                 l.setEnabled(true);
+                 l.setText(list);
+             }},
+            {"another style sheet", [&](QLabel& l) {
+                 l.setStyleSheet(QStringLiteral("QLabel { background: #204080; color: yellow; font-size: 12pt; }"));
+             }},
+            {"the entry frame's, restyled", [&](QLabel& l) { l.setText(entry); }},
+            {"wider", [&](QLabel& l) { l.resize(560, 49); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.change);
+            PaintCount count;
+            step.make(plain);
+            step.make(*kept);
+            settle();
+            EXPECT_EQ(count.times.value(&window), 1);
+            EXPECT_EQ(kept->grab().toImage(), plain.grab().toImage());
+        }
     }
 }
 
