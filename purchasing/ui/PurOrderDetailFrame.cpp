@@ -115,6 +115,8 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
         });
     });
     connect(btnSetToDone, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetToDoneClick(); }); });
+    connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { PurOrderRules::VendorChosen(Header()); }); });
     connect(dbluStatus, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluStatusClick(); }); });
     dbluStatus->installEventFilter(this);

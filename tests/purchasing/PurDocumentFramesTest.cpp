@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <utility>
@@ -110,6 +111,54 @@ TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
     EXPECT_TRUE(book.sales().cdsPurOrdItems->readOnly());
     EXPECT_TRUE(columnShown(frame, "RECIEVED"));
     EXPECT_FALSE(frame.btnDuplicate->isEnabled());
+}
+
+// No window has opened the vendor list yet: an order opened in the frame
+// still shows its lines' vendor part numbers and descriptions, and a new
+// order whose vendor the user chooses takes his parts, his currency and a
+// title naming the order and the vendor.
+TEST_F(PurDocumentFrames, TheOrderShowsItsVendorsPartsBeforeTheVendorListIsOpened)
+{
+    book.addVendor(2, QStringLiteral("Red Sea Trading"), 2);
+    book.addVendor(3, QStringLiteral("Hejaz Tools"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED) VALUES (10, 1, 'GS-10', 0)"));
+    // The third vendor has no currency: the branch's is taken.
+    exec(QStringLiteral("UPDATE VENDORS SET CURRENCY_ID = 0 WHERE VENDOR_ID = 3"));
+    exec(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 2"));
+    dmMis->cdsBranches->refresh();
+    dmReport->cdsVendLu->refresh();
+    addOrder(30, PurOrderRules::Rfq);
+    book.sales().cdsVendors->close();
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 30));
+    {
+        TfrPurOrderDetail frame(nullptr);
+        const ClientDataSet& items = *book.sales().cdsPurOrdItems;
+        EXPECT_EQ(items.fieldByName(QStringLiteral("VendPartNo")).asString(), QStringLiteral("GS-10"));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Bolt"));
+    }
+    book.sales().cdsVendors->close();
+    orders().append();
+    TfrPurOrderDetail frame(nullptr);
+    const struct {
+        int vendor;
+        const char* currency;
+    } choices[] = {{2, "2"}, {1, "1"}, {3, "2"}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.vendor);
+        orders().fieldByName(QStringLiteral("TITLE")).clear();
+        const int at = frame.dbluVendor->findText(book.value(QStringLiteral("SELECT NAME FROM VENDORS WHERE VENDOR_ID = %1")
+                                                                 .arg(choice.vendor)).toString());
+        ASSERT_GE(at, 0);
+        frame.dbluVendor->setCurrentIndex(at == 0 ? 1 : at - 1);
+        QTest::keyClick(frame.dbluVendor, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), choice.vendor);
+        EXPECT_EQ(book.sales().cdsVendors->fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), choice.vendor);
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("CURRENCY_ID")).asString(), QString::fromLatin1(choice.currency));
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("TITLE")).asString(),
+                  QStringLiteral("Order no: %1 for vendor: %2").arg(orders().fieldByName(QStringLiteral("ORDER_ID")).asString()).arg(choice.vendor));
+        EXPECT_EQ(book.sales().cdsVendPartLu->recordCount(), choice.vendor == 1 ? 1 : 0);
+    }
 }
 
 // Opening a quotation names each line costed below zero by the description
