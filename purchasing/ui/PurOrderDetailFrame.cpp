@@ -95,7 +95,7 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
     columns.add(QStringLiteral("QUANTITY"));
     columns.add(QStringLiteral("Unit"));
     columns.add(QStringLiteral("COST"));
-    columns.add(QStringLiteral("ItemTotal"));
+    columns.add(QStringLiteral("ItemTotal")).setTitle(QStringLiteral("Item Total"));
     columns.add(QStringLiteral("RECIEVED")).setReadOnly(true);
     GridColumn& remainder = columns.add(QStringLiteral("Remainder"));
     remainder.setTitle(QStringLiteral("B/O Quantity"));

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -205,8 +206,8 @@ TEST_F(PurDocumentFrames, OpeningAQuotationWarnsOfEachLineCostedBelowZero)
     }
 }
 
-// In Arabic an order's received and remaining columns keep their Arabic
-// titles whenever the buttons are set again.
+// In Arabic every column of an order shows an Arabic title, the received
+// and remaining ones whenever the buttons are set again.
 TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
 {
     addOrder(3, PurOrderRules::OnOrder, "4");
@@ -220,6 +221,10 @@ TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
     const GridColumns& columns = frame.itemsGrid->columns();
     EXPECT_EQ(columns.find(QStringLiteral("RECIEVED"))->title(), QStringLiteral("المستلم"));
     EXPECT_EQ(columns.find(QStringLiteral("Remainder"))->title(), QStringLiteral("المتبقي"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int i = 0; i < columns.count(); ++i)
+        if (columns.at(i).visible())
+            EXPECT_FALSE(columns.at(i).title().contains(latin)) << columns.at(i).title().toStdString();
 }
 
 // A receipt chosen for its order takes the open lines; Update moves the
