@@ -238,3 +238,78 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PurchaseOrderRoad, ::testing::Values(Language::English, Language::Arabic), inLanguage);
+
+// ---- Supplies bought.
+
+class SupplyPurchaseRoad : public ::testing::TestWithParam<Language> {};
+
+// Supply purchasing, New: toner cartridges of the printing supplies vendor
+// bought as consumables on the utilities account, Update, then Post
+// delivers them; the vendor invoice they made is opened from the payable
+// invoices and posted. The book holds the supply row of the part and its
+// invoice posted with a balanced voucher debiting the account.
+TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Supply purchasing"));
+    road.click(QStringLiteral("New"));
+    road.shot(QStringLiteral("supply-new"));
+    road.pickFromList(QStringLiteral("Vendor"), named(road, "Print Pro Supplies", "برنت برو للمستلزمات"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Road supplies"));
+    road.pickFromList(QStringLiteral("Expense account"), named(road, "Utilities:Main Branch", "المرافق والخدمات:الفرع الرئيسي"));
+    road.pickFromList(QStringLiteral("Catagory"), QStringLiteral("Consumable"));
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("PART ID"));
+    road.waitWindow(QStringLiteral("fmPartSearch"));
+    road.open(named(road, "Toner cartridge", "خرطوشة حبر ليزر"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("6"));
+    road.typeAmount(QStringLiteral("Total Cost"), QStringLiteral("1080"));
+    road.shot(QStringLiteral("supply-line"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("supplies"));
+    road.click(QStringLiteral("Update"));
+    // Delivered: Post.
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.shot(QStringLiteral("supply-delivered"));
+    // The vendor's invoice the supplies made, posted.
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Invoices"));
+    // The newest invoice heads the list.
+    road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Vendor"));
+    road.click(QStringLiteral("Edit"));
+    road.expectExactly(road.shown(QStringLiteral("CONSUMABLE PURCHASE:")) + QStringLiteral(" Road supplies"));
+    road.shot(QStringLiteral("supply-invoice"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> supply = road.bookRows(QStringLiteral(
+        "SELECT A.NAME, A.PART_ID, CAST(A.QUANTITY_LEFT AS INTEGER), CAST(A.PURCHASE_COST AS INTEGER), A.CLASS, A.INVOICE_ID"
+        " FROM ASSETS A WHERE A.DESCRIPTION = 'Road supplies'"));
+    ASSERT_EQ(supply.size(), 1) << Road::joined(supply);
+    EXPECT_EQ(supply[0].mid(0, 5), QStringList({named(road, "Toner cartridge", "خرطوشة حبر ليزر"), QStringLiteral("10"),
+                                                QStringLiteral("6"), QStringLiteral("1080"), QStringLiteral("1")}));
+    // The invoice posted: the expense account debited with the supplies'
+    // cost, the voucher balanced.
+    const QList<QStringList> invoice = road.bookRows(QStringLiteral(
+        "SELECT I.VENDOR_ID, I.POSTED, CAST(I.AMOUNT AS INTEGER), (SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS J"
+        " WHERE J.VOUCHER_ID = H.JOR_VOUCH_ID), (SELECT SUM(J.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS J WHERE J.VOUCHER_ID = H.JOR_VOUCH_ID),"
+        " (SELECT CAST(SUM(J.AMOUNT) AS INTEGER) FROM JOURNAL_VOUCHER_ITEMS J JOIN ASSETS A ON A.EXPENSE_ACC_ID = J.ACCOUNT_ID"
+        "  WHERE J.VOUCHER_ID = H.JOR_VOUCH_ID AND A.DESCRIPTION = 'Road supplies')"
+        " FROM VENDOR_INVOICES I JOIN VEND_TRANS_HISTORY H ON H.SOURCE_TYPE = 20 AND H.SOURCE_ID = I.INVOICE_ID"
+        " WHERE I.INVOICE_ID = %1").arg(supply[0][5]));
+    ASSERT_EQ(invoice.size(), 1) << Road::joined(invoice);
+    EXPECT_EQ(invoice[0].mid(0, 3), QStringList({QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("1080")}));
+    EXPECT_GE(invoice[0][3].toInt(), 2);
+    EXPECT_EQ(invoice[0][4].toDouble(), 0.0);
+    EXPECT_EQ(invoice[0][5], QStringLiteral("1080"));
+    // The line shows the part the supplies are.
+    const QList<QStringList> shown = road.rows(QStringLiteral("supplies"));
+    ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1080.00"))) << Road::joined(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SupplyPurchaseRoad, ::testing::Values(Language::English, Language::Arabic), inLanguage);
