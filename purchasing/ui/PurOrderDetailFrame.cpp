@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "ledger/RecordKinds.h"
@@ -230,6 +231,24 @@ bool TfrPurOrderDetail::HeaderCompleteForItems()
         dbluStore->setFocus();
         return false;
     }
+    return true;
+}
+
+bool TfrPurOrderDetail::ItemDoubleClicked(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("VendPartNo") && field.fieldName() != QLatin1String("Description"))
+        return false;
+    if (!EditingIsAllowed || Items().readOnly())
+        return true;
+    TfmPartSearch search(this);
+    search.HostCds = dmMain->cdsInvParts;
+    search.Tag = QStringLiteral("TfrInvPartDetail");
+    if (search.Select(F(Header(), "VENDOR_ID").asInteger()) != 1)
+        return true;
+    ClientDataSet& items = Items();
+    if (items.state() != DataSetState::Edit && items.state() != DataSetState::Insert)
+        items.edit();
+    F(items, "PART_ID").setAsLargeInt(search.PartId);
     return true;
 }
 

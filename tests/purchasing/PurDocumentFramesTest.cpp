@@ -162,6 +162,31 @@ TEST_F(PurDocumentFrames, TheOrderShowsItsVendorsPartsBeforeTheVendorListIsOpene
     }
 }
 
+// A double click on a line's description searches only the parts the
+// order's vendor sells; the one chosen becomes the line's part.
+TEST_F(PurDocumentFrames, TheLinesDescriptionSearchesThePartsOfTheVendor)
+{
+    book.addPart(11, QStringLiteral("Nut"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED) VALUES (10, 1, 'GS-10', 0)"));
+    addOrder(40, PurOrderRules::Rfq);
+    exec(QStringLiteral("UPDATE PURCHASE_ORDER_ITEMS SET PART_ID = 11 WHERE ORDER_ID = 40"));
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 40));
+    TfrPurOrderDetail frame(nullptr);
+    DBGrid& grid = *frame.itemsGrid;
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("Description")))));
+    int offered = -1;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = search.DBGrid1->model()->rowCount();
+        search.SelectCurrent();
+    });
+    grid.onDblClick(grid);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(book.sales().cdsPurOrdItems->fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 10);
+    EXPECT_EQ(book.sales().cdsPurOrdItems->fieldByName(QStringLiteral("VendPartNo")).asString(), QStringLiteral("GS-10"));
+    book.sales().cdsPurOrdItems->cancel();
+}
+
 // Opening a quotation names each line costed below zero by the description
 // of its part in the document vendor's part list; an RFQ or a placed order with such lines says
 // nothing.
