@@ -310,6 +310,7 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
     const QList<QStringList> shown = road.rows(QStringLiteral("supplies"));
     ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("1080.00"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(named(road, "Toner cartridge", "خرطوشة حبر ليزر"))) << Road::joined(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SupplyPurchaseRoad, ::testing::Values(Language::English, Language::Arabic), inLanguage);
