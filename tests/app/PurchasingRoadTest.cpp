@@ -314,3 +314,51 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SupplyPurchaseRoad, ::testing::Values(Language::English, Language::Arabic), inLanguage);
+
+// ---- A shipping agent and a pickup request.
+
+class PickupRequestRoad : public ::testing::TestWithParam<Language> {};
+
+// Shipers, New: a shipping agent with his company name and city, Update.
+// Pick up request, New: the computer distributor's placed order picked by
+// its number, the new agent, the weight and the dimensions, Update. The
+// book holds the agent and the request for that order by him.
+TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Shipers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Company"), QStringLiteral("Road Couriers"));
+    road.fill(QStringLiteral("City"), QStringLiteral("Jeddah"));
+    road.click(QStringLiteral("Update"));
+    road.shot(QStringLiteral("agent"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("agents"));
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Pick up request"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Order No"), QStringLiteral("44"));
+    road.pickFromList(QStringLiteral("Shiper "), QStringLiteral("Road Couriers"));
+    road.fill(QStringLiteral("Wight"), QStringLiteral("35"));
+    road.fill(QStringLiteral("Dimensions"), QStringLiteral("120x80x60"));
+    road.shot(QStringLiteral("pickup"));
+    road.click(QStringLiteral("Update"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("pickups"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QList<QStringList> agent =
+        road.bookRows(QStringLiteral("SELECT SHIPER_ID, CITY FROM SHIPERS WHERE COMPANY = 'Road Couriers'"));
+    ASSERT_EQ(agent.size(), 1);
+    EXPECT_EQ(agent[0][1], QStringLiteral("Jeddah"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT ORDER_ID, CAST(WEIGHT AS INTEGER), DIMENSIONS FROM PICKUP_REQUESTS"
+                                                         " WHERE SHIPER_ID = %1").arg(agent[0][0]))),
+              "44 35 120x80x60");
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("agents")))
+        listed = listed || row.contains(QStringLiteral("Road Couriers"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("agents")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PickupRequestRoad, ::testing::Values(Language::English, Language::Arabic), inLanguage);
