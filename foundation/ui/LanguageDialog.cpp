@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/FrameMessages.h"
 
 #include <QShowEvent>
@@ -46,5 +47,6 @@ bool runFormAction(const std::function<void()>& action)
 
 QString captionText(const QString& english)
 {
-    return ArabicMode ? TranslateCaption(english) : english;
+    // An underlined letter would break the joined letters of an Arabic word.
+    return ArabicMode ? withoutMnemonics(TranslateCaption(english)) : english;
 }

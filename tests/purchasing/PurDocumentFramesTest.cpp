@@ -489,6 +489,21 @@ TEST_F(PurDocumentFrames, TheVendorPartListsPreferencesShowTheInventoryPage)
     EXPECT_FALSE(workbook.actFormPref->isVisible());
 }
 
+// In Arabic the workbook's Preferences entry that the vendor part list
+// binds shows its caption without a keyboard mnemonic, whose underline
+// would break the joined letters.
+TEST_F(PurDocumentFrames, TheVendorPartListsArabicPreferencesEntryHasNoMnemonic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home] { home.endTranslation(); });
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    TfrVendParts list(workbook.pnlMain);
+    EXPECT_EQ(workbook.actFormPref->text(), QStringLiteral("التفضيلات"));
+}
+
 // In the modal host, while the workbook lives hidden beside it, the list
 // keeps its filter panel in itself and leaves the workbook's entries alone.
 TEST_F(PurDocumentFrames, TheVendorPartListInTheHostLeavesTheWorkbookAlone)
