@@ -5,7 +5,6 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
-#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/FrameMessages.h"
 
 #include <QShowEvent>
@@ -47,6 +46,5 @@ bool runFormAction(const std::function<void()>& action)
 
 QString captionText(const QString& english)
 {
-    // An underlined letter would break the joined letters of an Arabic word.
-    return ArabicMode ? withoutMnemonics(TranslateCaption(english)) : english;
+    return ArabicMode ? TranslateCaption(english) : english;
 }

@@ -31,5 +31,4 @@ bool runFormAction(const std::function<void()>& action);
 // A caption that a form sets while it runs (a window title, a label): its
 // text in the interface language through the caption dictionary, since the
 // form language switch translates only what the form held when it switched.
-// In Arabic without keyboard mnemonics, as the switch sets captions.
 QString captionText(const QString& english);
