@@ -382,10 +382,33 @@ void ShowVendorParts(const ClientDataSet& header)
 {
     ClientDataSet& vendors = *dmSales->cdsVendors;
     const QVariant vendor = F(header, "VENDOR_ID").value();
-    if (!vendors.active() || vendor.isNull() || !vendors.locate(QStringLiteral("VENDOR_ID"), vendor))
+    if (vendor.isNull())
+        return;
+    if (!vendors.active())
+        vendors.open();
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), vendor))
         return;
     for (ClientDataSet* parts : {dmSales->cdsVendPartsByVend, dmSales->cdsVendPartLu})
         parts->active() ? parts->refresh() : parts->open();
+}
+
+void VendorChosen(ClientDataSet& header)
+{
+    if (F(header, "VENDOR_ID").isNull())
+        return;
+    ShowVendorParts(header);
+    ClientDataSet& vendors = *dmSales->cdsVendors;
+    if (!vendors.locate(QStringLiteral("VENDOR_ID"), F(header, "VENDOR_ID").value()))
+        return;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    const int currency = F(vendors, "CURRENCY_ID").asInteger();
+    F(header, "CURRENCY_ID").setValue(currency >= 1 ? QVariant(currency)
+                                                    : dmMis->cdsBranches->lookup(QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID"),
+                                                                                 QStringLiteral("CURRENCY_ID")));
+    if (F(header, "TITLE").asString().trimmed().isEmpty())
+        F(header, "TITLE").setAsString(TranslateMessageText(QStringLiteral("Order no: ")) + F(header, "ORDER_ID").asString()
+                                       + TranslateMessageText(QStringLiteral(" for vendor: ")) + F(header, "VENDOR_ID").asString());
 }
 
 void WarnOfNegativeCosts(int Status, ClientDataSet& Items)

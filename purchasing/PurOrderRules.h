@@ -78,8 +78,13 @@ bool DeleteDocument(ClientDataSet& header, ClientDataSet& items);
 bool SaveWithMoves(ClientDataSet& header, ClientDataSet& items, const std::function<void()>& Moves);
 
 // The document's vendor made current in the vendor list, and his part
-// lists (the lines' descriptions and vendor part numbers) read again.
+// lists (the lines' descriptions and vendor part numbers) read again; the
+// vendor list is opened when no window has opened it yet.
 void ShowVendorParts(const ClientDataSet& header);
+// The user chose the document's vendor: his part lists as above; the
+// document takes his currency (the branch's when he has none); an empty
+// title being edited becomes "Order no: <ORDER_ID> for vendor: <VENDOR_ID>".
+void VendorChosen(ClientDataSet& header);
 // Opening a quotation (Status 1): "Check Cost for Part: " and the line's
 // description for every line costed below zero; other states say nothing.
 void WarnOfNegativeCosts(int Status, ClientDataSet& Items);

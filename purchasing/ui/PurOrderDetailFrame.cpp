@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "ledger/RecordKinds.h"
@@ -95,7 +96,7 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
     columns.add(QStringLiteral("QUANTITY"));
     columns.add(QStringLiteral("Unit"));
     columns.add(QStringLiteral("COST"));
-    columns.add(QStringLiteral("ItemTotal"));
+    columns.add(QStringLiteral("ItemTotal")).setTitle(QStringLiteral("Item Total"));
     columns.add(QStringLiteral("RECIEVED")).setReadOnly(true);
     GridColumn& remainder = columns.add(QStringLiteral("Remainder"));
     remainder.setTitle(QStringLiteral("B/O Quantity"));
@@ -115,6 +116,8 @@ TfrPurOrderDetail::TfrPurOrderDetail(QWidget* owner)
         });
     });
     connect(btnSetToDone, &QPushButton::clicked, this, [this] { runFormAction([this] { btnSetToDoneClick(); }); });
+    connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { runFormAction([this] { PurOrderRules::VendorChosen(Header()); }); });
     connect(dbluStatus, QOverload<int>::of(&QComboBox::activated), this,
             [this] { runFormAction([this] { dbluStatusClick(); }); });
     dbluStatus->installEventFilter(this);
@@ -228,6 +231,24 @@ bool TfrPurOrderDetail::HeaderCompleteForItems()
         dbluStore->setFocus();
         return false;
     }
+    return true;
+}
+
+bool TfrPurOrderDetail::ItemDoubleClicked(const Field& field)
+{
+    if (field.fieldName() != QLatin1String("VendPartNo") && field.fieldName() != QLatin1String("Description"))
+        return false;
+    if (!EditingIsAllowed || Items().readOnly())
+        return true;
+    TfmPartSearch search(this);
+    search.HostCds = dmMain->cdsInvParts;
+    search.Tag = QStringLiteral("TfrInvPartDetail");
+    if (search.Select(F(Header(), "VENDOR_ID").asInteger()) != 1)
+        return true;
+    ClientDataSet& items = Items();
+    if (items.state() != DataSetState::Edit && items.state() != DataSetState::Insert)
+        items.edit();
+    F(items, "PART_ID").setAsLargeInt(search.PartId);
     return true;
 }
 

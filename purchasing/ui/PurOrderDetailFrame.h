@@ -44,5 +44,8 @@ protected:
     void RecalculateTotals() override;
     void ExtraSetBtns() override;
     bool HeaderCompleteForItems() override;
+    // A double click on a line's vendor part number or description searches
+    // the parts the document's vendor sells.
+    bool ItemDoubleClicked(const Field& field) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -177,12 +177,12 @@ void TfrPurReturnDetail::ShowOrderInfo()
         lblStore->setText(dmMain->cdsStores->lookup(QStringLiteral("STORE_ID"), StoreId, QStringLiteral("NAME")).toString());
 }
 
-// Completed and closed orders, of the vendor chosen when one is.
+// Completed and closed orders, of the vendor chosen when one is, read
+// again: a receipt posted since the list was read may have completed one.
 void TfrPurReturnDetail::filterOrders()
 {
     ClientDataSet& orders = *dmSales->cdsPurOrders;
-    if (!orders.active())
-        orders.open();
+    orders.active() ? orders.refresh() : orders.open();
     QString filter = QStringLiteral("(STATUS = 3 OR STATUS = 4)");
     const QVariant vendor = dbluVendor->keyValue();
     if (!vendor.isNull() && vendor.toInt() != 0)

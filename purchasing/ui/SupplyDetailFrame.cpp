@@ -46,6 +46,19 @@ bool delivered(const ClientDataSet& dataSet)
     return dataSet.active() && !dataSet.isEmpty() && F(dataSet, "DELIVERED").asInteger() == 1;
 }
 
+// The row's name is its part's description (else its own, else the row's
+// description).
+void nameAfterPart(ClientDataSet& ds)
+{
+    const qint64 part = F(ds, "PART_ID").asLargeInt();
+    QString name;
+    if (part != 0 && dmMain->cdsInvParts->active())
+        name = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), part, QStringLiteral("DESCRIPTION")).toString();
+    if (name.isEmpty())
+        name = F(ds, "NAME").asString().isEmpty() ? F(ds, "DESCRIPTION").asString() : F(ds, "NAME").asString();
+    F(ds, "NAME").setAsString(name.left(50));
+}
+
 // What a new row takes over from the row posted before it.
 struct TLastRow {
     QVariant Description, Class, Department, Account;
@@ -189,16 +202,7 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
                     F(ds, name).setValue(*value);
             dbluVendor->setEnabled(false);
         },
-        [](ClientDataSet& ds) {
-            // The row's name is its part's description (else its own).
-            const qint64 part = F(ds, "PART_ID").asLargeInt();
-            QString name;
-            if (part != 0 && dmMain->cdsInvParts->active())
-                name = dmMain->cdsInvParts->lookup(QStringLiteral("PART_ID"), part, QStringLiteral("DESCRIPTION")).toString();
-            if (name.isEmpty())
-                name = F(ds, "NAME").asString().isEmpty() ? F(ds, "DESCRIPTION").asString() : F(ds, "NAME").asString();
-            F(ds, "NAME").setAsString(name.left(50));
-        },
+        nameAfterPart,
         [this](ClientDataSet& ds) {
             m_hooks->last = {F(ds, "DESCRIPTION").value(), F(ds, "CLASS").value(), F(ds, "OWNER_DEP").value(),
                              F(ds, "EXPENSE_ACC_ID").value()};
@@ -436,6 +440,8 @@ void TfrSupplyDetail::itemsGridDblClick()
     if (!rows.editing())
         rows.edit();
     F(rows, "PART_ID").setAsLargeInt(search.PartId);
+    // The line shows the part chosen at once.
+    nameAfterPart(rows);
 }
 
 bool TfrSupplyDetail::OkToClose()

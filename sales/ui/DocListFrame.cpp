@@ -10,6 +10,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/LayoutDirection.h"
 #include "reports/SalesPrint.h"
 #include "sales/ListViews.h"
 #include "sales/PartyRules.h"
@@ -252,11 +253,21 @@ void TDocListFrame::DBGrid1TitleClick(const QString& fieldName)
         DataSet().setIndexName(*order);
 }
 
+namespace {
+// A workbook entry's caption in the interface language; an Arabic one
+// carries no keyboard mnemonic, whose underline would break the joined
+// letters.
+QString entryCaption(const QString& english)
+{
+    return ArabicMode ? withoutMnemonics(captionText(english)) : english;
+}
+}
+
 void TDocListFrame::bindEntry(QAction* entry, const QString& caption, std::function<void()> handler, bool translate)
 {
     if (!entry)
         return;
-    entry->setText(translate ? captionText(caption) : caption);
+    entry->setText(translate ? entryCaption(caption) : caption);
     connect(entry, &QAction::triggered, this, [this, handler = std::move(handler)] { runFormAction(handler); });
     entry->setVisible(true);
     entry->setEnabled(true);
@@ -289,7 +300,7 @@ void TDocListFrame::releaseEntries()
             continue;
         entry->setProperty(BoundFrameProperty, QVariant());
         if (fmMainAcc && entry == fmMainAcc->actView1) {
-            entry->setText(captionText(QStringLiteral("&All records")));
+            entry->setText(entryCaption(QStringLiteral("&All records")));
             entry->setChecked(false);
         } else {
             entry->setVisible(false);

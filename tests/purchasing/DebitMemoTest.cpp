@@ -544,6 +544,21 @@ TEST_F(DebitMemos, AMemoThroughTheFrame)
     dialogs->verifyFinished();
 }
 
+// An order completed by a receipt posted after the order list was read is
+// offered to a new memo.
+TEST_F(DebitMemos, AnOrderCompletedSinceTheListWasReadIsOffered)
+{
+    addOrder(100, {10});
+    exec("UPDATE PURCHASE_ORDERS SET STATUS = 2 WHERE ORDER_ID = 100");
+    for (ClientDataSet* set : {book.sales().cdsPurOrders, book.sales().cdsVendors})
+        open(set);
+    exec("UPDATE PURCHASE_ORDERS SET STATUS = 3 WHERE ORDER_ID = 100");
+    open(&header());
+    header().append();
+    TfrPurReturnDetail frame(nullptr);
+    EXPECT_TRUE(book.sales().cdsPurOrders->locate(QStringLiteral("ORDER_ID"), 100));
+}
+
 // The record in English and Arabic: the record-info bar says the memo is
 // not posted; entering the Discount column shows its help note until the
 // user silences it; the header toggles between its two heights; a double

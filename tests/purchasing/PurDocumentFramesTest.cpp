@@ -36,8 +36,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <utility>
@@ -112,6 +114,79 @@ TEST_F(PurDocumentFrames, TheOrderFrameShowsEachStageAndPlacesFromTheStatusBox)
     EXPECT_FALSE(frame.btnDuplicate->isEnabled());
 }
 
+// No window has opened the vendor list yet: an order opened in the frame
+// still shows its lines' vendor part numbers and descriptions, and a new
+// order whose vendor the user chooses takes his parts, his currency and a
+// title naming the order and the vendor.
+TEST_F(PurDocumentFrames, TheOrderShowsItsVendorsPartsBeforeTheVendorListIsOpened)
+{
+    book.addVendor(2, QStringLiteral("Red Sea Trading"), 2);
+    book.addVendor(3, QStringLiteral("Hejaz Tools"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED) VALUES (10, 1, 'GS-10', 0)"));
+    // The third vendor has no currency: the branch's is taken.
+    exec(QStringLiteral("UPDATE VENDORS SET CURRENCY_ID = 0 WHERE VENDOR_ID = 3"));
+    exec(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 2"));
+    dmMis->cdsBranches->refresh();
+    dmReport->cdsVendLu->refresh();
+    addOrder(30, PurOrderRules::Rfq);
+    book.sales().cdsVendors->close();
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 30));
+    {
+        TfrPurOrderDetail frame(nullptr);
+        const ClientDataSet& items = *book.sales().cdsPurOrdItems;
+        EXPECT_EQ(items.fieldByName(QStringLiteral("VendPartNo")).asString(), QStringLiteral("GS-10"));
+        EXPECT_EQ(items.fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Bolt"));
+    }
+    book.sales().cdsVendors->close();
+    orders().append();
+    TfrPurOrderDetail frame(nullptr);
+    const struct {
+        int vendor;
+        const char* currency;
+    } choices[] = {{2, "2"}, {1, "1"}, {3, "2"}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.vendor);
+        orders().fieldByName(QStringLiteral("TITLE")).clear();
+        const int at = frame.dbluVendor->findText(book.value(QStringLiteral("SELECT NAME FROM VENDORS WHERE VENDOR_ID = %1")
+                                                                 .arg(choice.vendor)).toString());
+        ASSERT_GE(at, 0);
+        frame.dbluVendor->setCurrentIndex(at == 0 ? 1 : at - 1);
+        QTest::keyClick(frame.dbluVendor, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), choice.vendor);
+        EXPECT_EQ(book.sales().cdsVendors->fieldByName(QStringLiteral("VENDOR_ID")).asInteger(), choice.vendor);
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("CURRENCY_ID")).asString(), QString::fromLatin1(choice.currency));
+        EXPECT_EQ(orders().fieldByName(QStringLiteral("TITLE")).asString(),
+                  QStringLiteral("Order no: %1 for vendor: %2").arg(orders().fieldByName(QStringLiteral("ORDER_ID")).asString()).arg(choice.vendor));
+        EXPECT_EQ(book.sales().cdsVendPartLu->recordCount(), choice.vendor == 1 ? 1 : 0);
+    }
+}
+
+// A double click on a line's description searches only the parts the
+// order's vendor sells; the one chosen becomes the line's part.
+TEST_F(PurDocumentFrames, TheLinesDescriptionSearchesThePartsOfTheVendor)
+{
+    book.addPart(11, QStringLiteral("Nut"));
+    exec(QStringLiteral("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID, SUSPENDED) VALUES (10, 1, 'GS-10', 0)"));
+    addOrder(40, PurOrderRules::Rfq);
+    exec(QStringLiteral("UPDATE PURCHASE_ORDER_ITEMS SET PART_ID = 11 WHERE ORDER_ID = 40"));
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 40));
+    TfrPurOrderDetail frame(nullptr);
+    DBGrid& grid = *frame.itemsGrid;
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("Description")))));
+    int offered = -1;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = search.DBGrid1->model()->rowCount();
+        search.SelectCurrent();
+    });
+    grid.onDblClick(grid);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(book.sales().cdsPurOrdItems->fieldByName(QStringLiteral("PART_ID")).asLargeInt(), 10);
+    EXPECT_EQ(book.sales().cdsPurOrdItems->fieldByName(QStringLiteral("VendPartNo")).asString(), QStringLiteral("GS-10"));
+    book.sales().cdsPurOrdItems->cancel();
+}
+
 // Opening a quotation names each line costed below zero by the description
 // of its part in the document vendor's part list; an RFQ or a placed order with such lines says
 // nothing.
@@ -156,8 +231,8 @@ TEST_F(PurDocumentFrames, OpeningAQuotationWarnsOfEachLineCostedBelowZero)
     }
 }
 
-// In Arabic an order's received and remaining columns keep their Arabic
-// titles whenever the buttons are set again.
+// In Arabic every column of an order shows an Arabic title, the received
+// and remaining ones whenever the buttons are set again.
 TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
 {
     addOrder(3, PurOrderRules::OnOrder, "4");
@@ -171,6 +246,10 @@ TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
     const GridColumns& columns = frame.itemsGrid->columns();
     EXPECT_EQ(columns.find(QStringLiteral("RECIEVED"))->title(), QStringLiteral("المستلم"));
     EXPECT_EQ(columns.find(QStringLiteral("Remainder"))->title(), QStringLiteral("المتبقي"));
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int i = 0; i < columns.count(); ++i)
+        if (columns.at(i).visible())
+            EXPECT_FALSE(columns.at(i).title().contains(latin)) << columns.at(i).title().toStdString();
 }
 
 // A receipt chosen for its order takes the open lines; Update moves the
@@ -408,6 +487,21 @@ TEST_F(PurDocumentFrames, TheVendorPartListsPreferencesShowTheInventoryPage)
     EXPECT_TRUE(allPages);
     delete list;
     EXPECT_FALSE(workbook.actFormPref->isVisible());
+}
+
+// In Arabic the workbook's Preferences entry that the vendor part list
+// binds shows its caption without a keyboard mnemonic, whose underline
+// would break the joined letters.
+TEST_F(PurDocumentFrames, TheVendorPartListsArabicPreferencesEntryHasNoMnemonic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto back = qScopeGuard([&home] { home.endTranslation(); });
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    TfrVendParts list(workbook.pnlMain);
+    EXPECT_EQ(workbook.actFormPref->text(), QStringLiteral("التفضيلات"));
 }
 
 // In the modal host, while the workbook lives hidden beside it, the list

@@ -14,7 +14,11 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
+#include "inventory/ui/PartSearchForm.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -205,6 +209,35 @@ TEST_F(SupplyInvoiceTest, TheFrameUpdatesAndPosts)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE DELIVERED = 1")), 2);
     EXPECT_TRUE(supplies().readOnly());
     EXPECT_FALSE(frame.btnPost->isEnabled());
+}
+
+// A part chosen in the search for a row shows its description in the
+// row's name at once, before the row is posted.
+TEST_F(SupplyInvoiceTest, APartChosenForARowNamesItAtOnce)
+{
+    book.addPart(10, QStringLiteral("Toner cartridge"));
+    ClientDataSet& parts = *book.dm().cdsInvParts;
+    parts.active() ? parts.refresh() : parts.open();
+    book.dm().cdsSupplyInvoices->close();
+    supplies().active() ? supplies().refresh() : supplies().open();
+    supplies().append();
+    TfrSupplyDetail frame(nullptr);
+    F(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Printer supplies"));
+    DBGrid& grid = *frame.itemsGrid;
+    grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("PART_ID")))));
+    bool searched = false;
+    whenModal<TfmPartSearch>([&searched](TfmPartSearch& search) {
+        searched = true;
+        search.SelectCurrent();
+    });
+    grid.onDblClick(grid);
+    ASSERT_TRUE(searched);
+    const qint64 part = F(supplies(), "PART_ID").asLargeInt();
+    ASSERT_NE(part, 0);
+    EXPECT_TRUE(supplies().editing());
+    EXPECT_EQ(F(supplies(), "NAME").asString(),
+              book.value(QStringLiteral("SELECT DESCRIPTION FROM PARTS WHERE PART_ID = %1").arg(part)).toString());
+    supplies().cancel();
 }
 
 // The type box lists the types of the row's category while it has the
