@@ -210,3 +210,35 @@ TEST_F(TextImportTest, ARefusedLastLineStoresNoLine)
 }
 
 }
+
+// Bad input, one kind a run: the line is named with the book's cause and
+// no line of the run is stored.
+TEST_F(TextImportTest, BadValuesAreRefusedByLineAndNothingIsStored)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        const char* names;
+        QString data;
+        int line; // the refused line
+    } cases[] = {
+        {"a key that is no number", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n2x;Bag"), 2},
+        {"a number too large for its column", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n99999999;Bag"), 2},
+        {"a text longer than its column", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;") + QString(401, u'x'), 1},
+        {"one line of a hundred thousand characters", "PART_UNITS", "CODE;DESCRIPTION",
+         QStringLiteral("1;Box\n2;") + QString(100000, u'y'), 2},
+        {"a day that is no date", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;31-FEB-20"), 1},
+        {"a date that is no date at all", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;soon"), 1},
+        {"a price that is no number", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;12,5.0"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TResult result = import(QString::fromLatin1(c.table), QString::fromLatin1(c.names), c.data);
+        EXPECT_EQ(result.stored, 0);
+        ASSERT_EQ(result.refused.size(), 1);
+        EXPECT_EQ(result.refused.first().line, c.line);
+        EXPECT_FALSE(result.refused.first().reason.isEmpty());
+        EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table))),
+                  QList<QStringList>{{QStringLiteral("0")}});
+    }
+}
