@@ -81,21 +81,34 @@ void startDriver(QProcess& child, const QString& book, quint32 seed, bool finish
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingDriver.PostsUntilKilled")});
 }
 
+// The embedded engine of this process closes a book a moment after its
+// checks let go of it; a driver that comes to it meanwhile finds it still
+// open ("Database already opened with engine instance, incompatible with
+// current") and is started again a few times.
+const QString StillOpenHere = QStringLiteral("Database already opened with engine instance");
+constexpr int StartTries = 5;
+
 // What the driver left saved and not posted posted by a driver that ends
 // by itself; answers its output when it fails.
 QString finishPostings(const QString& book)
 {
-    QProcess child;
-    startDriver(child, book, 1, true);
-    if (!child.waitForFinished(120000))
-        child.kill();
-    const QString output = QString::fromUtf8(child.readAll());
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(Ready)
-               ? QString()
-               : output.right(3000);
+    QString output;
+    for (int attempt = 1; attempt <= StartTries; ++attempt) {
+        QProcess child;
+        startDriver(child, book, 1, true);
+        if (!child.waitForFinished(120000))
+            child.kill();
+        output = QString::fromUtf8(child.readAll());
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(Ready))
+            return {};
+        if (output.contains(Ready) || !output.contains(StillOpenHere))
+            break;
+        QThread::msleep(500);
+    }
+    return output.right(3000);
 }
 
-ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
+ChildRun runAndKillOnce(const QString& book, quint32 seed, int waitMs)
 {
     QProcess child;
     startDriver(child, book, seed, false);
@@ -131,6 +144,18 @@ ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
             run.inFlight.clear();
             ++run.posted;
         }
+    }
+    return run;
+}
+
+ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
+{
+    ChildRun run;
+    for (int attempt = 1; attempt <= StartTries; ++attempt) {
+        run = runAndKillOnce(book, seed, waitMs);
+        if (run.posted > 0 || !run.failure.contains(StillOpenHere))
+            break;
+        QThread::msleep(500);
     }
     return run;
 }
