@@ -17,6 +17,11 @@ namespace {
     throw AppError(tr(english).arg(QFileInfo(fileName).fileName()));
 }
 
+[[noreturn]] void refuseAsTooLarge(const QString& fileName)
+{
+    throw AppError(tr("The file %1 is larger than %2 MB").arg(QFileInfo(fileName).fileName()).arg(MaxBytes / (1024 * 1024)));
+}
+
 // The file's bytes, all of them: refused when it cannot be read, is empty,
 // too large or shorter when read than it was when opened.
 QByteArray readBytes(const QString& fileName)
@@ -28,14 +33,14 @@ QByteArray readBytes(const QString& fileName)
         refuse("The file %1 cannot be read", fileName);
     const qint64 size = file.size();
     if (size > MaxBytes)
-        throw AppError(tr("The file %1 is larger than %2 MB").arg(QFileInfo(fileName).fileName()).arg(MaxBytes / (1024 * 1024)));
+        refuseAsTooLarge(fileName);
     const QByteArray bytes = file.read(MaxBytes + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() < size)
         refuse("The file %1 could not be read to its end", fileName);
     if (bytes.isEmpty())
         refuse("The file %1 is empty", fileName);
     if (bytes.size() > MaxBytes)
-        throw AppError(tr("The file %1 is larger than %2 MB").arg(QFileInfo(fileName).fileName()).arg(MaxBytes / (1024 * 1024)));
+        refuseAsTooLarge(fileName);
     return bytes;
 }
 }
