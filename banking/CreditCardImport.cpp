@@ -1,6 +1,7 @@
 #include "banking/CreditCardImport.h"
 
 #include "banking/CreditCards.h"
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
@@ -11,8 +12,6 @@
 #include "platform/db/DbTransactionScope.h"
 #include "sales/CustomerPaymentSave.h"
 #include "startup/MisDm.h"
-
-#include <QFileInfo>
 
 namespace CreditCardImport {
 
@@ -117,11 +116,8 @@ Result ImportCards(const QString& fileName)
 {
     if (!CardEditingAllowed())
         fail("You are not allowed to add cards");
-    const QFileInfo file(fileName);
-    if (!file.isFile() || !file.isReadable())
-        throw AppError(TranslateMessageText(QStringLiteral("The file %1 cannot be read")).arg(fileName));
     ClientDataSet rows;
-    rows.loadFromFile(file.absoluteFilePath());
+    ImportFile::LoadDataPacket(rows, fileName);
     ClientDataSet& cards = dmMain->cdsCreditCards->opened();
     cards.checkBrowseMode();
     RefusedRows rejects(rows);

@@ -262,6 +262,10 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
         if (found->IsoId == company)
             companyRate = rate;
     }
+    // An empty document, an error page or one of other rates must not pass
+    // for an update that found every rate as stored.
+    if (byIso.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("The rates document lists no exchange rate; no rate was changed")));
     if (company != UsDollar && !byIso.contains(company))
         throw AppError(TranslateMessageText(QStringLiteral("The rates document does not list the company currency; no rate was changed")));
 

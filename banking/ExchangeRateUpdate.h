@@ -54,9 +54,11 @@ struct TRateProposal {
 // The rates the document gives the rate rows of dmMain->cdsXchngRates: every
 // row whose currency the document lists, the company currency's at 1 and the
 // US dollar's (made when missing) at the company currency's rate against the
-// dollar. A company currency the document does not list, other than the US
-// dollar, raises "The rates document does not list the company currency; no
-// rate was changed".
+// dollar. A document that lists no currency of the country-currency list
+// raises "The rates document lists no exchange rate; no rate was changed";
+// a company currency the document does not list, other than the US dollar,
+// raises "The rates document does not list the company currency; no rate
+// was changed".
 QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed);
 
 // Applies the proposals whose rate differs from the stored one, each with

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <map>
 #include <memory>
 
@@ -161,17 +162,41 @@ QStringList dataLines(const QString& data)
 }
 
 // The parameter value of a column's text: a date as a date, an empty text
-// as null, anything else as text for the column to convert.
+// as null, anything else as text for the column to convert. A text that
+// does not fit its column is refused naming the column.
 QVariant boundValue(const TColumn& column, const QString& text, QString& refusal)
 {
+    using Kind = TColumn::Kind;
     if (text.isEmpty())
         return {};
-    if (!column.isDate)
-        return text;
-    if (const std::optional<QDate> date = readDate(text))
-        return *date;
-    refusal = translated("The date '%1' cannot be read").arg(text);
-    return {};
+    bool ok = true;
+    switch (column.kind) {
+    case Kind::Date:
+        if (const std::optional<QDate> date = readDate(text))
+            return *date;
+        refusal = translated("The date '%1' cannot be read").arg(text);
+        return {};
+    case Kind::WholeNumber: {
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            refusal = translated("The value '%1' of the column %2 is not a whole number").arg(text.left(40), column.name);
+        else if (column.limit > 0 && (number > column.limit || number < -column.limit - 1))
+            refusal = translated("The value '%1' of the column %2 is too large").arg(text.left(40), column.name);
+        break;
+    }
+    case Kind::Number:
+        QLocale::c().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            refusal = translated("The value '%1' of the column %2 is not a number").arg(text.left(40), column.name);
+        break;
+    case Kind::Text:
+        if (column.limit > 0 && text.size() > column.limit)
+            refusal = translated("The field %1 is longer than %2 characters").arg(column.name).arg(column.limit);
+        break;
+    case Kind::Other:
+        break;
+    }
+    return text;
 }
 
 // One prepared INSERT per set of written columns, in the import's transaction.
@@ -303,6 +328,45 @@ int TTable::indexOf(const QString& Column) const
     return -1;
 }
 
+namespace {
+TColumn columnOf(const DbColumn& column)
+{
+    using Kind = TColumn::Kind;
+    TColumn imported{column.name, !column.nullable, Kind::Other, 0};
+    switch (column.type) {
+    case DbFieldType::SmallInt:
+        imported.kind = column.scale == 0 ? Kind::WholeNumber : Kind::Number;
+        imported.limit = 32767;
+        break;
+    case DbFieldType::Integer:
+        imported.kind = column.scale == 0 ? Kind::WholeNumber : Kind::Number;
+        imported.limit = 2147483647;
+        break;
+    case DbFieldType::BigInt:
+        imported.kind = column.scale == 0 ? Kind::WholeNumber : Kind::Number;
+        break;
+    case DbFieldType::Numeric:
+    case DbFieldType::Float:
+    case DbFieldType::Double:
+        imported.kind = Kind::Number;
+        break;
+    case DbFieldType::Char:
+    case DbFieldType::VarChar:
+        imported.kind = Kind::Text;
+        imported.limit = column.size;
+        break;
+    case DbFieldType::Date:
+        imported.kind = Kind::Date;
+        break;
+    default:
+        break;
+    }
+    if (imported.kind == Kind::Number)
+        imported.limit = 0;
+    return imported;
+}
+}
+
 TTable ReadTable(DbConnection& Conn, const QString& Name)
 {
     const QList<DbColumn> columns = isOpenTable(Name) ? DbMetadata::tableColumns(Conn, Name.toUpper()) : QList<DbColumn>();
@@ -312,7 +376,7 @@ TTable ReadTable(DbConnection& Conn, const QString& Name)
     for (const DbColumn& column : columns) {
         if (column.computed)
             continue;
-        table.columns << TColumn{column.name, !column.nullable, column.type == DbFieldType::Date};
+        table.columns << columnOf(column);
         if (column.inPrimaryKey)
             table.keyColumns << column.name;
     }

@@ -44,9 +44,13 @@ QStringList ImportTables(DbConnection& Conn);
 
 // A column of the chosen table as the catalogue declares it.
 struct TColumn {
+    enum class Kind { Other, Text, WholeNumber, Number, Date };
     QString name;
     bool required = false;  // NOT NULL: ticked in the form's column list
-    bool isDate = false;
+    Kind kind = Kind::Other;
+    // The most characters of a text column; for a whole number, the largest
+    // value (0: none known).
+    qint64 limit = 0;
 };
 // A table open to the import with its columns in declared order and its
 // primary-key columns. Throws AppError for a table that is not open to the

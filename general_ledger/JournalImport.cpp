@@ -1,5 +1,6 @@
 #include "general_ledger/JournalImport.h"
 
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "general_ledger/JournalEntry.h"
 #include "ledger/MainDm.h"
@@ -132,12 +133,12 @@ void ResetImportedHeaders(ClientDataSet& journals, bool fromFile)
 void ImportJournalVoucherFiles(TJournalEntry& entry, const QString& folder)
 {
     ClientDataSet workHeaders;
-    workHeaders.loadFromFile(QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHERS.cds")));
+    ImportFile::LoadDataPacket(workHeaders, QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHERS.cds")));
     std::unique_ptr<ClientDataSet> workItems;
     const QString itemsFile = QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHER_ITEMS.cds"));
     if (QFile::exists(itemsFile)) {
         workItems = std::make_unique<ClientDataSet>();
-        workItems->loadFromFile(itemsFile);
+        ImportFile::LoadDataPacket(*workItems, itemsFile);
     }
     QSet<qint64> imported;
     try {

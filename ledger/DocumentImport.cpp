@@ -1,13 +1,14 @@
 #include "ledger/DocumentImport.h"
 
 #include "foundation/ApplicData.h"
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
-#include "platform/dataset/DataSetTypes.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -131,11 +132,11 @@ void ImportMasterDetailFiles(ClientDataSet& MasterCds, ClientDataSet* DetailCds,
     const QString detailPath = DetailFile.isEmpty() ? QString() : importFilePath(DetailFile);
     const QString keyColumn = MasterCds.field(0).fieldName();
     ClientDataSet masterRows;
-    masterRows.loadFromFile(masterPath);
+    ImportFile::LoadDataPacket(masterRows, masterPath);
     std::unique_ptr<ClientDataSet> detailRows;
     if (!detailPath.isEmpty()) {
         detailRows = std::make_unique<ClientDataSet>();
-        detailRows->loadFromFile(detailPath);
+        ImportFile::LoadDataPacket(*detailRows, detailPath);
     }
     if (!masterRows.findField(keyColumn) || (detailRows && !detailRows->findField(keyColumn)))
         throw AppError(tr("The import file has no column") + QStringLiteral(" ") + keyColumn);

@@ -1,6 +1,7 @@
 #include "ledger/MasterDetailSave.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -144,25 +145,33 @@ private:
 }
 
 bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
-                      const TDeltaCallback& ChildDeltaCallback)
+                      const TDeltaCallback& ChildDeltaCallback, const std::function<void()>& BeforeRetry)
 {
     const ProviderErrorHandlers handlers(Master, Detail);
     if (!loadDeltas(Master, Detail))
         return true;
     bool masterFailed = false;
+    bool saved = false;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
-        for (;;) {
-            LastErrorText.clear();
-            if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) == 0) {
-                scope.commit();
-                return true;
-            }
-            ShowTranslatedMessage(LastErrorText);
-            if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to apply changes again?"))))
-                break;
-        }
+        RunRetryingUpdateConflicts(
+            [&] {
+                DbTransactionScope scope(dmMis->sqlConn);
+                runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
+                for (;;) {
+                    LastErrorText.clear();
+                    if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) == 0) {
+                        scope.commit();
+                        saved = true;
+                        return;
+                    }
+                    ShowTranslatedMessage(LastErrorText);
+                    if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to apply changes again?"))))
+                        return;
+                }
+            },
+            BeforeRetry);
+        if (saved)
+            return true;
     } catch (const AbortError&) {
         return false;
     } catch (const AppError& error) {

@@ -27,9 +27,14 @@ using TDeltaCallback = std::function<void()>;
 // datasets). False: nothing written, the changes kept. A row the database
 // refuses is shown and the user asked "Do you want to apply changes
 // again?" (the callbacks do not run again); an error of a callback or of
-// the database rolls everything back, is shown, and gives false.
+// the database rolls everything back, is shown, and gives false. A
+// transaction that lost to another workstation's (an update or lock
+// conflict, as two orders of one part moving its counters) is run again
+// with its callbacks, after BeforeRetry has put back what they keep in
+// memory (RunRetryingUpdateConflicts); when it loses every time, that is
+// what is shown.
 bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
-                      const TDeltaCallback& ChildDeltaCallback);
+                      const TDeltaCallback& ChildDeltaCallback, const std::function<void()>& BeforeRetry = {});
 
 // The same save without questions or messages, for imports: a refused row
 // or a failing callback rolls everything back and raises AppError with the

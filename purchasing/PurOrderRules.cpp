@@ -228,7 +228,8 @@ bool SaveWithMoves(ClientDataSet& header, ClientDataSet& items, const std::funct
             Moves();
         }
     };
-    return SaveMasterDetail(header, items, once, once);
+    // A save run again after losing to another workstation moves them again.
+    return SaveMasterDetail(header, items, once, once, [pending, Moves] { *pending = static_cast<bool>(Moves); });
 }
 
 int ChangeStatus(ClientDataSet& header, ClientDataSet& items, int PreStatus, int NewStatus,

@@ -1,5 +1,6 @@
 #include "purchasing/VendorImport.h"
 
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
@@ -10,9 +11,6 @@
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace VendorImport {
 
@@ -83,7 +81,7 @@ Result ImportVendors(const QString& fileName)
     if (!PartyRules::PartyCreationIsAllowed())
         throw AppError(TranslateMessageText(QStringLiteral("You are not allowed to add vendors")));
     ClientDataSet rows;
-    rows.loadFromFile(fileName);
+    ImportFile::LoadDataPacket(rows, fileName);
     RefusedRows rejects(rows);
 
     ClientDataSet& vendors = *dmSales->cdsVendors;

@@ -1,5 +1,6 @@
 #include "payroll/ui/ImportedMonthlyTimeFrame.h"
 
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "payroll/MonthlyTimeSaving.h"
 #include "payroll/TimeSheetEdits.h"
@@ -14,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -229,12 +229,12 @@ void TfrImportedMonthlyTime::setWaiting(bool waiting)
 
 void TfrImportedMonthlyTime::importData()
 {
-    if (edFilePath->text().trimmed().isEmpty())
-        return showError(::tr("A file has to be selected"));
-    QFile file(edFilePath->text().trimmed());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return showError(::tr("The file could not be read: ") + file.errorString());
-    const QString text = QString::fromUtf8(file.readAll());
+    QString text;
+    try {
+        text = ImportFile::ReadText(edFilePath->text().trimmed());
+    } catch (const AppError& error) {
+        return showError(error.message());
+    }
     const MonthlyTimeFile read = ReadMonthlyTime(text, separator(), QLocale(), knownEmployee);
     m_summary = read.Lines;
     QStringList memo{text.trimmed()};

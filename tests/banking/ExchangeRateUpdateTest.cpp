@@ -225,6 +225,44 @@ TEST_F(RateUpdate, ARefusedDocumentChangesNothing)
     EXPECT_EQ(auditRows(), 0);
 }
 
+// A document that is empty, binary junk, not UTF-8, one endless line or an
+// error page is refused with its cause, for a company of the dirham and for
+// one of the US dollar (whose own rate the update always knows): no rate
+// moves and the day of the last update stays, so the next run tries again.
+TEST_F(RateUpdate, ABadDocumentIsRefusedWithItsCauseAndChangesNothing)
+{
+    const QString none = QStringLiteral("The rates document lists no exchange rate; no rate was changed");
+    const QByteArray junk("\x7f" "ELF\x02\x01\x00\x00\xff\xfe\x00\x01USD", 18);
+    const struct {
+        const char* what;
+        QByteArray body;
+        QString message; // how the refusal begins
+    } cases[] = {
+        {"empty", QByteArray(), none},
+        {"binary junk", junk, none},
+        {"not UTF-8", QByteArray("\xc7\xe1\xcf\xe6\xe1\xc7\xd1 USD\n\xe5\xe6\xd1\xe6 EUR"), none},
+        {"an error page", QByteArray("<html><body><h1>503 Service Unavailable</h1></body></html>"), none},
+        {"one endless line", QByteArray("Euro EUR") + QByteArray(200000, '9'),
+         QStringLiteral("The rates document holds a rate that is not a number above 0: ")},
+    };
+    for (const bool dollarCompany : {false, true}) {
+        if (dollarCompany) {
+            setRate(784, "1");
+            book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (840, 1, 1)"));
+            book.dm().cdsXchngRates->refresh();
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (dollarCompany ? ", dollar company" : ", dirham company"));
+            const QString message = thrownMessage([&] { ApplyRates(ProposeRates(ParseExchangeRateFeed(FeedLines(c.body))), Today); });
+            EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+            EXPECT_EQ(status(), toDayNumber(LastUpdate));
+            EXPECT_EQ(auditRows(), 0);
+        }
+    }
+    EXPECT_EQ(rate(840), QStringLiteral("1.0000"));
+    EXPECT_EQ(rate(978), QStringLiteral("4.0000"));
+}
+
 TEST_F(RateUpdate, AFailureAtTheLastRateLeavesEveryRateAsItWas)
 {
     book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'the dollar row is refused'"));

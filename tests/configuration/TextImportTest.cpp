@@ -210,3 +210,42 @@ TEST_F(TextImportTest, ARefusedLastLineStoresNoLine)
 }
 
 }
+
+// Bad input, one kind a run: the line is named with its cause (the column
+// and the value that does not fit it) and no line of the run is stored.
+TEST_F(TextImportTest, BadValuesAreRefusedByLineAndNothingIsStored)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        const char* names;
+        QString data;
+        int line; // the refused line
+        QString reason; // how the reason begins
+    } cases[] = {
+        {"a key that is no number", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n2x;Bag"), 2,
+         QStringLiteral("The value '2x' of the column CODE is not a whole number")},
+        {"a number too large for its column", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n99999999;Bag"), 2,
+         QStringLiteral("The value '99999999' of the column CODE is too large")},
+        {"a text longer than its column", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;") + QString(401, u'x'), 1,
+         QStringLiteral("The field DESCRIPTION is longer than 400 characters")},
+        {"one line of a hundred thousand characters", "PART_UNITS", "CODE;DESCRIPTION",
+         QStringLiteral("1;Box\n2;") + QString(100000, u'y'), 2, QStringLiteral("The field DESCRIPTION is longer than 400 characters")},
+        {"a day that is no date", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;31-FEB-20"), 1,
+         QStringLiteral("'31/02/2020' is not a valid date")},
+        {"a date that is no date at all", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;soon"), 1,
+         QStringLiteral("The date 'soon' cannot be read")},
+        {"a price that is no number", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;12,5.0"), 1,
+         QStringLiteral("The value '12,5.0' of the column COST is not a number")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TResult result = import(QString::fromLatin1(c.table), QString::fromLatin1(c.names), c.data);
+        EXPECT_EQ(result.stored, 0);
+        ASSERT_EQ(result.refused.size(), 1);
+        EXPECT_EQ(result.refused.first().line, c.line);
+        EXPECT_TRUE(result.refused.first().reason.startsWith(c.reason)) << result.refused.first().reason.toStdString();
+        EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table))),
+                  QList<QStringList>{{QStringLiteral("0")}});
+    }
+}

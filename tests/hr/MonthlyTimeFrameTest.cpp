@@ -95,7 +95,7 @@ protected:
         EXPECT_NE(frame, nullptr);
         return *frame;
     }
-    QString fileOf(const char* text)
+    QString fileOf(const QByteArray& text)
     {
         const QString path = dir.filePath(QStringLiteral("april.txt"));
         QFile file(path);
@@ -167,6 +167,47 @@ TEST_F(MonthlyTimeFrame, ImportScrollAndUpdateInArabic)
                                    " AND PERIOD2_TYPE = 6 AND TOTAL_HOURS = 4")),
               1);
     EXPECT_TRUE(writesArabic(frame.Memo1->toPlainText())) << frame.Memo1->toPlainText().toStdString();
+}
+
+// In Arabic, a file that is empty, binary junk, of the older Arabic code
+// page or gone by the time "Import data" is clicked: the cause is told in
+// Arabic, no line is taken, nothing can be updated and the book keeps no day.
+TEST_F(MonthlyTimeFrame, ABadFileIsRefusedWithItsCauseInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfrImportedMonthlyTime& frame = open();
+    const struct {
+        const char* what;
+        QByteArray bytes; // none: the file is gone
+        const char* cause;
+    } cases[] = {
+        {"empty", "", "فارغ"},
+        {"binary junk", QByteArray("\x7f" "ELF\x02\x01\x00\x00" "11\t20\n", 14), "ليس ملفا نصيا"},
+        {"the older Arabic code page", "11\t20\t\xc7\xe1\xcd\xc7\xd6\xd1\n", "ليس نصا بترميز UTF-8"},
+        {"gone", QByteArray(), "لا يمكن قراءة الملف"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("april.txt"));
+        QFile::remove(path);
+        if (QByteArray(c.what) != "gone")
+            fileOf(c.bytes);
+        {
+            ScopedDialogScript choose({{DialogKind::OpenFile, {}, DialogAnswer::Ok, path}});
+            QTest::mouseClick(frame.SpeedButton2, Qt::LeftButton);
+        }
+        if (QByteArray(c.what) == "gone")
+            QFile::remove(path);
+        ScopedDialogScript refused({{DialogKind::Error, QString::fromUtf8(c.cause)}});
+        QTest::mouseClick(frame.btnImport, Qt::LeftButton);
+        refused->verifyFinished();
+        EXPECT_EQ(frame.dbGrid1->rowCount(), 0);
+        EXPECT_FALSE(frame.btnUpdate->isEnabled());
+        EXPECT_TRUE(frame.btnImport->isEnabled());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS")), 0);
 }
 
 // A user whom the period rule does not allow to change the period (worker

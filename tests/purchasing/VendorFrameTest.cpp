@@ -20,6 +20,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/NumberBoxes.h"
 #include "tests/support/TestEnvironment.h"
@@ -322,6 +323,44 @@ TEST_F(VendorFrame, AnImportIsRefusedWholeForAUserWithoutTheRightOrADamagedFile)
     damaged.close();
     EXPECT_THROW(VendorImport::ImportVendors(file), AppError);
     EXPECT_EQ(vendorCount(), 2);
+}
+
+// In Arabic, a vendor file that is empty, binary junk, a data packet cut
+// short or gone is refused with its cause in Arabic and adds no vendor.
+TEST_F(VendorFrame, ABadVendorFileIsRefusedWithItsCauseInArabic)
+{
+    book.createSales();
+    QTemporaryDir folder;
+    const QString good = folder.filePath(QStringLiteral("good.xml"));
+    writeVendorFile(good, {{"Atlas Trading", "0501111111", 1, true, ""}}, DataFormat::Xml);
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray packet = whole.readAll();
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const struct {
+        const char* name;
+        QByteArray bytes; // none: no such file
+        const char* refusal;
+    } cases[] = {
+        {"empty.xml", "", "الملف empty.xml فارغ"},
+        {"junk.xml", QByteArray("\x7f" "ELF\x02\x01\x00\x00\xff", 9), "الملف junk.xml تالف أو ليس حزمة بيانات"},
+        {"cut.xml", packet.left(packet.size() / 2), "الملف cut.xml تالف أو ليس حزمة بيانات"},
+        {"gone.xml", QByteArray(), "لا يمكن قراءة الملف gone.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        if (QByteArray(c.name) != "gone.xml") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        EXPECT_EQ(thrownMessage([&] { VendorImport::ImportVendors(path); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(vendorCount(), 2);
+        EXPECT_FALSE(QFile::exists(RefusedRows::FileOf(path)));
+    }
 }
 
 // In Arabic the frame is laid out right to left with its texts translated.

@@ -217,12 +217,39 @@ QStringList halfClosedJobs(DbConnection& book)
                                         " WHERE V.LEDGER_ID = 8 AND V.CLASS_ID = 10 AND NOT EXISTS (SELECT 1"
                                         " FROM RECORDS_RELEATED_TO_ME R JOIN JOBS J ON J.JOB_ID = R.MY_REC_ID"
                                         " AND J.RELEATED_REC_REF = R.ENTRY_ID WHERE R.I_AM_TBL = 18 AND R.RELEATED_TBL = 25"
-                                        " AND R.RELEATED_REC = V.VOUCHER_ID)"));
+                                        " AND R.RELEATED_REC = V.VOUCHER_ID) AND NOT EXISTS (SELECT 1 FROM RECORDS_RELEATED_TO_ME P"
+                                        " WHERE P.I_AM_TBL = 10 AND P.RELEATED_TBL = 25 AND P.RELEATED_REC = V.VOUCHER_ID)"));
+}
+
+QStringList halfPostedPayPeriods(DbConnection& book)
+{
+    // The record kinds of the pay links: a voucher (25) of a pay period (10).
+    return lines(book, QStringLiteral("SELECT 'pay period ' || P.PERIOD_ID, 'posted without its voucher' FROM PA_PAY_PERIODS P"
+                                      " WHERE P.POSTED = 3 AND NOT EXISTS (SELECT 1 FROM RECORDS_RELEATED_TO_ME R"
+                                      " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = R.RELEATED_REC WHERE R.I_AM_TBL = 10"
+                                      " AND R.RELEATED_TBL = 25 AND R.MY_REC_ID = P.PERIOD_ID AND R.ENTRY_ID = P.RELEATED_REC_REF)"))
+           + lines(book, QStringLiteral("SELECT 'voucher ' || R.RELEATED_REC, 'of pay period ' || P.PERIOD_ID, 'not posted'"
+                                        " FROM RECORDS_RELEATED_TO_ME R JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = R.MY_REC_ID"
+                                        " WHERE R.I_AM_TBL = 10 AND R.RELEATED_TBL = 25 AND COALESCE(P.POSTED, 0) < 3"))
+           + lines(book, QStringLiteral("SELECT 'pay period ' || P.PERIOD_ID, 'salaries run without their lines' FROM PA_PAY_PERIODS P"
+                                        " WHERE P.POSTED = 2 AND NOT EXISTS (SELECT 1 FROM PA_PAY_PERIOD_JOURNAL_DATA J"
+                                        " WHERE J.PERIOD_ID = P.PERIOD_ID)"));
+}
+
+QStringList ratesApartFromTheirAudit(DbConnection& book)
+{
+    return lines(book, QStringLiteral("SELECT 'rate of ' || R.ISO_CURR_ID, 'stored ' || COALESCE(R.XCHNG_RATE, 0),"
+                                      " 'last audited ' || A.NEW_VALUE FROM CURRENCY_RATES R JOIN AUDIT_LOG A"
+                                      " ON A.TABLE_NAME = 'CURRENCY_RATES' AND A.FIELD_NAME = 'XCHNG_RATE'"
+                                      " AND A.RECORD_KEY = CAST(R.ISO_CURR_ID AS VARCHAR(60)) WHERE A.AUDIT_ID = (SELECT MAX(L.AUDIT_ID)"
+                                      " FROM AUDIT_LOG L WHERE L.TABLE_NAME = A.TABLE_NAME AND L.FIELD_NAME = A.FIELD_NAME"
+                                      " AND L.RECORD_KEY = A.RECORD_KEY) AND COALESCE(R.XCHNG_RATE, 0)"
+                                      " <> CAST(A.NEW_VALUE AS NUMERIC(18, 4))"));
 }
 
 QStringList allFaults(DbConnection& book)
 {
     return unbalancedVouchers(book) + balanceDifferences(book) + stockDifferences(book) + halfPostedDocuments(book)
-           + halfClosedJobs(book);
+           + halfClosedJobs(book) + halfPostedPayPeriods(book) + ratesApartFromTheirAudit(book);
 }
 }

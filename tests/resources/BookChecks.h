@@ -35,8 +35,19 @@ QStringList halfPostedDocuments(DbConnection& book);
 // Jobs closed halfway: a cost centre's labour cost (LABOR_COST) against the
 // labour of its hour items marked costed; a job with costed hours without
 // a labour voucher linked to it (or whose link group is not the job's); a
-// labour voucher (ledger 8, class 10) linked to no job.
+// labour voucher (ledger 8, class 10, and not a pay period's) linked to no
+// job.
 QStringList halfClosedJobs(DbConnection& book);
+
+// Pay periods posted halfway: a posted period (state 3) without a voucher
+// in its link group, a voucher linked to a period that is not posted, and
+// a period whose salaries were run (state 2) without the pay's journal
+// lines.
+QStringList halfPostedPayPeriods(DbConnection& book);
+
+// Exchange rates apart from their audit: a rate row whose last audit line
+// gives another rate than the one stored.
+QStringList ratesApartFromTheirAudit(DbConnection& book);
 
 // Every check above, the faults of all.
 QStringList allFaults(DbConnection& book);

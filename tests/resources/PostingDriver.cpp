@@ -1,10 +1,16 @@
 #include "tests/resources/PostingDriver.h"
 
+#include "banking/CurrencyPurchase.h"
+#include "banking/ExchangeRateUpdate.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
 #include "ledger/MasterDetailSave.h"
 #include "payroll/EmpJobHours.h"
+#include "payroll/LeaveRun.h"
+#include "payroll/PayrollRunSink.h"
+#include "payroll/PeriodPosting.h"
+#include "payroll/SalaryRun.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -49,12 +55,16 @@ enum Kind {
     Count,
     MaterialRequest,
     JobClosing,
+    PayrollPeriod,
+    DollarPurchase,
+    RateUpdate,
     KindCount
 };
 
 const char* const KindNames[KindCount] = {"voucher",       "cash sale",    "bank sale",    "credit sale",  "purchase",
                                           "debit memo",    "credit note",  "cash payment", "card payment", "cheque",
-                                          "transfer",      "movement",     "count",        "material request", "job closing"};
+                                          "transfer",      "movement",     "count",        "material request", "job closing",
+                                          "payroll period", "currency purchase", "rate update"};
 
 // A good in the head office's store: its usual vendor and that vendor's
 // price.
@@ -99,9 +109,14 @@ QList<std::pair<int, qint64>> openInvoices(const char* table, const char* owner,
 // it, a day of Khalid's hours recorded on it, then the job closed on the
 // day: the hours become labour on the job's work in process, on a new day
 // of his pay period or, when its days are all there, on his last working
-// day. False when he has none.
+// day. False when he has none, or no pay period is left before its runs.
 bool closeJobWithHours(const QDate& day)
 {
+    // Hours are costed in a pay period not yet run; once it is, none is.
+    DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS WHERE COALESCE(POSTED, 0) = 0"));
+    open.open();
+    if (open.value(0).toInt() == 0)
+        return false;
     TdmExtra extra;
     dmExtra = &extra;
     TdmExtraSale module;
@@ -152,6 +167,55 @@ bool closeJobWithHours(const QDate& day)
     return true;
 }
 
+// The next step of the head office's open pay period, as the payroll
+// clerk takes them: the leave run, the salary run, then its posting and
+// closing; false when no period is open.
+bool runPayrollStep()
+{
+    DbQuery open(dmMis->sqlConn, QStringLiteral("SELECT FIRST 1 PERIOD_ID, POSTED FROM PA_PAY_PERIODS WHERE BRANCH_ID = 0"
+                                                " AND COALESCE(POSTED, 0) < 3 ORDER BY START_DATE"));
+    open.open();
+    if (open.eof())
+        return false;
+    const qint64 period = open.value(0).toLongLong();
+    const int state = open.value(1).toInt();
+    PayrollRunSink sink;
+    if (state == 0) {
+        LeaveRunOptions options;
+        options.EmployeeCount = 1 << 20;
+        RunLeaveProcessing(dmMis->sqlConn, period, sink, options);
+    } else if (state == 1) {
+        ProcessSalaries(period, sink);
+    } else {
+        PostAndClosePeriod(period, sink);
+    }
+    return true;
+}
+
+// Dollars bought from the head office bank into the Jeddah branch bank at
+// a rate near the stored one.
+void buyDollars(QRandomGenerator& random)
+{
+    CurrencyPurchase::TPurchase purchase;
+    purchase.CurrencyId = 16;
+    purchase.SourceBank = 1;
+    purchase.DestinationBank = 2;
+    purchase.NewAmount = Money::fromInt(100 + int(random.bounded(900)));
+    const Money rate = Money::fromRaw(37000 + qint64(random.bounded(1000)));
+    purchase.Amount = purchase.NewAmount.multipliedBy(rate).rounded(2);
+    purchase.RateText = rate.toString();
+    CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase);
+}
+
+// The rates of the day's document (riyals and euros per dollar, moving a
+// little each day) applied as the rate table does.
+void updateRates(QRandomGenerator& random, const QDate& day)
+{
+    const QStringList document{QStringLiteral("Saudi Riyal SAR3.7%1").arg(int(random.bounded(100)), 2, 10, QLatin1Char('0')),
+                               QStringLiteral("Euro EUR0.9%1").arg(int(random.bounded(100)), 2, 10, QLatin1Char('0'))};
+    ExchangeRateUpdate::ApplyRates(ExchangeRateUpdate::ProposeRates(ExchangeRateUpdate::ParseExchangeRateFeed(document)), day);
+}
+
 // The day the driver posts on: today, in the book's last fiscal year.
 QDate postingDay()
 {
@@ -173,6 +237,18 @@ QStringList PostingDriver::kinds()
     for (const char* name : KindNames)
         names << QString::fromLatin1(name);
     return names;
+}
+
+int PostingDriver::finishPayPeriodClosings()
+{
+    QList<qint64> pending;
+    DbQuery periods(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_ID FROM PA_PAY_PERIODS WHERE CLOSING_PENDING = 1"));
+    for (periods.open(); !periods.eof(); periods.next())
+        pending << periods.value(0).toLongLong();
+    PayrollRunSink sink;
+    for (const qint64 period : pending)
+        FinishClosing(period, sink);
+    return int(pending.size());
 }
 
 void PostingDriver::postOne()
@@ -273,6 +349,14 @@ bool PostingDriver::post(int kind)
         return true;
     case JobClosing:
         return closeJobWithHours(m_day);
+    case PayrollPeriod:
+        return runPayrollStep();
+    case DollarPurchase:
+        buyDollars(m_random);
+        return true;
+    case RateUpdate:
+        updateRates(m_random, m_day);
+        return true;
     default:
         return false;
     }

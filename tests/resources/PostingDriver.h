@@ -10,8 +10,9 @@
 // kind picked at random: journal vouchers, customer invoices (cash, bank,
 // credit), purchases received and invoiced, debit memos, credit notes,
 // customer payments (cash, card), vendor cheques and transfers, stock
-// movements and counts, material drawn for a job, and jobs closed with
-// their hours. A kind that finds nothing to work on (no open invoice, no
+// movements and counts, material drawn for a job, jobs closed with their
+// hours, the pay period's runs and posting, dollars bought from the bank
+// and the day's exchange rates. A kind that finds nothing to work on (no open invoice, no
 // stock, no day left in the pay period) is passed over.
 class PostingDriver {
 public:
@@ -27,6 +28,10 @@ public:
     // One document of the kind (its place in kinds()) posted; false when
     // it was passed over.
     bool post(int kind);
+
+    // The closing of every posted pay period that a stop left pending
+    // finished, as the payroll clerk's "Finish closing" does; how many.
+    static int finishPayPeriodClosings();
 
 private:
     QRandomGenerator m_random;

@@ -18,6 +18,7 @@
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/PostingDriver.h"
 #include "tests/resources/SampleBook.h"
+#include "tests/startup/MisDmOnDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -80,21 +81,34 @@ void startDriver(QProcess& child, const QString& book, quint32 seed, bool finish
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PostingDriver.PostsUntilKilled")});
 }
 
+// The embedded engine of this process closes a book a moment after its
+// checks let go of it; a driver that comes to it meanwhile finds it still
+// open ("Database already opened with engine instance, incompatible with
+// current") and is started again a few times.
+const QString StillOpenHere = QStringLiteral("Database already opened with engine instance");
+constexpr int StartTries = 5;
+
 // What the driver left saved and not posted posted by a driver that ends
 // by itself; answers its output when it fails.
 QString finishPostings(const QString& book)
 {
-    QProcess child;
-    startDriver(child, book, 1, true);
-    if (!child.waitForFinished(120000))
-        child.kill();
-    const QString output = QString::fromUtf8(child.readAll());
-    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(Ready)
-               ? QString()
-               : output.right(3000);
+    QString output;
+    for (int attempt = 1; attempt <= StartTries; ++attempt) {
+        QProcess child;
+        startDriver(child, book, 1, true);
+        if (!child.waitForFinished(120000))
+            child.kill();
+        output = QString::fromUtf8(child.readAll());
+        if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(Ready))
+            return {};
+        if (output.contains(Ready) || !output.contains(StillOpenHere))
+            break;
+        QThread::msleep(500);
+    }
+    return output.right(3000);
 }
 
-ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
+ChildRun runAndKillOnce(const QString& book, quint32 seed, int waitMs)
 {
     QProcess child;
     startDriver(child, book, seed, false);
@@ -134,6 +148,18 @@ ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
     return run;
 }
 
+ChildRun runAndKill(const QString& book, quint32 seed, int waitMs)
+{
+    ChildRun run;
+    for (int attempt = 1; attempt <= StartTries; ++attempt) {
+        run = runAndKillOnce(book, seed, waitMs);
+        if (run.posted > 0 || !run.failure.contains(StillOpenHere))
+            break;
+        QThread::msleep(500);
+    }
+    return run;
+}
+
 // A fresh copy of the sample company image in the folder.
 QString freshCopy(const QTemporaryDir& folder, int copy)
 {
@@ -148,7 +174,7 @@ QString freshCopy(const QTemporaryDir& folder, int copy)
 
 // Run by the test below in a process of its own: posts on the book it is
 // given until it is killed, or (ORBLEK_POSTING_FINISH) posts what was left
-// saved and ends.
+// saved, finishes the pay period closings left pending and ends.
 TEST(PostingDriver, PostsUntilKilled)
 {
     const QString book = qEnvironmentVariable(BookVariable);
@@ -158,6 +184,7 @@ TEST(PostingDriver, PostsUntilKilled)
     SampleBook sample(TestDatabase::LocalFile{book});
     if (qEnvironmentVariableIsSet(FinishVariable)) {
         say(QStringLiteral("posted %1 documents left unposted").arg(SampleDocuments::postUnposted()));
+        say(QStringLiteral("finished %1 pay period closings").arg(PostingDriver::finishPayPeriodClosings()));
         say(Ready);
         return;
     }
@@ -213,6 +240,51 @@ TEST(PostingDriver, AHalfClosedJobIsFound)
     }
 }
 
+// The payroll kind takes the sample's pay period step by step (the leave
+// run, the salary run, the posting and closing) and then passes over it;
+// a job's hours are costed only before the period's runs, and the book
+// holds.
+// What a posting stopped halfway would leave, and a rate moved without its
+// audit line, is found.
+TEST(PostingDriver, ThePayPeriodIsTakenToItsClosingAndHalfWaysAreFound)
+{
+    auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
+    const QStringList kinds = PostingDriver::kinds();
+    const auto kind = [&](const char* name) { return int(kinds.indexOf(QString::fromLatin1(name))); };
+    SampleBook sample(QStringLiteral("ENGLISH_DB.FDB"));
+    DbConnection& book = sample.conn();
+    PostingDriver driver(1, [](const QString&) {}, [](const QString&) {});
+    const auto state = [&] { return readValue(book, QStringLiteral("SELECT MAX(POSTED) FROM PA_PAY_PERIODS")).toInt(); };
+    EXPECT_TRUE(driver.post(kind("job closing")));
+    for (const int expected : {1, 2, 3}) {
+        ASSERT_TRUE(driver.post(kind("payroll period")));
+        EXPECT_EQ(state(), expected);
+        EXPECT_FALSE(driver.post(kind("job closing"))) << "state " << expected;
+        EXPECT_EQ(BookChecks::allFaults(book), QStringList()) << "state " << expected;
+    }
+    EXPECT_FALSE(driver.post(kind("payroll period")));
+    ASSERT_TRUE(driver.post(kind("rate update")));
+    EXPECT_EQ(BookChecks::allFaults(book), QStringList());
+
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* found;
+    } breaks[] = {
+        {"a posted period's vouchers unlinked", "UPDATE PA_PAY_PERIODS SET RELEATED_REC_REF = NULL", "posted without its voucher"},
+        {"a period unposted under its vouchers", "UPDATE PA_PAY_PERIODS SET POSTED = 1", "not posted"},
+        {"a rate moved without its audit line", "UPDATE CURRENCY_RATES SET XCHNG_RATE = XCHNG_RATE + 1 WHERE ISO_CURR_ID = 978",
+         "rate of 978"},
+    };
+    // Each break on top of those before it.
+    for (const auto& broken : breaks) {
+        SCOPED_TRACE(broken.what);
+        book.execute(QString::fromLatin1(broken.sql));
+        EXPECT_TRUE(BookChecks::allFaults(book).join(u'\n').contains(QString::fromLatin1(broken.found)))
+            << BookChecks::allFaults(book).join(u'\n').toStdString();
+    }
+}
+
 TEST(PostingKills, TheBookHoldsAfterEveryKill)
 {
     const int kills = environmentNumber("ORBLEK_POSTING_KILLS", 12);
@@ -239,7 +311,8 @@ TEST(PostingKills, TheBookHoldsAfterEveryKill)
             TestDatabase opened(TestDatabase::LocalFile{book});
             DbConnection& conn = opened.connection();
             const QStringList faults = BookChecks::unbalancedVouchers(conn) + BookChecks::balanceDifferences(conn)
-                                       + BookChecks::halfPostedDocuments(conn) + BookChecks::halfClosedJobs(conn);
+                                       + BookChecks::halfPostedDocuments(conn) + BookChecks::halfClosedJobs(conn)
+                                       + BookChecks::halfPostedPayPeriods(conn) + BookChecks::ratesApartFromTheirAudit(conn);
             ASSERT_EQ(faults, QStringList()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
         }
         // What the kill left saved is posted as a clerk would, and then the

@@ -21,6 +21,17 @@ SampleBook::SampleBook(const TestDatabase::LocalFile& book, int employee) : fixt
     registerModules();
 }
 
+SampleBook::SampleBook(TestDatabase::Where where, const QString& image, int employee)
+    : fixture(where, TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + u'/' + image), modules(employee)
+{
+    registerModules();
+}
+
+SampleBook::SampleBook(const ServerBook& book, int employee) : fixture(book.file), modules(employee)
+{
+    registerModules();
+}
+
 void SampleBook::registerModules()
 {
     for (QObject* module : std::initializer_list<QObject*>{dmMis, dmReport, dmMain, dmSales})

@@ -18,6 +18,13 @@ public:
     // The same on a book file of this computer, a copy made earlier and
     // left in place at the end.
     explicit SampleBook(const TestDatabase::LocalFile& book, int employee = 1);
+    // A fresh copy of the image on the test server.
+    SampleBook(TestDatabase::Where where, const QString& image, int employee = 1);
+    // Another workstation on the book a test made on the test server.
+    struct ServerBook {
+        QString file;
+    };
+    explicit SampleBook(const ServerBook& book, int employee = 1);
     ~SampleBook();
 
     DbConnection& conn();

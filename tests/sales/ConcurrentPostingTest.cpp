@@ -3,7 +3,7 @@
 // refused with the message that another workstation was changing the same
 // records; none is lost half-way, none is posted twice, and the books
 // balance. Each workstation is this test's program run again on the same
-// book (the variables below tell it so).
+// book.
 
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -16,28 +16,20 @@
 #include "sales/SalesDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Workstations.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QHash>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <memory>
-#include <string>
 
 namespace {
-constexpr int Workstations = 8;
+constexpr int WorkstationCount = 8;
 constexpr int InvoicesEach = 8;
-const char* const BookVariable = "ORBLEK_WORKSTATION_BOOK";
-const char* const InvoicesVariable = "ORBLEK_WORKSTATION_INVOICES";
 const QString Busy = QStringLiteral("Another workstation was changing the same records at the same time");
-const QString Line = QStringLiteral("workstation\t");
 // The categories of the shared accounts (one account each, of branch 1).
 constexpr int CashAccount = 1000;
 constexpr int SalesAccount = 4000;
-
-const auto say = [](const QString& text) { std::cout << (Line + text).toStdString() << std::endl; };
 
 // The workstation's outcome of posting an invoice: "posted", "refused" or
 // the failure's message.
@@ -58,15 +50,13 @@ QString postInvoice(ClientDataSet& invoices, const QString& id)
 void postAsWorkstation()
 {
     ScopedDialogScript none; // a question would stop the workstation
-    SalesBook book(qEnvironmentVariable(BookVariable));
+    SalesBook book(Workstations::book());
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
     invoices.active() ? invoices.refresh() : invoices.open();
-    say(QStringLiteral("ready"));
-    std::string go;
-    std::getline(std::cin, go);
-    for (const QString& id : qEnvironmentVariable(InvoicesVariable).split(u','))
-        say(id + u'\t' + postInvoice(invoices, id));
+    Workstations::waitForTheOthers();
+    for (const QString& id : Workstations::share())
+        Workstations::say(id, postInvoice(invoices, id));
 }
 
 // A journal voucher entered on the workstation's voucher list as a user
@@ -104,19 +94,17 @@ QString enterAndPostVoucher(SalesBook& book, TJournalEntry& entry, const QString
 void enterAndPostAsWorkstation()
 {
     ScopedDialogScript none;
-    SalesBook book(qEnvironmentVariable(BookVariable));
+    SalesBook book(Workstations::book());
     book.createSales();
     ClientDataSet& invoices = *book.sales().cdsCustInvoices;
     invoices.active() ? invoices.refresh() : invoices.open();
     book.dm().cdsJournals->open();
     TJournalEntry entry;
     entry.MasterAfterScroll();
-    say(QStringLiteral("ready"));
-    std::string go;
-    std::getline(std::cin, go);
-    for (const QString& id : qEnvironmentVariable(InvoicesVariable).split(u',')) {
-        say(id + u'\t' + postInvoice(invoices, id));
-        say(u'V' + id + u'\t' + enterAndPostVoucher(book, entry, id, Money::fromInt(id.toLongLong())));
+    Workstations::waitForTheOthers();
+    for (const QString& id : Workstations::share()) {
+        Workstations::say(id, postInvoice(invoices, id));
+        Workstations::say(u'V' + id, enterAndPostVoucher(book, entry, id, Money::fromInt(id.toLongLong())));
     }
 }
 
@@ -136,8 +124,8 @@ QList<QStringList> addSharedInvoices(SalesBook& book, int each)
     book.addCustomer(1, QStringLiteral("Shared customer"));
     book.addPart(1, QStringLiteral("P1"));
     const QDate entry(QDate::currentDate().year(), 1, 10);
-    QList<QStringList> shares(Workstations);
-    for (int n = 0; n < Workstations * each; ++n) {
+    QList<QStringList> shares(WorkstationCount);
+    for (int n = 0; n < WorkstationCount * each; ++n) {
         const int invoice = 500 + n;
         exec(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, BRANCH_ID, CURRENCY_ID, INVOICED, RELEATED_REC_REF)"
                             " VALUES (:ID, 1, 1, 1, 0, 0)"),
@@ -152,69 +140,17 @@ QList<QStringList> addSharedInvoices(SalesBook& book, int each)
         exec(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT)"
                             " VALUES (:ID, 1, 1, 1, :PRICE, 0)"),
              {{QStringLiteral("ID"), invoice}, {QStringLiteral("PRICE"), 10 + n}});
-        shares[n % Workstations].append(QString::number(invoice));
+        shares[n % WorkstationCount].append(QString::number(invoice));
     }
     return shares;
 }
 
-// Starts a workstation for each share (this test program again, running
-// the current test on the book), waits until every one has opened the book,
-// lets them all begin at once and collects their outcome lines: outcome by
-// the key the workstation named.
-QHash<QString, QString> runWorkstations(const QString& bookFile, const QList<QStringList>& shares)
-{
-    const ::testing::TestInfo& current = *::testing::UnitTest::GetInstance()->current_test_info();
-    const QString test = QString::fromLatin1(current.test_suite_name()) + u'.' + QString::fromLatin1(current.name());
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (const QStringList& share : shares) {
-        auto run = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(BookVariable), bookFile);
-        environment.insert(QString::fromLatin1(InvoicesVariable), share.join(u','));
-        run->setProcessEnvironment(environment);
-        run->setProcessChannelMode(QProcess::MergedChannels);
-        run->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-        runs.push_back(std::move(run));
-    }
-    const int count = int(runs.size());
-    QList<QString> outputs(count);
-    QHash<QString, QString> outcomes;
-    for (int w = 0; w < count; ++w) {
-        while (!outputs[w].contains(Line + QStringLiteral("ready")) && runs[w]->state() != QProcess::NotRunning) {
-            runs[w]->waitForReadyRead(1000);
-            outputs[w] += QString::fromUtf8(runs[w]->readAll());
-        }
-        if (!outputs[w].contains(Line + QStringLiteral("ready"))) {
-            ADD_FAILURE() << outputs[w].toStdString();
-            return outcomes;
-        }
-    }
-    // Each "go" leaves now, not when this process comes to wait for that
-    // workstation.
-    for (auto& run : runs)
-        run->write("go\n");
-    for (auto& run : runs)
-        run->waitForBytesWritten(5000);
-    for (int w = 0; w < count; ++w) {
-        if (!runs[w]->waitForFinished(300000)) {
-            ADD_FAILURE() << "workstation " << w << " did not end";
-            return outcomes;
-        }
-        outputs[w] += QString::fromUtf8(runs[w]->readAll());
-        for (const QString& line : outputs[w].split(u'\n')) {
-            const QStringList parts = line.trimmed().split(u'\t');
-            if (line.startsWith(Line) && parts.size() == 3)
-                outcomes.insert(parts[1], parts[2]);
-        }
-    }
-    return outcomes;
-}
 }
 
 TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOrToldWhy)
 {
     ORBLEK_SKIP_WITHOUT_TEST_SERVER();
-    if (qEnvironmentVariableIsSet(BookVariable)) {
+    if (!Workstations::book().isEmpty()) {
         postAsWorkstation();
         return;
     }
@@ -226,7 +162,7 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
     // The book has been opened before (its first start seeded its lists).
     book.createSales();
 
-    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
+    const QHash<QString, QString> outcomes = Workstations::run(book.fixture.db().file(), shares);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Each posted, or refused as another workstation's doing; nothing else.
@@ -250,7 +186,7 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
         }
     }
     EXPECT_GT(posted, 0);
-    std::cout << posted << " of " << Workstations * InvoicesEach << " invoices posted" << std::endl;
+    std::cout << posted << " of " << WorkstationCount * InvoicesEach << " invoices posted" << std::endl;
     // The books balance: each voucher, and the customer's period balance
     // and history against the invoices posted.
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID"
@@ -270,7 +206,7 @@ TEST(ConcurrentPosting, EightWorkstationsPostingOnTheSameAccountsEndEachPostedOr
 TEST(ConcurrentPosting, EightWorkstationsEnteringVouchersAndPostingInvoicesLoseNothing)
 {
     ORBLEK_SKIP_WITHOUT_TEST_SERVER();
-    if (qEnvironmentVariableIsSet(BookVariable)) {
+    if (!Workstations::book().isEmpty()) {
         enterAndPostAsWorkstation();
         return;
     }
@@ -281,7 +217,7 @@ TEST(ConcurrentPosting, EightWorkstationsEnteringVouchersAndPostingInvoicesLoseN
     book.addAccount(CashAccount, 1);
     book.createSales();
 
-    const QHash<QString, QString> outcomes = runWorkstations(book.fixture.db().file(), shares);
+    const QHash<QString, QString> outcomes = Workstations::run(book.fixture.db().file(), shares);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
     // Each invoice and each voucher posted once, or refused as another
@@ -307,7 +243,7 @@ TEST(ConcurrentPosting, EightWorkstationsEnteringVouchersAndPostingInvoicesLoseN
         }
     }
     EXPECT_GT(posted, 0);
-    std::cout << posted << " of " << 2 * Workstations * 4 << " invoices and vouchers posted" << std::endl;
+    std::cout << posted << " of " << 2 * WorkstationCount * 4 << " invoices and vouchers posted" << std::endl;
     // Every voucher balanced, every balance cell and the customer's the
     // sum of what counts for it, and no voucher key taken twice.
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS GROUP BY VOUCHER_ID"

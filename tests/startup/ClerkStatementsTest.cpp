@@ -176,3 +176,74 @@ TEST_F(ClerkStatements, AClerkChangesNoRightsBranchOrLoginAndReadsNoPasswordHash
     EXPECT_EQ(adminValue(QStringLiteral("SELECT PASWRD FROM EMPLOYEE_PASSWORDS WHERE EMPLOYEE_ID = 4")).toString(),
               QStringLiteral("pbkdf2-sha256$1000$b3du$b3du"));
 }
+
+// What came to the book with the payroll, the time sheets, the company's
+// settings, the tax codes and the opening balances: a view-only clerk
+// changes none of it with plain SQL, whatever table or procedure he tries.
+TEST_F(ClerkStatements, AViewOnlyClerkChangesNoPayTimeSettingTaxOrOpeningBalance)
+{
+    const char* const tries[] = {
+        "UPDATE PA_PAY_PERIODS SET POSTED = 0",
+        "DELETE FROM PA_PAY_PERIODS",
+        "INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE) VALUES (4, CURRENT_DATE)",
+        "UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = 24",
+        "UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 0",
+        "DELETE FROM PA_EARN_DEDUT_AMOUNTS",
+        "UPDATE PA_EMP_SALARY_HEADS SET AMOUNT = 99999",
+        "UPDATE PA_EMP_LOANS SET TOTAL_PAID = 0",
+        "UPDATE PA_EMP_LEAVES SET BALANCE = 365",
+        "UPDATE PA_PAY_PERIOD_JOURNAL_DATA SET PERIOD_ID = 0",
+        "UPDATE PA_BANK_WAGES_LISTS SET AMOUNT = 0",
+        "UPDATE GLOBAL_CONFIG_DATA SET STATUS = 0",
+        "INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS) VALUES ('UpdatingXchngRate', 0)",
+        "UPDATE COMPANY SET CURRENCY_ID = 2",
+        "UPDATE TAXES SET RATE = 0",
+        "DELETE FROM TAXES",
+        "UPDATE CURRENCY_RATES SET XCHNG_RATE = 1",
+        "UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = 0",
+        "UPDATE VEND_ACC_TOTALS SET PERIOD1_BALANCE = 0",
+        "UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = 0",
+    };
+    for (const char* sql : tries) {
+        SCOPED_TRACE(sql);
+        EXPECT_TRUE(refusal(QString::fromLatin1(sql)).startsWith(QStringLiteral("no permission for ")));
+    }
+}
+
+// Hind's grants let her enter her own time sheet (as the self-entry of
+// time would): the days of a closed pay period stay as the period's
+// posting left them, and only the period's posting closes a day.
+TEST_F(ClerkStatements, AClerkChangesNoDayOfAClosedPayPeriod)
+{
+    admin().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, TOTAL_HOURS, POSTED) VALUES (4, 46000, 8, 1)"));
+    admin().execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, TOTAL_HOURS, POSTED) VALUES (4, 46001, 8, 0)"));
+    DbSecurity::grantOnTable(admin(), DbSecurity::Select | DbSecurity::Insert | DbSecurity::Update | DbSecurity::Delete,
+                             QStringLiteral("PA_TIME_SHEETS"), clerk);
+    const QString closed = QStringLiteral("A day of a closed pay period is changed only by the payroll staff");
+    const struct {
+        const char* statement;
+        bool taken;
+    } cases[] = {
+        {"UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = 24 WHERE WORKED_DATE = 46000", false},
+        {"UPDATE PA_TIME_SHEETS SET POSTED = 0 WHERE WORKED_DATE = 46000", false},
+        {"DELETE FROM PA_TIME_SHEETS WHERE WORKED_DATE = 46000", false},
+        {"UPDATE PA_TIME_SHEETS SET POSTED = 1 WHERE WORKED_DATE = 46001", false},
+        {"INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, TOTAL_HOURS, POSTED) VALUES (4, 46002, 8, 1)", false},
+        // Her open days stay hers.
+        {"UPDATE PA_TIME_SHEETS SET TOTAL_HOURS = 7 WHERE WORKED_DATE = 46001", true},
+        {"INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, TOTAL_HOURS) VALUES (4, 46003, 6)", true},
+        {"DELETE FROM PA_TIME_SHEETS WHERE WORKED_DATE = 46003", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QString refused = refusal(QString::fromLatin1(c.statement));
+        if (c.taken)
+            EXPECT_EQ(refused, QString());
+        else
+            EXPECT_TRUE(refused.contains(closed)) << refused.toStdString();
+    }
+    EXPECT_EQ(adminValue(QStringLiteral("SELECT LIST(WORKED_DATE || ':' || CAST(TOTAL_HOURS AS INTEGER) || ':' || POSTED, ' ')"
+                                        " FROM (SELECT * FROM PA_TIME_SHEETS ORDER BY WORKED_DATE)"))
+                  .toString(),
+              QStringLiteral("46000:8:1 46001:7:0"));
+}
