@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+using Language = Road::Language;
 using RoadLanguages::BothLanguages;
 using RoadLanguages::languageName;
 using RoadLanguages::sampleNames;
