@@ -354,6 +354,40 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
     }
 }
 
+// Nabil has a vacation balance and no sick-leave balance: his sick-leave
+// request shows the balance panel empty, not the vacation's figures of the
+// request shown before it; back on the vacation, its figures again.
+TEST_F(LeaveRequestFrame, ALeaveTypeWithoutABalanceShowsTheBalanceEmpty)
+{
+    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                            " ENTERED_BY, APPROVED, BRANCH_ID, FISCAL_YEAR, LEAVE_CODE) VALUES (70, 5, 1, 3, '2026-03-01', '2026-03-03', 2, 0, 1, 46022, 0)",
+                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                            " ENTERED_BY, APPROVED, BRANCH_ID, FISCAL_YEAR, LEAVE_CODE) VALUES (71, 5, 2, 2, '2026-04-05', '2026-04-06', 2, 0, 1, 46022, 0)"})
+        book.conn().execute(QString::fromLatin1(sql));
+    ScopedDialogScript quiet;
+    TfrEmpLeaveRequest* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    pickRow(*frame->grdEmp, QStringLiteral("5"));
+    const auto shown = [frame] {
+        QStringList texts;
+        for (const char* name : {"edForwarded", "edEarned", "edUsed", "edBalance"})
+            texts << frame->findChild<DBEdit*>(QString::fromLatin1(name))->text();
+        return texts.join(u'|');
+    };
+    const struct {
+        const char* request;
+        bool hasBalance;
+    } cases[] = {{"70", true}, {"71", false}, {"70", true}};
+    for (const auto& c : cases) {
+        pickRow(*frame->DBGrid1, QString::fromLatin1(c.request));
+        ASSERT_EQ(F(frame->DataSet(), "ENTRY_ID").asString(), QString::fromLatin1(c.request));
+        if (c.hasBalance)
+            EXPECT_EQ(frame->findChild<DBEdit*>(QStringLiteral("edEarned"))->text().toDouble(), 21.0) << c.request;
+        else
+            EXPECT_EQ(shown(), QStringLiteral("|||")) << c.request;
+    }
+}
+
 // "All Employees" lists every employee's requests that begin in the chosen
 // fiscal year, the employee list set aside: Omar's of March 2026 in 2026,
 // Nabil's of June 2025 when 2025 is picked, which Edit opens under him;
