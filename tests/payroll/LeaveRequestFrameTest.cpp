@@ -191,6 +191,18 @@ protected:
     }
 
     QString stored(const QString& sql) { return readValue(book.conn(), sql).toString(); }
+    // A request not approved, of the employee's branch 1.
+    void addRequest(int entry, int employee, int leave, int days, const char* begin, const char* end)
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE,"
+                                           " END_DATE, APPROVED, BRANCH_ID) VALUES (:E, :EMP, :L, :D, :B, :END, 0, 1)"),
+                            {{QStringLiteral("E"), entry},
+                             {QStringLiteral("EMP"), employee},
+                             {QStringLiteral("L"), leave},
+                             {QStringLiteral("D"), days},
+                             {QStringLiteral("B"), QDate::fromString(QString::fromLatin1(begin), Qt::ISODate)},
+                             {QStringLiteral("END"), QDate::fromString(QString::fromLatin1(end), Qt::ISODate)}});
+    }
 
     std::unique_ptr<TdmReport> report;
     LedgerBook book;
@@ -359,11 +371,8 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
 // request shown before it; back on the vacation, its figures again.
 TEST_F(LeaveRequestFrame, ALeaveTypeWithoutABalanceShowsTheBalanceEmpty)
 {
-    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
-                            " ENTERED_BY, APPROVED, BRANCH_ID, FISCAL_YEAR, LEAVE_CODE) VALUES (70, 5, 1, 3, '2026-03-01', '2026-03-03', 2, 0, 1, 46022, 0)",
-                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
-                            " ENTERED_BY, APPROVED, BRANCH_ID, FISCAL_YEAR, LEAVE_CODE) VALUES (71, 5, 2, 2, '2026-04-05', '2026-04-06', 2, 0, 1, 46022, 0)"})
-        book.conn().execute(QString::fromLatin1(sql));
+    addRequest(70, 5, 1, 3, "2026-03-01", "2026-03-03");
+    addRequest(71, 5, 2, 2, "2026-04-05", "2026-04-06");
     ScopedDialogScript quiet;
     TfrEmpLeaveRequest* frame = openFrame();
     ASSERT_NE(frame, nullptr);
@@ -394,11 +403,8 @@ TEST_F(LeaveRequestFrame, ALeaveTypeWithoutABalanceShowsTheBalanceEmpty)
 // "One employee" lists Nabil's own again.
 TEST_F(LeaveRequestFrame, AllEmployeesRequestsOfAFiscalYear)
 {
-    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
-                            " BRANCH_ID) VALUES (80, 2, 1, 2, '2026-03-05', '2026-03-06', 0, 1)",
-                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
-                            " BRANCH_ID) VALUES (81, 5, 1, 1, '2025-06-01', '2025-06-01', 0, 1)"})
-        book.conn().execute(QString::fromLatin1(sql));
+    addRequest(80, 2, 1, 2, "2026-03-05", "2026-03-06");
+    addRequest(81, 5, 1, 1, "2025-06-01", "2025-06-01");
     ScopedDialogScript quiet;
     TfrEmpLeaveRequest* frame = openFrame();
     ASSERT_NE(frame, nullptr);
