@@ -51,6 +51,7 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     DBEdit1 = bind(new DBEdit(this), "DBEdit1", "ENTRY_ID");
     DBEdit1->setReadOnly(true);
     DBDateTimePicker1 = bind(new TDBDateTimePicker(this), "DBDateTimePicker1", "DRAW_DATE");
+    DBDateTimePicker1->setBlankWhenEmpty(true);
     DBEdit5 = bind(new DBEdit(this), "DBEdit5", "AMOUNT");
     DBLookupComboBox1 = new DBLookupComboBox(this);
     if (dmReport && dmReport->cdsAccNameLu)

@@ -250,11 +250,15 @@ void TfrEmpLeaveRequest::filterLeaveTypes()
     list.setFiltered(true);
 }
 
+// The balance of the request's leave type; an empty panel when the employee
+// has no balance of that type, rather than the figures of another leave.
 void TfrEmpLeaveRequest::showBalance()
 {
     ClientDataSet& records = DataSet();
-    if (records.active() && !records.isEmpty() && !F(records, "LEAVE_ID").isNull() && dmExtra->cdsEmpLeaves->active())
-        dmExtra->cdsEmpLeaves->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+    ClientDataSet* balances = dmExtra->cdsEmpLeaves;
+    const bool found = records.active() && !records.isEmpty() && !F(records, "LEAVE_ID").isNull() && balances->active()
+                       && balances->locate(QStringLiteral("LEAVE_ID"), F(records, "LEAVE_ID").value());
+    dsLeaves->setDataSet(found ? balances : nullptr);
 }
 
 void TfrEmpLeaveRequest::NewRecordDefaults()

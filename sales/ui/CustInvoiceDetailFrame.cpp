@@ -105,10 +105,7 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
     dblOrderNo = SalesUi::Lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmReport->cdsSalOrdLu, "ORDER_ID", "ORDER_ID");
     m_allOrders = dblOrderNo->listSource();
     m_openOrders = new DataSource(dmSales->cdsNonInvoicedSaleOrd, this);
-    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
-    // Warehouse names are long ("Riyadh main warehouse"): the box takes the
-    // width of the longest.
-    dbluStore->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dbluStore = SalesUi::StoreLookup(pnlMain, MasterDs);
     edReference = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edReference", "INTERNAL_REF");
     edDate = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edDate", "ENTRY_DATE");
     dbluFiscalYear = SalesUi::Lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu,

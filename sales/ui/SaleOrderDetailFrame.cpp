@@ -47,7 +47,7 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     edOrderId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderId", "ORDER_ID");
     edOrderId->setReadOnly(true);
     dbluCustomer = SalesUi::Lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
-    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStore = SalesUi::StoreLookup(pnlMain, MasterDs);
     dbluStatus = SalesUi::Lookup(pnlMain, MasterDs, "dbluStatus", "STATUS", dmReport->cdsSaleOrdStatus, "CODE", "DESCRIPTION");
     dbluCurrency = SalesUi::Lookup(pnlMain, MasterDs, "dbluCurrency", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     edOrderDate = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edOrderDate", "ORDER_DATE");

@@ -59,6 +59,15 @@ DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, 
     return box;
 }
 
+DBLookupComboBox* StoreLookup(QWidget* parent, DataSource* source)
+{
+    DBLookupComboBox* box = Lookup(parent, source, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    // A grid layout would otherwise give the box its first size and cut
+    // the name at the arrow.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
 qint64 HeaderKey(const ClientDataSet& header, const char* name)
 {
     return header.hasRows() || header.state() == DataSetState::Insert ? header.fieldByName(QString::fromLatin1(name)).asLargeInt()

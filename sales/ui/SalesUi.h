@@ -55,6 +55,9 @@ Box* Bound(QWidget* parent, DataSource* source, const char* name, const char* fi
 // columns (no list: none set).
 DBLookupComboBox* Lookup(QWidget* parent, DataSource* source, const char* name, const char* field, ClientDataSet* list,
                          const char* key, const char* shown);
+// The store box "dbluStore" of a sale document: as wide as its longest
+// store's name ("Riyadh main warehouse") in either language.
+DBLookupComboBox* StoreLookup(QWidget* parent, DataSource* source);
 // A data-aware box on the field of source, named after it ("ed", "cb" or
 // "dblu" and the field).
 DBEdit* FieldEdit(QWidget* parent, DataSource* source, const char* field);

@@ -45,7 +45,7 @@ TfrShipmentDetail::TfrShipmentDetail(QWidget* owner)
     edShipmentId = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edShipmentId", "SHIPMENT_ID");
     edShipmentId->setReadOnly(true);
     dblOrderNo = SalesUi::Lookup(pnlMain, MasterDs, "dblOrderNo", "ORDER_ID", dmSales->cdsSaleOrders, "ORDER_ID", "ORDER_ID");
-    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStore = SalesUi::StoreLookup(pnlMain, MasterDs);
     dbluStore->setEnabled(false);
     edShipedOn = SalesUi::Bound<DBEdit>(pnlMain, MasterDs, "edShipedOn", "SHIPED_ON");
     dbluFiscalYear = SalesUi::Lookup(pnlMain, MasterDs, "dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START",

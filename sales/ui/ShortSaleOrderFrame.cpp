@@ -65,7 +65,7 @@ TfrShortSaleOrder::TfrShortSaleOrder(TQuickSale* sale, QWidget* owner)
     dbluCustomer = SalesUi::Lookup(pnlMain, MasterDs, "dbluCustomer", "CUSTOMER_ID", dmReport->cdsCustLu, "CUSTOMER_ID", "NAME");
     BitBtn6 = new QPushButton(QStringLiteral("..."), pnlMain);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
-    dbluStore = SalesUi::Lookup(pnlMain, MasterDs, "dbluStore", "STORE_ID", dmReport->cdsStoreLu, "STORE_ID", "NAME");
+    dbluStore = SalesUi::StoreLookup(pnlMain, MasterDs);
     dbluCurrency = SalesUi::Lookup(pnlMain, MasterDs, "dbluCurrency", "CURRENCY_ID", dmReport->cdsCurrenLu, "CURRENCY_ID",
                                    "DESCRIPTION");
     dbluCurrency->setEnabled(false);

@@ -27,6 +27,7 @@
 #include <QScopedValueRollback>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -956,6 +957,23 @@ void DriverSteps::poll()
             m_reason = QStringLiteral("buttons cut: ") + cut.join(QStringLiteral(", "));
         } else {
             m_reason = QStringLiteral("no such window");
+        }
+    } else if (verb == QLatin1String("wholebox")) {
+        // Every row of the drop-down list fits the box's text field.
+        if (auto* box = qobject_cast<QComboBox*>(findInput(texts))) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+            QStringList cut;
+            for (int row = 0; row < box->count(); ++row) {
+                if (box->fontMetrics().horizontalAdvance(box->itemText(row)) > room)
+                    cut.append(box->itemText(row));
+            }
+            if (cut.isEmpty())
+                act([] {});
+            m_reason = QStringLiteral("rows cut: ") + cut.join(QStringLiteral(", "));
+        } else {
+            m_reason = QStringLiteral("no drop-down list of that name or label");
         }
     } else if (verb == QLatin1String("own")) {
         QWidget* window = shownWindow(texts);

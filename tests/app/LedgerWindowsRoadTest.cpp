@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, CategoryRoad, BothLanguages, [](const auto& info
 
 class MoneyDrawRoad : public ::testing::TestWithParam<Language> {};
 
-// Accounting utilities, Money drawing, New entry: 2500 drawn from the head
+// Accounting utilities, Money drawing, New entry (its date blank): 2500 drawn from the head
 // office bank (picked with "..."), Update, Post; the notice to review the
 // voucher answered; the list says the drawing is posted. In the workbook
 // the drawing's voucher is opened from the journal vouchers and posted.
@@ -140,6 +140,7 @@ TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
     road.waitWindow(QStringLiteral("fmMoneyDraw"));
     road.click(QStringLiteral("New entry"));
     road.fill(QStringLiteral("Draw amount"), QStringLiteral("2500"));
+    road.read(QStringLiteral("date"));
     road.click(QStringLiteral("BitBtn7"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
     road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
@@ -164,6 +165,8 @@ TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
     const QList<QStringList> entry = road.bookRows(QStringLiteral(
         "SELECT D.POSTED, CAST(D.AMOUNT AS INTEGER), D.VOUCHER_ID, V.POSTED FROM MONEY_DRAWS D"
         " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = D.VOUCHER_ID WHERE D.REMARKS = 'Road drawing'"));
+    // The new entry's date is blank until one is picked.
+    EXPECT_EQ(road.value(QStringLiteral("date")).trimmed(), QString()) << road.value(QStringLiteral("date")).toStdString();
     ASSERT_EQ(entry.size(), 1) << Road::joined(entry);
     EXPECT_EQ(entry[0][0], QStringLiteral("1"));
     EXPECT_EQ(entry[0][1], QStringLiteral("2500"));

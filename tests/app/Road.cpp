@@ -197,6 +197,11 @@ void Road::expectWholeButtons(const QString& window)
     step({QStringLiteral("whole"), window});
 }
 
+void Road::expectWholeRows(const QString& field)
+{
+    step({QStringLiteral("wholebox"), spellings(field)});
+}
+
 void Road::expectOwnWindow(const QString& window)
 {
     step({QStringLiteral("own"), window});

@@ -64,6 +64,8 @@ public:
     void expectOwnWindow(const QString& window);
     // Every button of the window shows its whole text.
     void expectWholeButtons(const QString& window);
+    // Every row of the drop-down list (name or label) fits its box whole.
+    void expectWholeRows(const QString& field);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
     void switchTo(Language language) { m_language = language; }

@@ -68,7 +68,8 @@ class SaleOrderRoad : public ::testing::TestWithParam<Language> {};
 // Sales, Sale Orders, New: customer 1, two parts at their list prices, a
 // title, Update. The status box makes it a quotation, then an order (no
 // hard copy first; the change confirmed). Order shipments, New: the order
-// picked by its number fills the shipment, Update, Post. The order is then
+// picked by its number fills the shipment (its store box shows the whole
+// names), Update, Post. The order is then
 // completed; Create Invoice bills what was shipped, and the invoice is
 // posted from the invoice list. The book holds the order completed and
 // invoiced, the shipment posted, the stock lowered and the invoice posted
@@ -98,6 +99,7 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     road.click(QStringLiteral("Order shipments"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Order no"), Road::Kept);
+    road.expectWholeRows(QStringLiteral("Store"));
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("shipment lines"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
@@ -266,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, CreditNoteRoad, BothLanguages, [](const auto& in
 
 class CounterSaleRoad : public ::testing::TestWithParam<Language> {};
 
-// Sales, Sale invoice: customer 1, a description, two parts
+// Sales, Sale invoice: customer 1 (the store box shows its stores' whole
+// names), a description, two parts
 // at their list prices, Update, Post (no hard copy first). The program says the invoice was made and
 // the sale starts empty again; the invoice list shows the new invoice. The
 // book holds the invoice with its two lines and the head office's stock
@@ -280,6 +283,7 @@ TEST_P(CounterSaleRoad, ASaleAtTheCounterBecomesAnInvoice)
     road.click(QStringLiteral("Sales"));
     road.click(QStringLiteral("Sale invoice"));
     road.pickFromList(QStringLiteral("Customer"), named("Al Noor Trading", "النور للتجارة"));
+    road.expectWholeRows(QStringLiteral("Store"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road counter sale"));
     enterLines(road, {{"Wireless mouse", "فأرة لاسلكية", "4", nullptr}, {"Laptop 14 inch", "حاسوب محمول 14 بوصة", "1", nullptr}});
     road.click(QStringLiteral("Update"));

@@ -12,6 +12,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -135,6 +137,28 @@ TEST_F(MoneyDrawWindow, ClosingWithChangesAsks)
     }
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM MONEY_DRAWS")).toInt(), 0);
+}
+
+// A new drawing's date shows blank, not the lowest date (30-12-1899),
+// while it is empty and the picker has no focus; a day picked stays shown.
+TEST_F(MoneyDrawWindow, ANewDrawingShowsItsDateBlankUntilOneIsPicked)
+{
+    TfmMoneyDraw window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TDBDateTimePicker* picker = window.DBDateTimePicker1;
+    click(window.btnNew);
+    window.DBEdit5->setFocus();
+    ASSERT_TRUE(F(draws(), "DRAW_DATE").isNull());
+    EXPECT_EQ(picker->text().trimmed(), QString());
+
+    picker->setFocus();
+    picker->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    window.DBEdit5->setFocus();
+    EXPECT_EQ(F(draws(), "DRAW_DATE").asDate(), QDate(1899, 12, 31));
+    EXPECT_EQ(picker->text(), QLocale().toString(QDate(1899, 12, 31), picker->displayFormat()));
 }
 
 // The list's "Posted" column says in words (the yes/no list's text)

@@ -191,6 +191,18 @@ protected:
     }
 
     QString stored(const QString& sql) { return readValue(book.conn(), sql).toString(); }
+    // A request not approved, of the employee's branch 1.
+    void addRequest(int entry, int employee, int leave, int days, const char* begin, const char* end)
+    {
+        book.conn().execute(QStringLiteral("INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE,"
+                                           " END_DATE, APPROVED, BRANCH_ID) VALUES (:E, :EMP, :L, :D, :B, :END, 0, 1)"),
+                            {{QStringLiteral("E"), entry},
+                             {QStringLiteral("EMP"), employee},
+                             {QStringLiteral("L"), leave},
+                             {QStringLiteral("D"), days},
+                             {QStringLiteral("B"), QDate::fromString(QString::fromLatin1(begin), Qt::ISODate)},
+                             {QStringLiteral("END"), QDate::fromString(QString::fromLatin1(end), Qt::ISODate)}});
+    }
 
     std::unique_ptr<TdmReport> report;
     LedgerBook book;
@@ -354,17 +366,45 @@ TEST_F(LeaveRequestFrame, AVacationDoesNotEndBeforeTheWeekend)
     }
 }
 
+// Nabil has a vacation balance and no sick-leave balance: his sick-leave
+// request shows the balance panel empty, not the vacation's figures of the
+// request shown before it; back on the vacation, its figures again.
+TEST_F(LeaveRequestFrame, ALeaveTypeWithoutABalanceShowsTheBalanceEmpty)
+{
+    addRequest(70, 5, 1, 3, "2026-03-01", "2026-03-03");
+    addRequest(71, 5, 2, 2, "2026-04-05", "2026-04-06");
+    ScopedDialogScript quiet;
+    TfrEmpLeaveRequest* frame = openFrame();
+    ASSERT_NE(frame, nullptr);
+    pickRow(*frame->grdEmp, QStringLiteral("5"));
+    const auto shown = [frame] {
+        QStringList texts;
+        for (const char* name : {"edForwarded", "edEarned", "edUsed", "edBalance"})
+            texts << frame->findChild<DBEdit*>(QString::fromLatin1(name))->text();
+        return texts.join(u'|');
+    };
+    const struct {
+        const char* request;
+        bool hasBalance;
+    } cases[] = {{"70", true}, {"71", false}, {"70", true}};
+    for (const auto& c : cases) {
+        pickRow(*frame->DBGrid1, QString::fromLatin1(c.request));
+        ASSERT_EQ(F(frame->DataSet(), "ENTRY_ID").asString(), QString::fromLatin1(c.request));
+        if (c.hasBalance)
+            EXPECT_EQ(frame->findChild<DBEdit*>(QStringLiteral("edEarned"))->text().toDouble(), 21.0) << c.request;
+        else
+            EXPECT_EQ(shown(), QStringLiteral("|||")) << c.request;
+    }
+}
+
 // "All Employees" lists every employee's requests that begin in the chosen
 // fiscal year, the employee list set aside: Omar's of March 2026 in 2026,
 // Nabil's of June 2025 when 2025 is picked, which Edit opens under him;
 // "One employee" lists Nabil's own again.
 TEST_F(LeaveRequestFrame, AllEmployeesRequestsOfAFiscalYear)
 {
-    for (const char* sql : {"INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
-                            " BRANCH_ID) VALUES (80, 2, 1, 2, '2026-03-05', '2026-03-06', 0, 1)",
-                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE, APPROVED,"
-                            " BRANCH_ID) VALUES (81, 5, 1, 1, '2025-06-01', '2025-06-01', 0, 1)"})
-        book.conn().execute(QString::fromLatin1(sql));
+    addRequest(80, 2, 1, 2, "2026-03-05", "2026-03-06");
+    addRequest(81, 5, 1, 1, "2025-06-01", "2025-06-01");
     ScopedDialogScript quiet;
     TfrEmpLeaveRequest* frame = openFrame();
     ASSERT_NE(frame, nullptr);

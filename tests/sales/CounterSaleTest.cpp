@@ -22,6 +22,7 @@
 #include "sales/QuickSale.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/ReceivableListFrames.h"
+#include "sales/ui/ShipmentDetailFrame.h"
 #include "sales/ui/ShortSaleOrderFrame.h"
 #include "sales/ui/TellerForms.h"
 #include "shell/ui/MainAccForm.h"
@@ -33,10 +34,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +292,54 @@ TEST_F(CounterSale, AShipmentPrintsItsDetailAndItsBillOfLading)
     EXPECT_THROW(PrintShipmentsOfOrder(13, [](const QString&) { ++*counter; }), AppError);
     EXPECT_FALSE(shipments.filtered());
     EXPECT_EQ(shipments.recordCount(), 1);
+}
+
+// The store box of the counter sale and of the shipment shows the whole
+// name of the longest store, in English and in Arabic, with the frame at
+// its narrowest: the box's text field is as wide as the longest row's text.
+TEST_F(CounterSale, TheStoreBoxShowsTheWholeNameOfTheLongestStore)
+{
+    exec("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, STATUS, STORE_ID, CURRENCY_ID) VALUES (12, 1, 2, 1, 1)");
+    exec("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, SHIPED_ON, STORE_ID, BRANCH_ID)"
+         " VALUES (55, 12, CURRENT_DATE, 1, DATE '2026-03-04', 1, 1)");
+    const struct {
+        bool arabic;
+        const char* name;
+    } cases[] = {{false, "Riyadh main warehouse, north gate"}, {true, "مستودع الرياض الرئيسي، البوابة الشمالية"}};
+    const auto measure = [](QWidget& frame, QComboBox* box, const QString& name) {
+        frame.show();
+        QCoreApplication::processEvents();
+        frame.resize(frame.minimumSizeHint().width(), 600);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(box->currentText(), name);
+        int longest = 0;
+        for (int row = 0; row < box->count(); ++row)
+            longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(row)));
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(text.width(), longest) << frame.objectName().toStdString();
+    };
+    ScopedDialogScript quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ArabicInterface language(book, c.arabic);
+        exec("UPDATE STORES SET NAME = :N WHERE STORE_ID = 1", {{QStringLiteral("N"), QString::fromUtf8(c.name)}});
+        book.report().UpdateStoreLookup();
+        {
+            TfrShortSaleOrder sale;
+            // The items wait for a customer.
+            sale.Header().edit();
+            sale.Header().fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+            measure(sale, sale.dbluStore, QString::fromUtf8(c.name));
+            sale.Header().cancel();
+        }
+        ClientDataSet& shipments = *book.sales().cdsShipments;
+        shipments.active() ? shipments.refresh() : shipments.open();
+        ASSERT_TRUE(shipments.locate(QStringLiteral("SHIPMENT_ID"), 55));
+        TfrShipmentDetail shipment;
+        measure(shipment, shipment.dbluStore, QString::fromUtf8(c.name));
+    }
 }
 
 namespace {
