@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using Language = Road::Language;
+
 namespace {
 using RoadLanguages::BothLanguages;
 using RoadLanguages::languageName;
