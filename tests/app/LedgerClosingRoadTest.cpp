@@ -365,6 +365,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     if (road.arabic()) {
         EXPECT_EQ(latinTexts(road, {QStringLiteral("Printer paper"), QStringLiteral("A4 boxes"), QStringLiteral("For the office")}),
                   QStringList());
+        // The movements' column titles are Arabic words, none left in English.
+        for (const QString& title : road.titles(QStringLiteral("movements")))
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
     }
     // Dates not entered show blank, not as day 0.
     EXPECT_EQ(road.value(QStringLiteral("dtpACQUIRED_DATE")).trimmed(), QString());
