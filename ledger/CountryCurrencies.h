@@ -17,3 +17,13 @@ QString CountryCurrenciesFileName(bool arabic);
 
 // Gives the dataset the list's field definitions.
 void DefineCountryCurrencies(ClientDataSet& dataSet);
+
+// The currencies' own countries: one row per currency of the list (CURR_ID,
+// NAME). A currency's country is the one whose ISO 3166 code begins the
+// currency's ISO 4217 code (US for USD, SA for SAR), not the first country
+// of the list that pays in it (American Samoa for the dollar). The euro's
+// code begins with EU, the code ISO 3166 reserves for the European Union,
+// which the list has no row for: it is named europeanUnion. A currency of
+// no single country (XCD, XOF, ANG) goes by its own name.
+void DefineCurrencyCountries(ClientDataSet& dataSet);
+void FillCurrencyCountries(ClientDataSet& list, ClientDataSet& countries, const QString& europeanUnion);

@@ -397,6 +397,7 @@ void TdmMain::LoadCountryCurrencies()
     cdsContCurrData->close();
     cdsContCurrData->loadFromFile(path);
     cdsContCurrData->open();
+    FillCurrencyCountries(*cdsContCurrData, *cdsCurrencyCountries, TranslateMessageText(QStringLiteral("European Union")));
     m_countryCurrenciesArabic = ArabicMode;
 }
 

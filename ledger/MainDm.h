@@ -569,6 +569,8 @@ public:
     ClientDataSet* cdsCurrency;
     ClientDataSet* cdsXchngRates;
     ClientDataSet* cdsContCurrData;
+    // Each currency's own country (CURR_ID, NAME), made from cdsContCurrData.
+    ClientDataSet* cdsCurrencyCountries;
     ClientDataSet* cdsCountriesxxx;
     ClientDataSet* cdsDatedXchngRates;
     // Banks and cards.

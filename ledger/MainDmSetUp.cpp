@@ -230,7 +230,9 @@ void TdmMain::SetUpCurrencyAndBanks()
     cdsXchngRates = makeTable(QStringLiteral("XchngRates"), QStringLiteral("SELECT * FROM CURRENCY_RATES"));
     cdsContCurrData = makeMemoryTable(QStringLiteral("ContCurrData"));
     DefineCountryCurrencies(*cdsContCurrData);
-    addLookup(cdsXchngRates, "Name", FieldType::String, 120, "ISO_CURR_ID", cdsContCurrData, "CURR_ID", "NAME");
+    cdsCurrencyCountries = makeMemoryTable(QStringLiteral("CurrencyCountries"));
+    DefineCurrencyCountries(*cdsCurrencyCountries);
+    addLookup(cdsXchngRates, "Name", FieldType::String, 120, "ISO_CURR_ID", cdsCurrencyCountries, "CURR_ID", "NAME");
     cdsCountriesxxx = makeTable(QStringLiteral("Countriesxxx"), QStringLiteral("SELECT * FROM COUNTRIES"));
     cdsDatedXchngRates = makeTable(QStringLiteral("DatedXchngRates"), QStringLiteral("SELECT * FROM XCHNG_RATES"));
 

@@ -32,7 +32,9 @@ std::function<void(QWidget* parent)> TfrAssetDetail::CreateInvoice;
 namespace {
 // While the type box has the focus it offers only the types of the asset's
 // class; the list is whole again when the focus leaves (not for its own
-// drop-down list).
+// drop-down list). The focus coming back from the drop-down list leaves the
+// list as it is: filtering it again would reset the box before the row
+// picked is written.
 class TypesOfTheClass : public QObject {
 public:
     using QObject::QObject;
@@ -41,7 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         ClientDataSet& types = *dmMain->cdsAssetTypes;
-        if (event->type() == QEvent::FocusIn && types.active() && !dmMain->cdsAssets->isEmpty()) {
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
+            && types.active() && !dmMain->cdsAssets->isEmpty()) {
             types.setFiltered(false);
             types.setFilter(
                 QStringLiteral("CATAGORY_ID = %1").arg(dmMain->cdsAssets->fieldByName(QStringLiteral("CLASS")).asInteger()));

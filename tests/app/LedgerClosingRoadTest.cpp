@@ -307,12 +307,12 @@ INSTANTIATE_TEST_SUITE_P(Roads, YearClosingRoad, BothLanguages, [](const auto& i
 
 class AssetRoad : public ::testing::TestWithParam<Language> {};
 
-// Workbook, General, Assets, "&New": the asset types window comes first (the
-// sample has none) and is closed; the record's name, class (a consumable),
-// quantity and cost typed and picked (the dates not entered show blank),
-// "&Update". Then "Movement details"
-// on the list: "&New", three of them issued to a department, "&Update".
-// The book holds the asset with seven left and its movement.
+// Workbook, General, Assets: the list shows the sample's assets. "&New"
+// opens the record at once (the sample has asset types); its name, class (a
+// consumable), type of that class, quantity and cost typed and picked (the
+// dates not entered show blank), "&Update". Then "Movement details" on the
+// list: "&New", three of them issued to a department, "&Update". The book
+// holds the asset with seven left and its movement.
 TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
 {
     Road road(GetParam());
@@ -320,12 +320,12 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.openWorkBook();
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Assets"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("sample assets"));
     road.click(QStringLiteral("btnNew"));
-    road.waitWindow(QStringLiteral("fmAssetTypes"));
-    road.press(QStringLiteral("Escape"));
     road.fill(QStringLiteral("edNAME"), QStringLiteral("Printer paper"));
     road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("A4 boxes"));
     road.pickFromList(QStringLiteral("Class"), sampleNames(road)("Consumable", "مستهلكات"));
+    road.pickFromList(QStringLiteral("Type"), sampleNames(road)("Stationery", "قرطاسية"));
     road.fill(QStringLiteral("edQUANTITY_LEFT"), QStringLiteral("10"));
     road.fill(QStringLiteral("edPURCHASE_COST"), QStringLiteral("250"));
     road.read(QStringLiteral("dtpACQUIRED_DATE"));
@@ -348,9 +348,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(inBook(road, QStringLiteral(
-                  "SELECT CLASS, CAST(QUANTITY_LEFT AS INTEGER), CAST(PURCHASE_COST AS INTEGER), COALESCE(CAST(ACQUIRED_DATE AS"
+                  "SELECT CLASS, CATAGORY, CAST(QUANTITY_LEFT AS INTEGER), CAST(PURCHASE_COST AS INTEGER), COALESCE(CAST(ACQUIRED_DATE AS"
                   " VARCHAR(10)), 'no date') FROM ASSETS WHERE NAME = 'Printer paper'")),
-              "1 7 250 no date");
+              "1 1 7 250 no date");
     EXPECT_EQ(inBook(road, QStringLiteral(
                   "SELECT CAST(M.QUANTITY AS INTEGER), M.COMMENTS FROM ASSET_MOVEMENTS M JOIN ASSETS A ON A.ASSET_ID = M.ASSET_ID"
                   " WHERE A.NAME = 'Printer paper'")),
@@ -358,6 +358,9 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     if (road.arabic()) {
         EXPECT_EQ(latinTexts(road, {QStringLiteral("Printer paper"), QStringLiteral("A4 boxes"), QStringLiteral("For the office")}),
                   QStringList());
+        // The movements' column titles are Arabic words, none left in English.
+        for (const QString& title : road.titles(QStringLiteral("movements")))
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
     }
     // Dates not entered show blank, not as day 0.
     EXPECT_EQ(road.value(QStringLiteral("dtpACQUIRED_DATE")).trimmed(), QString());
@@ -366,6 +369,11 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     for (const QStringList& row : road.rows(QStringLiteral("assets")))
         listed = listed || row.contains(QStringLiteral("Printer paper"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("assets")));
+    const QString laptop = sampleNames(road)("Accounts laptop", "حاسوب الحسابات");
+    bool sampleListed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("sample assets")))
+        sampleListed = sampleListed || row.contains(laptop);
+    EXPECT_TRUE(sampleListed) << Road::joined(road.rows(QStringLiteral("sample assets")));
     EXPECT_EQ(road.rows(QStringLiteral("movements")).size(), 1) << Road::joined(road.rows(QStringLiteral("movements")));
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using Language = Road::Language;
+
 namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
@@ -204,7 +206,8 @@ void openCurrencyWizard(Road& road)
 // Accounting utilities, Close period: the last period of the Jeddah branch
 // (the earlier ones left as they are), "Close period"; on the check list
 // "Check for unposted vouchers", "&Next", then "Currency Conversion
-// Wizard": the wizard lists the dollar's rate under its country; Create,
+// Wizard": the wizard lists the dollar's rate under its own country (the
+// United States); Create,
 // the question answered Yes: nothing is owed in dollars, so the wizard
 // warns that it covers the currency data only and says to go on with the
 // closing; Close. The check list then offers no second wizard and leads on
@@ -246,6 +249,8 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     const QList<QStringList> rates = road.rows(QStringLiteral("rates"));
     ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
     EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
+    // The dollar's country is its own, not the first country paying in it.
+    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
     // Nothing is owed in dollars: no voucher, and the currency step is done.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 106"))), "0");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(

@@ -270,9 +270,8 @@ TEST_F(CurrencyConversion, TheWizardListsTheForeignRatesUnderTheCountryAndTheRat
     EXPECT_EQ(rates->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Country"));
     EXPECT_EQ(rates->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Exchange rate"));
     ASSERT_EQ(rates->rowCount(), 1);
-    const QString country = rates->index(0, 0).data().toString();
-    EXPECT_FALSE(country.isEmpty());
-    EXPECT_NE(country, QStringLiteral("840"));
+    // The dollar's own country, not the first one of the list paying in it.
+    EXPECT_EQ(rates->index(0, 0).data().toString(), QStringLiteral("United States"));
     EXPECT_TRUE(rates->index(0, 1).data().toString().startsWith(QStringLiteral("3.75"))) << rates->index(0, 1).data().toString().toStdString();
     EXPECT_TRUE(wizard.btnCreate->isEnabled());
 }

@@ -2,12 +2,16 @@
 // the rate and gain/loss category of a currency id or an ISO code, and a
 // conversion refused for a currency without a rate.
 
+#include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QScopeGuard>
 #include <QSet>
 #include <chrono>
 #include <future>
@@ -134,4 +138,40 @@ TEST(ExchangeRateSeed, TwoFirstStartsAtOnceListEachCurrencyOnce)
     EXPECT_GT(listed.size(), 2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CURRENCY_RATES")).toInt(), listed.size());
     EXPECT_EQ(book.dm().cdsXchngRates->recordCount(), listed.size());
+}
+
+// The exchange-rate list names each currency's own country, not the first
+// country of the list paying in it (American Samoa for the dollar, the
+// Åland Islands for the euro); in Arabic too, after a switch of language.
+TEST(ExchangeRateCountry, EachCurrencyNamesItsOwnCountry)
+{
+    const struct {
+        int iso;
+        const char* english;
+        const char* arabic;
+    } cases[] = {{840, "United States", "الولايات المتّحدة"},
+                 {682, "Saudi Arabia", "السّعوديّة"},
+                 {978, "European Union", "الاتحاد الأوروبي"},
+                 {826, "United Kingdom", "المملكة المتّحدة"},
+                 {400, "Jordan", "الأردن"},
+                 {951, "East Caribbean Dollar", "دولار شرق الكاريبي"}};
+    LedgerBook book;
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    ClientDataSet& rates = *dm.cdsXchngRates;
+    const auto country = [&](int iso) {
+        return rates.locate(QStringLiteral("ISO_CURR_ID"), iso) ? rates.fieldByName(QStringLiteral("Name")).asString() : QString();
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(country(c.iso), QString::fromUtf8(c.english)) << c.iso;
+    const FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] {
+        home.endTranslation();
+        dm.RefreshLookupFieldValList();
+    });
+    ASSERT_TRUE(ArabicMode);
+    dm.RefreshLookupFieldValList();
+    for (const auto& c : cases)
+        EXPECT_EQ(country(c.iso), QString::fromUtf8(c.arabic)) << c.iso;
 }

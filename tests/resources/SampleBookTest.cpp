@@ -417,4 +417,51 @@ TEST_P(SampleBookTest, ItsCountriesAreCodesOfTheCountryList)
     EXPECT_GT(totals.NationalSalaryTotal, Money());
 }
 
+// The asset register is living: the workbook's Assets list (dmMain's
+// assets, as its frame opens them) shows the sample's tools and its
+// consumable in the image's language, each of a type of its class; the
+// consumable's movement issued part of what was bought and the laptop's
+// handed it to the employee who holds it.
+TEST_P(SampleBookTest, ItsAssetRegisterHoldsToolsAndAnIssuedConsumable)
+{
+    SampleBook book(image());
+    const bool arabic = image().startsWith(QStringLiteral("ARABIC"));
+    ClientDataSet& assets = *dmMain->cdsAssets;
+    assets.open();
+    QStringList names;
+    for (assets.first(); !assets.eof(); assets.next())
+        names << assets.fieldByName(QStringLiteral("NAME")).asString();
+    QStringList expected = arabic ? QStringList{QStringLiteral("حاسوب الحسابات"), QStringLiteral("طاولة اجتماعات"),
+                                                      QStringLiteral("لفائف الإيصالات")}
+                                        : QStringList{QStringLiteral("Accounts laptop"), QStringLiteral("Meeting table"),
+                                                      QStringLiteral("Receipt rolls")};
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    assets.close();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM ASSETS A LEFT JOIN ASSET_TYPES T ON T.TYPE_ID = A.CATAGORY"
+                                        " AND T.CATAGORY_ID = A.CLASS WHERE T.TYPE_ID IS NULL"))
+                  .toInt(),
+              0);
+    const struct {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT CAST(A.QUANTITY_LEFT AS INTEGER) || ' ' || CAST(SUM(M.QUANTITY) AS INTEGER) || ' ' || M.DEP_ID FROM ASSETS A"
+         " JOIN ASSET_MOVEMENTS M ON M.ASSET_ID = A.ASSET_ID WHERE A.CLASS = 1 GROUP BY A.QUANTITY_LEFT, M.DEP_ID",
+         "36 12 3"},
+        {"SELECT A.EMPLOYEE_ID || ' ' || M.EMPLOYEE_ID FROM ASSETS A JOIN ASSET_MOVEMENTS M ON M.ASSET_ID = A.ASSET_ID"
+         " WHERE A.CLASS = 2",
+         "2 2"},
+        {"SELECT COUNT(*) FROM ASSETS WHERE PURCHASE_COST - COALESCE(ACCUM_DEPRECIATION, 0) <> COALESCE(BOOK_VALUE,"
+         " PURCHASE_COST)",
+         "0"},
+        {"SELECT (SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ASSETS') - MAX(ASSET_ID) FROM ASSETS", "1"},
+        {"SELECT (SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ASSET_MOVEMENTS') - MAX(MOVEMENT_ID) FROM ASSET_MOVEMENTS", "1"},
+        {"SELECT (SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = 'ASSET_TYPES') - MAX(TYPE_ID) FROM ASSET_TYPES", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(book.value(QString::fromLatin1(c.sql)).toString(), QString::fromLatin1(c.expected)) << c.sql;
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);
