@@ -310,8 +310,8 @@ bool PostingDriver::post(int kind)
         if (open.isEmpty())
             return false;
         const auto [payer, invoice] = open.at(int(m_random.bounded(open.size())));
-        SampleDocuments::receivePayment(payer, m_day, {invoice}, kind == CardPayment ? 1 : 0);
-        return true;
+        // Another workstation may have paid it since it was read.
+        return SampleDocuments::receivePaymentIfOpen(payer, m_day, {invoice}, kind == CardPayment ? 1 : 0) != 0;
     }
     case Cheque: {
         const auto open = openInvoices("VENDOR_INVOICES", "VENDOR_ID", OwedAmount::VendorInvoiceSql(), "1 = 1");

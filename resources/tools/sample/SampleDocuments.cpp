@@ -321,7 +321,17 @@ qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
     return id;
 }
 
-qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card)
+// The pending changes of an unsaved document dropped, lines first.
+void dropDocument(ClientDataSet& header, ClientDataSet& items)
+{
+    for (ClientDataSet* dataSet : {&items, &header}) {
+        if (dataSet->editing())
+            dataSet->cancel();
+        dataSet->cancelUpdates();
+    }
+}
+
+qint64 receivePaymentIfOpen(int customer, const QDate& day, const QList<qint64>& invoices, int card)
 {
     fresh(dmSales->cdsCustomers);
     ClientDataSet& lines = *dmSales->cdsPayItems;
@@ -336,8 +346,10 @@ qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoi
     for (const qint64 invoice : invoices) {
         lines.append();
         ClientDataSet& open = *dmSales->cdsOutStandingInvoices;
-        if (!LoadPaymentLineInvoices() || !open.locate(QStringLiteral("INVOICE_ID"), invoice))
-            throw AppError(QStringLiteral("The sample invoice %1 is not open for a payment").arg(invoice));
+        if (!LoadPaymentLineInvoices() || !open.locate(QStringLiteral("INVOICE_ID"), invoice)) {
+            dropDocument(payment, lines);
+            return 0;
+        }
         PaymentLineInvoiceChosen(invoice, F(open, "OWED").asMoney());
         PaymentLineAmountsAccepted();
         lines.post();
@@ -346,6 +358,14 @@ qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoi
     const qint64 id = keyOf(payment, "PAYMENT_ID");
     SaveCustomerPayment();
     requirePosted(PostCustomerPayment(id), "customer payment", id);
+    return id;
+}
+
+qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card)
+{
+    const qint64 id = receivePaymentIfOpen(customer, day, invoices, card);
+    if (id == 0)
+        throw AppError(QStringLiteral("The sample payment of customer %1 found an invoice not open").arg(customer));
     return id;
 }
 

@@ -54,6 +54,10 @@ qint64 sellOnInvoice(int customer, int store, const QDate& day, const QList<Samp
 // invoice owes, in cash or (card not 0) with that customer card, saved
 // (the invoices paid) and posted; its key.
 qint64 receivePayment(int customer, const QDate& day, const QList<qint64>& invoices, int card = 0);
+// The same payment where another workstation may have paid an invoice
+// meanwhile: 0, the payment dropped as its frame's Cancel drops it, when
+// one is no longer open.
+qint64 receivePaymentIfOpen(int customer, const QDate& day, const QList<qint64>& invoices, int card = 0);
 // The vendor's open invoices paid by a cheque on the branch's bank, each
 // line settling what its invoice owes, saved (the invoices paid, the
 // cheque numbered by its bank) and posted; its key.
