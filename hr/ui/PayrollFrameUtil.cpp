@@ -1,4 +1,5 @@
 #include "hr/ui/PayrollFrameUtil.h"
+#include "platform/dataset/Field.h"
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridColumns.h"
@@ -7,7 +8,6 @@
 #include "foundation/ui/FormControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "foundation/ui/LanguageDialog.h"
-#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DataSource.h"
@@ -38,7 +38,7 @@ public:
         // Month and day names in the interface language.
         calendar->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
         // The page only: choosing a day stays the user's.
-        if (m_picker->dateTime() == m_picker->minimumDateTime())
+        if (m_picker->field() && m_picker->field()->isNull())
             calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
         return false;
     }
@@ -114,12 +114,11 @@ DBEdit* BoundEdit(DataSource* source, const char* name, const char* field)
 TDBDateTimePicker* BlankDatePicker(DataSource* source, const char* name, const char* field)
 {
     auto* picker = named(new TDBDateTimePicker, name);
-    picker->setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
-    picker->setSpecialValueText(QStringLiteral(" "));
     picker->setCalendarPopup(true);
     picker->calendarWidget()->installEventFilter(new TodayInEmptyCalendar(picker));
     picker->setDataSource(source);
     picker->setDataField(QString::fromLatin1(field));
+    picker->setBlankWhenEmpty(true);
     return picker;
 }
 

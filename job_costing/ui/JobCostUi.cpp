@@ -2,7 +2,6 @@
 
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
-#include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/FieldValue.h"
@@ -43,37 +42,6 @@ private:
     QComboBox* m_box;
     std::function<void(qint64)> m_chosen;
 };
-
-// Blanks a picker's first day, the day an empty date shows as, while it
-// has no focus. With the focus the date's sections show again, and any day
-// can be typed over them (the first day is a bound only while blank).
-class BlankFirstDay : public QObject {
-public:
-    explicit BlankFirstDay(QDateTimeEdit* picker) : QObject(picker)
-    {
-        blank(*picker, true);
-        picker->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            blank(*static_cast<QDateTimeEdit*>(watched), event->type() == QEvent::FocusOut);
-        return false;
-    }
-
-private:
-    static void blank(QDateTimeEdit& picker, bool on)
-    {
-        const QDateTime firstDay(fromDayNumber(0), QTime(0, 0));
-        if (!on)
-            picker.setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
-        else if (picker.dateTime() >= firstDay)
-            picker.setMinimumDateTime(firstDay);
-        picker.setSpecialValueText(on ? QStringLiteral(" ") : QString());
-    }
-};
 }
 
 namespace JobCostUi {
@@ -88,7 +56,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
 TDBDateTimePicker* DatePicker(QWidget* parent, DataSource* source, const char* name, const char* field)
 {
     auto* picker = SalesUi::Bound<TDBDateTimePicker>(parent, source, name, field);
-    new BlankFirstDay(picker);
+    picker->setBlankWhenEmpty(true);
     return picker;
 }
 

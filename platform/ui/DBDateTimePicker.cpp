@@ -62,8 +62,6 @@ void TDBDateTimePicker::applyFormat()
 void TDBDateTimePicker::setBlankWhenEmpty(bool blank)
 {
     m_blankWhenEmpty = blank;
-    if (blank)
-        setMinimumDateTime(QDateTime(fromDayNumber(0), QTime(0, 0)));
     showBlankWhenEmpty();
 }
 
@@ -76,13 +74,20 @@ void TDBDateTimePicker::showField()
 }
 
 // The blank is Qt's text for the lowest value, day 0, which is what an
-// empty field shows. Pickers that do not blank keep the text their form
-// gave them.
+// empty field shows. With the focus the date's sections show and any day
+// can be typed over them: day 0 is the lowest value only while blank, or a
+// day typed before the 30th would be refused on its way to a later year.
+// Pickers that do not blank keep the text and bounds their form gave them.
 void TDBDateTimePicker::showBlankWhenEmpty()
 {
     if (!m_blankWhenEmpty)
         return;
-    const bool blank = !hasFocus() && field() && field()->isNull();
+    const QDateTime firstDay(fromDayNumber(0), QTime(0, 0));
+    const bool blank = !hasFocus() && (field() ? field()->isNull() : dateTime() <= firstDay);
+    if (!blank)
+        setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+    else if (dateTime() >= firstDay)
+        setMinimumDateTime(firstDay);
     setSpecialValueText(blank ? QStringLiteral(" ") : QString());
 }
 
@@ -106,7 +111,10 @@ void TDBDateTimePicker::focusInEvent(QFocusEvent* event)
 void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !leave())
+    // The calendar's popup is the picker's own: the picker stays as it was.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (!leave())
         setFocus();
     showBlankWhenEmpty();
 }

@@ -28,8 +28,8 @@ public:
     QString format() const { return m_format; }
     void setFormat(const QString& format);
     // Blank while its field is empty and the picker has no focus; entering
-    // it shows the date as usual (30-12-1899 for an empty field), leaving
-    // it blanks an empty field again.
+    // it shows the date's sections to be typed over (30-12-1899 for an
+    // empty field), leaving it blanks an empty field again.
     void setBlankWhenEmpty(bool blank);
 
 signals:
