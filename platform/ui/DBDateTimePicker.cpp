@@ -106,6 +106,9 @@ void TDBDateTimePicker::focusInEvent(QFocusEvent* event)
 {
     QDateTimeEdit::focusInEvent(event);
     showBlankWhenEmpty();
+    // An empty date is typed from its first section, however it was entered.
+    if (m_blankWhenEmpty && field() && field()->isNull())
+        setSelectedSection(sectionAt(0));
 }
 
 void TDBDateTimePicker::focusOutEvent(QFocusEvent* event)

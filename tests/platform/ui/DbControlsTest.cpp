@@ -637,6 +637,13 @@ TEST(DbControls, APickerBlanksAnEmptyDateWhileItHasNoFocus)
     given->setFocus();
     other->setFocus();
     EXPECT_EQ(given->text(), QStringLiteral("--"));
+
+    // An empty date clicked into takes a whole date typed from its day.
+    ASSERT_TRUE(f.field("OPENED").isNull());
+    QTest::mouseClick(opened, Qt::LeftButton, {}, QPoint(opened->width() / 2, opened->height() / 2));
+    QTest::keyClicks(opened, QStringLiteral("15032031"));
+    other->setFocus();
+    EXPECT_EQ(f.field("OPENED").asDate(), QDate(2031, 3, 15));
 }
 
 // A picker with a calendar: a press on its text keeps the day (Qt alone
