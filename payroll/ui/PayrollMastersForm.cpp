@@ -14,18 +14,18 @@ TfmPayrollMasters* fmPayrollMasters = nullptr;
 
 namespace {
 const PayrollWindowAction MasterSetupActions[] = {
-    {TfmPayrollMasters::PayDbConfig, "actPayDbConfig", "Payroll configuration", "TfrPayDbConfig", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::PayPreference, "actPayPrefrence", "Payroll preferences", "TfrPayPrefrence", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::Grades, "actGrades", "Pay grades", "TfrGrades", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::SalaryHeads, "actSalaryHeads", "Salary heads", "TfrSalaryHeads", PayrollRight::A, FrameSizing::First, true, true},
+    {TfmPayrollMasters::PayDbConfig, "actPayDbConfig", "General Config", "TfrPayDbConfig", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::PayPreference, "actPayPrefrence", "Database Config", "TfrPayPrefrence", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::Grades, "actGrades", "Grades", "TfrGrades", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::SalaryHeads, "actSalaryHeads", "Salary Heads", "TfrSalaryHeads", PayrollRight::A, FrameSizing::First, true, true},
     {TfmPayrollMasters::EmpSalaryHeads, "actEmpSalHeads", "Employee salary heads", "TfrEmpSalHeads", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::PayrollLeaves, "actPayrolLeaves", "Leave types", "TfrPayrolLeaves", PayrollRight::A, FrameSizing::First, false, true},
-    {TfmPayrollMasters::EmpLeaves, "actEmpLeaves", "Employee leaves", "TfrEmpLeaves", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::PayrollLeaves, "actPayrolLeaves", "Leaves", "TfrPayrolLeaves", PayrollRight::A, FrameSizing::First, false, true},
+    {TfmPayrollMasters::EmpLeaves, "actEmpLeaves", "employee leaves", "TfrEmpLeaves", PayrollRight::A, FrameSizing::Second, true},
     {TfmPayrollMasters::EmpPayroll, "actEmpPayroll", "Employee payroll", "TfrEmpPayroll", PayrollRight::B, FrameSizing::First, true},
     {TfmPayrollMasters::EmpGrade, "actEmpGrade", "Employee grade", "TfrEmpGrade", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::EmpPayData, "actEmpPayData", "Employee pay data", "TfrEmpPayData", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::EmpLeaveBalances, "actEmpLeaveBalances", "Employee leave balances", "TfrEmpLeaves", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::Exit, "actExit", "Exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
+    {TfmPayrollMasters::EmpPayData, "actEmpPayData", "Employee Related", "TfrEmpPayData", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::EmpLeaveBalances, "actEmpLeaveBalances", "Employee leaves", "TfrEmpLeaves", PayrollRight::A, FrameSizing::Second, true},
+    {TfmPayrollMasters::Exit, "actExit", "exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmPayrollMasters::PrintWindow, nullptr, nullptr, nullptr},
 };
 

@@ -1833,21 +1833,21 @@ void startInPayrollMasterSetup(Road& road)
 }
 }
 
-// Payroll Master Setup from the main window's menu: Pay grades, New, a
-// grade's name and salary limits, Update; Leave types, the new grade
+// Payroll Master Setup from the main window's menu: Grades, New, a
+// grade's name and salary limits, Update; Leaves, the new grade
 // picked: its eight leave types in the grid. The book holds the grade with
 // its limits and its ten leave types, copied from the first grade.
 TEST_P(PayrollSetupRoad, AGradeWithLimitsIsAddedAndItsLeaveTypesShown)
 {
     Road road(GetParam());
     startInPayrollMasterSetup(road);
-    road.click(QStringLiteral("Pay grades"));
+    road.click(QStringLiteral("Grades"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road grade"));
     road.fill(QStringLiteral("Minimum salary"), QStringLiteral("5000"));
     road.fill(QStringLiteral("Maximum salary"), QStringLiteral("9000"));
     road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Leave types"));
+    road.click(QStringLiteral("Leaves"));
     road.pickFromList(QStringLiteral("Grade"), QStringLiteral("Road grade"));
     road.see(QStringLiteral("grdLeaves"), QStringLiteral("leaves"));
     road.shot(QStringLiteral("payroll-leaves"));
@@ -1878,10 +1878,10 @@ TEST_P(PayrollSetupRoad, TheWeeklyHoursAndABranchHolidayAreKept)
 {
     Road road(GetParam());
     startInPayrollMasterSetup(road);
-    road.click(QStringLiteral("Payroll configuration"));
+    road.click(QStringLiteral("General Config"));
     road.fill(QStringLiteral("Weekly hours"), QStringLiteral("42"));
     road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Payroll preferences"));
+    road.click(QStringLiteral("Database Config"));
     road.clickInto(QStringLiteral("DBGrid1"));
     road.press(QStringLiteral("Insert"));
     road.fill(QStringLiteral("Holiday Description"), QStringLiteral("Road holiday"));
@@ -1926,7 +1926,7 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
 {
     Road road(GetParam());
     startInPayrollMasterSetup(road);
-    road.click(QStringLiteral("Salary heads"));
+    road.click(QStringLiteral("Salary Heads"));
     // What basic and gross heads are for, shown until its box is ticked.
     road.expect(QStringLiteral("The earning of employees can be part of the following:"));
     road.click(QStringLiteral("OK"));
@@ -2025,14 +2025,14 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeHeadsRoad, BothLanguages, [](const auto&
 
 class LeaveBalancesRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Master Setup, "Employee leave balances": Layla's vacation still
+// Payroll Master Setup, "Employee leaves": Layla's vacation still
 // waits for the days she brought forward; they are typed once and her
 // balance follows (21 earned, 2 used, 6 forward: 25).
 TEST_P(LeaveBalancesRoad, TheDaysBroughtForwardAreEnteredAndTheBalanceFollows)
 {
     Road road(GetParam());
     startInPayrollMasterSetup(road);
-    road.click(QStringLiteral("Employee leave balances"));
+    road.click(QStringLiteral("Employee leaves"));
     road.clickItem(QStringLiteral("ليلى الدوسري"));
     road.click(QStringLiteral("Edit"));
     road.fill(QStringLiteral("edForward"), QStringLiteral("6"));
@@ -2553,7 +2553,7 @@ void openSamplePayrollPortal(Road& road)
 }
 class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll > Payroll Portal: Banks and beneficiaries hosted, its button
+// Payroll > Payroll Portal: Banks & Beneficiaries hosted, its button
 // waiting pressed; the employee's time sheet hosted; Payroll
 // configuration opens the configuration window over the portal, where the
 // grades, the salary heads (with their explanation) and the employee pay
@@ -2563,18 +2563,18 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Banks and beneficiaries"));
-    road.expectDisabled(QStringLiteral("Banks and beneficiaries"));
+    road.click(QStringLiteral("Banks & Beneficiaries"));
+    road.expectDisabled(QStringLiteral("Banks & Beneficiaries"));
     road.click(QStringLiteral("Employee Timesheet"));
     road.expect(QStringLiteral("Set timesheet to defaults"));
     road.click(QStringLiteral("Payroll configuration"));
     road.waitWindow(QStringLiteral("fmPayrollMasters"));
-    road.click(QStringLiteral("Pay grades"));
-    road.expectDisabled(QStringLiteral("Pay grades"));
-    road.click(QStringLiteral("Salary heads"));
+    road.click(QStringLiteral("Grades"));
+    road.expectDisabled(QStringLiteral("Grades"));
+    road.click(QStringLiteral("Salary Heads"));
     road.expect(QStringLiteral("The earning of employees can be part of the following:"));
     road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Employee pay data"));
+    road.click(QStringLiteral("Employee Related"));
     road.shot(QStringLiteral("payroll-configuration"));
     road.click(QStringLiteral("Exit"));
     road.click(QStringLiteral("Exit"));
@@ -2614,14 +2614,14 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayrollPortalRoad, BothLanguages, [](const auto&
 
 class EvaluationRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Portal, "Evaluations": Omar (9,000 a month, in the staff band of
+// Payroll Portal, "Merits/Evaluations": Omar (9,000 a month, in the staff band of
 // 8,000 to 12,000) rated "Good" is given that band's 3%: 9,270.
 TEST_P(EvaluationRoad, AGoodEvaluationGivesTheBandsIncrease)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Evaluations"));
-    road.expectDisabled(QStringLiteral("Evaluations"));
+    road.click(QStringLiteral("Merits/Evaluations"));
+    road.expectDisabled(QStringLiteral("Merits/Evaluations"));
     road.click(QStringLiteral("Evaluations"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("EMPLOYEE"), QStringLiteral("Omar Haddad"));
@@ -2708,7 +2708,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmployeeTimesheetRoad, BothLanguages, [](const a
 
 class PayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
-// On Pay periods: the sample's open period's leaves, salaries and its
+// On Pay Processing: the sample's open period's leaves, salaries and its
 // posting and closing, each confirmed where asked, to "Salary processing
 // posted".
 void processSamplePayPeriod(Road& road)
@@ -2727,7 +2727,7 @@ void processSamplePayPeriod(Road& road)
     road.expect(QStringLiteral("Salary processing posted"));
 }
 
-// Payroll > Payroll Portal, Pay periods: the sample's open monthly period,
+// Payroll > Payroll Portal, Pay Processing: the sample's open monthly period,
 // its leaves processed, its salaries processed and it posted and closed,
 // each confirmed where asked; the status line says so after each run, and
 // "Releated records" lists the period's vouchers; the period list shows its
@@ -2737,7 +2737,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Pay periods"));
+    road.click(QStringLiteral("Pay Processing"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("periods"));
     road.measure(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     processSamplePayPeriod(road);
@@ -2797,7 +2797,7 @@ class PayPaymentsRoad : public ::testing::TestWithParam<Language> {};
 // picked as the paying bank and saved, then Generate Checks.
 void generateSamplePayments(Road& road)
 {
-    road.click(QStringLiteral("Payments"));
+    road.click(QStringLiteral("Check Processing"));
     road.click(QStringLiteral("Edit"));
     road.pickFromList(QStringLiteral("dbluBank"),
                       road.arabic() ? QStringLiteral("بنك المركز الرئيسي/10000000001") : QStringLiteral("Head office bank/10000000001"));
@@ -2806,7 +2806,7 @@ void generateSamplePayments(Road& road)
 }
 
 // Payroll > Payroll Portal: the sample's open period run and posted from
-// Pay periods, then Payments: the head office bank picked as the paying
+// Pay Processing, then Check Processing: the head office bank picked as the paying
 // bank and saved, Generate Checks, the period's wage lists and
 // its employee checks seen, Post confirmed. The book holds the period's
 // payments posted (state 5), its checks posted, the fund's check and the
@@ -2816,7 +2816,7 @@ TEST_P(PayPaymentsRoad, TheSamplePeriodsChecksAreGeneratedAndPosted)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Pay periods"));
+    road.click(QStringLiteral("Pay Processing"));
     processSamplePayPeriod(road);
     generateSamplePayments(road);
     road.see(QStringLiteral("DBGrid4"), QStringLiteral("lists"));
@@ -2853,14 +2853,14 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayPaymentsRoad, BothLanguages, [](const auto& i
 
 class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
-// The Payroll Portal from the main window's menu, "New pay period": the
+// The Payroll Portal from the main window's menu, "New Pay Period": the
 // dialog shows the month after the sample's open period; Update stores it
 // as a monthly period starting the day after the sample's last day.
 TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("New pay period"));
+    road.click(QStringLiteral("New Pay Period"));
     road.waitWindow(QStringLiteral("fmPayPeriod"));
     road.expectWholeButtons(QStringLiteral("fmPayPeriod"));
     road.shot(QStringLiteral("pay-period"));
@@ -2890,7 +2890,7 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Monthly time import"));
+    road.click(QStringLiteral("Imported Time sheet"));
     road.fill(QStringLiteral("File path"), TestEnvironment::buildPath(ORBLEK_SAMPLE_TIME_FILE));
     road.click(QStringLiteral("Import data"));
     road.click(QStringLiteral("Update"));
@@ -3010,18 +3010,18 @@ INSTANTIATE_TEST_SUITE_P(Roads, OwnTimeRecordingRoad, BothLanguages, [](const au
 
 class PayDetailsRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Portal, Pay details: the employees of the manager's branch listed
-// with the chosen period; Pay checks: its title, the options and the print
+// Payroll Portal, Salary Details: the employees of the manager's branch listed
+// with the chosen period; Payroll Checks: its title, the options and the print
 // buttons, the period's checks listed (none before payments are generated).
 TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Pay details"));
+    road.click(QStringLiteral("Salary Details"));
     road.see(QStringLiteral("DBGrid2"), QStringLiteral("employees"));
     road.expect(QStringLiteral("Print salary list"));
     road.shot(QStringLiteral("pay-details"));
-    road.click(QStringLiteral("Pay checks"));
+    road.click(QStringLiteral("Payroll Checks"));
     road.expect(QStringLiteral("EMPLOYEE PAY CHECKS"));
     road.expect(QStringLiteral("Add check sequence digit"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("checks"));
@@ -3052,23 +3052,23 @@ QString centsShown(const QString& text)
     return QString::number(whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong());
 }
 
-// The sample period processed and its payments generated: Pay checks prints
+// The sample period processed and its payments generated: Payroll Checks prints
 // Khalid's check to a PDF file, which names him and writes its amount in
-// words in the report language; Pay details shows Khalid's head amounts and
+// words in the report language; Salary Details shows Khalid's head amounts and
 // paid leave as the book holds them.
 TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Pay periods"));
+    road.click(QStringLiteral("Pay Processing"));
     processSamplePayPeriod(road);
     generateSamplePayments(road);
-    road.click(QStringLiteral("Pay checks"));
+    road.click(QStringLiteral("Payroll Checks"));
     road.clickItem(QStringLiteral("Khalid Al-Harbi"));
     road.click(QStringLiteral("Print one check"));
     const QString pdf = road.printIntoFile(QStringLiteral("pay-check.pdf"), QStringLiteral("fmMainPayroll"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("checks"));
-    road.click(QStringLiteral("Pay details"));
+    road.click(QStringLiteral("Salary Details"));
     road.clickItem(QStringLiteral("Khalid Al-Harbi"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("amounts"));
     road.read(QStringLiteral("edPaidLeave"));
@@ -3115,7 +3115,7 @@ class AssignmentRoad : public ::testing::TestWithParam<Language> {};
 // Payroll Portal, Temporary assignments: Omar picked, his trip of last week
 // listed; Edit, the manager named as its approver ticks "Approved" and
 // saves, answering the question: the trip is paid in cash by a voucher of
-// the payroll's assignments. Then Work-expense reimbursements: Sara's claim
+// the payroll's assignments. Then Rembursment requests: Sara's claim
 // listed with its receipt, whose picture the picture window shows.
 TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
 {
@@ -3133,7 +3133,7 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
     road.expect(QStringLiteral("Approved is set; Approved should only be set after assignment completion. Continue saving?"));
     road.click(QStringLiteral("Yes"));
     road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
-    road.click(QStringLiteral("Work-expense reimbursements"));
+    road.click(QStringLiteral("Rembursment requests"));
     road.expect(QStringLiteral("AMOUNT"));
     road.clickItem(QStringLiteral("سارة القحطاني"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("claims"));
@@ -3236,7 +3236,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayrollChecksRoad, BothLanguages, [](const auto&
 
 class LeaveRequestRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll > Payroll Portal, Leave requests: Omar picked; his vacation early
+// Payroll > Payroll Portal, Leave Requests: Omar picked; his vacation early
 // next month, entered by Sara and naming Khalid, opened and approved by
 // Khalid, who confirms and goes on without a service document; then a new
 // one-day request of a full day of vacation saved. The book holds the
@@ -3246,7 +3246,7 @@ TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Leave requests"));
+    road.click(QStringLiteral("Leave Requests"));
     road.clickItem(QStringLiteral("Omar Haddad"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
@@ -3291,7 +3291,7 @@ TEST_P(LeaveRequestRoad, TheHolidayCalendarOfTheRequestsYearIsShown)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Leave requests"));
+    road.click(QStringLiteral("Leave Requests"));
     road.clickItem(QStringLiteral("Khalid Al-Harbi"));
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
     road.click(QStringLiteral("Edit"));
@@ -3333,7 +3333,7 @@ std::string requestVouchers(const Road& road, const QString& table, const QStrin
 
 class LoanRequestRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Portal, Loans and advances: Omar's housing advance, entered by
+// Payroll Portal, Loans/ Advances: Omar's housing advance, entered by
 // the chief accountant and named to Khalid, opened, "Approved" ticked and
 // saved, the question answered Yes. The book holds the loan approved by
 // Khalid with its link group, Omar's advance deduction head for the loan
@@ -3343,7 +3343,7 @@ TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Loans and advances"));
+    road.click(QStringLiteral("Loans/ Advances"));
     road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
     road.clickItem(QStringLiteral("Omar Haddad"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("loans"));
@@ -3375,7 +3375,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, LoanRequestRoad, BothLanguages, [](const auto& i
 
 class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Portal, Service periods: Layla's approved service document
+// Payroll Portal, Personal A Document: Layla's approved service document
 // opened and posted with "Cash" while her ticket is unpaid, then "Set as
 // paid". The book holds the document posted and paid by Khalid and its two
 // balanced vouchers of 2,000 (the ticket and the other amount) in its link
@@ -3384,7 +3384,7 @@ TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Service periods"));
+    road.click(QStringLiteral("Personal A Document"));
     road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
     road.clickItem(QStringLiteral("ليلى الدوسري"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("documents"));
