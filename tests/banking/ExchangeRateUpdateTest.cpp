@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace ExchangeRateUpdate;
@@ -35,14 +34,6 @@ QString env(const char* name)
 bool peerRunning()
 {
     return !env("ORBLEK_TEST_HTTPS").isEmpty();
-}
-
-// The document at a fresh address of the test peer.
-QString served(const QByteArray& body)
-{
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml");
-    putFile(env("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/www/daily/") + name, body);
-    return env("ORBLEK_TEST_HTTPS") + QStringLiteral("daily/") + name;
 }
 
 const QDate Today(2026, 12, 16);
@@ -280,7 +271,7 @@ TEST_F(RateUpdate, TheDocumentComesOnlyOverHttpsFromAKnownAuthorityAndUnderTheCa
     if (!peerRunning())
         GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
     const QByteArray document = Document.join(u'\n').toUtf8();
-    const QString good = served(document);
+    const QString good = servedByTestPeer(document);
     QByteArray huge = document;
     huge.append(QByteArray(int(MaxFeedBytes), ' '));
     const struct {
@@ -291,7 +282,7 @@ TEST_F(RateUpdate, TheDocumentComesOnlyOverHttpsFromAKnownAuthorityAndUnderTheCa
     } cases[] = {
         {"plain http", QString(good).replace(QStringLiteral("https://"), QStringLiteral("http://")), true, "Not an HTTPS address: "},
         {"unknown authority", good, false, "The server's certificate could not be verified"},
-        {"over the cap", served(huge), true, "The server's answer is larger than the limit of 1048576 bytes"},
+        {"over the cap", servedByTestPeer(huge), true, "The server's answer is larger than the limit of 1048576 bytes"},
         {"not set", QString(), true, "The address of the exchange rates document is not set"},
         {"accepted", good, true, ""},
     };
@@ -316,7 +307,7 @@ TEST_F(RateUpdate, TheUnattendedRunNeedsTheEditRightAndAppliesOnlyRatesWithinThe
     // The franc moves 2 % (in the band), the euro 0.2 %, the yen 40 %
     // (held), the dollar's row is new (held).
     const QByteArray document = "UAE Dirham AED3.6725\nSwiss Franc CHF0.8\nEuro EUR0.9165\nJapanese yen JPY107\n";
-    SetFeedAddress(served(document));
+    SetFeedAddress(servedByTestPeer(document));
 
     book.logIn(2); // Omar, security level 1: nothing is fetched
     const TUnattendedRun refused = RunUnattended(Today);
@@ -362,7 +353,7 @@ TEST_F(RateUpdate, TheUpdateAskedForTellsWhyItDidNotRunOrHowManyRatesItChanged)
     if (!peerRunning())
         GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    SetFeedAddress(served("UAE Dirham AED3.6725\nSwiss Franc CHF0.8\nEuro EUR0.9165\nJapanese yen JPY107\n"));
+    SetFeedAddress(servedByTestPeer("UAE Dirham AED3.6725\nSwiss Franc CHF0.8\nEuro EUR0.9165\nJapanese yen JPY107\n"));
     book.logIn(1);
     ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("These rates moved more than 20% and were kept")},
                                {DialogKind::Information, QStringLiteral("Exchange rates changed: 2")}});
@@ -377,7 +368,7 @@ TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
     if (!peerRunning())
         GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
     NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
-    const QString address = served(Document.join(u'\n').toUtf8());
+    const QString address = servedByTestPeer(Document.join(u'\n').toUtf8());
     book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
     {
         TfmShortCurrency form;

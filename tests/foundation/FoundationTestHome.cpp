@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QUuid>
 
 namespace {
 const char* const IsolatedVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"};
@@ -102,6 +103,13 @@ void putFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+QString servedByTestPeer(const QByteArray& body)
+{
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml");
+    putFile(qEnvironmentVariable("ORBLEK_TEST_PEER_DIR") + QStringLiteral("/www/daily/") + name, body);
+    return qEnvironmentVariable("ORBLEK_TEST_HTTPS") + QStringLiteral("daily/") + name;
 }
 
 QStringList fileLines(const QString& path)

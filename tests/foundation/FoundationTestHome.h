@@ -43,3 +43,6 @@ void putFile(const QString& path, const QByteArray& bytes);
 QStringList fileLines(const QString& path);
 // The message of the AppError that action raises; empty when it raises none.
 QString thrownMessage(const std::function<void()>& action);
+// body served by the HTTPS peer that ./test.sh starts (scripts/testpeers.sh)
+// at a fresh address under daily/; the address (https://...).
+QString servedByTestPeer(const QByteArray& body);

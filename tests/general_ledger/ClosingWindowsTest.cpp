@@ -2,20 +2,26 @@
 // "Close period" button, the period check list's currency page and VAT
 // panel, the year closing check list's steps.
 
+#include "banking/ExchangeRateUpdate.h"
+#include "foundation/NetTransfer.h"
 #include "general_ledger/PeriodClosing.h"
 #include "general_ledger/ui/FiscalPeriodDetailForm.h"
 #include "general_ledger/ui/PerCloseCheckListForm.h"
 #include "general_ledger/ui/YearCloseCheckListForm.h"
 #include "ledger/MainDm.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -109,6 +115,43 @@ TEST(ClosingWindows, TheAutoUpdateButtonRunsTheRateUpdateUnderItsRight)
     list.window.btnAutoUpdate->click();
     script->verifyFinished();
     EXPECT_EQ(c.value(rates), before);
+}
+
+// With the right and the rates document of the test peer, "Press to auto
+// update all currency" applies the rates that moved (the riyal company's
+// dollar from 3.75 to 3.76), and the currency page's grid shows the new rate
+// at once.
+TEST(ClosingWindows, TheAutoUpdateButtonAppliesTheDocumentsRatesAndShowsThemOnTheCurrencyPage)
+{
+    if (qEnvironmentVariable("ORBLEK_TEST_HTTPS").isEmpty())
+        GTEST_SKIP() << "The test network peer is not running (./test.sh starts it)";
+    ClosingBook c;
+    c.book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, CONT_CODE) VALUES (1, 'Riyal', 682)"));
+    c.book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, CURRENCY_ID, XCHNG_RATE) VALUES (682, 1, 1)"));
+    c.book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (840, 3.75)"));
+    c.create();
+    NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_TEST_PEER_CA"));
+    const auto untrust = qScopeGuard([] { NetTransfer::setTrustedCaFile({}); });
+    ExchangeRateUpdate::SetFeedAddress(servedByTestPeer("Saudi Riyal SAR3.76\n"));
+    CheckListWindow list(c, 1);
+    TfmPerCloseCheckList& w = list.window;
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("All JV are posted")},
+                               {DialogKind::Information, QStringLiteral("Exchange rates changed: 1")}});
+    w.show();
+    w.btnCheckUnposted->click();
+    w.btnNext0->click();
+    w.btnAutoUpdate->click();
+    script->verifyFinished();
+    EXPECT_EQ(c.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840")).toString(),
+              QStringLiteral("3.7600"));
+    const GridColumn* iso = w.dbgXchngRates->columns().find(QStringLiteral("ISO_CURR_ID"));
+    const GridColumn* rate = w.dbgXchngRates->columns().find(QStringLiteral("XCHNG_RATE"));
+    ASSERT_TRUE(iso && rate);
+    QString dollar;
+    for (int row = 0; row < w.dbgXchngRates->model()->rowCount(); ++row)
+        if (w.dbgXchngRates->model()->index(row, iso->index()).data().toString() == QStringLiteral("840"))
+            dollar = w.dbgXchngRates->model()->index(row, rate->index()).data().toString();
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(dollar), 3.76) << dollar.toStdString();
 }
 
 // "Print Check for" shows the beneficiary's field while ticked, and says
