@@ -563,7 +563,10 @@ void TfmBranchEd::DeleteUnit(bool Departments)
 bool TfmBranchEd::FormCloseQuery()
 {
     ClientDataSet& rows = branches();
-    // An edit that changed nothing is no change to ask about.
+    // The text still in the box the user typed into counts; an edit that
+    // changed nothing is no change to ask about.
+    if (rows.active() && !RunShowingFailure([&] { rows.updateRecord(); }))
+        return false;
     if (rows.state() == DataSetState::Edit && !rows.modified())
         rows.cancel();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert) {

@@ -231,7 +231,10 @@ void TfmBranchUnitDetail::btnCancelClick()
 bool TfmBranchUnitDetail::FormCloseQuery()
 {
     ClientDataSet& rows = units();
-    // An edit that changed nothing is no change to ask about.
+    // The text still in the box the user typed into counts; an edit that
+    // changed nothing is no change to ask about.
+    if (rows.active() && !RunShowingFailure([&] { rows.updateRecord(); }))
+        return false;
     if (rows.state() == DataSetState::Edit && !rows.modified() && m_clearAdminOf == 0)
         rows.cancel();
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert) {

@@ -686,6 +686,13 @@ void ClientDataSet::deleteRecord()
     d->notify(DataSetEvent::DataSetChanged);
 }
 
+void ClientDataSet::updateRecord()
+{
+    d->checkActive();
+    if (d->state == DataSetState::Edit || d->state == DataSetState::Insert)
+        d->notify(DataSetEvent::UpdateRecord);
+}
+
 void ClientDataSet::checkBrowseMode()
 {
     d->checkActive();

@@ -179,6 +179,9 @@ public:
     void cancel();
     void deleteRecord();
     void checkBrowseMode();
+    // The controls of a record being edited write their pending changes
+    // into it, as a post has them do first.
+    void updateRecord();
     void appendRecord(const QVariantList& values);
     void insertRecord(const QVariantList& values);
     // Many rows appended at once, as rows read from a provider: not in the

@@ -465,6 +465,24 @@ TEST_F(BranchEditorTest, NoToTheSaveQuestionOfTheDepartmentFormLeavesTheBookUnch
     EXPECT_EQ(mis().cdsBrDepartments->fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Riyadh sales"));
 }
 
+// The room typed last is still in its box when the department form is
+// closed: it counts as a change, and Yes to the save question keeps it.
+TEST_F(BranchEditorTest, TheTextStillInItsBoxIsAskedAboutAndSavedWhenTheDepartmentFormCloses)
+{
+    mis().DepDivOrgChart = QStringLiteral("1");
+    auto editor = editBranch(1);
+    editor->PageControl1->setCurrentWidget(editor->tsDepartments);
+    ASSERT_TRUE(mis().cdsBrDepartments->locate(QStringLiteral("DEP_ID"), 1));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Data was modified, Do you want to save"), DialogAnswer::Yes}});
+    whenShown<TfmBrDepDetail>([](TfmBrDepDetail& form) {
+        typeInto(form.findChild<QWidget*>(QStringLiteral("edROOM")), QStringLiteral("7"));
+        form.close();
+    });
+    editor->btnEditDep->click();
+    script->verifyFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT ROOM FROM BRANCH_DEPARTMENTS WHERE DEP_ID = 1")).toString(), QStringLiteral("7"));
+}
+
 TEST_F(BranchEditorTest, UpdateWritesTheBranchWithItsUnitDeletionsAllOrNothing)
 {
     mis().DepDivOrgChart = QStringLiteral("12");
