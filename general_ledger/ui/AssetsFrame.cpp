@@ -1,8 +1,8 @@
 #include "general_ledger/ui/AssetsFrame.h"
 
 #include "foundation/Translate.h"
-#include "general_ledger/AssetRegister.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "general_ledger/AssetRegister.h"
 #include "general_ledger/ui/AssetMvmntForm.h"
 #include "general_ledger/ui/AssetTypesForm.h"
 #include "ledger/MainDm.h"
