@@ -608,6 +608,9 @@ public:
     ClientDataSet* cdsAssetTypes;
     ClientDataSet* cdsAssets;
     ClientDataSet* cdsAssMovements;
+    // The asset classes by their names (ID, Description), filled by the
+    // asset list when it opens: what the lists show for CLASS.
+    ClientDataSet* cdsAssetClasses;
     ClientDataSet* cdsSupplies;
     ClientDataSet* cdsSupplyInvoices;
     // Contacts.

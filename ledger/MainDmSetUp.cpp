@@ -351,6 +351,8 @@ void TdmMain::SetUpAssetsAndContacts()
     cdsAssets = makeTable(QStringLiteral("Assets"), QStringLiteral("SELECT * FROM ASSETS"));
     cdsAssMovements = makeTable(QStringLiteral("AssMovements"), QStringLiteral("SELECT * FROM ASSET_MOVEMENTS WHERE ASSET_ID = :ASSET_ID"));
     paramsFrom(cdsAssMovements, cdsAssets, this);
+    cdsAssetClasses = makeMemoryTable(QStringLiteral("AssetClasses"));
+    define(cdsAssetClasses, {{"ID", FieldType::Integer, 0, true}, {"Description", FieldType::String, 100}});
     cdsSupplyInvoices = makeTable(QStringLiteral("SupplyInvoices"),
                                   QStringLiteral("SELECT FIRST 100 VI.* FROM VENDOR_INVOICES VI WHERE EXISTS"
                                                  " (SELECT 1 FROM ASSETS A WHERE A.INVOICE_ID = VI.INVOICE_ID)"
@@ -484,4 +486,18 @@ void TdmMain::SetUpLookupFields()
                   "DESCRIPTION");
         addLookup(items, "BarCode", FieldType::String, 80, "PART_ID", lookupList(&TdmReport::cdsBarCodeLu), "PART_ID", "BAR_CODE");
     }
+    // The asset lists name the class, the departments, the project and the
+    // employee where the rows keep their numbers.
+    const auto named = [](ClientDataSet* dataSet, const char* name, const char* label, const char* keyField,
+                          ClientDataSet* source, const char* sourceKey, const char* result) {
+        addLookup(dataSet, name, FieldType::String, 200, keyField, source, sourceKey, result);
+        if (Field* field = dataSet->findField(QString::fromLatin1(name)))
+            field->setDisplayLabel(QString::fromLatin1(label));
+    };
+    named(cdsAssets, "ClassName", "Class", "CLASS", cdsAssetClasses, "ID", "Description");
+    named(cdsAssets, "OwnerDep", "Owner department", "OWNER_DEP", lookupList(&TdmReport::cdsBrDepLu), "DEP_ID", "NAME");
+    named(cdsAssMovements, "Department", "Department", "DEP_ID", lookupList(&TdmReport::cdsBrDepLu), "DEP_ID", "NAME");
+    named(cdsAssMovements, "Project", "Project", "PROJECT_ID", lookupList(&TdmReport::cdsProjectLu), "PROJECT_ID",
+          "DESCRIPTION");
+    named(cdsAssMovements, "Employee", "Employee", "EMPLOYEE_ID", dmMis->cdsEmpLu, "EMPLOYEE_ID", "NAME");
 }

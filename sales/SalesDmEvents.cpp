@@ -49,6 +49,18 @@ void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& 
     };
 }
 
+// A field the lists show through another (a 0/1 flag through its Yes/No
+// lookup) is hidden each time the dataset opens.
+void hideOnOpen(ClientDataSet* dataSet, const char* fieldName)
+{
+    dataSet->afterOpen = [previous = dataSet->afterOpen, name = QString::fromLatin1(fieldName)](ClientDataSet& ds) {
+        if (Field* field = ds.findField(name))
+            field->setVisible(false);
+        if (previous)
+            previous(ds);
+    };
+}
+
 void setZero(ClientDataSet& ds, std::initializer_list<const char*> names)
 {
     for (const char* name : names)
@@ -227,6 +239,8 @@ void TdmSales::SetUpEvents()
         };
     }
     cdsPurOrders->afterClose = [this](ClientDataSet&) { cdsPurOrdItems->close(); };
+    // A sale order's line shows whether it is done by its "Done" lookup.
+    hideOnOpen(cdsSaleOrdItems, "COMPLETED");
     addIndexOnOpen(cdsPayItems, QStringLiteral("ndxPayItem"), QStringLiteral("PAYMENT_ID;ITEM_NO"), {}, true);
     addIndexOnOpen(cdsNonInvoicedSaleOrd, QStringLiteral("ndxCustomer"), QStringLiteral("CUSTOMER_ID"), {}, true);
 

@@ -57,7 +57,8 @@ TfmAssetMvmnt::TfmAssetMvmnt(QWidget* parent) : LanguageDialog(parent)
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
     DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
-    for (const char* field : {"MOVEMENT_ID", "ASSET_ID", "DEP_ID", "PROJECT_ID", "EMPLOYEE_ID", "MOVEMENT_DATE", "RETURN_DATE",
+    // The department, the project and the employee by their names.
+    for (const char* field : {"MOVEMENT_ID", "ASSET_ID", "Department", "Project", "Employee", "MOVEMENT_DATE", "RETURN_DATE",
                               "COMMENTS"})
         DBGrid1->columns().add(QString::fromLatin1(field));
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "general_ledger/AssetRegister.h"
 #include "general_ledger/ui/AssetMvmntForm.h"
 #include "general_ledger/ui/AssetTypesForm.h"
 #include "ledger/MainDm.h"
@@ -42,7 +43,8 @@ TfrAssets::TfrAssets(QWidget* owner) : QWidget(owner)
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setReadOnly(true);
     DBGrid1->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
-    for (const char* field : {"ASSET_ID", "NAME", "OWNER_DEP", "BOOK_VALUE", "CLASS", "DESCRIPTION", "PURCHASE_COST",
+    // The class and the owning department by their names.
+    for (const char* field : {"ASSET_ID", "NAME", "OwnerDep", "BOOK_VALUE", "ClassName", "DESCRIPTION", "PURCHASE_COST",
                               "ACCUM_DEPRECIATION", "ACQUIRED_DATE", "RETIRED_DATE", "SALE_AMOUNT", "SERIAL_NO"})
         DBGrid1->columns().add(QString::fromLatin1(field));
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
@@ -75,6 +77,7 @@ TfrAssets::TfrAssets(QWidget* owner) : QWidget(owner)
     connect(btnClose, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCloseClick(); }); });
     setProperty("FrameWi", FrameWi);
     setProperty("FrameHi", FrameHi);
+    AssetRegister::FillAssetClasses(*dmMain->cdsAssetClasses);
     if (!dmMain->cdsAssets->active())
         dmMain->cdsAssets->open();
     fmAssetTypes = new TfmAssetTypes(this);
@@ -184,16 +187,18 @@ void TfrAssets::Button2Click()
 
 void TfrAssets::DBGrid1TitleClick(const QString& fieldName)
 {
+    // The department's column orders the rows by the department's number.
+    const QString sortField = fieldName == QLatin1String("OwnerDep") ? QStringLiteral("OWNER_DEP") : fieldName;
     static const QStringList sortable{QStringLiteral("ASSET_ID"), QStringLiteral("NAME"), QStringLiteral("OWNER_DEP"),
                                       QStringLiteral("SERIAL_NO")};
-    if (!sortable.contains(fieldName))
+    if (!sortable.contains(sortField))
         return;
     for (int i = 0; i < DBGrid1->columns().count(); ++i) {
         GridColumn& column = DBGrid1->columns().at(i);
         column.setTitleBold(column.fieldName() == fieldName);
     }
-    dmMain->cdsAssets->setIndexFieldNames(fieldName);
-    m_sortedBy = fieldName;
+    dmMain->cdsAssets->setIndexFieldNames(sortField);
+    m_sortedBy = sortField;
 }
 
 void TfrAssets::showEvent(QShowEvent* event)

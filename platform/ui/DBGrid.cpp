@@ -9,6 +9,7 @@
 #include "platform/ui/GridLines.h"
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptScrollBar.h"
+#include "platform/ui/LayoutDirection.h"
 #include "platform/ui/UserAction.h"
 
 #include <QApplication>
@@ -395,7 +396,8 @@ public:
         if (index == grid->currentIndex() && grid->hasFocus())
             state |= DrawState::Focused;
         cellOption.state.setFlag(QStyle::State_Selected, state.testFlag(DrawState::Selected));
-        if ((column->leftToRight() || writtenLeftToRight(column->field())) && cellOption.direction == Qt::RightToLeft) {
+        if ((column->leftToRight() || writtenLeftToRight(column->field()) || writtenInFigures(cellOption.text))
+            && cellOption.direction == Qt::RightToLeft) {
             cellOption.displayAlignment = rightToLeftFigures(cellOption.displayAlignment);
             cellOption.direction = Qt::LeftToRight;
         }
@@ -423,15 +425,16 @@ public:
         return box;
     }
 
-    // An editor for a number or a date takes its text left to right where
-    // the cell shows it.
+    // An editor for a number, a date or a text in figures (a phone number)
+    // takes its text left to right where the cell shows it.
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override
     {
         QStyledItemDelegate::updateEditorGeometry(editor, option, index);
         const GridColumn* column = grid->m_model->columnAt(index.column());
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (!line || !column || !writtenLeftToRight(column->field()) || grid->layoutDirection() != Qt::RightToLeft)
+        if (!line || !column || grid->layoutDirection() != Qt::RightToLeft
+            || !(writtenLeftToRight(column->field()) || writtenInFigures(index.data(Qt::EditRole).toString())))
             return;
         line->setLayoutDirection(Qt::LeftToRight);
         line->setAlignment(rightToLeftFigures(column->alignment()));

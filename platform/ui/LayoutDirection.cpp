@@ -160,6 +160,19 @@ void trimUnpairedBrackets(const QString& text, qsizetype& start, qsizetype& end)
 }
 }
 
+bool writtenInFigures(const QString& text)
+{
+    static const QString signs = QStringLiteral(" +-().,/#*:");
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!signs.contains(c))
+            return false;
+    }
+    return digit;
+}
+
 QString isolateLeftToRightRuns(const QString& text)
 {
     if (text.contains(QChar(LeftToRightIsolate)))

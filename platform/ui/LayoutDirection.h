@@ -25,6 +25,12 @@ void keepColumnLeftToRight(QAbstractItemView* view, int column);
 
 // Texts of right-to-left (Arabic) screens.
 
+// Whether the text is written in figures alone: digits with the signs,
+// brackets and separators of numbers, and no letter ("+966 11 550 1001",
+// "(011) 550-1001", "12/3"). Such a text reads left to right also in a
+// right-to-left view: a phone number must not show as "966115501001+".
+bool writtenInFigures(const QString& text);
+
 // The text without keyboard mnemonics: each "&" that marks one is dropped;
 // "&&" (an "&" shown as it is) stays. An underlined letter would break the
 // joined letters of an Arabic word, so Arabic captions carry none.

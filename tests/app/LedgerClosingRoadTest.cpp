@@ -311,7 +311,8 @@ class AssetRoad : public ::testing::TestWithParam<Language> {};
 // opens the record at once (the sample has asset types); its name, class (a
 // consumable), type of that class, quantity and cost typed and picked (the
 // dates not entered show blank), "&Update". Then "Movement details" on the
-// list: "&New", three of them issued to a department, "&Update". The book
+// list: "&New", three of them issued to a department, "&Update". Both lists
+// name the class and the departments. The book
 // holds the asset with seven left and its movement.
 TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
 {
@@ -338,6 +339,7 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     road.click(QStringLiteral("btnNew"));
     road.fill(QStringLiteral("edQUANTITY"), QStringLiteral("3"));
     road.fill(QStringLiteral("edCOMMENTS"), QStringLiteral("For the office"));
+    road.pickFromList(QStringLiteral("Department"), sampleNames(road)("Accounts", "الحسابات"));
     road.read(QStringLiteral("dtpMOVEMENT_DATE"));
     road.shot(QStringLiteral("asset-movement"));
     road.readLatin(QStringLiteral("fmAssetMvmnt"));
@@ -375,6 +377,13 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
         sampleListed = sampleListed || row.contains(laptop);
     EXPECT_TRUE(sampleListed) << Road::joined(road.rows(QStringLiteral("sample assets")));
     EXPECT_EQ(road.rows(QStringLiteral("movements")).size(), 1) << Road::joined(road.rows(QStringLiteral("movements")));
+    // The lists name the class and the departments, not their numbers.
+    for (const QStringList& row : road.rows(QStringLiteral("sample assets")))
+        if (row.contains(laptop))
+            for (const QString& name : {sampleNames(road)("Tools", "أدوات"), sampleNames(road)("Accounts", "الحسابات")})
+                EXPECT_TRUE(row.contains(name)) << row.join(u'|').toStdString();
+    EXPECT_TRUE(road.rows(QStringLiteral("movements")).value(0).contains(sampleNames(road)("Accounts", "الحسابات")))
+        << Road::joined(road.rows(QStringLiteral("movements")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AssetRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -95,6 +95,7 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     road.answerAlways(QStringLiteral("The Form will be changed from \"OFFER\" to \"ORDER\"."), QStringLiteral("Yes"));
     road.pickFromList(QStringLiteral("Status"), named("On Order", "تحت الطلب"));
     road.read(QStringLiteral("Status"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("order lines"));
     road.click(QStringLiteral("Sales"));
     road.click(QStringLiteral("Order shipments"));
     road.click(QStringLiteral("New"));
@@ -125,6 +126,10 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     const QList<QStringList> quoted = road.rows(QStringLiteral("quotation lines"));
     ASSERT_EQ(quoted.size(), 2) << Road::joined(quoted);
     EXPECT_TRUE(quoted[0].contains(named("Laptop 14 inch", "حاسوب محمول 14 بوصة"))) << quoted[0].join(u'|').toStdString();
+    // The order's lines say once, in words, whether they are done.
+    EXPECT_EQ(road.titles(QStringLiteral("order lines")).count(named("Done", "منجز")), 1)
+        << road.titles(QStringLiteral("order lines")).join(u'|').toStdString();
+    EXPECT_FALSE(road.titles(QStringLiteral("order lines")).contains(QStringLiteral("COMPLETED")));
     EXPECT_EQ(road.rows(QStringLiteral("shipment lines")).size(), 2) << Road::joined(road.rows(QStringLiteral("shipment lines")));
     EXPECT_EQ(road.values(QStringLiteral("Status")),
               QStringList({named("On Order", "تحت الطلب"), named("Completed", "مكتمل")}));

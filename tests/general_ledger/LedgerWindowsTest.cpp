@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 Field& F(ClientDataSet& ds, const char* name)
@@ -203,6 +204,12 @@ protected:
     }
     void TearDown() override
     {
+        closeWorkbook();
+        FrameRegistry::Unregister(QStringLiteral("TfrAssets"));
+        FrameRegistry::Unregister(QStringLiteral("TfrAssetDetail"));
+    }
+    void closeWorkbook()
+    {
         if (workbook) {
             ScopedDialogScript refuse;
             workbook->CloseFrames();
@@ -210,8 +217,6 @@ protected:
         }
         workbook.reset();
         fmMainAcc = nullptr;
-        FrameRegistry::Unregister(QStringLiteral("TfrAssets"));
-        FrameRegistry::Unregister(QStringLiteral("TfrAssetDetail"));
     }
     void openWorkbook()
     {
@@ -370,6 +375,58 @@ TEST_F(AssetScreens, AToolsMovementGivesItsHolder)
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMPLOYEE_ID FROM ASSETS WHERE ASSET_ID = 2")).toInt(), 2);
     EXPECT_EQ(book.value(QStringLiteral("SELECT QUANTITY_LEFT FROM ASSETS WHERE ASSET_ID = 2")).value<Money>(), money("1"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM ASSET_MOVEMENTS WHERE ASSET_ID = 2")).toInt(), 1);
+}
+
+// The texts of a grid's first row as it shows them.
+QStringList firstRow(const DBGrid& grid)
+{
+    QStringList texts;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        texts << grid.model()->index(0, column).data().toString();
+    return texts;
+}
+
+// The lists name what an asset and its movements keep as numbers: the
+// asset list the class and the owning department, the movement list the
+// department, the project and the employee, in either language.
+TEST_F(AssetScreens, TheListsNameWhatTheRowsKeepAsNumbers)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PROJECTS (PROJECT_ID, DESCRIPTION) VALUES (7, 'Warehouse fit-out')"));
+    book.conn().execute(QStringLiteral("UPDATE ASSETS SET OWNER_DEP = 2 WHERE ASSET_ID = 1"));
+    book.conn().execute(QStringLiteral("INSERT INTO ASSET_MOVEMENTS (MOVEMENT_ID, ASSET_ID, DEP_ID, PROJECT_ID, EMPLOYEE_ID,"
+                                       " MOVEMENT_DATE, QUANTITY) VALUES (1, 1, 1, 7, 2, '2026-03-02', 4)"));
+    // The lookup lists as a login loads them.
+    book.report().UpdateProjectLookup();
+    book.report().UpdateBrDepLuLookUp();
+    book.mis().UpdateEmployeeLookUp();
+    const struct {
+        const char* language;
+        bool arabic;
+        const char* consumable;
+    } cases[] = {{"English", false, "Consumable"}, {"Arabic", true, "مستهلكات"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        std::optional<decltype(arabic())> back;
+        if (c.arabic)
+            back.emplace(arabic());
+        openWorkbook();
+        ASSERT_NE(list(), nullptr);
+        ASSERT_TRUE(assets().locate(QStringLiteral("ASSET_ID"), 1));
+        const QStringList asset = firstRow(*list()->DBGrid1);
+        EXPECT_TRUE(asset.contains(QString::fromUtf8(c.consumable))) << asset.join(u'|').toStdString();
+        EXPECT_TRUE(asset.contains(QStringLiteral("Riyadh service"))) << asset.join(u'|').toStdString();
+
+        ClientDataSet& movements = *book.dm().cdsAssMovements;
+        movements.active() ? movements.refresh() : movements.open();
+        TfmAssetMvmnt window;
+        window.show();
+        QCoreApplication::processEvents();
+        const QStringList movement = firstRow(*window.DBGrid1);
+        for (const char* name : {"Riyadh sales", "Warehouse fit-out", "Omar"})
+            EXPECT_TRUE(movement.contains(QString::fromLatin1(name))) << movement.join(u'|').toStdString();
+        window.close();
+        closeWorkbook();
+    }
 }
 
 // In Arabic the list, the record and the drawing window read right to left

@@ -650,7 +650,9 @@ TEST_F(SaleOrders, FramesPlaceShipAndPostAnOrder)
         script->verifyFinished();
         EXPECT_EQ(frame.PreStatus, 2);
         EXPECT_EQ(columns.find(QStringLiteral("DELIVERED"))->title(), QStringLiteral("DELIVERED"));
+        // Whether a line is done shows once, in words: no 0/1 column beside it.
         EXPECT_NE(columns.find(QStringLiteral("Done")), nullptr);
+        EXPECT_EQ(columns.find(QStringLiteral("COMPLETED")), nullptr);
         EXPECT_TRUE(book.sales().cdsSaleOrdItems->readOnly());
         EXPECT_FALSE(frame.btnUpdate->isEnabled());
     }

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -763,6 +764,67 @@ TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
                              header->height() / 2));
     settleEvents();
     EXPECT_EQ(s.accounts.indexFieldNames(), QStringLiteral("NAME"));
+}
+
+// The ink of a cell as drawn: the picture cut to its dark pixels.
+QImage cellInk(DBGrid& grid, const QModelIndex& index)
+{
+    const QImage cell = grid.viewport()->grab(grid.visualRect(index).adjusted(1, 1, -1, -1)).toImage();
+    QRect ink;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            if (qGray(cell.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return cell.copy(ink);
+}
+
+// A text in figures (a phone number) reads left to right in a right-to-left
+// grid, drawn as in a left-to-right one: "+966 11 550 1001", not with its
+// plus at the far end; a text with letters keeps the grid's direction.
+TEST(DBGrid, TextsInFiguresReadLeftToRightInARightToLeftGrid)
+{
+    const struct {
+        const char* text;
+        Qt::LayoutDirection drawn;
+    } cases[] = {
+        {"+966 11 550 1001", Qt::LeftToRight},
+        {"+966115501001", Qt::LeftToRight},
+        {"(011) 550-1001", Qt::LeftToRight},
+        {"+٩٦٦ ١١ ٥٥٠ ١٠٠١", Qt::LeftToRight},
+        {"هاتف 0115501001", Qt::RightToLeft},
+        {"نقدية", Qt::RightToLeft},
+        {"Ext. 12", Qt::RightToLeft},
+        {"-", Qt::RightToLeft},
+    };
+    GridScreen s;
+    s.accounts.setLogChanges(false);
+    s.accounts.emptyDataSet();
+    int id = 0;
+    for (const auto& c : cases)
+        s.accounts.appendRecord({++id, QString::fromUtf8(c.text)});
+    s.accounts.first();
+    s.grid->columns().add(QStringLiteral("ID"));
+    // At the cell's right edge in either direction, so that the two
+    // drawings stand on the same fractions of a pixel.
+    GridColumn& name = s.grid->columns().add(QStringLiteral("NAME"));
+    name.setWidth(220);
+    name.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    settleEvents();
+    const QModelIndex phone = s.grid->model()->index(1, 1);
+    const QImage leftToRight = cellInk(*s.grid, phone);
+
+    switchLayoutDirection(&s.window, true);
+    settleEvents();
+    QMap<int, Qt::LayoutDirection> drawn;
+    s.grid->onDrawColumnCell = [&](DBGrid& grid, DBGrid::DrawCell& cell) {
+        if (cell.column.fieldName() == QLatin1String("NAME"))
+            drawn[cell.row] = cell.option.direction;
+        grid.defaultDrawColumnCell(cell);
+    };
+    s.grid->viewport()->repaint();
+    for (int row = 0; row < int(std::size(cases)); ++row)
+        EXPECT_EQ(drawn.value(row, Qt::LayoutDirectionAuto), cases[row].drawn) << cases[row].text;
+    EXPECT_EQ(cellInk(*s.grid, phone), leftToRight);
 }
 
 TEST(DBGrid, PickListColumnsEditInADropDownThatTakesOtherTextToo)
