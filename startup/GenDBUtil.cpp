@@ -109,11 +109,12 @@ QString highestKeySql(const QString& keyColumn, const QString& tableName)
 
 // A failure of the table's MAX alone (a key column of text, a table the
 // user may not read): the table's highest key then counts as 0 and the
-// KEYS row alone numbers the table. Lock conflicts and lost connections
-// are no such failure.
+// KEYS row alone numbers the table. Lock conflicts, lost connections and
+// a KEYS row another connection made meanwhile are no such failure.
 bool maxUnreadable(const DbError& error)
 {
-    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost;
+    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost
+           && error.kind() != DbError::Kind::ConstraintViolation;
 }
 
 qint64 highestKey(DbConnection& connection, const QString& tableName, const QString& keyColumn, int transaction)
@@ -139,28 +140,37 @@ qint64 aboveHighest(qint64 highest)
     return highest + 1;
 }
 
-// Takes the KEYS row and writes the following value in one statement: the
-// key is the larger of the candidate (NEW_KEY, null read as 0, or the
-// sequence) and the first key above the table's highest one. Null when
-// the table has no KEYS row.
+// Takes the KEYS row and writes the following value, or makes the row
+// when the table has none, in one statement: the key is the larger of the
+// candidate (NEW_KEY, null read as 0, or the sequence; the start key for a
+// new row) and the first key above the table's highest one; a block of
+// count keys moves the row past them all and returns the first.
 QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, const QString& highestSql,
-                     const QVariant& sequence, int transaction, qint64 count)
+                     const QVariant& sequence, qint64 startKey, int transaction, qint64 count)
 {
-    // One key, or a block of count keys: the first is returned.
-    const QString sql = count == 1 ? QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
-                                                    " NEW_KEY, 0), %1 + 1) + 1 WHERE TABLE_NAME = :TABLE_NAME"
-                                                    " RETURNING NEW_KEY - 1")
-                                   : QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
-                                                    " NEW_KEY, 0), %1 + 1) + CAST(:KEY_COUNT AS BIGINT)"
-                                                    " WHERE TABLE_NAME = :TABLE_NAME RETURNING NEW_KEY - CAST(:KEY_COUNT AS BIGINT)");
-    DbQuery& take = statements.statement(sql.arg(highestSql));
+    DbQuery& take = statements.statement(
+        QStringLiteral("EXECUTE BLOCK (TABLE_NAME VARCHAR(63) = :TABLE_NAME, SEQUENCE BIGINT = :SEQUENCE,"
+                       " START_KEY BIGINT = :START_KEY, KEY_COUNT BIGINT = :KEY_COUNT) RETURNS (TAKEN BIGINT) AS"
+                       " BEGIN"
+                       " UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(:SEQUENCE, NEW_KEY, 0), %1 + 1) + :KEY_COUNT"
+                       " WHERE TABLE_NAME = :TABLE_NAME RETURNING NEW_KEY - :KEY_COUNT INTO :TAKEN;"
+                       " IF (ROW_COUNT = 0) THEN"
+                       " BEGIN"
+                       " TAKEN = MAXVALUE(COALESCE(:SEQUENCE, :START_KEY), %1 + 1);"
+                       " INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :TAKEN + :KEY_COUNT);"
+                       " END"
+                       " SUSPEND;"
+                       " END")
+            .arg(highestSql));
     take.setTransaction(transaction);
-    QVariantMap params{{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("SEQUENCE"), sequence}};
-    if (count != 1)
-        params.insert(QStringLiteral("KEY_COUNT"), count);
-    take.setParams(params);
-    take.execute();
-    return take.value(0);
+    take.setParams({{QStringLiteral("TABLE_NAME"), tableName},
+                    {QStringLiteral("SEQUENCE"), sequence},
+                    {QStringLiteral("START_KEY"), startKey},
+                    {QStringLiteral("KEY_COUNT"), count}});
+    take.open();
+    const QVariant taken = take.value(0);
+    take.close();
+    return taken;
 }
 
 // Another connection holds the row (a lock conflict), or made the missing
@@ -192,27 +202,17 @@ qint64 takeKeyIn(NextKeyStatements& statements, const QString& tableName, int tr
 {
     if (startValue == std::numeric_limits<qint64>::min())
         throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
-    DbConnection& connection = statements.connection();
     const qint64 startKey = startValue < 0 ? -startValue : startValue;
     const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
     const QString keyColumn = statements.keyColumn(tableName, transaction);
-    QVariant taken;
     try {
-        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction, count);
+        return takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, startKey, transaction, count)
+            .toLongLong();
     } catch (const DbError& error) {
         if (keyColumn.isEmpty() || !maxUnreadable(error))
             throw;
-        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction, count);
     }
-    qint64 key = taken.toLongLong();
-    if (taken.isNull()) {
-        key = std::max(sequence.isNull() ? startKey : startKey - 1,
-                       aboveHighest(highestKey(connection, tableName, keyColumn, transaction)));
-        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
-                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key + count - 1)}},
-                           transaction);
-    }
-    return key;
+    return takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, startKey, transaction, count).toLongLong();
 }
 
 // One request in one transaction of its own.
