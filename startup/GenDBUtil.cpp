@@ -48,35 +48,46 @@ private:
 
 // The catalogue's spelling of a table name: the name as given when the
 // catalogue holds it so (one look-up in its index), else the best match of
-// any case, else the name in capitals.
+// any case, else the name in capitals. Each look-up also reads the table's
+// first column (its key column).
 const char* const ExactTableNameSql =
-    "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63))";
+    "SELECT R.RDB$RELATION_NAME, (SELECT FIRST 1 F.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS F"
+    " WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME ORDER BY F.RDB$FIELD_POSITION)"
+    " FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63))";
 const char* const TableNameSql =
-    "SELECT FIRST 1 RDB$RELATION_NAME FROM RDB$RELATIONS"
-    " WHERE UPPER(RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
-    " ORDER BY IIF(RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
-    "  IIF(RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
+    "SELECT FIRST 1 R.RDB$RELATION_NAME, (SELECT FIRST 1 F.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS F"
+    " WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME ORDER BY F.RDB$FIELD_POSITION)"
+    " FROM RDB$RELATIONS R WHERE UPPER(R.RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
+    " ORDER BY IIF(R.RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
+    "  IIF(R.RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
+
+struct CatalogueTable {
+    QString name;
+    QString keyColumn; // empty: the catalogue holds no such table
+};
 
 // statement(sql) gives the query of that text.
 template <typename Statement>
-QString catalogueTableName(Statement statement, const QString& tableName)
+CatalogueTable catalogueTable(Statement statement, const QString& tableName)
 {
     for (const char* sql : {ExactTableNameSql, TableNameSql}) {
         DbQuery& query = statement(sql);
         query.setParam(QStringLiteral("NAME"), tableName);
         query.open();
-        const QString name = query.eof() ? QString() : query.value(0).toString();
+        CatalogueTable table;
+        if (!query.eof())
+            table = {query.value(0).toString(), query.value(1).toString()};
         query.close();
-        if (!name.isEmpty())
-            return name;
+        if (!table.name.isEmpty())
+            return table;
     }
-    return tableName.toUpper();
+    return {tableName.toUpper(), {}};
 }
 
-QString catalogueTableName(DbConnection& connection, const QString& tableName)
+CatalogueTable catalogueTable(DbConnection& connection, const QString& tableName)
 {
     std::optional<DbQuery> query;
-    return catalogueTableName(
+    return catalogueTable(
         [&](const char* sql) -> DbQuery& {
             query.emplace(connection, QString::fromLatin1(sql));
             return *query;
@@ -303,11 +314,13 @@ DbQuery& NextKeyStatements::statement(const QString& sql)
 QString NextKeyStatements::tableName(const QString& table)
 {
     auto found = d->tableNames.find(table);
-    if (found == d->tableNames.end())
-        found = d->tableNames
-                    .emplace(table, catalogueTableName([this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); },
-                                                       table))
-                    .first;
+    if (found == d->tableNames.end()) {
+        const CatalogueTable held =
+            catalogueTable([this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); }, table);
+        if (!held.keyColumn.isEmpty())
+            d->keyColumns.emplace(held.name, held.keyColumn);
+        found = d->tableNames.emplace(table, held.name).first;
+    }
     return found->second;
 }
 
@@ -324,8 +337,7 @@ QString NextKeyStatements::keyColumn(const QString& table, int transaction)
 
 QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
 {
-    DbQuery query(connection, QString::fromLatin1(KeyColumnSql));
-    return keyColumnOf(query, catalogueTableName(connection, tableName), std::nullopt);
+    return catalogueTable(connection, tableName).keyColumn;
 }
 
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
@@ -376,7 +388,7 @@ qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& 
 
 qint64 PeekNextTableKey(DbConnection& connection, const QString& askedName, int& transCounter)
 {
-    const QString tableName = catalogueTableName(connection, askedName);
+    const QString tableName = catalogueTable(connection, askedName).name;
     const QVariantMap names{{QStringLiteral("TABLE_NAME"), tableName}};
     const QString readKey = QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :TABLE_NAME");
     const auto rowMissing = [&](std::optional<int> transaction, QVariant& newKey) {

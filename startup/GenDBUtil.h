@@ -70,9 +70,9 @@ public:
     DbQuery& statement(const QString& sql);
     // The catalogue's spelling of a table name (see above), asked once.
     QString tableName(const QString& table);
-    // The table's key column (its first column, catalogue spelling), read
-    // in the transaction given until it is found, then kept; empty for a
-    // table the catalogue does not hold.
+    // The table's key column (its first column, catalogue spelling): read
+    // with the table's name, else in the transaction given until it is
+    // found, then kept; empty for a table the catalogue does not hold.
     QString keyColumn(const QString& table, int transaction);
 
 private:
