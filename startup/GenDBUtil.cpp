@@ -66,12 +66,14 @@ struct CatalogueTable {
     QString keyColumn; // empty: the catalogue holds no such table
 };
 
-// statement(sql) gives the query of that text.
+// statement(sql) gives the query of that text; read in the transaction
+// given (none: in one of its own).
 template <typename Statement>
-CatalogueTable catalogueTable(Statement statement, const QString& tableName)
+CatalogueTable catalogueTable(Statement statement, const QString& tableName, std::optional<int> transaction)
 {
     for (const char* sql : {ExactTableNameSql, TableNameSql}) {
         DbQuery& query = statement(sql);
+        query.setTransaction(transaction);
         query.setParam(QStringLiteral("NAME"), tableName);
         query.open();
         CatalogueTable table;
@@ -92,7 +94,7 @@ CatalogueTable catalogueTable(DbConnection& connection, const QString& tableName
             query.emplace(connection, QString::fromLatin1(sql));
             return *query;
         },
-        tableName);
+        tableName, std::nullopt);
 }
 
 // The statement that reads a table's first column.
@@ -311,12 +313,12 @@ DbQuery& NextKeyStatements::statement(const QString& sql)
     return *query;
 }
 
-QString NextKeyStatements::tableName(const QString& table)
+QString NextKeyStatements::tableName(const QString& table, std::optional<int> transaction)
 {
     auto found = d->tableNames.find(table);
     if (found == d->tableNames.end()) {
-        const CatalogueTable held =
-            catalogueTable([this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); }, table);
+        const CatalogueTable held = catalogueTable(
+            [this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); }, table, transaction);
         if (!held.keyColumn.isEmpty())
             d->keyColumns.emplace(held.name, held.keyColumn);
         found = d->tableNames.emplace(table, held.name).first;
@@ -348,7 +350,7 @@ qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, 
 
 qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 startValue)
 {
-    const QString name = statements.tableName(tableName);
+    const QString name = statements.tableName(tableName, transaction);
     return retried([&] { return takeKeyIn(statements, name, transaction, startValue, 1); });
 }
 
@@ -376,7 +378,7 @@ qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, 
 qint64 GetNextTableKeyBlockIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 count)
 {
     checkBlockSize(count);
-    const QString name = statements.tableName(tableName);
+    const QString name = statements.tableName(tableName, transaction);
     return retried([&] { return takeKeyIn(statements, name, transaction, 1, count); });
 }
 
