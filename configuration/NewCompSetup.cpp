@@ -250,13 +250,13 @@ QList<int> branchNumbers()
 // The categories from low to high, in order.
 QList<int> categoriesBetween(int low, int high)
 {
-    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID BETWEEN :LOW AND :HIGH "
-                                         "ORDER BY FINANCIAL_ID"));
+    DbQuery query(conn(), QStringLiteral("SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID BETWEEN :LOW AND :HIGH"));
     query.setTransaction(stepTransaction());
     query.setParams({{QStringLiteral("LOW"), low}, {QStringLiteral("HIGH"), high}});
     QList<int> categories;
     for (query.open(); !query.eof(); query.next())
         categories << query.value(0).toInt();
+    std::sort(categories.begin(), categories.end());
     return categories;
 }
 

@@ -48,40 +48,53 @@ private:
 
 // The catalogue's spelling of a table name: the name as given when the
 // catalogue holds it so (one look-up in its index), else the best match of
-// any case, else the name in capitals.
+// any case, else the name in capitals. Each look-up also reads the table's
+// first column (its key column).
 const char* const ExactTableNameSql =
-    "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63))";
+    "SELECT R.RDB$RELATION_NAME, (SELECT FIRST 1 F.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS F"
+    " WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME ORDER BY F.RDB$FIELD_POSITION)"
+    " FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63))";
 const char* const TableNameSql =
-    "SELECT FIRST 1 RDB$RELATION_NAME FROM RDB$RELATIONS"
-    " WHERE UPPER(RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
-    " ORDER BY IIF(RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
-    "  IIF(RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
+    "SELECT FIRST 1 R.RDB$RELATION_NAME, (SELECT FIRST 1 F.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS F"
+    " WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME ORDER BY F.RDB$FIELD_POSITION)"
+    " FROM RDB$RELATIONS R WHERE UPPER(R.RDB$RELATION_NAME) = UPPER(CAST(:NAME AS VARCHAR(63)))"
+    " ORDER BY IIF(R.RDB$RELATION_NAME = CAST(:NAME AS VARCHAR(63)), 0,"
+    "  IIF(R.RDB$RELATION_NAME = UPPER(CAST(:NAME AS VARCHAR(63))), 1, 2))";
 
-// statement(sql) gives the query of that text.
+struct CatalogueTable {
+    QString name;
+    QString keyColumn; // empty: the catalogue holds no such table
+};
+
+// statement(sql) gives the query of that text; read in the transaction
+// given (none: in one of its own).
 template <typename Statement>
-QString catalogueTableName(Statement statement, const QString& tableName)
+CatalogueTable catalogueTable(Statement statement, const QString& tableName, std::optional<int> transaction)
 {
     for (const char* sql : {ExactTableNameSql, TableNameSql}) {
         DbQuery& query = statement(sql);
+        query.setTransaction(transaction);
         query.setParam(QStringLiteral("NAME"), tableName);
         query.open();
-        const QString name = query.eof() ? QString() : query.value(0).toString();
+        CatalogueTable table;
+        if (!query.eof())
+            table = {query.value(0).toString(), query.value(1).toString()};
         query.close();
-        if (!name.isEmpty())
-            return name;
+        if (!table.name.isEmpty())
+            return table;
     }
-    return tableName.toUpper();
+    return {tableName.toUpper(), {}};
 }
 
-QString catalogueTableName(DbConnection& connection, const QString& tableName)
+CatalogueTable catalogueTable(DbConnection& connection, const QString& tableName)
 {
     std::optional<DbQuery> query;
-    return catalogueTableName(
+    return catalogueTable(
         [&](const char* sql) -> DbQuery& {
             query.emplace(connection, QString::fromLatin1(sql));
             return *query;
         },
-        tableName);
+        tableName, std::nullopt);
 }
 
 // The statement that reads a table's first column.
@@ -109,11 +122,12 @@ QString highestKeySql(const QString& keyColumn, const QString& tableName)
 
 // A failure of the table's MAX alone (a key column of text, a table the
 // user may not read): the table's highest key then counts as 0 and the
-// KEYS row alone numbers the table. Lock conflicts and lost connections
-// are no such failure.
+// KEYS row alone numbers the table. Lock conflicts, lost connections and
+// a KEYS row another connection made meanwhile are no such failure.
 bool maxUnreadable(const DbError& error)
 {
-    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost;
+    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost
+           && error.kind() != DbError::Kind::ConstraintViolation;
 }
 
 qint64 highestKey(DbConnection& connection, const QString& tableName, const QString& keyColumn, int transaction)
@@ -139,28 +153,37 @@ qint64 aboveHighest(qint64 highest)
     return highest + 1;
 }
 
-// Takes the KEYS row and writes the following value in one statement: the
-// key is the larger of the candidate (NEW_KEY, null read as 0, or the
-// sequence) and the first key above the table's highest one. Null when
-// the table has no KEYS row.
+// Takes the KEYS row and writes the following value, or makes the row
+// when the table has none, in one statement: the key is the larger of the
+// candidate (NEW_KEY, null read as 0, or the sequence; the start key for a
+// new row) and the first key above the table's highest one; a block of
+// count keys moves the row past them all and returns the first.
 QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, const QString& highestSql,
-                     const QVariant& sequence, int transaction, qint64 count)
+                     const QVariant& sequence, qint64 startKey, int transaction, qint64 count)
 {
-    // One key, or a block of count keys: the first is returned.
-    const QString sql = count == 1 ? QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
-                                                    " NEW_KEY, 0), %1 + 1) + 1 WHERE TABLE_NAME = :TABLE_NAME"
-                                                    " RETURNING NEW_KEY - 1")
-                                   : QStringLiteral("UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(CAST(:SEQUENCE AS BIGINT),"
-                                                    " NEW_KEY, 0), %1 + 1) + CAST(:KEY_COUNT AS BIGINT)"
-                                                    " WHERE TABLE_NAME = :TABLE_NAME RETURNING NEW_KEY - CAST(:KEY_COUNT AS BIGINT)");
-    DbQuery& take = statements.statement(sql.arg(highestSql));
+    DbQuery& take = statements.statement(
+        QStringLiteral("EXECUTE BLOCK (TABLE_NAME VARCHAR(63) = :TABLE_NAME, SEQUENCE BIGINT = :SEQUENCE,"
+                       " START_KEY BIGINT = :START_KEY, KEY_COUNT BIGINT = :KEY_COUNT) RETURNS (TAKEN BIGINT) AS"
+                       " BEGIN"
+                       " UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(:SEQUENCE, NEW_KEY, 0), %1 + 1) + :KEY_COUNT"
+                       " WHERE TABLE_NAME = :TABLE_NAME RETURNING NEW_KEY - :KEY_COUNT INTO :TAKEN;"
+                       " IF (ROW_COUNT = 0) THEN"
+                       " BEGIN"
+                       " TAKEN = MAXVALUE(COALESCE(:SEQUENCE, :START_KEY), %1 + 1);"
+                       " INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :TAKEN + :KEY_COUNT);"
+                       " END"
+                       " SUSPEND;"
+                       " END")
+            .arg(highestSql));
     take.setTransaction(transaction);
-    QVariantMap params{{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("SEQUENCE"), sequence}};
-    if (count != 1)
-        params.insert(QStringLiteral("KEY_COUNT"), count);
-    take.setParams(params);
-    take.execute();
-    return take.value(0);
+    take.setParams({{QStringLiteral("TABLE_NAME"), tableName},
+                    {QStringLiteral("SEQUENCE"), sequence},
+                    {QStringLiteral("START_KEY"), startKey},
+                    {QStringLiteral("KEY_COUNT"), count}});
+    take.open();
+    const QVariant taken = take.value(0);
+    take.close();
+    return taken;
 }
 
 // Another connection holds the row (a lock conflict), or made the missing
@@ -192,27 +215,17 @@ qint64 takeKeyIn(NextKeyStatements& statements, const QString& tableName, int tr
 {
     if (startValue == std::numeric_limits<qint64>::min())
         throw AppError(TranslateMessageText(QStringLiteral("The start value of the key is out of range")));
-    DbConnection& connection = statements.connection();
     const qint64 startKey = startValue < 0 ? -startValue : startValue;
     const QVariant sequence = startValue < 0 ? QVariant(startKey - 1) : QVariant();
     const QString keyColumn = statements.keyColumn(tableName, transaction);
-    QVariant taken;
     try {
-        taken = takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, transaction, count);
+        return takeKeysRow(statements, tableName, highestKeySql(keyColumn, tableName), sequence, startKey, transaction, count)
+            .toLongLong();
     } catch (const DbError& error) {
         if (keyColumn.isEmpty() || !maxUnreadable(error))
             throw;
-        taken = takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, transaction, count);
     }
-    qint64 key = taken.toLongLong();
-    if (taken.isNull()) {
-        key = std::max(sequence.isNull() ? startKey : startKey - 1,
-                       aboveHighest(highestKey(connection, tableName, keyColumn, transaction)));
-        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:TABLE_NAME, :NEW_KEY)"),
-                           {{QStringLiteral("TABLE_NAME"), tableName}, {QStringLiteral("NEW_KEY"), aboveHighest(key + count - 1)}},
-                           transaction);
-    }
-    return key;
+    return takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, startKey, transaction, count).toLongLong();
 }
 
 // One request in one transaction of its own.
@@ -300,14 +313,16 @@ DbQuery& NextKeyStatements::statement(const QString& sql)
     return *query;
 }
 
-QString NextKeyStatements::tableName(const QString& table)
+QString NextKeyStatements::tableName(const QString& table, std::optional<int> transaction)
 {
     auto found = d->tableNames.find(table);
-    if (found == d->tableNames.end())
-        found = d->tableNames
-                    .emplace(table, catalogueTableName([this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); },
-                                                       table))
-                    .first;
+    if (found == d->tableNames.end()) {
+        const CatalogueTable held = catalogueTable(
+            [this](const char* sql) -> DbQuery& { return statement(QString::fromLatin1(sql)); }, table, transaction);
+        if (!held.keyColumn.isEmpty())
+            d->keyColumns.emplace(held.name, held.keyColumn);
+        found = d->tableNames.emplace(table, held.name).first;
+    }
     return found->second;
 }
 
@@ -324,8 +339,7 @@ QString NextKeyStatements::keyColumn(const QString& table, int transaction)
 
 QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
 {
-    DbQuery query(connection, QString::fromLatin1(KeyColumnSql));
-    return keyColumnOf(query, catalogueTableName(connection, tableName), std::nullopt);
+    return catalogueTable(connection, tableName).keyColumn;
 }
 
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
@@ -336,7 +350,7 @@ qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, 
 
 qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 startValue)
 {
-    const QString name = statements.tableName(tableName);
+    const QString name = statements.tableName(tableName, transaction);
     return retried([&] { return takeKeyIn(statements, name, transaction, startValue, 1); });
 }
 
@@ -364,7 +378,7 @@ qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, 
 qint64 GetNextTableKeyBlockIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 count)
 {
     checkBlockSize(count);
-    const QString name = statements.tableName(tableName);
+    const QString name = statements.tableName(tableName, transaction);
     return retried([&] { return takeKeyIn(statements, name, transaction, 1, count); });
 }
 
@@ -376,7 +390,7 @@ qint64 GetNextTableKey(DbConnection& connection, const QString& tableName, int& 
 
 qint64 PeekNextTableKey(DbConnection& connection, const QString& askedName, int& transCounter)
 {
-    const QString tableName = catalogueTableName(connection, askedName);
+    const QString tableName = catalogueTable(connection, askedName).name;
     const QVariantMap names{{QStringLiteral("TABLE_NAME"), tableName}};
     const QString readKey = QStringLiteral("SELECT NEW_KEY FROM KEYS WHERE TABLE_NAME = :TABLE_NAME");
     const auto rowMissing = [&](std::optional<int> transaction, QVariant& newKey) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
 class ClientDataSet;
 class DbConnection;
@@ -68,11 +69,12 @@ public:
     DbConnection& connection() const;
     // The statement of that text, prepared on its first use.
     DbQuery& statement(const QString& sql);
-    // The catalogue's spelling of a table name (see above), asked once.
-    QString tableName(const QString& table);
-    // The table's key column (its first column, catalogue spelling), read
-    // in the transaction given until it is found, then kept; empty for a
-    // table the catalogue does not hold.
+    // The catalogue's spelling of a table name (see above), asked once, in
+    // the transaction given (none: in one of its own).
+    QString tableName(const QString& table, std::optional<int> transaction = std::nullopt);
+    // The table's key column (its first column, catalogue spelling): read
+    // with the table's name, else in the transaction given until it is
+    // found, then kept; empty for a table the catalogue does not hold.
     QString keyColumn(const QString& table, int transaction);
 
 private:

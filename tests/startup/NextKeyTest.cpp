@@ -257,6 +257,25 @@ TEST_F(NextKeyTest, KeyTakenInTheTransactionIsGivenBackByItsRollback)
     EXPECT_EQ(dm.GetNextTableKey(Log), 22);
 }
 
+// A key taken in the caller's transaction reads the catalogue there too,
+// the table's spelling and key column with its name: the service starts
+// no transaction of its own, and the caller's rollback leaves no KEYS row.
+TEST_F(NextKeyTest, KeyTakenInTheTransactionStartsNoOtherTransaction)
+{
+    TdmMis& dm = fixture.dm();
+    conn().executeDirect(QStringLiteral("CREATE TABLE \"Fresh\" (ID INTEGER)"));
+    conn().execute(QStringLiteral("INSERT INTO \"Fresh\" (ID) VALUES (9)"));
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        conn().startTransaction(7);
+        const quint64 transactionsBefore = conn().activity().transactions;
+        EXPECT_EQ(dm.GetNextTableKeyIn(QStringLiteral("fresh"), 7), 10);
+        EXPECT_EQ(conn().activity().transactions, transactionsBefore);
+        commit ? conn().commit(7) : conn().rollback(7);
+        EXPECT_EQ(newKey(QStringLiteral("Fresh")), commit ? QVariant(qint64(11)) : QVariant(QStringLiteral("no row")));
+    }
+}
+
 // Each connection, a workstation in a thread of its own, receiving
 // keysEach keys from take: the keys of all of them. A failure fails the test.
 using TakeKey = std::function<qint64(DbConnection&, NextKeyStatements&, int workstation)>;
