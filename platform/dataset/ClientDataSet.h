@@ -144,6 +144,15 @@ public:
     // as openOnFirstUse() opens it (on its first row). A closed dataset, or
     // one waiting for its first use, stays as it is.
     void refreshOnNextUse();
+    // A change of an open dataset that nobody follows (rows added to a list
+    // no screen shows) made at its next use rather than now: the first call
+    // that reads or changes the dataset, as openOnFirstUse() waits for
+    // (active() among them), makes it before it does its own work, and so
+    // does a dataset whose lookup fields read this one. Changes given
+    // before then are made in the order given, each once. A closed dataset,
+    // one waiting for its first use, one that a screen (observer) or an
+    // open detail follows, or one whose rows a clone shares, is changed now.
+    void changeAtNextUse(std::function<void()> change);
 
     // Cursor.
     void first();

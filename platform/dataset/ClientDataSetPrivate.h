@@ -34,9 +34,13 @@ public:
     std::vector<std::unique_ptr<Field>> aggFields;
     DataSetState state = DataSetState::Inactive;
     bool openPending = false; // openOnFirstUse() waits for the first use
-    // Opens a dataset waiting for its first use; every call that needs the
-    // dataset open comes through here or through one that does.
+    // Changes waiting for the dataset's next use (changeAtNextUse), in order.
+    mutable std::vector<std::function<void()>> changesAtNextUse;
+    // Opens a dataset waiting for its first use and makes the changes
+    // waiting for it; every call that needs the dataset open comes through
+    // here or through one that does.
     void openIfPending() const;
+    void makeWaitingChanges() const;
     // A screen (observer) shows the dataset or an open detail follows it.
     bool followed() const;
     bool readOnly = false;

@@ -784,6 +784,101 @@ TEST(ClientDataSet, LinkedDatasetsOpenAWaitingDatasetTheyRead)
     parts.removeObserver(&screen);
 }
 
+// A change given for a list's next use waits until a call reads or changes
+// the list; that call meets the list changed, every change made once and in
+// the order given, before the call's own work (an emptying empties the rows
+// the changes added too).
+TEST(ClientDataSet, AChangeWaitsForTheListsNextUse)
+{
+    const struct {
+        const char* call;
+        std::function<void(ClientDataSet&)> use;
+    } uses[] = {
+        {"active", [](ClientDataSet& ds) { EXPECT_TRUE(ds.active()); }},
+        {"recordCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.recordCount(), 5); }},
+        {"lookup", [](ClientDataSet& ds) { EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 5, QStringLiteral("NAME")).toString(), "Nail"); }},
+        {"locate", [](ClientDataSet& ds) { EXPECT_TRUE(ds.locate(QStringLiteral("ID"), 4)); }},
+        {"last", [](ClientDataSet& ds) {
+             ds.last();
+             EXPECT_EQ(name(ds), QStringLiteral("Nail"));
+         }},
+        {"a field's value", [](ClientDataSet& ds) { EXPECT_EQ(name(ds), QStringLiteral("Bolt")); }},
+        {"setFilter", [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("ID > 3"));
+             ds.setFiltered(true);
+             EXPECT_EQ(ids(ds), (std::vector<int>{4, 5}));
+         }},
+        {"emptyDataSet", [](ClientDataSet& ds) {
+             ds.emptyDataSet();
+             EXPECT_EQ(ds.recordCount(), 0);
+         }},
+        {"a clone of it", [](ClientDataSet& ds) {
+             ClientDataSet clone;
+             clone.cloneCursor(ds, true);
+             EXPECT_EQ(clone.recordCount(), 5);
+         }},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.call);
+        auto ds = makeItems(threeItems);
+        ds->setLogChanges(false);
+        std::vector<int> made;
+        ds->changeAtNextUse([&] {
+            made.push_back(4);
+            ds->appendRows({{4, QStringLiteral("Pin"), {}, {}, {}}});
+        });
+        ds->changeAtNextUse([&] {
+            made.push_back(5);
+            ds->appendRows({{5, QStringLiteral("Nail"), {}, {}, {}}});
+        });
+        EXPECT_TRUE(made.empty());
+        u.use(*ds);
+        EXPECT_EQ(made, (std::vector<int>{4, 5}));
+        ds->recordCount();
+        EXPECT_EQ(made, (std::vector<int>{4, 5}));
+    }
+}
+
+// A lookup field that read a list before a change waits for it reads the
+// list changed; a list that is closed, that a screen follows or whose rows
+// a clone shares is changed at once.
+TEST(ClientDataSet, AChangeIsMadeAtOnceWhereTheListIsReadWithoutAsking)
+{
+    auto parts = makeItems(threeItems);
+    parts->setLogChanges(false);
+    auto lines = std::make_unique<ClientDataSet>();
+    lines->addField(QStringLiteral("LINE"), FieldType::Integer);
+    lines->addField(QStringLiteral("PART_ID"), FieldType::Integer);
+    lines->addField(QStringLiteral("PartName"), FieldType::String, 40, FieldKind::Lookup)
+        .setLookup(QStringLiteral("PART_ID"), parts.get(), QStringLiteral("ID"), QStringLiteral("NAME"));
+    lines->createDataSet();
+    lines->appendRecord({1, 4});
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("PartName")).isNull()); // no part 4 yet
+    parts->changeAtNextUse([&] { parts->appendRecord({4, QStringLiteral("Pin")}); });
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("PartName")).asString(), QStringLiteral("Pin"));
+
+    struct Screen : DataSetObserver {
+        void dataSetChanged(ClientDataSet&, DataSetEvent, const Field*) override {}
+    } screen;
+    const struct {
+        const char* kind;
+        std::function<void(ClientDataSet&)> make;
+    } cases[] = {
+        {"closed", [](ClientDataSet& ds) { ds.close(); }},
+        {"on a screen", [&screen](ClientDataSet& ds) { ds.addObserver(&screen); }},
+        {"cloned", [](ClientDataSet& ds) { auto clone = new ClientDataSet(&ds); clone->cloneCursor(ds, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto ds = makeItems(threeItems);
+        c.make(*ds);
+        bool made = false;
+        ds->changeAtNextUse([&] { made = true; });
+        EXPECT_TRUE(made);
+        ds->removeObserver(&screen);
+    }
+}
+
 // A list read again "at its next use" reads nothing until a call needs it,
 // and then shows the provider's rows as they are at that call; one on a
 // screen, or holding changes, is read again at once as refresh() reads it
