@@ -203,6 +203,15 @@ public:
         QString message;
     };
     std::vector<RefusedRow> appendRows(const QList<QVariantList>& rows);
+    // Many new rows at once, each in the change log as its post would put
+    // it there (an apply writes them, cancelUpdates() drops them), at the
+    // end of the natural order, without the events an append and a post
+    // fire: the caller gives every value, its keys among them; a field with
+    // a default takes it where its value is null. Refused as appendRows
+    // refuses, but all or none: when any row is refused, none is inserted.
+    // The cursor stays where it was. A dataset with post handlers refuses
+    // the call.
+    std::vector<RefusedRow> insertRows(const QList<QVariantList>& rows);
     bool modified() const;
     // A record being inserted or edited (state Insert or Edit).
     bool editing() const;

@@ -289,6 +289,12 @@ public:
     void prepareViews();
     void openWithStore();
     void runInternalCalcOnRows(RowId from, RowId to);
+    // The rows of appendRows and insertRows that the dataset takes: values
+    // converted, required fields and unique keys checked (refusals sorted
+    // by the index of the row given).
+    std::vector<DataPacket::Row> acceptedRows(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals) const;
+    // Rows added at the end of the store: the view follows them.
+    void showAddedRows();
 
     // Fetching in packets.
     int packetRecords = -1; // rows a packet holds; -1: every row at once

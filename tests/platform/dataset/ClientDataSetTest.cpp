@@ -303,6 +303,65 @@ TEST(ClientDataSet, RowsAppendedInKeyOrderFindTheirTwinsToo)
     EXPECT_EQ(ds->recordCount(), 6);
 }
 
+// Many new rows inserted at once stand in the change log as posted rows do:
+// an undo of them all drops them, their fields' defaults filled where they
+// give nothing, the cursor left where it stood, and the rows shown in the
+// list's order. One refused row (a value that does not fit, an empty
+// required field, a key held already or twice among them) leaves all of
+// them out; a dataset with post handlers takes its rows one by one.
+TEST(ClientDataSet, ManyNewRowsInsertedAtOnceAreLoggedAllOrNone)
+{
+    const QVariant none;
+    auto ds = makeItems(threeItems);
+    ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+    ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"));
+    ds->setIndexName(QStringLiteral("BY_NAME"));
+    ds->fieldByName(QStringLiteral("QTY")).setDefaultValue(7);
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 2));
+    QList<QVariantList> rows;
+    for (int id = 100; id < 400; ++id)
+        rows.append({id, QStringLiteral("Part %1").arg(id), none, none, id == 100 ? QVariant(1) : none});
+    EXPECT_TRUE(ds->insertRows(rows).empty());
+    EXPECT_EQ(name(*ds), QStringLiteral("Nut"));
+    EXPECT_EQ(ds->changeCount(), 300);
+    EXPECT_EQ(ds->recordCount(), 303);
+    EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 100, QStringLiteral("QTY")).toInt(), 1);
+    EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 399, QStringLiteral("QTY")).toInt(), 7);
+    ds->first();
+    EXPECT_EQ(name(*ds), QStringLiteral("Bolt"));
+    ds->next();
+    EXPECT_EQ(name(*ds), QStringLiteral("Nut"));
+    ds->next();
+    EXPECT_EQ(name(*ds), QStringLiteral("Part 100"));
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 250));
+    EXPECT_EQ(ds->updateStatus(), UpdateStatus::Inserted);
+    ds->cancelUpdates();
+    EXPECT_EQ(ds->recordCount(), 3);
+
+    const struct {
+        const char* refusal;
+        QVariantList row;
+    } refusals[] = {
+        {"a value that does not fit", {500, QStringLiteral("Pin"), QStringLiteral("many"), none, none}},
+        {"an empty required field", {none, QStringLiteral("Pin"), none, none, none}},
+        {"a key held already", {2, QStringLiteral("Pin"), none, none, none}},
+        {"a key given twice", {400, QStringLiteral("Pin"), none, none, none}},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.refusal);
+        const std::vector<ClientDataSet::RefusedRow> refused =
+            ds->insertRows({{400, QStringLiteral("Nail"), none, none, none}, r.row});
+        ASSERT_EQ(refused.size(), size_t(1));
+        EXPECT_EQ(refused[0].index, 1);
+        EXPECT_EQ(ds->recordCount(), 3);
+        EXPECT_EQ(ds->changeCount(), 0);
+    }
+
+    ds->beforePost = [](ClientDataSet&) {};
+    EXPECT_THROW(ds->insertRows({{400, QStringLiteral("Nail"), none, none, none}}), AppError);
+    EXPECT_EQ(ds->recordCount(), 3);
+}
+
 // Rows enough to drop a list's order, appended at once, are read in the
 // list's order with the cursor on the record it stood on, whether a screen
 // follows the list (told at once, in order at the telling) or not.
