@@ -10,7 +10,6 @@
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
-#include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
@@ -73,95 +72,116 @@ void fillCategoryColumns(ClientDataSet& rows, qint64 category)
             field->setValue(list.at(i));
 }
 
-// The rows a run appends to: cdsAccounts with its fields found once, and
-// the category columns of each category looked up once.
-class NewAccounts {
+// The keys of a run's new accounts: the next key of a block from the
+// next-key service, a block holding the accounts still to come
+// (`remaining`, counted down by the run; the keys of skipped ones stay
+// unused), so that a run asks the service once, not once an account.
+class KeyBlock {
 public:
-    explicit NewAccounts(ClientDataSet& rows)
-        : m_rows(rows), m_key(F(rows, "ACCOUNT_ID")), m_category(F(rows, "FINANCIAL_ID")), m_branch(F(rows, "BRANCH_ID")),
-          m_name(F(rows, "ACCOUNT_NAME")), m_signature(F(rows, "ACCOUNT_SIGNATURE")), m_suspended(F(rows, "SUSPENDED"))
+    explicit KeyBlock(const qint64& remaining) : m_remaining(remaining) {}
+    qint64 next()
     {
-        for (int code = 1; code <= 5; ++code)
-            m_components[size_t(code)] = &F(rows, ColumnOfCode[code]);
-    }
-
-    // A new row (its key from the new-record event) with the given values,
-    // posted; the check and the run's count follow it.
-    void append(const Tuple& tuple, const QString& name, const QString& signature, int suspended, DuplicateCheck& duplicates,
-                RunResult& result)
-    {
-        m_rows.append();
-        try {
-            m_category.setAsLargeInt(tuple.category);
-            m_branch.setAsLargeInt(tuple.branch);
-            for (int code = 1; code <= 5; ++code) {
-                Field& column = *m_components[size_t(code)];
-                if (tuple.components[size_t(code)] != 0)
-                    column.setAsLargeInt(tuple.components[size_t(code)]);
-                else if (!column.isNull())
-                    column.clear();
-            }
-            m_name.setAsString(name);
-            m_signature.setAsString(signature);
-            m_suspended.setAsInteger(suspended);
-            fillCategoryColumns(tuple.category);
-            m_rows.post();
-        } catch (const AppError&) {
-            m_rows.cancel();
-            throw;
+        if (m_next == m_end) {
+            const qint64 size = std::max<qint64>(m_remaining + 1, 1);
+            m_next = dmMis->GetNextTableKeyBlock(QStringLiteral("ACCOUNTS"), size);
+            m_end = m_next + size;
         }
-        duplicates.add(tuple, name, m_key.asLargeInt());
-        ++result.built;
+        return m_next++;
     }
 
 private:
-    void fillCategoryColumns(qint64 category)
+    const qint64& m_remaining;
+    qint64 m_next = 0;
+    qint64 m_end = 0;
+};
+
+// The accounts a run adds to cdsAccounts: each row made whole (its key,
+// values and its category's columns, each category looked up once) as the
+// run goes, and all put into the dataset's change log at once by insert(),
+// pending as posted rows are.
+class NewAccounts {
+public:
+    NewAccounts(ClientDataSet& rows, const qint64& remaining) : m_rows(rows), m_keys(remaining)
     {
-        auto found = m_categoryColumns.find(category);
-        if (found == m_categoryColumns.end()) {
+        const FieldDefs& defs = rows.fieldDefs();
+        m_width = defs.count();
+        const auto column = [&](const char* name) {
+            const int at = defs.indexOf(QString::fromLatin1(name));
+            if (at < 0)
+                throw AppError(QStringLiteral("The account list has no field %1").arg(QString::fromLatin1(name)));
+            return at;
+        };
+        m_key = column("ACCOUNT_ID");
+        m_category = column("FINANCIAL_ID");
+        m_branch = column("BRANCH_ID");
+        m_name = column("ACCOUNT_NAME");
+        m_signature = column("ACCOUNT_SIGNATURE");
+        m_suspended = column("SUSPENDED");
+        for (int code = 1; code <= 5; ++code)
+            m_components[size_t(code)] = column(ColumnOfCode[code]);
+        const char* const categoryColumns[] = {"DESCRIPTION", "CLASS", "NORMAL", "GROUP"};
+        for (size_t i = 0; i < m_categoryColumns.size(); ++i)
+            m_categoryColumns[i] = defs.indexOf(QString::fromLatin1(categoryColumns[i]));
+    }
+
+    // A new account with the given values and the next key; the check and
+    // the run's count follow it.
+    void append(const Tuple& tuple, const QString& name, const QString& signature, int suspended, DuplicateCheck& duplicates,
+                RunResult& result)
+    {
+        const qint64 key = m_keys.next();
+        QVariantList row(m_width);
+        row[m_key] = key;
+        row[m_category] = tuple.category;
+        row[m_branch] = tuple.branch;
+        for (int code = 1; code <= 5; ++code)
+            if (tuple.components[size_t(code)] != 0)
+                row[m_components[size_t(code)]] = tuple.components[size_t(code)];
+        row[m_name] = name;
+        row[m_signature] = signature;
+        row[m_suspended] = suspended;
+        const QVariantList& category = categoryColumns(tuple.category);
+        for (size_t i = 0; i < m_categoryColumns.size(); ++i)
+            if (m_categoryColumns[i] >= 0 && qsizetype(i) < category.size())
+                row[m_categoryColumns[i]] = category.at(qsizetype(i));
+        m_added.append(std::move(row));
+        duplicates.add(tuple, name, key);
+        ++result.built;
+    }
+
+    // The accounts made so far into the dataset, all or none: a value the
+    // dataset refuses leaves none of them there.
+    void insert()
+    {
+        const std::vector<ClientDataSet::RefusedRow> refused = m_rows.insertRows(std::exchange(m_added, {}));
+        if (!refused.empty())
+            throw AppError(refused.front().message);
+    }
+
+private:
+    const QVariantList& categoryColumns(qint64 category)
+    {
+        auto found = m_categoryValues.find(category);
+        if (found == m_categoryValues.end()) {
             ClientDataSet& categories = *dmMain->cdsFinancial;
             if (!categories.active())
                 categories.open();
             const QVariant values =
                 categories.lookup(QStringLiteral("FINANCIAL_ID"), category, QStringLiteral("DESCRIPTION;CLASS;NORMAL;GROUP"));
-            found = m_categoryColumns.insert(category, values.isNull() ? QVariantList() : values.toList());
+            found = m_categoryValues.insert(category, values.isNull() ? QVariantList() : values.toList());
         }
-        const char* const columns[] = {"DESCRIPTION", "CLASS", "NORMAL", "GROUP"};
-        for (int i = 0; i < 4 && i < found->size(); ++i) {
-            if (!m_categoryFields[size_t(i)])
-                m_categoryFields[size_t(i)] = m_rows.findField(QString::fromLatin1(columns[i]));
-            if (Field* field = *m_categoryFields[size_t(i)])
-                field->setValue(found->at(i));
-        }
+        return *found;
     }
 
     ClientDataSet& m_rows;
-    Field& m_key;
-    Field& m_category;
-    Field& m_branch;
-    Field& m_name;
-    Field& m_signature;
-    Field& m_suspended;
-    std::array<Field*, 6> m_components{};
-    std::array<std::optional<Field*>, 4> m_categoryFields;
-    QHash<qint64, QVariantList> m_categoryColumns;
+    KeyBlock m_keys;
+    int m_width = 0;
+    int m_key = -1, m_category = -1, m_branch = -1, m_name = -1, m_signature = -1, m_suspended = -1;
+    std::array<int, 6> m_components{};
+    std::array<int, 4> m_categoryColumns{};
+    QHash<qint64, QVariantList> m_categoryValues;
+    QList<QVariantList> m_added;
 };
-
-// The new-record event of a run: each new account takes the next key of a
-// block from the next-key service, a block holding the accounts still to
-// come (remaining, counted down by the run; the keys of skipped ones stay
-// unused), so that a run asks the service once, not once a thousand.
-std::function<void(ClientDataSet&)> keysInBlocks(const qint64& remaining)
-{
-    return [&remaining, nextKey = qint64(0), blockEnd = qint64(0)](ClientDataSet& row) mutable {
-        if (nextKey == blockEnd) {
-            const qint64 size = std::max<qint64>(remaining + 1, 1);
-            nextKey = dmMis->GetNextTableKeyBlock(QStringLiteral("ACCOUNTS"), size);
-            blockEnd = nextKey + size;
-        }
-        F(row, "ACCOUNT_ID").setAsLargeInt(nextKey++);
-    };
-}
 
 struct Master {
     const char* table;
@@ -574,16 +594,12 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
         branches.append(branch);
     }
 
-    ClientDataSet& rows = accounts();
-    NewAccounts added(rows);
-    DuplicateCheck duplicates;
-    RunResult result;
-    // The keys come from the next-key service in blocks, not one request
-    // per account.
     qint64 remaining = qint64(branches.size()) * request.categories.size();
     for (const int code : taken)
         remaining *= request.components[size_t(code)].size();
-    ScopedHandler keys(rows.onNewRecord, keysInBlocks(remaining));
+    NewAccounts added(accounts(), remaining);
+    DuplicateCheck duplicates;
+    RunResult result;
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {
             // An odometer over the values of the components taken, the last
@@ -616,17 +632,16 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
             }
         }
     }
+    added.insert();
     return result;
 }
 
 RunResult AppendAccounts(const QList<PlannedAccount>& planned)
 {
-    ClientDataSet& rows = accounts();
-    NewAccounts added(rows);
+    qint64 remaining = planned.size();
+    NewAccounts added(accounts(), remaining);
     DuplicateCheck duplicates;
     RunResult result;
-    qint64 remaining = planned.size();
-    ScopedHandler keys(rows.onNewRecord, keysInBlocks(remaining));
     for (const PlannedAccount& account : planned) {
         --remaining;
         if (duplicates.duplicateOf(account.tuple, account.name) != 0)
@@ -634,6 +649,7 @@ RunResult AppendAccounts(const QList<PlannedAccount>& planned)
         else
             added.append(account.tuple, account.name, account.signature, 0, duplicates, result);
     }
+    added.insert();
     return result;
 }
 
@@ -771,10 +787,12 @@ RunResult CopyBranchAccounts(const CopyRequest& request)
     }
     const QList<SourceAccount> sources = savedAccounts(condition, params);
     const QString separators = companyText("COMPONENT_SEPERATOR");
-    NewAccounts added(accounts());
+    qint64 remaining = sources.size();
+    NewAccounts added(accounts(), remaining);
     DuplicateCheck duplicates;
     RunResult result;
     for (SourceAccount source : sources) {
+        --remaining;
         source.tuple.branch = request.destinationBranch;
         if (request.departments)
             source.tuple.components[AccountNumber::Department] = request.departments->second;
@@ -788,6 +806,7 @@ RunResult CopyBranchAccounts(const CopyRequest& request)
         }
         added.append(source.tuple, name, source.signature, source.suspended, duplicates, result);
     }
+    added.insert();
     return result;
 }
 
@@ -798,9 +817,11 @@ RunResult DuplicateCategoryAccounts(int source, int target)
         return result;
     const QList<SourceAccount> sources =
         savedAccounts(QStringLiteral("FINANCIAL_ID = :SOURCE"), {{QStringLiteral("SOURCE"), source}});
-    NewAccounts added(accounts());
+    qint64 remaining = sources.size();
+    NewAccounts added(accounts(), remaining);
     DuplicateCheck duplicates;
     for (SourceAccount account : sources) {
+        --remaining;
         AccountNumber::Parts parts = AccountNumber::Parse(account.name, account.signature);
         parts.category = QStringLiteral("%1").arg(target, 4, 10, QLatin1Char('0'));
         const QString name = AccountNumber::Join(parts);
@@ -811,6 +832,7 @@ RunResult DuplicateCategoryAccounts(int source, int target)
         }
         added.append(account.tuple, name, account.signature, account.suspended, duplicates, result);
     }
+    added.insert();
     return result;
 }
 

@@ -217,7 +217,10 @@ public:
     // adds that account, a negative one removes the account -AccId.
     void UpdateGlAccountLookup(qint64 AccId);
     // Adds accounts a save has just written to both general-ledger account
-    // lists (all read when the lists are not made yet).
+    // lists (all read when the lists are not made yet). The lists take them
+    // at their next use (ClientDataSet::changeAtNextUse): a run of many
+    // accounts names them once a screen or a look-up reads the lists, at
+    // once when a screen shows one.
     void AddGlAccountsToLookup(const QList<TAccountLookupRow>& Rows);
     void UpdateJcAccountLookup();
     // -1 or 0: every list (in a fixed order, the employees' lookup of the
@@ -318,6 +321,10 @@ private:
     bool m_shipMethodsFromBook = false;
     void buildAccountLists(bool jobCost, qint64 AccId);
     void appendAccountRows(bool jobCost, const QList<TAccountLookupRow>& rows);
+    // The accounts given to AddGlAccountsToLookup that the lists have not
+    // taken yet, and their taking: those not in the lists already.
+    QList<TAccountLookupRow> m_accountsToAdd;
+    void addWaitingAccounts();
     ClientDataSet* makeGeneralTable(const QString& name, const QString& table, const QString& keysRow, bool applied);
 
     bool isAdminId(const QString& userId) const;

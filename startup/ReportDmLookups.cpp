@@ -255,12 +255,27 @@ void TdmReport::UpdateJcAccountLookup()
 
 void TdmReport::AddGlAccountsToLookup(const QList<TAccountLookupRow>& Rows)
 {
+    if (!m_accountsToAdd.isEmpty()) { // the lists wait already, untouched since
+        m_accountsToAdd += Rows;
+        return;
+    }
     if (!cdsAccNameLu->active() || !cdsAccNmbrLu->active()) {
         buildAccountLists(false, 0);
         return;
     }
+    m_accountsToAdd = Rows;
+    // Whichever list is read first fills both.
+    for (ClientDataSet* list : {cdsAccNameLu, cdsAccNmbrLu})
+        list->changeAtNextUse([this] { addWaitingAccounts(); });
+}
+
+void TdmReport::addWaitingAccounts()
+{
+    const QList<TAccountLookupRow> waiting = std::exchange(m_accountsToAdd, {});
+    if (waiting.isEmpty())
+        return;
     QList<TAccountLookupRow> added;
-    for (const TAccountLookupRow& row : Rows)
+    for (const TAccountLookupRow& row : waiting)
         if (cdsAccNameLu->lookup(QStringLiteral("ID"), row.id, QStringLiteral("ID")).isNull())
             added.append(row);
     appendAccountRows(false, added);
@@ -283,6 +298,8 @@ void TdmReport::buildAccountLists(bool jobCost, qint64 AccId)
     // All accounts read: the lists are made anew; one account added: they
     // keep their rows.
     if (jobCost || AccId == 0 || !names->active()) {
+        if (!jobCost)
+            m_accountsToAdd.clear(); // all read again
         emptyAccountList(names);
         emptyAccountList(numbers);
     }

@@ -6,7 +6,7 @@
 // 10,000 accounts built by AccountChart::GenerateAccounts (numbers, keys
 // from KEYS, the duplicate check) and saved by SaveAccounts (the apply, the
 // new accounts put into the open account list by their key and into the
-// lookups).
+// lookups, which take them at their next read).
 // Raw: the same rows (keys, numbers, components) inserted with one
 // statement prepared once, in one transaction, into a second book.
 //
@@ -107,10 +107,14 @@ int main(int argc, char** argv)
     const qint64 built = timer.nsecsElapsed();
     const int refused = AccountChart::SaveAccounts();
     const qint64 ours = timer.nsecsElapsed();
+    // The lookups take the new accounts at their next read, not in the save.
+    timer.restart();
+    const int listed = dmReport->cdsAccNameLu->recordCount();
+    const qint64 lookupsRead = timer.nsecsElapsed();
     const qint64 made = countAccounts();
     const int expected = Categories * departments * Divisions * 2;
-    if (run.built != expected || refused != 0 || made != expected)
-        qFatal("%d accounts built, %d refused, %lld saved of %d", run.built, refused, made, expected);
+    if (run.built != expected || refused != 0 || made != expected || listed != expected)
+        qFatal("%d accounts built, %d refused, %lld saved, %d in the lookups of %d", run.built, refused, made, listed, expected);
     // The rows the raw path writes: the same keys, numbers and components.
     struct Row {
         qint64 id;
@@ -159,7 +163,9 @@ int main(int argc, char** argv)
                .arg(departments)
                .arg(milliseconds(ours), milliseconds(raw))
                .arg(double(ours) / double(raw), 0, 'f', 2);
-    out << QStringLiteral("  of which built (numbers, keys, duplicate check) %1 ms, saved (apply, account list and lookups given the new accounts) %2 ms\n")
+    out << QStringLiteral("  of which built (numbers, keys, duplicate check) %1 ms, saved (apply, the account list given the new accounts, the lookups told of them) %2 ms\n")
                .arg(milliseconds(built), milliseconds(ours - built));
+    out << QStringLiteral("  the account lookups' first read afterwards, which gives them the new accounts (not in ours): %1 ms\n")
+               .arg(milliseconds(lookupsRead));
     return 0;
 }

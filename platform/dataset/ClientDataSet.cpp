@@ -23,6 +23,25 @@ void ClientDataSetPrivate::openIfPending() const
 {
     if (openPending)
         q->open();
+    if (!changesAtNextUse.empty())
+        makeWaitingChanges();
+}
+
+void ClientDataSetPrivate::makeWaitingChanges() const
+{
+    // The queue is taken whole before the first change runs: the calls a
+    // change makes on the dataset find none waiting, and the changes are
+    // made in the order given. One that fails leaves those after it waiting.
+    std::vector<std::function<void()>> changes = std::exchange(changesAtNextUse, {});
+    for (size_t c = 0; c < changes.size(); ++c) {
+        try {
+            changes[c]();
+        } catch (...) {
+            changesAtNextUse.insert(changesAtNextUse.begin(), std::make_move_iterator(changes.begin() + qsizetype(c) + 1),
+                                    std::make_move_iterator(changes.end()));
+            throw;
+        }
+    }
 }
 
 bool ClientDataSetPrivate::followed() const
@@ -259,6 +278,19 @@ void ClientDataSet::openOnFirstUse()
         d->openPending = true;
     else
         open();
+}
+
+void ClientDataSet::changeAtNextUse(std::function<void()> change)
+{
+    if (!change)
+        return;
+    const bool cloned = d->store && d->store->cursors.size() > 1; // a clone reads the rows without asking it
+    if (d->state == DataSetState::Inactive || d->openPending || d->followed() || cloned) {
+        d->openIfPending(); // those waiting go first
+        change();
+        return;
+    }
+    d->changesAtNextUse.push_back(std::move(change));
 }
 
 void ClientDataSet::refreshOnNextUse()

@@ -144,6 +144,15 @@ public:
     // as openOnFirstUse() opens it (on its first row). A closed dataset, or
     // one waiting for its first use, stays as it is.
     void refreshOnNextUse();
+    // A change of an open dataset that nobody follows (rows added to a list
+    // no screen shows) made at its next use rather than now: the first call
+    // that reads or changes the dataset, as openOnFirstUse() waits for
+    // (active() among them), makes it before it does its own work, and so
+    // does a dataset whose lookup fields read this one. Changes given
+    // before then are made in the order given, each once. A closed dataset,
+    // one waiting for its first use, one that a screen (observer) or an
+    // open detail follows, or one whose rows a clone shares, is changed now.
+    void changeAtNextUse(std::function<void()> change);
 
     // Cursor.
     void first();
@@ -197,6 +206,15 @@ public:
         QString message;
     };
     std::vector<RefusedRow> appendRows(const QList<QVariantList>& rows);
+    // Many new rows at once, each in the change log as its post would put
+    // it there (an apply writes them, cancelUpdates() drops them), at the
+    // end of the natural order, without the events an append and a post
+    // fire: the caller gives every value, its keys among them; a field with
+    // a default takes it where its value is null. Refused as appendRows
+    // refuses, but all or none: when any row is refused, none is inserted.
+    // The cursor stays where it was. A dataset with post handlers refuses
+    // the call.
+    std::vector<RefusedRow> insertRows(const QList<QVariantList>& rows);
     bool modified() const;
     // A record being inserted or edited (state Insert or Edit).
     bool editing() const;

@@ -626,14 +626,7 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
     operating = true;
     store->announceRows(first);
     operating = false;
-    // Rows enough to drop the order have it built again when the dataset
-    // is next read, not now, unless a screen or an open detail follows it.
-    if (followed() || (viewValid && whole && source && source->valid)) {
-        resyncKeepingCurrent();
-    } else {
-        invalidateView();
-        notify(DataSetEvent::DataSetChanged);
-    }
+    showAddedRows();
     return count;
 }
 
@@ -678,43 +671,100 @@ std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::ve
     return violated;
 }
 
-std::vector<ClientDataSet::RefusedRow> ClientDataSet::appendRows(const QList<QVariantList>& rows)
+std::vector<DataPacket::Row> ClientDataSetPrivate::acceptedRows(const QList<QVariantList>& rows,
+                                                              std::vector<ClientDataSet::RefusedRow>& refusals) const
 {
-    d->checkCanModify();
-    checkBrowseMode();
-    std::vector<RefusedRow> refusals;
-    const auto computed = [&](const KeyPart& p) { return p.column >= d->store->packetColumns; };
-    const bool computedKey = std::any_of(d->store->indexes.begin(), d->store->indexes.end(), [&](const NamedIndex& ix) {
+    checkCanModify();
+    q->checkBrowseMode();
+    const auto computed = [&](const KeyPart& p) { return p.column >= store->packetColumns; };
+    const bool computedKey = std::any_of(store->indexes.begin(), store->indexes.end(), [&](const NamedIndex& ix) {
         return (ix.options & (IndexOption::Unique | IndexOption::Primary))
             && std::any_of(ix.sorted->spec.parts.begin(), ix.sorted->spec.parts.end(), computed);
     });
     if (computedKey) // its keys are known only once a row is posted
-        ClientDataSetPrivate::fail(QStringLiteral("A unique index of calculated fields takes its rows one by one"));
-    DataPacket packet;
-    packet.fields = d->packetFields();
-    packet.rows.reserve(size_t(rows.size()));
-    std::vector<int> given; // the index among the rows given of each packet row
+        fail(QStringLiteral("A unique index of calculated fields takes its rows one by one"));
+    std::vector<DataPacket::Row> converted;
+    converted.reserve(size_t(rows.size()));
+    std::vector<int> given; // the index among the rows given of each converted row
     for (int r = 0; r < rows.size(); ++r) {
         try {
-            std::vector<QVariant> cells = d->convertRowValues(rows[r]);
-            d->validateRequired(cells);
-            packet.rows.push_back({std::move(cells), RowState::Unmodified, -1, {}, -1});
+            std::vector<QVariant> cells = convertRowValues(rows[r]);
+            validateRequired(cells);
+            converted.push_back({std::move(cells), RowState::Unmodified, -1, {}, -1});
             given.push_back(r);
         } catch (const AppError& error) {
             refusals.push_back({r, error.message()});
         }
     }
-    const std::vector<const NamedIndex*> violated = d->keyViolations(packet.rows);
-    DataPacket kept;
-    kept.fields = packet.fields;
-    for (size_t p = 0; p < packet.rows.size(); ++p) {
+    const std::vector<const NamedIndex*> violated = keyViolations(converted);
+    std::vector<DataPacket::Row> kept;
+    kept.reserve(converted.size());
+    for (size_t p = 0; p < converted.size(); ++p) {
         if (violated[p])
             refusals.push_back({given[p], QStringLiteral("Key violation (index %1)").arg(violated[p]->name)});
         else
-            kept.rows.push_back(std::move(packet.rows[p]));
+            kept.push_back(std::move(converted[p]));
     }
+    std::sort(refusals.begin(), refusals.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
+    return kept;
+}
+
+void ClientDataSetPrivate::showAddedRows()
+{
+    // Rows enough to drop the order have it built again when the dataset
+    // is next read, not now, unless a screen or an open detail follows it.
+    if (followed() || (viewValid && whole && source && source->valid)) {
+        resyncKeepingCurrent();
+    } else {
+        invalidateView();
+        notify(DataSetEvent::DataSetChanged);
+    }
+}
+
+std::vector<ClientDataSet::RefusedRow> ClientDataSet::appendRows(const QList<QVariantList>& rows)
+{
+    std::vector<RefusedRow> refusals;
+    DataPacket kept;
+    kept.fields = d->packetFields();
+    kept.rows = d->acceptedRows(rows, refusals);
     d->appendPacket(std::move(kept), true);
-    std::sort(refusals.begin(), refusals.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.index < b.index; });
+    return refusals;
+}
+
+std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVariantList>& rows)
+{
+    if (beforePost || afterPost)
+        ClientDataSetPrivate::fail(QStringLiteral("A dataset with post handlers takes its new rows one by one"));
+    std::vector<RefusedRow> refusals;
+    std::vector<DataPacket::Row> kept = d->acceptedRows(rows, refusals);
+    if (!refusals.empty() || kept.empty())
+        return refusals;
+    DataStore& store = *d->store;
+    const RowId first = store.rowCount();
+    const bool batch = store.worthBatch(int(kept.size()));
+    if (batch)
+        store.beginBatch();
+    d->operating = true;
+    try {
+        for (DataPacket::Row& row : kept) {
+            std::vector<QVariant>& cells = row.values;
+            for (const auto& f : d->fields) // the defaults an append gives, where the row gives nothing
+                if (f->m_kind == FieldKind::Data && f->m_slot >= 0 && !f->m_default.isNull() && cells[size_t(f->m_slot)].isNull())
+                    cells[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
+            cells.resize(size_t(store.stride()));
+            store.insertRow(cells, ClientDataSetPrivate::NoRow);
+        }
+    } catch (...) {
+        d->operating = false;
+        if (batch)
+            store.endBatch();
+        throw;
+    }
+    d->operating = false;
+    if (batch)
+        store.endBatch();
+    d->runInternalCalcOnRows(first, store.rowCount());
+    d->showAddedRows();
     return refusals;
 }
 

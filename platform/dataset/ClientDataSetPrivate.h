@@ -34,9 +34,13 @@ public:
     std::vector<std::unique_ptr<Field>> aggFields;
     DataSetState state = DataSetState::Inactive;
     bool openPending = false; // openOnFirstUse() waits for the first use
-    // Opens a dataset waiting for its first use; every call that needs the
-    // dataset open comes through here or through one that does.
+    // Changes waiting for the dataset's next use (changeAtNextUse), in order.
+    mutable std::vector<std::function<void()>> changesAtNextUse;
+    // Opens a dataset waiting for its first use and makes the changes
+    // waiting for it; every call that needs the dataset open comes through
+    // here or through one that does.
     void openIfPending() const;
+    void makeWaitingChanges() const;
     // A screen (observer) shows the dataset or an open detail follows it.
     bool followed() const;
     bool readOnly = false;
@@ -285,6 +289,12 @@ public:
     void prepareViews();
     void openWithStore();
     void runInternalCalcOnRows(RowId from, RowId to);
+    // The rows of appendRows and insertRows that the dataset takes: values
+    // converted, required fields and unique keys checked (refusals sorted
+    // by the index of the row given).
+    std::vector<DataPacket::Row> acceptedRows(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals) const;
+    // Rows added at the end of the store: the view follows them.
+    void showAddedRows();
 
     // Fetching in packets.
     int packetRecords = -1; // rows a packet holds; -1: every row at once

@@ -159,6 +159,8 @@ quint64 ClientDataSetPrivate::lookupSources() const
     quint64 sources = 0;
     for (const auto& f : fields) {
         const ClientDataSet* target = f->m_kind == FieldKind::Lookup ? f->m_lookupDataSet.data() : nullptr;
+        if (target && !target->d->changesAtNextUse.empty()) // a value read before them is read again
+            target->d->makeWaitingChanges();
         if (target && target->d->store)
             sources = sources * 1000003 + target->d->store->version * 31 + target->d->viewVersion;
     }

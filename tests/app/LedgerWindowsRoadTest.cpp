@@ -83,6 +83,81 @@ TEST_P(AccountDesignRoad, AnAccountMadeWithItsNewCategoryIsInTheChartAndTheBook)
 
 INSTANTIATE_TEST_SUITE_P(Roads, AccountDesignRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- Account generation.
+
+class AccountGenerationRoad : public ::testing::TestWithParam<Language> {};
+
+// Accounting utilities, Accounts: the travel category 4350 and its head
+// office account made as the design road makes them; Account Creation,
+// Select financial catagory, every category ticked; Account Creation,
+// Generate: OK to the structure's warning, Yes to the reminder, Generate
+// for all branches (every other category has its branch's account), Yes to
+// "Save the changes?". The design's list and the book hold the new account
+// 4350-01 of branch 1; in the workbook a new journal voucher's line typed
+// 4350-01 is named at once from the account lookups the save told of it.
+TEST_P(AccountGenerationRoad, AGeneratedAccountIsInTheListTheBookAndTheLookups)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("&Accounts"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.click(QStringLiteral("btnNew"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.click(QStringLiteral("Create Financial catagory"));
+    road.waitWindow(QStringLiteral("fmFinanceDetail"));
+    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
+    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
+    road.pickFromList(QStringLiteral("Account class"), named("EXPENSE", "مصروفات"));
+    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
+    road.pickFromList(QStringLiteral("Account normal type"), named("DEBIT", "مدين"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.pickFromList(QStringLiteral("Branch"), named("Main Branch", "الفرع الرئيسي"));
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.click(QStringLiteral("Account Creation"));
+    road.click(QStringLiteral("Select financial catagory"));
+    road.click(QStringLiteral("btnSelAll"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.click(QStringLiteral("Account Creation"));
+    road.click(QStringLiteral("Generate"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmGenerateAcc"));
+    road.shot(QStringLiteral("generation"));
+    road.click(QStringLiteral("btnGenerate"));
+    road.expect(QStringLiteral("Save the changes?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.see(QStringLiteral("dbgAccount"), QStringLiteral("accounts"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.newItemLine(true);
+    road.typeAccount(QStringLiteral("4350-01"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("lines"));
+    road.shot(QStringLiteral("generated-account-on-a-line"));
+    road.click(QStringLiteral("Cancel"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT ACCOUNT_NAME, BRANCH_ID, ACCOUNT_SIGNATURE FROM ACCOUNTS WHERE FINANCIAL_ID = 4350 ORDER BY BRANCH_ID"))),
+              "4350-00 0 00000\n4350-01 1 00000");
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("accounts")), {QStringLiteral("4350-01"), QStringLiteral("Travel")}))
+        << Road::joined(road.rows(QStringLiteral("accounts")));
+    const QList<QStringList> lines = road.rows(QStringLiteral("lines"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(shownInARow(lines, {QStringLiteral("4350-01"), QStringLiteral("Travel:") + named("Jeddah Branch", "فرع جدة")}))
+        << Road::joined(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccountGenerationRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- The workbook's financial categories.
 
 class CategoryRoad : public ::testing::TestWithParam<Language> {};

@@ -11,6 +11,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 
@@ -164,6 +165,38 @@ TEST_F(Chart, TheOpenAccountListHoldsTheSavedAccountsAsTheBookDoes)
         EXPECT_EQ(list.changeCount(), 0);
         list.setIndexFieldNames({});
     }
+}
+
+// The account lookups hold the saved accounts as soon as anything reads
+// them: a look-up by key, and a lookup field of a line that named a new
+// account before its save.
+TEST_F(Chart, TheLookupsHoldTheSavedAccountsWhenNextRead)
+{
+    book.createLedger();
+    TdmReport report;
+    dmReport = &report;
+    report.UpdateGlAccountLookup(0);
+    ClientDataSet lines;
+    lines.addField(QStringLiteral("ACCOUNT_ID"), FieldType::LargeInt);
+    lines.addField(QStringLiteral("Account"), FieldType::String, 20, FieldKind::Lookup)
+        .setLookup(QStringLiteral("ACCOUNT_ID"), report.cdsAccNmbrLu, QStringLiteral("ID"), QStringLiteral("Title"));
+    lines.createDataSet();
+    ASSERT_EQ(GenerateAccounts(eightAccounts(BranchChoice::AllAndHeadOffice)).built, 8);
+    ClientDataSet& pending = *book.dm().cdsAccounts;
+    pending.first();
+    lines.appendRecord({pending.fieldByName(QStringLiteral("ACCOUNT_ID")).value()});
+    EXPECT_TRUE(lines.fieldByName(QStringLiteral("Account")).isNull()); // not saved yet
+    ASSERT_EQ(SaveAccounts(), 0);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("Account")).asString(), QStringLiteral("1100-00-01-05"));
+    DbQuery saved(book.conn(), QStringLiteral("SELECT ACCOUNT_ID, ACCOUNT_NAME FROM ACCOUNTS"));
+    for (saved.open(); !saved.eof(); saved.next()) {
+        EXPECT_EQ(report.cdsAccNmbrLu->lookup(QStringLiteral("ID"), saved.value(0), QStringLiteral("Title")).toString(),
+                  saved.value(1).toString().trimmed());
+        EXPECT_TRUE(report.cdsAccNameLu->lookup(QStringLiteral("ID"), saved.value(0), QStringLiteral("Title")).toString().startsWith(
+            saved.value(1).toString().startsWith(u"11") ? u"Cash:" : u"Stock:"));
+    }
+    EXPECT_EQ(report.cdsAccNameLu->recordCount(), 8);
+    dmReport = nullptr;
 }
 
 TEST_F(Chart, ANullComponentCountsAsZeroAndCategoriesAreRequired)

@@ -85,6 +85,45 @@ TEST_F(LookupListsTest, OneAccountIsAddedOrRemovedByItsId)
     EXPECT_EQ(report().cdsAccNmbrLu->recordCount(), 2);
 }
 
+// Accounts a save adds are in both lists at the lists' next read, whichever
+// list is read first, those of two saves together and one listed already
+// once; a full reload meanwhile reads them from the book instead.
+TEST_F(LookupListsTest, AccountsASaveAddsAreInBothListsAtTheirNextRead)
+{
+    addChart(book);
+    report().UpdateGlAccountLookup(0);
+    book.execute({QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                 " VALUES (7, '1110-00', 1110, 0, '00000')"),
+                  QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID, ACCOUNT_SIGNATURE)"
+                                 " VALUES (8, '1200-01-03', 1200, 1, 3, '10000')")});
+    const auto saved = [](qint64 id, const char* number, qint64 branch, qint64 department, const char* signature,
+                          const char* category) {
+        TAccountLookupRow row;
+        row.id = id;
+        row.number = QString::fromLatin1(number);
+        row.branch = branch;
+        row.components[0] = department;
+        row.signature = QString::fromLatin1(signature);
+        row.category = QString::fromLatin1(category);
+        return row;
+    };
+    report().AddGlAccountsToLookup({saved(7, "1110-00", 0, 0, "00000", "Cash"), saved(1, "1110-01-03", 1, 3, "10000", "Cash")});
+    report().AddGlAccountsToLookup({saved(8, "1200-01-03", 1, 3, "10000", "Stock")});
+    EXPECT_EQ(report().cdsAccNmbrLu->lookup(QStringLiteral("ID"), 8, QStringLiteral("Title")).toString(), QStringLiteral("1200-01-03"));
+    EXPECT_EQ(report().cdsAccNameLu->lookup(QStringLiteral("ID"), 8, QStringLiteral("Title")).toString(), QStringLiteral("Stock:Main-Sales"));
+    EXPECT_EQ(report().cdsAccNameLu->lookup(QStringLiteral("ID"), 7, QStringLiteral("Title")).toString(), QStringLiteral("Cash:Head"));
+    EXPECT_EQ(column(report().cdsAccNameLu, "ID"), (QStringList{"7", "1", "2", "8"})); // by title
+    EXPECT_EQ(report().cdsAccNmbrLu->recordCount(), 4);
+
+    book.execute({QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                                 " VALUES (9, '1200-01', 1200, 1, '00000')")});
+    report().AddGlAccountsToLookup({saved(9, "1200-01", 1, 0, "00000", "Stock")});
+    report().UpdateGlAccountLookup(0);
+    EXPECT_EQ(report().cdsAccNameLu->recordCount(), 5);
+    EXPECT_EQ(report().cdsAccNmbrLu->recordCount(), 5);
+    EXPECT_EQ(report().cdsAccNmbrLu->lookup(QStringLiteral("ID"), 9, QStringLiteral("Title")).toString(), QStringLiteral("1200-01"));
+}
+
 TEST_F(LookupListsTest, TheFullReloadFillsEveryListAndTheirRulesHold)
 {
     addChart(book);

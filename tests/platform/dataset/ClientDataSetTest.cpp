@@ -303,6 +303,65 @@ TEST(ClientDataSet, RowsAppendedInKeyOrderFindTheirTwinsToo)
     EXPECT_EQ(ds->recordCount(), 6);
 }
 
+// Many new rows inserted at once stand in the change log as posted rows do:
+// an undo of them all drops them, their fields' defaults filled where they
+// give nothing, the cursor left where it stood, and the rows shown in the
+// list's order. One refused row (a value that does not fit, an empty
+// required field, a key held already or twice among them) leaves all of
+// them out; a dataset with post handlers takes its rows one by one.
+TEST(ClientDataSet, ManyNewRowsInsertedAtOnceAreLoggedAllOrNone)
+{
+    const QVariant none;
+    auto ds = makeItems(threeItems);
+    ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+    ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"));
+    ds->setIndexName(QStringLiteral("BY_NAME"));
+    ds->fieldByName(QStringLiteral("QTY")).setDefaultValue(7);
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 2));
+    QList<QVariantList> rows;
+    for (int id = 100; id < 400; ++id)
+        rows.append({id, QStringLiteral("Part %1").arg(id), none, none, id == 100 ? QVariant(1) : none});
+    EXPECT_TRUE(ds->insertRows(rows).empty());
+    EXPECT_EQ(name(*ds), QStringLiteral("Nut"));
+    EXPECT_EQ(ds->changeCount(), 300);
+    EXPECT_EQ(ds->recordCount(), 303);
+    EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 100, QStringLiteral("QTY")).toInt(), 1);
+    EXPECT_EQ(ds->lookup(QStringLiteral("ID"), 399, QStringLiteral("QTY")).toInt(), 7);
+    ds->first();
+    EXPECT_EQ(name(*ds), QStringLiteral("Bolt"));
+    ds->next();
+    EXPECT_EQ(name(*ds), QStringLiteral("Nut"));
+    ds->next();
+    EXPECT_EQ(name(*ds), QStringLiteral("Part 100"));
+    ASSERT_TRUE(ds->locate(QStringLiteral("ID"), 250));
+    EXPECT_EQ(ds->updateStatus(), UpdateStatus::Inserted);
+    ds->cancelUpdates();
+    EXPECT_EQ(ds->recordCount(), 3);
+
+    const struct {
+        const char* refusal;
+        QVariantList row;
+    } refusals[] = {
+        {"a value that does not fit", {500, QStringLiteral("Pin"), QStringLiteral("many"), none, none}},
+        {"an empty required field", {none, QStringLiteral("Pin"), none, none, none}},
+        {"a key held already", {2, QStringLiteral("Pin"), none, none, none}},
+        {"a key given twice", {400, QStringLiteral("Pin"), none, none, none}},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.refusal);
+        const std::vector<ClientDataSet::RefusedRow> refused =
+            ds->insertRows({{400, QStringLiteral("Nail"), none, none, none}, r.row});
+        ASSERT_EQ(refused.size(), size_t(1));
+        EXPECT_EQ(refused[0].index, 1);
+        EXPECT_EQ(ds->recordCount(), 3);
+        EXPECT_EQ(ds->changeCount(), 0);
+    }
+
+    ds->beforePost = [](ClientDataSet&) {};
+    EXPECT_THROW(ds->insertRows({{400, QStringLiteral("Nail"), none, none, none}}), AppError);
+    EXPECT_EQ(ds->recordCount(), 3);
+}
+
 // Rows enough to drop a list's order, appended at once, are read in the
 // list's order with the cursor on the record it stood on, whether a screen
 // follows the list (told at once, in order at the telling) or not.
@@ -782,6 +841,101 @@ TEST(ClientDataSet, LinkedDatasetsOpenAWaitingDatasetTheyRead)
     EXPECT_EQ(partsProvider.fetches, 2);
     EXPECT_EQ(screen.events.back(), DataSetEvent::Opened);
     parts.removeObserver(&screen);
+}
+
+// A change given for a list's next use waits until a call reads or changes
+// the list; that call meets the list changed, every change made once and in
+// the order given, before the call's own work (an emptying empties the rows
+// the changes added too).
+TEST(ClientDataSet, AChangeWaitsForTheListsNextUse)
+{
+    const struct {
+        const char* call;
+        std::function<void(ClientDataSet&)> use;
+    } uses[] = {
+        {"active", [](ClientDataSet& ds) { EXPECT_TRUE(ds.active()); }},
+        {"recordCount", [](ClientDataSet& ds) { EXPECT_EQ(ds.recordCount(), 5); }},
+        {"lookup", [](ClientDataSet& ds) { EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 5, QStringLiteral("NAME")).toString(), "Nail"); }},
+        {"locate", [](ClientDataSet& ds) { EXPECT_TRUE(ds.locate(QStringLiteral("ID"), 4)); }},
+        {"last", [](ClientDataSet& ds) {
+             ds.last();
+             EXPECT_EQ(name(ds), QStringLiteral("Nail"));
+         }},
+        {"a field's value", [](ClientDataSet& ds) { EXPECT_EQ(name(ds), QStringLiteral("Bolt")); }},
+        {"setFilter", [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("ID > 3"));
+             ds.setFiltered(true);
+             EXPECT_EQ(ids(ds), (std::vector<int>{4, 5}));
+         }},
+        {"emptyDataSet", [](ClientDataSet& ds) {
+             ds.emptyDataSet();
+             EXPECT_EQ(ds.recordCount(), 0);
+         }},
+        {"a clone of it", [](ClientDataSet& ds) {
+             ClientDataSet clone;
+             clone.cloneCursor(ds, true);
+             EXPECT_EQ(clone.recordCount(), 5);
+         }},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.call);
+        auto ds = makeItems(threeItems);
+        ds->setLogChanges(false);
+        std::vector<int> made;
+        ds->changeAtNextUse([&] {
+            made.push_back(4);
+            ds->appendRows({{4, QStringLiteral("Pin"), {}, {}, {}}});
+        });
+        ds->changeAtNextUse([&] {
+            made.push_back(5);
+            ds->appendRows({{5, QStringLiteral("Nail"), {}, {}, {}}});
+        });
+        EXPECT_TRUE(made.empty());
+        u.use(*ds);
+        EXPECT_EQ(made, (std::vector<int>{4, 5}));
+        ds->recordCount();
+        EXPECT_EQ(made, (std::vector<int>{4, 5}));
+    }
+}
+
+// A lookup field that read a list before a change waits for it reads the
+// list changed; a list that is closed, that a screen follows or whose rows
+// a clone shares is changed at once.
+TEST(ClientDataSet, AChangeIsMadeAtOnceWhereTheListIsReadWithoutAsking)
+{
+    auto parts = makeItems(threeItems);
+    parts->setLogChanges(false);
+    auto lines = std::make_unique<ClientDataSet>();
+    lines->addField(QStringLiteral("LINE"), FieldType::Integer);
+    lines->addField(QStringLiteral("PART_ID"), FieldType::Integer);
+    lines->addField(QStringLiteral("PartName"), FieldType::String, 40, FieldKind::Lookup)
+        .setLookup(QStringLiteral("PART_ID"), parts.get(), QStringLiteral("ID"), QStringLiteral("NAME"));
+    lines->createDataSet();
+    lines->appendRecord({1, 4});
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("PartName")).isNull()); // no part 4 yet
+    parts->changeAtNextUse([&] { parts->appendRecord({4, QStringLiteral("Pin")}); });
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("PartName")).asString(), QStringLiteral("Pin"));
+
+    struct Screen : DataSetObserver {
+        void dataSetChanged(ClientDataSet&, DataSetEvent, const Field*) override {}
+    } screen;
+    const struct {
+        const char* kind;
+        std::function<void(ClientDataSet&)> make;
+    } cases[] = {
+        {"closed", [](ClientDataSet& ds) { ds.close(); }},
+        {"on a screen", [&screen](ClientDataSet& ds) { ds.addObserver(&screen); }},
+        {"cloned", [](ClientDataSet& ds) { auto clone = new ClientDataSet(&ds); clone->cloneCursor(ds, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto ds = makeItems(threeItems);
+        c.make(*ds);
+        bool made = false;
+        ds->changeAtNextUse([&] { made = true; });
+        EXPECT_TRUE(made);
+        ds->removeObserver(&screen);
+    }
 }
 
 // A list read again "at its next use" reads nothing until a call needs it,
