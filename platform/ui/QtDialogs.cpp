@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QIcon>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -40,6 +42,35 @@ void textOnlyButtons(QWidget& dialog, Qt::LayoutDirection direction)
         button->setIcon(QIcon());
 }
 
+// The box's text stands at its leading edge (the right, right to left), as
+// beside an icon: a box without an icon keeps no indent before its texts
+// (they take the indent's column), and a text opening with a Latin word or
+// a path is aligned by the box's direction, not by its first letter.
+void textAtLeadingEdge(QMessageBox& box, Qt::LayoutDirection direction)
+{
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                           | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (box.icon() != QMessageBox::NoIcon || !grid)
+        return;
+    struct Place {
+        QLayoutItem* item;
+        int row, rows, columns;
+    };
+    QList<Place> texts;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (grid->itemAt(i)->spacerItem())
+            delete grid->takeAt(i);
+        else if (column == 1)
+            texts.append({grid->takeAt(i), row, rows, columns});
+    }
+    for (const Place& text : texts)
+        grid->addItem(text.item, text.row, 0, text.rows, text.columns + 1, text.item->alignment());
+}
+
 // Messages and questions share one box; a self-closing box closes as if
 // cancelled (a question then reads as No or Cancel).
 DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
@@ -65,6 +96,7 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
     if (!request.checkBoxText.isEmpty())
         box.setCheckBox(new QCheckBox(request.checkBoxText));
     textOnlyButtons(box, direction);
+    textAtLeadingEdge(box, direction);
     if (request.timeoutMs > 0)
         QTimer::singleShot(request.timeoutMs, &box, &QMessageBox::reject);
 
