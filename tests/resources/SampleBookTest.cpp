@@ -468,7 +468,8 @@ TEST_P(SampleBookTest, ItsAssetRegisterHoldsToolsAndAnIssuedConsumable)
 
 // The names the lists show (employees, customers and their contacts,
 // vendors, parts, stores, banks, the company, its branches and their
-// departments) are in the image's language: in the Arabic image each holds
+// departments) and the invoices' descriptions (a replacement invoice's
+// names the invoice it replaces) are in the image's language: in the Arabic image each holds
 // an Arabic letter, and in either image none keeps the other language's
 // half. Logins, codes and mail addresses are typed and stay Latin.
 TEST_P(SampleBookTest, ItsNamesAreInTheImagesLanguage)
@@ -489,6 +490,7 @@ TEST_P(SampleBookTest, ItsNamesAreInTheImagesLanguage)
         {"COMPANY", "NAME ADDRESS1 CITY COUNTRY"},
         {"BRANCHES", "NAME ADDRESS1 CITY COUNTRY"},
         {"BRANCH_DEPARTMENTS", "NAME BULDING"},
+        {"CUST_INVOICES", "DESCRIPTION"},
     };
     const auto hasArabicLetter = [](const QString& text) {
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
