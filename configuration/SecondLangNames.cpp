@@ -1,6 +1,7 @@
 #include "configuration/SecondLangNames.h"
 
 #include "startup/ReportDm.h"
+#include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -11,8 +12,6 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
-
-#include <QFileInfo>
 
 namespace SecondLangNames {
 namespace {
@@ -46,17 +45,6 @@ QString nameOf(const Table& table)
 bool yes(const QString& question)
 {
     return Dialogs::instance().askYesNoCancel({}, question) == DialogAnswer::Yes;
-}
-
-// A readable regular file; the reason in the user's language otherwise.
-QString checkedFile(const QString& path)
-{
-    const QFileInfo file(path.trimmed());
-    if (path.trimmed().isEmpty() || !file.exists())
-        throw AppError(TranslateMessageText(QStringLiteral("The file was not found:")) + u' ' + path);
-    if (!file.isFile() || !file.isReadable())
-        throw AppError(TranslateMessageText(QStringLiteral("The file could not be read:")) + u' ' + path);
-    return file.canonicalFilePath();
 }
 
 bool mayWrite(TdmMis& dm)
@@ -104,7 +92,7 @@ bool LoadFromPath(TdmMis& dm, int table, const QString& path)
              + TranslateMessageText(QStringLiteral(". Continue?"))))
         return false;
     ClientDataSet file;
-    file.loadFromFile(checkedFile(path));
+    ImportFile::LoadDataPacket(file, path.trimmed());
     if (file.fieldCount() < 2)
         throw AppError(TranslateMessageText(QStringLiteral("The file could not be read:")) + u' ' + path);
     LoadSecondLanguage(dm, table);

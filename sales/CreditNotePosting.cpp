@@ -501,7 +501,7 @@ qint64 writeReplacement(const TNote& note, int transaction)
     const QVariantMap& old = note.InvoiceRow;
     const auto money = [&old](const char* column) { return moneyOf(old.value(QString::fromLatin1(column))); };
     const Money balance = note.Amount + note.Tax1 + note.Tax2 - note.DiscountBack.Amount;
-    const QString suffix = tr(" (Replacement of: ") + QString::number(note.Invoice.Id) + u')';
+    const QString suffix = u' ' + tr("(Replacement of:") + u' ' + QString::number(note.Invoice.Id) + u')';
     // The old description is shortened so that the reference fits.
     const QString description = old.value(QStringLiteral("DESCRIPTION")).toString().left(qMax(0, 100 - int(suffix.size()))) + suffix;
     QVariantMap values{

@@ -355,12 +355,14 @@ Qt::Alignment mirroredAlignment(Qt::Alignment alignment)
 
 // A text editor's lines start on the reading side: its document keeps the
 // direction it was made with otherwise, and a plain-text editor aligns its
-// lines by the document's alignment, which Qt does not mirror.
+// lines by the document's alignment, which Qt does not mirror. The side is
+// absolute: a rich-text editor mirrors a plain "right" in a right-to-left
+// paragraph, which put its lines at the left.
 void setTextDirection(QTextDocument* document, bool rightToLeft)
 {
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    option.setAlignment(Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     document->setDefaultTextOption(option);
 }
 

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QIcon>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -23,10 +24,38 @@ QString captionOf(const DialogRequest& request)
     return request.caption.isEmpty() ? applicationTitle() : request.caption;
 }
 
-// Right to left, a path or a Latin name in the text keeps its own order.
+// The direction the line reads in by its first letter: a line that opens
+// with a letter of the other direction, or with an isolated run, is marked
+// (RIGHT-TO-LEFT or LEFT-TO-RIGHT MARK) so that it reads and stands in the
+// box's direction.
+bool opensInDirection(const QString& line, Qt::LayoutDirection direction)
+{
+    for (QChar c : line) {
+        switch (c.direction()) {
+        case QChar::DirL: return direction == Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL: return direction == Qt::RightToLeft;
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI: return false;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Right to left, a path or a Latin name in the text keeps its own order;
+// every line reads in the box's direction.
 QString shownText(const DialogRequest& request, Qt::LayoutDirection direction)
 {
-    return direction == Qt::RightToLeft ? isolateLeftToRightRuns(request.text) : request.text;
+    const QString text = direction == Qt::RightToLeft ? isolateLeftToRightRuns(request.text) : request.text;
+    const QChar mark = direction == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        if (!opensInDirection(line, direction))
+            line.prepend(mark);
+    }
+    return lines.join(u'\n');
 }
 
 // Right to left, the style draws a button's text beside its icon at the
@@ -38,6 +67,29 @@ void textOnlyButtons(QWidget& dialog, Qt::LayoutDirection direction)
         return;
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         button->setIcon(QIcon());
+}
+
+// A box without an icon keeps an indent before its text (at the right,
+// right to left), which left the text nearer the other edge: the box's
+// margin before the text goes (the margins are the layout's left and
+// right), and its margin after the text is as wide as the indent, so that
+// the text stands evenly between the box's edges.
+void evenMargins(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (box.icon() != QMessageBox::NoIcon || !grid)
+        return;
+    for (int i = 0; i < grid->count(); ++i) {
+        if (const QSpacerItem* indent = grid->itemAt(i)->spacerItem()) {
+            const QMargins margins = grid->contentsMargins();
+            const int after = indent->sizeHint().width() + grid->horizontalSpacing();
+            if (box.layoutDirection() == Qt::RightToLeft)
+                grid->setContentsMargins(after, margins.top(), 0, margins.bottom());
+            else
+                grid->setContentsMargins(0, margins.top(), after, margins.bottom());
+            return;
+        }
+    }
 }
 
 // Messages and questions share one box; a self-closing box closes as if
@@ -65,6 +117,7 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
     if (!request.checkBoxText.isEmpty())
         box.setCheckBox(new QCheckBox(request.checkBoxText));
     textOnlyButtons(box, direction);
+    evenMargins(box);
     if (request.timeoutMs > 0)
         QTimer::singleShot(request.timeoutMs, &box, &QMessageBox::reject);
 

@@ -334,7 +334,7 @@ void Road::login(const QString& user, const QString& password)
 
 void Road::startAsSampleManager()
 {
-    firstRun(Company::Sample, QStringLiteral("Khalid Al-Harbi"));
+    firstRun(Company::Sample, arabic() ? QStringLiteral("خالد الحربي") : QStringLiteral("Khalid Al-Harbi"));
     click(QStringLiteral("OK"));
     click(QStringLiteral("OK"));
     login(QStringLiteral("KHALID"));

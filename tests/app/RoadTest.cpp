@@ -24,14 +24,17 @@ using RoadLanguages::sampleNames;
 // ---- First run and login, for each sample employee as the manager.
 
 struct SampleManager {
-    const char* name;  // as the employee list shows him
-    const char* login; // as he types it
+    const char* name;       // as the employee list shows him in English
+    const char* arabicName; // and in Arabic
+    const char* login;      // as he types it
 };
 
 // Every sample employee the first run offers (Nora was terminated) who has
 // a login of his own (James has none), the login typed in any letter case.
-const SampleManager SampleManagers[] = {
-    {"Khalid Al-Harbi", "KHALID"}, {"سارة القحطاني", "sara"}, {"Omar Haddad", "Omar"}, {"ليلى الدوسري", "LAYLA"}};
+const SampleManager SampleManagers[] = {{"Khalid Al-Harbi", "خالد الحربي", "KHALID"},
+                                        {"سارة القحطاني", "سارة القحطاني", "sara"},
+                                        {"Omar Haddad", "عمر حداد", "Omar"},
+                                        {"ليلى الدوسري", "ليلى الدوسري", "LAYLA"}};
 
 class FirstRunRoad : public ::testing::TestWithParam<std::tuple<Language, SampleManager>> {};
 
@@ -41,7 +44,7 @@ TEST_P(FirstRunRoad, TheSampleEmployeePickedAsManagerLogsIn)
 {
     const auto& [language, manager] = GetParam();
     Road road(language);
-    road.firstRun(Road::Company::Sample, QString::fromUtf8(manager.name));
+    road.firstRun(Road::Company::Sample, QString::fromUtf8(road.arabic() ? manager.arabicName : manager.name));
     road.expect(QChar(0x2068) + QString::fromLatin1(manager.login).toUpper() + QChar(0x2069));
     // Message boxes are captioned in the language chosen at the start.
     road.expectTitle(QStringLiteral("QMessageBox"), road.arabic() ? QStringLiteral("نظام QUILLMERE المحاسبي")
@@ -1988,7 +1991,7 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     Road road(GetParam());
     startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Employee salary heads"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Salary head"),
                       road.arabic() ? QStringLiteral("التأمينات الاجتماعية، حصة الموظف")
@@ -2003,7 +2006,7 @@ TEST_P(EmployeeHeadsRoad, AnEmployeeGetsAHeadWithDatesAndAnOverridingAmount)
     // His heads copied to the store keeper, who has the basic salary and the
     // transport only.
     road.click(QStringLiteral("Copy all heads to selected employees"));
-    road.clickItem(QStringLiteral("Carter James"));
+    road.clickItem(sampleNames(road)("Carter James", "كارتر جيمس"));
     road.shot(QStringLiteral("employee-heads-copy"));
     road.click(QStringLiteral("Select"));
     road.press(QStringLiteral("Escape"));
@@ -2063,7 +2066,7 @@ TEST_P(FamilyMembersRoad, AMemberIsAddedWithTheBenefitsTicked)
     Road road(GetParam());
     startInPayrollMasterSetup(road);
     road.click(QStringLiteral("Employee payroll"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.see(QStringLiteral("DBGrid4"), QStringLiteral("family before"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("edName"), QStringLiteral("Road son"));
@@ -2192,7 +2195,7 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
     road.click(QStringLiteral("Job Time Recording"));
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
     road.measure(QStringLiteral("grdDays"));
-    road.pickFromList(QStringLiteral("dbluEmployee"), QStringLiteral("James Carter"));
+    road.pickFromList(QStringLiteral("dbluEmployee"), sampleNames(road)("James Carter", "جيمس كارتر"));
     road.click(QStringLiteral("&New hour detai"));
     for (const auto& [field, text] : {std::pair("JOB_ID", "1"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6")})
         road.fill(QString::fromLatin1(field), QString::fromLatin1(text));
@@ -2512,7 +2515,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
+    editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
     road.read(QStringLiteral("DBLookupComboBox3"));
     road.read(QStringLiteral("dbluCountry"));
     road.click(QStringLiteral("Admin"));
@@ -2624,7 +2627,7 @@ TEST_P(EvaluationRoad, AGoodEvaluationGivesTheBandsIncrease)
     road.expectDisabled(QStringLiteral("Merits/Evaluations"));
     road.click(QStringLiteral("Evaluations"));
     road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("EMPLOYEE"), QStringLiteral("Omar Haddad"));
+    road.pickFromList(QStringLiteral("EMPLOYEE"), sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.pickFromList(QStringLiteral("Evaluation catagory"), road.arabic() ? QStringLiteral("جيد") : QStringLiteral("Good"));
     road.read(QStringLiteral("edtNewSalary"));
     road.shot(QStringLiteral("evaluation"));
@@ -2975,7 +2978,7 @@ class OwnTimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
 {
     Road road(GetParam());
-    editSampleEmployeeAsManager(road, QStringLiteral("Omar"));
+    editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
     road.click(QStringLiteral("Admin"));
     road.click(QStringLiteral("Reset to random password"));
     road.click(QStringLiteral("Yes"));
@@ -3064,12 +3067,12 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
     processSamplePayPeriod(road);
     generateSamplePayments(road);
     road.click(QStringLiteral("Payroll Checks"));
-    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.clickItem(sampleNames(road)("Khalid Al-Harbi", "خالد الحربي"));
     road.click(QStringLiteral("Print one check"));
     const QString pdf = road.printIntoFile(QStringLiteral("pay-check.pdf"), QStringLiteral("fmMainPayroll"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("checks"));
     road.click(QStringLiteral("Salary Details"));
-    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.clickItem(sampleNames(road)("Khalid Al-Harbi", "خالد الحربي"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("amounts"));
     road.read(QStringLiteral("edPaidLeave"));
     road.shot(QStringLiteral("pay-details-khalid"));
@@ -3082,7 +3085,7 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
     EXPECT_EQ(check[0][0], QStringLiteral("2"));
     EXPECT_EQ(check[0][2], QStringLiteral("1"));
     const QString printed = Road::pdfText(pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Khalid Al-Harbi"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(sampleNames(road)("Khalid Al-Harbi", "خالد الحربي"))) << printed.toStdString();
     // The amount in words opens with the thousands of the amount.
     const qint64 thousands = check[0][1].toLongLong() / 100000;
     ASSERT_GT(thousands, 0);
@@ -3124,7 +3127,7 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("Temporary assignments"));
     road.expect(QStringLiteral("Starting day"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("trips"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("cbApproved"));
@@ -3179,7 +3182,7 @@ TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
     road.click(QStringLiteral("Pay Periods"));
     road.waitWindow(QStringLiteral("fmPayrollChecks"));
     road.see(QStringLiteral("dbgPayPeriods"), QStringLiteral("periods"));
-    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.clickItem(sampleNames(road)("Khalid Al-Harbi", "خالد الحربي"));
     road.click(QStringLiteral("Print checks"));
     const QString pdf = road.printIntoFile(QStringLiteral("employee-pay-check.pdf"), QStringLiteral("fmPayrollChecks"));
     road.see(QStringLiteral("DBGrid4"), QStringLiteral("employees"));
@@ -3196,7 +3199,7 @@ TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
     EXPECT_EQ(QString::number(road.rows(QStringLiteral("employees")).size()), employees[0][0])
         << Road::joined(road.rows(QStringLiteral("employees")));
     const QString printed = Road::pdfText(pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Khalid"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(sampleNames(road)("Khalid", "خالد"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("شيك راتب الموظف") : QStringLiteral("Employee pay check")))
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("مبلغ وقدره") : QStringLiteral("The sum of"))) << printed.toStdString();
@@ -3215,7 +3218,7 @@ TEST_P(PayrollChecksRoad, TheVacationFormListsAnEmployeesOpenRequests)
     road.waitWindow(QStringLiteral("fmPayrollChecks"));
     road.click(QStringLiteral("Vacation leave"));
     road.waitWindow(QStringLiteral("fmVacation"));
-    road.pickFromList(QStringLiteral("DBLookupComboBox2"), QStringLiteral("Omar Haddad"));
+    road.pickFromList(QStringLiteral("DBLookupComboBox2"), sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
     road.doubleClickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("Requested on"));
     road.read(QStringLiteral("dbedEntryId"));
@@ -3247,7 +3250,7 @@ TEST_P(LeaveRequestRoad, AVacationIsApprovedAndAOneDayRequestEntered)
     Road road(GetParam());
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("Leave Requests"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("requests"));
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
     road.click(QStringLiteral("Edit"));
@@ -3292,7 +3295,7 @@ TEST_P(LeaveRequestRoad, TheHolidayCalendarOfTheRequestsYearIsShown)
     Road road(GetParam());
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("Leave Requests"));
-    road.clickItem(QStringLiteral("Khalid Al-Harbi"));
+    road.clickItem(sampleNames(road)("Khalid Al-Harbi", "خالد الحربي"));
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
     road.click(QStringLiteral("Edit"));
     road.read(QStringLiteral("dbluLeaves"));
@@ -3345,7 +3348,7 @@ TEST_P(LoanRequestRoad, TheSampleHousingAdvanceIsApprovedWithItsHeadAndVoucher)
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("Loans/ Advances"));
     road.expect(QStringLiteral("EMPLOYEE ADVANCE REQUEST"));
-    road.clickItem(QStringLiteral("Omar Haddad"));
+    road.clickItem(sampleNames(road)("Omar Haddad", "عمر حداد"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("loans"));
     road.click(QStringLiteral("Edit"));
     road.expect(QStringLiteral("Money advance type"));

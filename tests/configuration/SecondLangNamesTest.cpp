@@ -188,31 +188,51 @@ TEST_F(SecondLangNamesTest, LoadingAgainSettlesTheWaitingEdits)
     }
 }
 
-// Only a readable data-packet file is loaded; anything else is refused with
-// its reason before a question, and nothing changes.
+// Only a readable data-packet file is loaded, read as every import reads
+// its file; anything else is refused with its reason after the first
+// question, and nothing changes.
 TEST_F(SecondLangNamesTest, OnlyAReadableDataPacketIsLoaded)
 {
-    const QString notPacket = folder.filePath(QStringLiteral("notes.txt"));
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString notPacket = write("notes.txt", "not a packet");
+    const QString empty = write("empty.xml", {});
+    QFile::copy(packet({{1, QStringLiteral("بنك")}}), folder.filePath(QStringLiteral("cut.xml")));
+    QFile cut(folder.filePath(QStringLiteral("cut.xml")));
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    QDir(folder.path()).mkdir(QStringLiteral("banks folder"));
+    const QString codesOnly = folder.filePath(QStringLiteral("codes.xml"));
     {
-        QFile file(notPacket);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not a packet");
+        ClientDataSet file;
+        file.fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
+        file.createDataSet();
+        file.appendRecord({1});
+        file.saveToFile(codesOnly, DataFormat::Xml);
     }
     struct Case {
         QString path;
-        const char* reason;
+        QString reason;
     };
-    const Case cases[] = {{folder.filePath(QStringLiteral("missing.xml")), "The file was not found:"},
-                          {QString(), "The file was not found:"},
-                          {folder.path(), "The file could not be read:"},
-                          {notPacket, "notes.txt"}};
+    const Case cases[] = {{folder.filePath(QStringLiteral("missing.xml")), "The file missing.xml cannot be read"},
+                          {QString(), "A file has to be selected"},
+                          {QStringLiteral("  "), "A file has to be selected"},
+                          {folder.filePath(QStringLiteral("banks folder")), "The file banks folder cannot be read"},
+                          {empty, "The file empty.xml is empty"},
+                          {notPacket, "The file notes.txt is damaged or is not a data packet"},
+                          {cut.fileName(), "The file cut.xml is damaged or is not a data packet"},
+                          {codesOnly, "The file could not be read: " + codesOnly}};
     for (const Case& each : cases) {
         ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("BANKS"), DialogAnswer::Yes}});
         try {
             SecondLangNames::LoadFromPath(book.mis(), Banks, each.path);
             ADD_FAILURE() << "loaded " << each.path.toStdString();
         } catch (const AppError& error) {
-            EXPECT_TRUE(error.message().contains(QString::fromLatin1(each.reason))) << error.message().toStdString();
+            EXPECT_EQ(error.message(), each.reason);
         }
         script->verifyFinished();
         EXPECT_FALSE(SecondLangNames::Pending(book.mis()));

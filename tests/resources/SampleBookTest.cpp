@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 class SampleBookTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -462,6 +464,57 @@ TEST_P(SampleBookTest, ItsAssetRegisterHoldsToolsAndAnIssuedConsumable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(book.value(QString::fromLatin1(c.sql)).toString(), QString::fromLatin1(c.expected)) << c.sql;
+}
+
+// The names the lists show (employees, customers and their contacts,
+// vendors, parts, stores, banks, the company, its branches and their
+// departments) and the invoices' descriptions (a replacement invoice's
+// names the invoice it replaces) are in the image's language: in the Arabic image each holds
+// an Arabic letter, and in either image none keeps the other language's
+// half. Logins, codes and mail addresses are typed and stay Latin.
+TEST_P(SampleBookTest, ItsNamesAreInTheImagesLanguage)
+{
+    SampleBook book(image());
+    const bool arabic = image().startsWith(QStringLiteral("ARABIC"));
+    const struct {
+        const char* table;
+        const char* columns;
+    } names[] = {
+        {"EMPLOYEES", "NAME LAST_NAME JOB_TITLE"},
+        {"CUSTOMERS", "NAME MAIN_CONTACT CONTACT_JOB_TITLE ADDRESS1 CITY"},
+        {"CONTACTS", "NAME LAST_NAME JOB_TITLE CITY"},
+        {"VENDORS", "NAME MAIN_CONTACT CONTACT_JOB_TITLE ADDRESS1 CITY"},
+        {"PARTS", "DESCRIPTION"},
+        {"STORES", "NAME ADDRESS1 CITY COUNTRY"},
+        {"BANKS", "NAME CITY"},
+        {"COMPANY", "NAME ADDRESS1 CITY COUNTRY"},
+        {"BRANCHES", "NAME ADDRESS1 CITY COUNTRY"},
+        {"BRANCH_DEPARTMENTS", "NAME BULDING"},
+        {"CUST_INVOICES", "DESCRIPTION"},
+    };
+    const auto hasArabicLetter = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic && c.isLetter(); });
+    };
+    int read = 0;
+    for (const auto& n : names) {
+        for (const QString& column : QString::fromLatin1(n.columns).split(u' ')) {
+            DbQuery values(book.conn(), QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL AND TRIM(%1) <> ''")
+                                            .arg(quoteIdentifier(column), quoteIdentifier(QString::fromLatin1(n.table))));
+            for (values.open(); !values.eof(); values.next(), ++read) {
+                const QString value = values.value(0).toString();
+                const std::string where = std::string(n.table) + '.' + column.toStdString() + ' ' + value.toStdString();
+                EXPECT_FALSE(value.contains(u'|')) << where;
+                if (arabic) {
+                    EXPECT_TRUE(hasArabicLetter(value)) << where;
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
+    // The manager's name, as the first run and the login list show it.
+    EXPECT_EQ(book.value(QStringLiteral("SELECT NAME || ' ' || LAST_NAME || ' ' || USER_ID FROM EMPLOYEES WHERE EMPLOYEE_ID = 1"))
+                  .toString(),
+              arabic ? QStringLiteral("خالد الحربي KHALID") : QStringLiteral("Khalid Al-Harbi KHALID"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, SampleBookTest, ::testing::Values("ENGLISH_DB.FDB", "ARABIC_DB.FDB"), imageName);

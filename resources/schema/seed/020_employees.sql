@@ -18,23 +18,23 @@ INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SE
     PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
     EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
     BALANCE_EOY, TERMINATION_DATE, TERMINATION_REASON)
-SELECT 1, CAST('Khalid' AS VARCHAR(100)), CAST('Al-Harbi' AS VARCHAR(30)), CAST('KHALID' AS VARCHAR(10)), 4, 4, 0,
-    1, 0, 1, NULL, 1, 0, CAST('General Manager' AS VARCHAR(30)), CAST('khalid@sample-trading.example' AS VARCHAR(100)),
+SELECT 1, CAST('Khalid|خالد' AS VARCHAR(100)), CAST('Al-Harbi|الحربي' AS VARCHAR(30)), CAST('KHALID' AS VARCHAR(10)), 4, 4, 0,
+    1, 0, 1, NULL, 1, 0, CAST('General Manager|المدير العام' AS VARCHAR(30)), CAST('khalid@sample-trading.example' AS VARCHAR(100)),
     '2015-03-01', '1978-06-15', CAST('Saudi|سعودي' AS VARCHAR(100)), 682, 1, 1, 3, 1, 3, 25000, 0, 0,
     0, 0, 1, 0, 1, 682, 0, NULL, CAST(NULL AS VARCHAR(300)) FROM RDB$DATABASE
-UNION ALL SELECT 2, 'سارة', 'القحطاني', 'SARA', 3, 4, 0, 1, 0, 2, NULL, 1, 0, 'Chief Accountant',
+UNION ALL SELECT 2, 'سارة', 'القحطاني', 'SARA', 3, 4, 0, 1, 0, 2, NULL, 1, 0, 'Chief Accountant|رئيس الحسابات',
     'sara@sample-trading.example', '2017-09-10', '1985-02-20', 'Saudi|سعودية', 682, 1, 1, 1, 1, 3, 14000, 0, 1,
     0, 0, 1, 0, 1, 682, 0, NULL, NULL FROM RDB$DATABASE
-UNION ALL SELECT 3, 'Omar', 'Haddad', 'OMAR', 2, 64, 0, 64, 0, 3, 1, 1, 0, 'Sales Supervisor',
+UNION ALL SELECT 3, 'Omar|عمر', 'Haddad|حداد', 'OMAR', 2, 64, 0, 64, 0, 3, 1, 1, 0, 'Sales Supervisor|مشرف المبيعات',
     'omar@sample-trading.example', '2019-01-15', '1990-11-02', 'Jordanian|أردني', 400, 1, 1, 1, 1, 3, 9000, 0,
     0, 0, 0, 1, 0, 1, 400, 0, NULL, NULL FROM RDB$DATABASE
-UNION ALL SELECT 4, 'ليلى', 'الدوسري', 'LAYLA', 1, 128, 0, 128, 0, 3, 2, 1, 0, 'Sales Analyst',
+UNION ALL SELECT 4, 'ليلى', 'الدوسري', 'LAYLA', 1, 128, 0, 128, 0, 3, 2, 1, 0, 'Sales Analyst|محلل المبيعات',
     'layla@sample-trading.example', '2021-05-02', '1995-08-30', 'Saudi|سعودية', 682, 1, 1, 1, 1, 3, 7500, 0, 1,
     0, 0, 1, 0, 1, 682, 0, NULL, NULL FROM RDB$DATABASE
-UNION ALL SELECT 5, 'James', 'Carter', '5', -1, 0, 0, 0, 0, 4, NULL, 1, 0, 'Store Keeper', NULL, '2020-07-20',
+UNION ALL SELECT 5, 'James|جيمس', 'Carter|كارتر', '5', -1, 0, 0, 0, 0, 4, NULL, 1, 0, 'Store Keeper|أمين المستودع', NULL, '2020-07-20',
     '1988-04-12', 'British|بريطاني', 826, 1, 1, 2, 1, 3, 0, 45.5, 0, 0, 0, 1, 0, 1, 826, 0, NULL, NULL
     FROM RDB$DATABASE
-UNION ALL SELECT 6, 'Nora', 'Salem', 'NORA', 2, 4, 0, 4, 0, 2, NULL, 0, 1, 'Accountant', NULL, '2016-02-01',
+UNION ALL SELECT 6, 'Nora|نورة', 'Salem|سالم', 'NORA', 2, 4, 0, 4, 0, 2, NULL, 0, 1, 'Accountant|محاسبة', NULL, '2016-02-01',
     '1987-12-05', 'Egyptian|مصرية', 818, 1, 1, 1, 1, 3, 8000, 0, 1, 0, 0, 1, 0, 1, 818, 0, '2023-06-30',
     'Resigned|استقالة' FROM RDB$DATABASE;
 
@@ -45,7 +45,7 @@ INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, SE
     PAYROLL_WAGE_TYPE, PAY_PERIOD, PAYMENT_METHOD, SALARY, HOURLY_RATE, FEMALE, EXEMPT_FROM_TAXES,
     EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, SALARY_EXPENSE_TYPE, WORK_SERVICE_DAYS_COUNTING, COUNTRY_CODE,
     BALANCE_EOY)
-VALUES (7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager', 'faisal@sample-trading.example',
+VALUES (7, 'فيصل', 'العتيبي', 'FAISAL', 3, 4, 0, 1, 1, 5, NULL, 1, 0, 'Branch Manager|مدير الفرع', 'faisal@sample-trading.example',
     '2018-04-01', '1982-09-14', 'Saudi|سعودي', 682, 1, 1, 3, 1, 3, 16000, 0, 0, 0, 0, 1, 0, 1, 682, 0);
 
 -- The manager may use every application.

@@ -24,7 +24,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -523,6 +526,28 @@ TEST_F(StartupDialogsTest, FormsShownInArabicTakeTheirCaptionsFromTheCaptionDict
     }
     EXPECT_EQ(welcomeText(), englishWelcome);
     EXPECT_NO_THROW(script->verifyFinished());
+}
+
+// The welcome text in Arabic reads right to left with every line ending at
+// the box's right edge, as the lines of a right-to-left paragraph do (the
+// short last line too).
+TEST_F(StartupDialogsTest, TheArabicWelcomeTextStandsAtTheRight)
+{
+    startInArabicWithTheBuiltDictionaries();
+    ScopedDialogScript script;
+    TfmWelcome welcome;
+    welcome.show();
+    QCoreApplication::processEvents();
+    auto* text = welcome.findChild<QTextBrowser*>(QStringLiteral("welcomeText"));
+    ASSERT_NE(text, nullptr);
+    const QTextBlock paragraph = text->document()->firstBlock();
+    ASSERT_TRUE(paragraph.layout() && paragraph.layout()->lineCount() > 1);
+    EXPECT_TRUE(paragraph.textDirection() == Qt::RightToLeft);
+    for (int i = 0; i < paragraph.layout()->lineCount(); ++i) {
+        // Where the line's reading starts: its right end.
+        const QTextLine line = paragraph.layout()->lineAt(i);
+        EXPECT_NEAR(line.cursorToX(line.textStart()), line.x() + line.width(), 2) << "line " << i;
+    }
 }
 
 TEST_F(StartupDialogsTest, QtsOwnButtonsSpeakTheInterfaceLanguageWithoutMnemonicsInArabic)

@@ -5,12 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -210,4 +213,71 @@ TEST(DialogSeam, AnInputBoxShowsItsValueWholeAndAPathLeftToRight)
         EXPECT_EQ(Dialogs::instance().inputText({}, QStringLiteral("Enter the database file path: "), c.value), c.value);
     }
     Dialogs::install(std::move(previous));
+}
+
+// A message box's text stands at its leading edge, with or without an icon:
+// right to left at the box's right (also a text opening with a Latin word,
+// in a box made wider by its check box), left to right at its left; a box
+// without an icon leaves no more room before its text than after it. The
+// text's ink is measured on the box as drawn.
+TEST(DialogSeam, ABoxsTextStandsAtItsLeadingEdge)
+{
+    const struct {
+        bool rightToLeft;
+        DialogKind kind;
+        const char* text;
+        const char* checkBox;
+    } cases[] = {
+        {true, DialogKind::Message, "ستنشأ شركة تجريبية. ويمكنك إنشاء ملفات شركتك الآن أو لاحقا", ""},
+        {true, DialogKind::Message, "QUILLMERE يحفظ دفتر الأستاذ العام", "لا تظهر هذه الرسالة مرة أخرى عند فتح هذه النافذة"},
+        {true, DialogKind::Information, "عادة يكون مسؤول فايربيرد = sysdba", ""},
+        {true, DialogKind::Warning, "/home/sara/Books/DEMO/PRUX.FDB لم يوجد", "لا تظهر هذه الرسالة مرة أخرى عند فتح هذه النافذة"},
+        {false, DialogKind::Message, "A sample company will be made", ""},
+        {false, DialogKind::Message, "سارة asked for a leave", "Do not show this message again when this window opens"},
+    };
+    for (const auto& c : cases) {
+        auto previous = Dialogs::install(std::make_unique<QtDialogs>([&c] { return c.rightToLeft; }));
+        // Room before the text, after it, in its own label and in the box.
+        int inLabel = -1;
+        int before = 0;
+        int after = 0;
+        bool icon = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QImage drawn = label->grab().toImage();
+            const int paper = qGray(drawn.pixel(0, 0));
+            int left = drawn.width();
+            int right = -1;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (qGray(drawn.pixel(x, y)) < paper - 60) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            ASSERT_GE(right, left);
+            const int leftGap = label->geometry().left() + left;
+            const int rightGap = box->width() - (label->geometry().left() + right + 1);
+            inLabel = c.rightToLeft ? drawn.width() - 1 - right : left;
+            before = c.rightToLeft ? rightGap : leftGap;
+            after = c.rightToLeft ? leftGap : rightGap;
+            icon = box->icon() != QMessageBox::NoIcon;
+            box->button(QMessageBox::Ok)->click();
+        });
+        DialogRequest request;
+        request.kind = c.kind;
+        request.text = QString::fromUtf8(c.text);
+        request.checkBoxText = QString::fromUtf8(c.checkBox);
+        Dialogs::instance().ask(request);
+        Dialogs::install(std::move(previous));
+        // A few pixels for the letters' own bearings.
+        EXPECT_LE(inLabel, 3) << c.text;
+        if (!icon) {
+            EXPECT_LE(before, after + 3) << c.text << ": " << before << " before the text, " << after << " after it";
+        }
+    }
 }
