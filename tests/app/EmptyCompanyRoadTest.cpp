@@ -127,8 +127,8 @@ TEST_P(EmptyCompanyInvoiceRoad, ACustomerAndAPartAreAddedAndInvoiced)
     road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
     road.fill(QStringLiteral("City"), QStringLiteral("Dammam"));
     road.click(QStringLiteral("Update"));
-    road.shot(QStringLiteral("empty-company-customer"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
+    road.shot(QStringLiteral("empty-company-customer"));
     road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Inventory items"));
     road.click(QStringLiteral("New"));
@@ -136,8 +136,8 @@ TEST_P(EmptyCompanyInvoiceRoad, ACustomerAndAPartAreAddedAndInvoiced)
     road.click(QStringLiteral("Financial"));
     road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("SERVICE"));
     road.click(QStringLiteral("Update"));
-    road.shot(QStringLiteral("empty-company-part"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("parts"));
+    road.shot(QStringLiteral("empty-company-part"));
     road.click(QStringLiteral("Account Receivable"));
     road.click(QStringLiteral("Invoices"));
     road.click(QStringLiteral("New"));
