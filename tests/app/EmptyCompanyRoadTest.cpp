@@ -172,16 +172,17 @@ TEST_P(EmptyCompanyInvoiceRoad, ACustomerAndAPartAreAddedAndInvoiced)
         " JOIN CUSTOMERS C ON C.CUSTOMER_ID = V.CUSTOMER_ID WHERE V.DESCRIPTION = 'First invoice'"));
     ASSERT_EQ(invoice.size(), 1);
     EXPECT_EQ(invoice[0].mid(1), QStringList({QStringLiteral("First Customer"), QStringLiteral("1"), QStringLiteral("300")}));
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT P.DESCRIPTION, CAST(I.QUANTITY AS INTEGER), CAST(I.PRICE AS INTEGER)"
-                                                         " FROM CUST_INV_ITEMS I JOIN PARTS P ON P.PART_ID = I.PART_ID"
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT P.DESCRIPTION, P.PART_GROUP, CAST(I.QUANTITY AS INTEGER),"
+                                                         " CAST(I.PRICE AS INTEGER) FROM CUST_INV_ITEMS I JOIN PARTS P ON P.PART_ID = I.PART_ID"
                                                          " WHERE I.INVOICE_ID = %1").arg(invoice[0][0]))),
-              "First part 2 150");
-    const QList<QStringList> voucher = road.bookRows(QStringLiteral(
-        "SELECT COUNT(*), SUM(I.AMOUNT) FROM CUST_TRANS_HISTORY H JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = H.JOR_VOUCH_ID"
-        " WHERE H.SOURCE_TYPE = 23 AND H.SOURCE_ID = %1").arg(invoice[0][0]));
-    ASSERT_EQ(voucher.size(), 1);
-    EXPECT_GE(voucher[0][0].toInt(), 2) << Road::joined(voucher);
-    EXPECT_EQ(voucher[0][1].toDouble(), 0.0) << Road::joined(voucher);
+              "First part 3 2 150");
+    // Its voucher: the receivables debited, the service revenue credited.
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER) FROM CUST_TRANS_HISTORY H"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = H.JOR_VOUCH_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE H.SOURCE_TYPE = 23 AND H.SOURCE_ID = %1 ORDER BY I.ITEM_NO")
+                                             .arg(invoice[0][0]))),
+              "1110-00 300\n3020-00 -300");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyInvoiceRoad, BothLanguages,
