@@ -8,9 +8,9 @@
 // company's manager to its end: File, "Create new company database", an
 // empty company named NEWCO with one branch and simple accounts, its first
 // user Lina Road made administrator, the basic chart, a fiscal year from the
-// first of this month divided into twelve periods, the Saudi currency and the head office bank. Lina
-// then logs in with her initial password and replaces it; the road is on
-// the main window of the new company.
+// first of this month divided into twelve periods, the Saudi currency and
+// the head office bank. Lina then logs in with her initial password and
+// replaces it; the road is on the main window of the new company.
 namespace NewCompanySteps {
 
 inline const QString FirstUser = QStringLiteral("Lina Road");
