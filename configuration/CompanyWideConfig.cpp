@@ -148,7 +148,7 @@ QStringList MissingSettings(const ClientDataSet& company)
     for (const PartAccountQuestion& question : PartAccountQuestions) {
         if (!isEmpty(company, question.column))
             continue;
-        const QString topic = TranslateMessageText(QString::fromLatin1(question.text))
+        const QString topic = TranslateMessageText(QString::fromLatin1(question.text)) + u' '
                               + TranslateMessageText(QStringLiteral(
                                   "If not set, you have to enter this account for each vendor part manually, Continue?"));
         if (!TfmAcceptDefault().SelectOrSetDefaultAction(topic, QString::fromLatin1(question.key), QStringLiteral("USER_CONFIG")))

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/app/NewCompanySteps.h"
 #include "tests/app/Road.h"
 #include "tests/app/RoadLanguages.h"
 #include "tests/support/TestEnvironment.h"
@@ -4290,7 +4291,7 @@ class NewCompanyRoad : public ::testing::TestWithParam<Language> {};
 // new one entered in the employee editor with his login and initial
 // password, made administrator; basic accounts, the categories seen and
 // closed; a fiscal year from the first of this month added on the periods
-// page; the company currency of the country picked; the head office bank
+// page and divided into the twelve periods offered; the company currency of the country picked; the head office bank
 // seen; no more banks, no further configuration. The wizard ends at level
 // 5; the new employee, chosen as system manager, logs in with his initial
 // password and replaces it. The new book holds the company, its head
@@ -4298,131 +4299,7 @@ class NewCompanyRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
 {
     Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Create new company database"));
-    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
-    road.type(QStringLiteral("NEWCO"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
-                                "bank will be added. You can modify all the data later"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("Enter the branch number: "));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
-                                "database. The user should select the language of those database tables"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
-    road.click(QStringLiteral("Select"));
-    road.waitWindow(QStringLiteral("fmNewCompWizard"));
-    road.expectWholeButtons(QStringLiteral("fmNewCompWizard"));
-    road.shot(QStringLiteral("new-company-wizard"));
-    road.click(QStringLiteral("Start"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.expect(QStringLiteral("Company Name"));
-    road.fill(QStringLiteral("edCITY"), QStringLiteral("Road City"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(QStringLiteral("One branch, simple accounts"));
-    road.click(QStringLiteral("Select"));
-    road.expect(QStringLiteral("Edit Head Office branch data"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmBranchEd"));
-    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0115550123"));
-    road.shot(QStringLiteral("new-company-head-office"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user. As an administrator,"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to allow the existing employees to access this company tables"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("Users must be added to access the database, Do you want to add a regular user ?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
-    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
-    road.shot(QStringLiteral("new-company-employee"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("enter employee database user: "));
-    road.type(QStringLiteral("lina"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("enter employee initial password: "));
-    road.type(QStringLiteral("Lina-pass-4821"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Administrator = Users and database manipulation). The added user will be and administrator. Use it to add users "
-                                "and change tasks"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Are you sure to give administration authority to: "));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
-                                "structure requires additional work such as adding department and/or division components. Do you want to "
-                                "continue with basic accounts only?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The basic account categories will be listed for editing. You may add more or delete"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none "
-                                "required categories..."));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.shot(QStringLiteral("new-company-categories"));
-    road.click(QStringLiteral("Close"));
-    road.expect(QStringLiteral("Now the beginning of the fiscal year and the number of fiscal periods has to be set, Continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.click(QStringLiteral("Add New Fiscal Year"));
-    road.expect(QStringLiteral("Double click to set the start date"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectDate"));
-    road.press(QStringLiteral("Home"));
-    road.press(QStringLiteral("Return"));
-    road.expect(QStringLiteral("Sure you want to create a new year starting on: "));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The year was created."));
-    road.click(QStringLiteral("OK"));
-    road.shot(QStringLiteral("new-company-periods"));
-    road.press(QStringLiteral("Escape"));
-    road.expect(QStringLiteral("Local Currency data will be added. You can modify its info or add more currencies if you do international "
-                                "trading, Continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(road.arabic() ? QString::fromUtf8("السّعوديّة") : QStringLiteral("Saudi Arabia"));
-    road.click(QStringLiteral("Select"));
-    road.expect(QStringLiteral("Later, more currencies can be added. Also, any currency has to be more configured before it is used"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Local and foreign bank data will be added. You can modify its info or add more currencies if you do "
-                                "international trading, Continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.shot(QStringLiteral("new-company-bank"));
-    road.press(QStringLiteral("Escape"));
-    road.expect(QStringLiteral("Do you want to add more banks?"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("There are additional configuration which can be done later. Do you want to continue with configuration?"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("Select a user account to continue working on the system configuration. You need to select a system manager "
-                                "or any user which will be the system manager"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(QStringLiteral("Lina Road"));
-    road.click(QStringLiteral("Select"));
-    road.expect(QStringLiteral("Do you want to relogin using the selected employee?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("Enter the password of the user "));
-    road.type(QStringLiteral("Lina-pass-4821"));
-    road.click(QStringLiteral("OK"));
-    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
-        road.expect(QString::fromLatin1(prompt));
-        road.type(QStringLiteral("Lina-own-7304"));
-        road.click(QStringLiteral("OK"));
-    }
-    road.expect(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmJcMain"));
-    road.expect(QStringLiteral("Lina Road"));
+    NewCompanySteps::createWithTheWizard(road);
     road.shot(QStringLiteral("new-company-logged-in"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
@@ -4435,15 +4312,16 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
               "lina 4 0");
     // The basic chart: the head office's account of each category below
     // 8000, the bank on its cash-at-bank account; the year from the first
-    // of this month; the currency of Saudi Arabia.
+    // of this month, with the head office's twelve open periods; the
+    // currency of Saudi Arabia.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT (SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 8000) - (SELECT COUNT(*) FROM ACCOUNTS"
                   " WHERE BRANCH_ID = 0 AND FINANCIAL_ID < 8000), (SELECT A.ACCOUNT_NAME FROM BANKS K JOIN ACCOUNTS A"
                   " ON A.ACCOUNT_ID = K.GLACCOUNT_ID), (SELECT LIST(IIF(DATEADD(FISCAL_YEAR_START DAY TO DATE '1899-12-30')"
                   " = DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE), 'first', 'other'))"
-                  " FROM FISCAL_YEAR_PERIODS), (SELECT LIST(CURRENCY_ID)"
-                  " FROM CURRENCY) FROM RDB$DATABASE"))),
-              "0 1005-00 first 682");
+                  " FROM FISCAL_YEAR_PERIODS), (SELECT COUNT(*) FROM BRANCH_PERIODS WHERE BRANCH_ID = 0 AND SHUT_DOWN = 0),"
+                  " (SELECT LIST(CURRENCY_ID) FROM CURRENCY) FROM RDB$DATABASE"))),
+              "0 1005-00 first 12 682");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

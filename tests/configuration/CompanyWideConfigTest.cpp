@@ -312,6 +312,20 @@ TEST_F(CompanyWideBook, AMissingPartAccountIsAskedUntilSilenced)
     EXPECT_FALSE(child<QWidget>(frame, box)->styleSheet().isEmpty());
 }
 
+// The question of a missing part account reads as two sentences, as the
+// work book's own check asks it.
+TEST_F(CompanyWideBook, AMissingPartAccountsQuestionKeepsItsSentencesApart)
+{
+    setCompany("PROD_PART_SALE_ACC", QVariant());
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Product Part Sale"), DialogAnswer::Yes}});
+    TfrCompanyWideConfig frame(nullptr);
+    script->verifyFinished();
+    ASSERT_EQ(script->asked().size(), 1);
+    EXPECT_TRUE(script->asked()[0].text.simplified().contains(
+        QStringLiteral("The company Product Part Sale Account is missing If not set, you have to enter this account")))
+        << script->asked()[0].text.toStdString();
+}
+
 TEST_F(CompanyWideBook, AnEmptyCostMethodAndPointOfSaleAccountsAreMarked)
 {
     setCompany("COST_CALC_METHOD", QVariant());

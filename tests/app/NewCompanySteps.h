@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tests/app/Road.h"
+
+#include <QString>
+
+// A new company made with the new company wizard, walked from the sample
+// company's manager to its end: File, "Create new company database", an
+// empty company named NEWCO with one branch and simple accounts, its first
+// user Lina Road made administrator, the basic chart, a fiscal year from the
+// first of this month divided into twelve periods, the Saudi currency and
+// the head office bank. Lina then logs in with her initial password and
+// replaces it; the road is on the main window of the new company.
+namespace NewCompanySteps {
+
+inline const QString FirstUser = QStringLiteral("Lina Road");
+inline const QString FirstLogin = QStringLiteral("lina");
+inline const QString FirstPassword = QStringLiteral("Lina-own-7304");
+
+void createWithTheWizard(Road& road);
+
+}
