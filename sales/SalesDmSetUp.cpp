@@ -339,6 +339,14 @@ void TdmSales::SetUpLookupFields()
         addLookup(party, "PersonalTitle", T::String, 100, "TITLE", titles, "CODE", "DESCRIPTION");
         addCountryLookup(party, "Country");
     }
+    // The vendor list shows the vendor's type, field, contact method and
+    // suspension by their names, not their codes.
+    addLookup(cdsVendors, "VendorType", T::String, 100, "VENDOR_KIND", ReportList(&TdmReport::cdsVendTypes), "CODE", "DESCRIPTION");
+    addLookup(cdsVendors, "VendorField", T::String, 100, "VENDOR_FIELD", ReportList(&TdmReport::cdsVendFields), "CODE",
+              "DESCRIPTION");
+    addLookup(cdsVendors, "ContactMethod", T::String, 100, "CONTACT_METHOD", ReportList(&TdmReport::cdsContMethods), "CODE",
+              "DESCRIPTION");
+    addStatusLookup(cdsVendors, "SuspendedStatus", "SUSPENDED");
     // CONTACTS keeps a COUNTRY text of its own beside COUNTRY_CODE.
     for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend, cdsContByShiper})
         addCountryLookup(contacts, "CountryName");
