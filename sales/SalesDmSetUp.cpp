@@ -347,6 +347,11 @@ void TdmSales::SetUpLookupFields()
     addLookup(cdsVendors, "ContactMethod", T::String, 100, "CONTACT_METHOD", ReportList(&TdmReport::cdsContMethods), "CODE",
               "DESCRIPTION");
     addStatusLookup(cdsVendors, "SuspendedStatus", "SUSPENDED");
+    // Ten characters, as their codes' columns took: the list keeps all its
+    // columns in view, a long name cut where it has no room.
+    for (const char* name : {"VendorType", "VendorField"})
+        if (Field* field = cdsVendors->findField(QString::fromLatin1(name)))
+            field->setProperty(QStringLiteral("DisplayWidth"), 10);
     // CONTACTS keeps a COUNTRY text of its own beside COUNTRY_CODE.
     for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend, cdsContByShiper})
         addCountryLookup(contacts, "CountryName");
