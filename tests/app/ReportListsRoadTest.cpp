@@ -1,6 +1,8 @@
 // The report book's order lists, printed as the user picks them.
 #include "tests/app/RoadLanguages.h"
 
+#include <QRegularExpression>
+
 namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
@@ -38,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderListRoad, BothLanguages, [](const auto& inf
 class VendorListReportRoad : public ::testing::TestWithParam<Language> {};
 
 // Report book, "ACCOUNTS", "Financial List": the vendor list's frame, Print
-// into a PDF file: every sample vendor by his number and name, under the
-// list's title, from the English layout in either language.
+// into a PDF file: every sample vendor by his name, phone and mobile, each
+// whole beside the next, under the list's title, from the English layout
+// in either language.
 TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
 {
     Road road(GetParam());
@@ -55,10 +58,17 @@ TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
 
     const QString printed = Road::pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("Vendor List"))) << printed.toStdString();
-    const QList<QStringList> vendors = road.bookRows(QStringLiteral("SELECT VENDOR_ID, NAME FROM VENDORS"));
+    // The text as read, without the direction marks around its runs.
+    const QString read = QString(printed).remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    const QList<QStringList> vendors = road.bookRows(QStringLiteral("SELECT VENDOR_ID, NAME, PHONE, MOBILE FROM VENDORS"));
     ASSERT_FALSE(vendors.isEmpty());
-    for (const QStringList& vendor : vendors)
+    for (const QStringList& vendor : vendors) {
         EXPECT_TRUE(printed.contains(vendor[1])) << vendor[1].toStdString() << "\n" << printed.toStdString();
+        for (const QString& number : vendor.mid(2)) {
+            const QRegularExpression whole(QStringLiteral("(^|\\s)") + QRegularExpression::escape(number) + QStringLiteral("(\\s|$)"));
+            EXPECT_TRUE(read.contains(whole)) << number.toStdString() << "\n" << printed.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorListReportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
