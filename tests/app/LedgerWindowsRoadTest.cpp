@@ -201,6 +201,68 @@ void openCurrencyWizard(Road& road)
     road.click(QStringLiteral("Currency Conversion Wizard"));
     road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
 }
+
+// Create, and Yes to the question whether no more currency postings come.
+void createConversion(Road& road)
+{
+    road.click(QStringLiteral("Create"));
+    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
+                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
+                               " voucher. Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+}
+
+// Nothing to convert: the warning that the wizard covers the currency data
+// only, then the word to go on with the closing.
+void nothingConverted(Road& road)
+{
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+    road.click(QStringLiteral("OK"));
+}
+
+// A voucher written: the user opens it at once (its lines seen as `as`),
+// posts it, closes the wizard (named) and confirms the voucher to the
+// check list.
+void postTheWrittenVoucher(Road& road, const QString& wizard, const QString& as)
+{
+    road.expect(QStringLiteral("The currency conversion was created successfully."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.see(QStringLiteral("itemsGrid"), as);
+    road.shot(as);
+    road.click(QStringLiteral("Post"));
+    road.waitWindow(wizard);
+    road.expectDisabled(QStringLiteral("Create"));
+    road.click(QStringLiteral("Close"));
+    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+}
+
+// The wizard's rate list (seen as `as`) under its titles in words: the
+// dollar alone, under its own country, at 3.75.
+void expectTheDollarAlone(const Road& road, const QString& as)
+{
+    const QStringList titles = road.titles(as);
+    ASSERT_EQ(titles.size(), 2);
+    if (road.arabic()) {
+        for (const QString& title : titles)
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
+    } else {
+        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
+    }
+    const QList<QStringList> rates = road.rows(as);
+    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
+    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
+    // The dollar's country is its own, not the first country paying in it.
+    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
+}
 }
 
 // Accounting utilities, Close period: the last period of the Jeddah branch
@@ -221,15 +283,8 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("rates"));
     road.readLatin(QStringLiteral("fmCurConvertJvWizard"));
     road.shot(QStringLiteral("currency-wizard"));
-    road.click(QStringLiteral("Create"));
-    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
-                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
-                               " voucher. Sure to continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
-    road.click(QStringLiteral("OK"));
+    createConversion(road);
+    nothingConverted(road);
     road.shot(QStringLiteral("currency-wizard-done"));
     road.click(QStringLiteral("Close"));
     road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
@@ -238,19 +293,7 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     road.expect(QStringLiteral("continue"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    const QStringList titles = road.titles(QStringLiteral("rates"));
-    ASSERT_EQ(titles.size(), 2);
-    if (road.arabic()) {
-        for (const QString& title : titles)
-            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
-    } else {
-        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
-    }
-    const QList<QStringList> rates = road.rows(QStringLiteral("rates"));
-    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
-    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
-    // The dollar's country is its own, not the first country paying in it.
-    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
+    expectTheDollarAlone(road, QStringLiteral("rates"));
     // Nothing is owed in dollars: no voucher, and the currency step is done.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 106"))), "0");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
@@ -278,12 +321,8 @@ TEST_P(CardWizardRoad, TheCompanyCardsDollarChargesAreRevalued)
     Road road(GetParam());
     road.startAsSampleManager();
     openCurrencyWizard(road);
-    road.click(QStringLiteral("Create"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
-    road.click(QStringLiteral("OK"));
+    createConversion(road);
+    nothingConverted(road);
     road.click(QStringLiteral("Close"));
     road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
     road.click(QStringLiteral("Credit card Conversion Wizard"));
@@ -291,43 +330,13 @@ TEST_P(CardWizardRoad, TheCompanyCardsDollarChargesAreRevalued)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("card rates"));
     road.readLatin(QStringLiteral("fmCardCurConvertJvWizard"));
     road.shot(QStringLiteral("card-wizard"));
-    road.click(QStringLiteral("Create"));
-    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
-                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
-                               " voucher. Sure to continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The currency conversion was created successfully."));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.see(QStringLiteral("itemsGrid"), QStringLiteral("card conversion"));
-    road.shot(QStringLiteral("card-conversion-voucher"));
-    road.click(QStringLiteral("Post"));
-    road.waitWindow(QStringLiteral("fmCardCurConvertJvWizard"));
-    road.expectDisabled(QStringLiteral("Create"));
-    road.click(QStringLiteral("Close"));
-    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    createConversion(road);
+    postTheWrittenVoucher(road, QStringLiteral("fmCardCurConvertJvWizard"), QStringLiteral("card conversion"));
     road.expectDisabled(QStringLiteral("Credit card Conversion Wizard"));
     road.shot(QStringLiteral("card-wizard-done"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    const QStringList titles = road.titles(QStringLiteral("card rates"));
-    ASSERT_EQ(titles.size(), 2);
-    if (road.arabic()) {
-        for (const QString& title : titles)
-            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
-    } else {
-        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
-    }
-    const QList<QStringList> rates = road.rows(QStringLiteral("card rates"));
-    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
-    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
-    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
+    expectTheDollarAlone(road, QStringLiteral("card rates"));
     if (road.arabic()) {
         EXPECT_TRUE(road.latinTexts().isEmpty()) << road.latinTexts().join(u'|').toStdString();
     }
@@ -407,27 +416,8 @@ TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
     road.click(QStringLiteral("&Close"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     openCurrencyWizard(road);
-    road.click(QStringLiteral("Create"));
-    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
-                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
-                               " voucher. Sure to continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The currency conversion was created successfully."));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.see(QStringLiteral("itemsGrid"), QStringLiteral("conversion"));
-    road.shot(QStringLiteral("currency-conversion-voucher"));
-    road.click(QStringLiteral("Post"));
-    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
-    road.expectDisabled(QStringLiteral("Create"));
-    road.click(QStringLiteral("Close"));
-    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    createConversion(road);
+    postTheWrittenVoucher(road, QStringLiteral("fmCurConvertJvWizard"), QStringLiteral("conversion"));
     road.expectDisabled(QStringLiteral("Currency Conversion Wizard"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
