@@ -75,9 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, VendorListReportRoad, BothLanguages, [](const au
 
 class PartDetailsRoad : public ::testing::TestWithParam<Language> {};
 
-// Work book, Inventory, Reports: the chooser's "Inventory Parts" (its
-// first button: in Arabic the panel's inventory items bear the same name)
-// opens the part details, which print every part straight to the printer.
+// Work book, Inventory, Reports: the chooser's "Inventory Parts" (named
+// by its object: the road's Arabic spellings of it also hold the panel's
+// inventory items) opens the part details, which print every part straight
+// to the printer.
 // The roads' machine has no printer: Print says so in the user's language
 // and the run stops at once, the abort window gone; the report book's
 // vendor list then still asks where to print, as before.
