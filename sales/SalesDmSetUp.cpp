@@ -339,6 +339,19 @@ void TdmSales::SetUpLookupFields()
         addLookup(party, "PersonalTitle", T::String, 100, "TITLE", titles, "CODE", "DESCRIPTION");
         addCountryLookup(party, "Country");
     }
+    // The vendor list shows the vendor's type, field, contact method and
+    // suspension by their names, not their codes.
+    addLookup(cdsVendors, "VendorType", T::String, 100, "VENDOR_KIND", ReportList(&TdmReport::cdsVendTypes), "CODE", "DESCRIPTION");
+    addLookup(cdsVendors, "VendorField", T::String, 100, "VENDOR_FIELD", ReportList(&TdmReport::cdsVendFields), "CODE",
+              "DESCRIPTION");
+    addLookup(cdsVendors, "ContactMethod", T::String, 100, "CONTACT_METHOD", ReportList(&TdmReport::cdsContMethods), "CODE",
+              "DESCRIPTION");
+    addStatusLookup(cdsVendors, "SuspendedStatus", "SUSPENDED");
+    // Ten characters, as their codes' columns took: the list keeps all its
+    // columns in view, a long name cut where it has no room.
+    for (const char* name : {"VendorType", "VendorField"})
+        if (Field* field = cdsVendors->findField(QString::fromLatin1(name)))
+            field->setProperty(QStringLiteral("DisplayWidth"), 10);
     // CONTACTS keeps a COUNTRY text of its own beside COUNTRY_CODE.
     for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend, cdsContByShiper})
         addCountryLookup(contacts, "CountryName");

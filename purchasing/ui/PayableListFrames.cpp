@@ -48,12 +48,14 @@ TfrVendors::TfrVendors(QWidget* owner) : TDocListFrame(*dmSales->cdsVendors, 16,
     const struct {
         const char* field;
         const char* title;
-    } columns[] = {{"VENDOR_ID", "Vendor No"},       {"NAME", nullptr},          {"MAIN_CONTACT", nullptr},
-                   {"PHONE", nullptr},               {"MOBILE", nullptr},        {"EMAIL", nullptr},
-                   {"BUSINUSS_ID", "Business Id"},   {"SUSPENDED", nullptr},     {"CREDIT_LIMIT", nullptr},
-                   {"VENDOR_KIND", "Vendor Type"},   {"VENDOR_FIELD", nullptr},  {"DISCOUNT", nullptr},
-                   {"DISCOUNT_DAYS", "Discount days"}, {"NET_DAYS", nullptr},    {"CONTACT_METHOD", nullptr},
-                   {"LAST_INVOICE_DATE", nullptr}};
+    } columns[] = {{"VENDOR_ID", "Vendor No"},         {"NAME", nullptr},
+                   {"MAIN_CONTACT", nullptr},          {"PHONE", nullptr},
+                   {"MOBILE", nullptr},                {"EMAIL", nullptr},
+                   {"BUSINUSS_ID", "Business Id"},     {"SuspendedStatus", "Suspended"},
+                   {"CREDIT_LIMIT", nullptr},          {"VendorType", "Vendor Type"},
+                   {"VendorField", "Vendor Field"},    {"DISCOUNT", nullptr},
+                   {"DISCOUNT_DAYS", "Discount days"}, {"NET_DAYS", nullptr},
+                   {"ContactMethod", "Contact Method"}, {"LAST_INVOICE_DATE", nullptr}};
     for (const auto& column : columns)
         addColumn(column.field, column.title);
     btnHistory = addButton("btnHistory", "History");

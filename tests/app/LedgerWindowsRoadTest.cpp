@@ -276,6 +276,68 @@ void openCurrencyWizard(Road& road)
     road.click(QStringLiteral("Currency Conversion Wizard"));
     road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
 }
+
+// Create, and Yes to the question whether no more currency postings come.
+void createConversion(Road& road)
+{
+    road.click(QStringLiteral("Create"));
+    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
+                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
+                               " voucher. Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+}
+
+// Nothing to convert: the warning that the wizard covers the currency data
+// only, then the word to go on with the closing.
+void nothingConverted(Road& road)
+{
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
+    road.click(QStringLiteral("OK"));
+}
+
+// A voucher written: the user opens it at once (its lines seen as `as`),
+// posts it, closes the wizard (named) and confirms the voucher to the
+// check list.
+void postTheWrittenVoucher(Road& road, const QString& wizard, const QString& as)
+{
+    road.expect(QStringLiteral("The currency conversion was created successfully."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.see(QStringLiteral("itemsGrid"), as);
+    road.shot(as);
+    road.click(QStringLiteral("Post"));
+    road.waitWindow(wizard);
+    road.expectDisabled(QStringLiteral("Create"));
+    road.click(QStringLiteral("Close"));
+    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
+    road.click(QStringLiteral("Yes"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+}
+
+// The wizard's rate list (seen as `as`) under its titles in words: the
+// dollar alone, under its own country, at 3.75.
+void expectTheDollarAlone(const Road& road, const QString& as)
+{
+    const QStringList titles = road.titles(as);
+    ASSERT_EQ(titles.size(), 2);
+    if (road.arabic()) {
+        for (const QString& title : titles)
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
+    } else {
+        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
+    }
+    const QList<QStringList> rates = road.rows(as);
+    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
+    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
+    // The dollar's country is its own, not the first country paying in it.
+    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
+}
 }
 
 // Accounting utilities, Close period: the last period of the Jeddah branch
@@ -296,15 +358,8 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("rates"));
     road.readLatin(QStringLiteral("fmCurConvertJvWizard"));
     road.shot(QStringLiteral("currency-wizard"));
-    road.click(QStringLiteral("Create"));
-    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
-                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
-                               " voucher. Sure to continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Continue closing the period after posting the currency conversion record"));
-    road.click(QStringLiteral("OK"));
+    createConversion(road);
+    nothingConverted(road);
     road.shot(QStringLiteral("currency-wizard-done"));
     road.click(QStringLiteral("Close"));
     road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
@@ -313,19 +368,7 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
     road.expect(QStringLiteral("continue"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    const QStringList titles = road.titles(QStringLiteral("rates"));
-    ASSERT_EQ(titles.size(), 2);
-    if (road.arabic()) {
-        for (const QString& title : titles)
-            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
-    } else {
-        EXPECT_EQ(titles, QStringList({QStringLiteral("Country"), QStringLiteral("Exchange rate")}));
-    }
-    const QList<QStringList> rates = road.rows(QStringLiteral("rates"));
-    ASSERT_EQ(rates.size(), 1) << Road::joined(rates);
-    EXPECT_TRUE(rates[0].last().startsWith(QStringLiteral("3.75"))) << Road::joined(rates);
-    // The dollar's country is its own, not the first country paying in it.
-    EXPECT_EQ(rates[0].first(), sampleNames(road)("United States", "الولايات المتّحدة")) << Road::joined(rates);
+    expectTheDollarAlone(road, QStringLiteral("rates"));
     // Nothing is owed in dollars: no voucher, and the currency step is done.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 106"))), "0");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
@@ -335,6 +378,85 @@ TEST_P(CurrencyWizardRoad, TheWizardIsRunToItsEndOnTheSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CurrencyWizardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class CardWizardRoad : public ::testing::TestWithParam<Language> {};
+
+// The Jeddah branch's check list as in CurrencyWizardRoad: the currency
+// wizard ends with nothing to convert, which leaves the credit card wizard
+// to run: "Credit card Conversion Wizard". The company card's dollar
+// account holds the sample's dollar charges, so the wizard lists the
+// dollar's rate; Create, Yes: the card conversion voucher is written, the
+// user opens it at once, posts it and confirms it to the check list, which
+// offers the card wizard no more. The book holds the voucher posted and
+// balanced: the card's dollar account moved by (rate - 1) x its balance,
+// the dollar's exchange gain or loss the other way; the branch period at
+// its card step.
+TEST_P(CardWizardRoad, TheCompanyCardsDollarChargesAreRevalued)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    openCurrencyWizard(road);
+    createConversion(road);
+    nothingConverted(road);
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    road.click(QStringLiteral("Credit card Conversion Wizard"));
+    road.waitWindow(QStringLiteral("fmCardCurConvertJvWizard"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("card rates"));
+    road.readLatin(QStringLiteral("fmCardCurConvertJvWizard"));
+    road.shot(QStringLiteral("card-wizard"));
+    createConversion(road);
+    postTheWrittenVoucher(road, QStringLiteral("fmCardCurConvertJvWizard"), QStringLiteral("card conversion"));
+    road.expectDisabled(QStringLiteral("Credit card Conversion Wizard"));
+    road.shot(QStringLiteral("card-wizard-done"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    expectTheDollarAlone(road, QStringLiteral("card rates"));
+    if (road.arabic()) {
+        EXPECT_TRUE(road.latinTexts().isEmpty()) << road.latinTexts().join(u'|').toStdString();
+    }
+
+    // The conversion voucher posted in the period closed, its reversal
+    // waiting in the next one.
+    const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
+        "SELECT V.VOUCHER_ID, V.POSTED, V.BRANCH_ID FROM JOURNAL_VOUCHERS V WHERE V.SUB_LEDGER = 106 ORDER BY V.PERIOD"));
+    ASSERT_EQ(vouchers.size(), 2) << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[0].mid(1, 2), QStringList({QStringLiteral("1"), QStringLiteral("1")})) << Road::joined(vouchers);
+    EXPECT_EQ(vouchers[1][1], QStringLiteral("0")) << Road::joined(vouchers);
+    // The card's dollar account at the end of the period, before the
+    // voucher, moved by (3.75 - 1) times that balance.
+    const QList<QStringList> balance = road.bookRows(
+        QStringLiteral("SELECT CAST(SUM(I.AMOUNT) * 275 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                       " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                       " WHERE A.ACCOUNT_NAME = '2150-00-840' AND V.POSTED = 1 AND V.SUB_LEDGER <> 106"
+                       " AND V.PERIOD <= (SELECT PERIOD FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1)")
+            .arg(vouchers[0][0]));
+    ASSERT_EQ(balance.size(), 1);
+    const QList<QStringList> lines = road.bookRows(
+        QStringLiteral("SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT * 100 AS BIGINT) FROM JOURNAL_VOUCHER_ITEMS I"
+                       " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.ITEM_NO")
+            .arg(vouchers[0][0]));
+    // The card's account is the head office's, the gain or loss the
+    // branch's: the posting adds the lines between the two branches.
+    ASSERT_GE(lines.size(), 2) << Road::joined(lines);
+    EXPECT_EQ(lines[0], QStringList({QStringLiteral("2150-00-840"), balance[0][0]})) << Road::joined(lines);
+    EXPECT_EQ(lines[1], QStringList({QStringLiteral("4700-01"), QString::number(-balance[0][0].toLongLong())}))
+        << Road::joined(lines);
+    qint64 sum = 0;
+    for (const QStringList& line : lines)
+        sum += line[1].toLongLong();
+    EXPECT_EQ(sum, 0) << Road::joined(lines);
+    bool shown = false;
+    for (const QStringList& row : road.rows(QStringLiteral("card conversion")))
+        shown = shown || row.contains(QStringLiteral("2150-00-840"));
+    EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("card conversion")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="
+                  " (SELECT PERIOD FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1)").arg(vouchers[0][0]))),
+              "2 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CardWizardRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // What a Jeddah customer owes in dollars, 1000 riyals' worth, booked on a
 // voucher of this month and posted; then the Jeddah branch's last period,
@@ -369,27 +491,8 @@ TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
     road.click(QStringLiteral("&Close"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     openCurrencyWizard(road);
-    road.click(QStringLiteral("Create"));
-    road.expect(QStringLiteral("You should not post anymore journal voucher records to this period that affects currency related"
-                               " accounts. Posting such records will jeopardize the accuracy of the currency adjusting journal"
-                               " voucher. Sure to continue?"));
-    road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The currency conversion was created successfully."));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("or currency data, the user has to enter it manually"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to check, correct and post the voucher now in order to continue with period closing?."));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.see(QStringLiteral("itemsGrid"), QStringLiteral("conversion"));
-    road.shot(QStringLiteral("currency-conversion-voucher"));
-    road.click(QStringLiteral("Post"));
-    road.waitWindow(QStringLiteral("fmCurConvertJvWizard"));
-    road.expectDisabled(QStringLiteral("Create"));
-    road.click(QStringLiteral("Close"));
-    road.expect(QStringLiteral("Currency journal voucher were created successfully?"));
-    road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmPerCloseCheckList"));
+    createConversion(road);
+    postTheWrittenVoucher(road, QStringLiteral("fmCurConvertJvWizard"), QStringLiteral("conversion"));
     road.expectDisabled(QStringLiteral("Currency Conversion Wizard"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 

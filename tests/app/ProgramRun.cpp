@@ -104,6 +104,9 @@ void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
     const QString screens = home.path(QStringLiteral("screens.json"));
     putFile(screens, QByteArrayLiteral(R"({"screens": [{"name": "Road", "x": 0, "y": 0, "width": 1600, "height": 1000}]})"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    // A print server that is not there: a road never reaches a printer of
+    // the machine it runs on.
+    environment.insert(QStringLiteral("CUPS_SERVER"), home.path(QStringLiteral("no-print-server")));
     startWith(environment);
 }
 

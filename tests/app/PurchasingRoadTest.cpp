@@ -356,3 +356,48 @@ TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PickupRequestRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The vendor list.
+
+class VendorListRoad : public ::testing::TestWithParam<Language> {};
+
+// Purchasing, Vendors: the list shows every sample vendor with his type,
+// field and contact method by their names from their lookup tables, under
+// column titles that are words.
+TEST_P(VendorListRoad, TheVendorsAreListedWithTheirTypeAndFieldByName)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Vendors"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("vendors"));
+    road.shot(QStringLiteral("vendor-list"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QStringList titles = road.titles(QStringLiteral("vendors"));
+    ASSERT_FALSE(titles.isEmpty());
+    for (const QString& title : titles) {
+        EXPECT_FALSE(title.contains(u'_')) << title.toStdString();
+        if (road.arabic()) {
+            EXPECT_FALSE(title.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << title.toStdString();
+        }
+    }
+    const int type = titles.indexOf(road.shown(QStringLiteral("Vendor Type")));
+    const int field = titles.indexOf(road.shown(QStringLiteral("Vendor Field")));
+    ASSERT_GE(type, 0) << titles.join(u'|').toStdString();
+    ASSERT_GE(field, 0) << titles.join(u'|').toStdString();
+    const QList<QStringList> vendors = road.bookRows(
+        QStringLiteral("SELECT V.NAME, T.DESCRIPTION, F.DESCRIPTION FROM VENDORS V JOIN VENDOR_TYPES T ON T.CODE = V.VENDOR_KIND"
+                       " JOIN VENDOR_FIELDS F ON F.CODE = V.VENDOR_FIELD"));
+    const QList<QStringList> shown = road.rows(QStringLiteral("vendors"));
+    ASSERT_EQ(shown.size(), vendors.size()) << Road::joined(shown);
+    for (const QStringList& vendor : vendors) {
+        bool listed = false;
+        for (const QStringList& row : shown)
+            listed = listed || (row.contains(vendor[0]) && row.value(type) == vendor[1] && row.value(field) == vendor[2]);
+        EXPECT_TRUE(listed) << Road::joined({vendor}) << "\n" << Road::joined(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VendorListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -1,6 +1,8 @@
 // The report book's order lists, printed as the user picks them.
 #include "tests/app/RoadLanguages.h"
 
+#include <QRegularExpression>
+
 namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
@@ -34,4 +36,79 @@ TEST_P(OrderListRoad, AllTheSampleCustomerOrdersArePrinted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OrderListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class VendorListReportRoad : public ::testing::TestWithParam<Language> {};
+
+// Report book, "ACCOUNTS", "Financial List": the vendor list's frame, Print
+// into a PDF file: every sample vendor by his name, phone and mobile, each
+// whole beside the next, under the list's title, from the English layout
+// in either language.
+TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Financial List"));
+    road.expect(QStringLiteral("Vendor list report"));
+    road.shot(QStringLiteral("vendor-list-report"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("vendors.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QString printed = Road::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Vendor List"))) << printed.toStdString();
+    // The text as read, without the direction marks around its runs.
+    const QString read = QString(printed).remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    const QList<QStringList> vendors = road.bookRows(QStringLiteral("SELECT VENDOR_ID, NAME, PHONE, MOBILE FROM VENDORS"));
+    ASSERT_FALSE(vendors.isEmpty());
+    for (const QStringList& vendor : vendors) {
+        EXPECT_TRUE(printed.contains(vendor[1])) << vendor[1].toStdString() << "\n" << printed.toStdString();
+        for (const QString& number : vendor.mid(2)) {
+            const QRegularExpression whole(QStringLiteral("(^|\\s)") + QRegularExpression::escape(number) + QStringLiteral("(\\s|$)"));
+            EXPECT_TRUE(read.contains(whole)) << number.toStdString() << "\n" << printed.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, VendorListReportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class PartDetailsRoad : public ::testing::TestWithParam<Language> {};
+
+// Work book, Inventory, Reports: the chooser's "Inventory Parts" (named
+// by its object: the road's Arabic spellings of it also hold the panel's
+// inventory items) opens the part details, which print every part straight
+// to the printer.
+// The roads' machine has no printer: Print says so in the user's language
+// and the run stops at once, the abort window gone; the report book's
+// vendor list then still asks where to print, as before.
+TEST_P(PartDetailsRoad, PrintingWithoutAPrinterSaysWhyAndLeavesThePrintsAsTheyWere)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("&Reports"));
+    road.click(QStringLiteral("Button1"));
+    road.expect(QStringLiteral("INVENTORY PART DETAILS"));
+    road.shot(QStringLiteral("part-details"));
+    road.click(QStringLiteral("Print"));
+    road.expect(QStringLiteral("The printer could not start printing"));
+    road.click(QStringLiteral("OK"));
+    road.expectNo(QStringLiteral("Abort printing"));
+    road.expect(QStringLiteral("INVENTORY PART DETAILS"));
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("&Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Financial List"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("vendors.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_TRUE(Road::pdfText(pdf).contains(QStringLiteral("Vendor List")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PartDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 }

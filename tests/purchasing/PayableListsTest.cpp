@@ -260,6 +260,53 @@ TEST_F(PayableList, EveryListOpensOnItsDataset)
     EXPECT_EQ(supplies.DBGrid1->columns().count(), 4);
 }
 
+// The vendor list shows a vendor's type, field, contact method and
+// suspension by the names their lookup lists give them, not by codes; a
+// code no list knows shows nothing rather than a number.
+TEST_F(PayableList, TheVendorListShowsTheNamesOfItsCodes)
+{
+    DbConnection& db = book.conn();
+    db.execute(QStringLiteral("INSERT INTO VENDOR_TYPES (CODE, DESCRIPTION) VALUES (3, 'Importer')"));
+    db.execute(QStringLiteral("INSERT INTO VENDOR_FIELDS (CODE, DESCRIPTION) VALUES (4, 'Computers')"));
+    db.execute(QStringLiteral("UPDATE VENDORS SET VENDOR_KIND = 3, VENDOR_FIELD = 4, CONTACT_METHOD = 1, SUSPENDED = 1"
+                              " WHERE VENDOR_ID = 1"));
+    db.execute(QStringLiteral("UPDATE VENDORS SET VENDOR_KIND = 9, VENDOR_FIELD = 9, SUSPENDED = 0 WHERE VENDOR_ID = 2"));
+    book.createSales();
+    dmReport->OpenGenLookUpTbls(); // as the login opens them
+    TfrVendors vendors(nullptr);
+    const QString method = dmReport->cdsContMethods->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString();
+    const QString yes = dmReport->cdsYesNo->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString();
+    const QString no = dmReport->cdsYesNo->lookup(QStringLiteral("CODE"), 0, QStringLiteral("DESCRIPTION")).toString();
+    ASSERT_FALSE(method.isEmpty());
+    ASSERT_FALSE(yes.isEmpty());
+    const struct {
+        int vendor;
+        QStringList shown; // type, field, contact method, suspended
+    } cases[] = {
+        {1, {QStringLiteral("Importer"), QStringLiteral("Computers"), method, yes}},
+        {2, {QString(), QString(), QString(), no}},
+    };
+    DBGrid& grid = *vendors.DBGrid1;
+    const auto column = [&](const char* title) {
+        for (int i = 0; i < grid.columns().count(); ++i)
+            if (grid.model()->headerData(i, Qt::Horizontal).toString() == QLatin1String(title))
+                return i;
+        ADD_FAILURE() << "no column " << title;
+        return -1;
+    };
+    const int columns[] = {column("Vendor Type"), column("Vendor Field"), column("Contact Method"), column("Suspended")};
+    for (const auto& c : cases) {
+        int row = 0;
+        while (row < grid.model()->rowCount() && grid.model()->data(grid.model()->index(row, 0)).toInt() != c.vendor)
+            ++row;
+        ASSERT_LT(row, grid.model()->rowCount()) << c.vendor;
+        QStringList shown;
+        for (int col : columns)
+            shown << grid.model()->data(grid.model()->index(row, col)).toString();
+        EXPECT_EQ(shown, c.shown) << c.vendor;
+    }
+}
+
 // An order on order is mailed as PDF through the test SMTP server to the
 // vendor, and marked e-mailed once the user confirms; a quotation is not
 // sent. (Skipped without the network peers that ./test.sh starts.)

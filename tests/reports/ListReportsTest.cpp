@@ -23,6 +23,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -324,6 +325,26 @@ TEST_F(ListReports, TheReportTitleOfTheWorkbookIsArabic)
     const QString title = workbook->pnlTitle->text();
     EXPECT_TRUE(title.endsWith(QStringLiteral(" / أوامر العملاء"))) << title.toStdString();
     EXPECT_FALSE(title.contains(QStringLiteral("CUSTOMER"))) << title.toStdString();
+}
+
+// In an Arabic session the inventory chooser's buttons are named apart
+// from the buttons of the inventory panel shown beside them: its
+// "Inventory Parts" (the part details) is not taken for the panel's
+// "Inventory items" (the part list).
+TEST_F(ListReports, TheInventoryChoosersButtonsAreNamedApartInArabic)
+{
+    start();
+    ArabicInterface language(book, true);
+    ShownWorkbook<TfrRepInvParts, TfrRepInvPartDetail> workbook("actInventReports");
+    TfrRepInvParts* chooser = workbook.list();
+    ASSERT_NE(chooser, nullptr);
+    const auto shown = [](const QAbstractButton* button) { return button->text().remove(u'&').trimmed(); };
+    for (const QPushButton* own : chooser->Buttons) {
+        for (const QAbstractButton* item : workbook->findChildren<QAbstractButton*>()) {
+            if (item->objectName().endsWith(QLatin1String("_atbInventory")))
+                EXPECT_NE(shown(item), shown(own)) << item->objectName().toStdString();
+        }
+    }
 }
 
 // The inventory chooser: "Inventory Parts" opens the part details with the
