@@ -26,6 +26,40 @@ bool shownInARow(const QList<QStringList>& rows, const QStringList& cells)
     }
     return false;
 }
+
+// Accounting utilities, Accounts, New: "Create Financial catagory" makes
+// the travel category 4350 (an expense, debit, normal account), the account
+// takes it with the head office as its branch, Update: back on the design
+// window. Looked at: the dialogs' buttons whole, and their pictures.
+void makeTheTravelAccount(Road& road, bool looked)
+{
+    const auto named = sampleNames(road);
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("&Accounts"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+    road.click(QStringLiteral("btnNew"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.click(QStringLiteral("Create Financial catagory"));
+    road.waitWindow(QStringLiteral("fmFinanceDetail"));
+    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
+    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
+    road.pickFromList(QStringLiteral("Account class"), named("EXPENSE", "مصروفات"));
+    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
+    road.pickFromList(QStringLiteral("Account normal type"), named("DEBIT", "مدين"));
+    if (looked) {
+        road.expectWholeButtons(QStringLiteral("fmFinanceDetail"));
+        road.shot(QStringLiteral("design-new-category"));
+    }
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccountDetail"));
+    road.pickFromList(QStringLiteral("Branch"), named("Main Branch", "الفرع الرئيسي"));
+    if (looked) {
+        road.expectWholeButtons(QStringLiteral("fmAccountDetail"));
+        road.shot(QStringLiteral("design-new-account"));
+    }
+    road.click(QStringLiteral("&Update"));
+    road.waitWindow(QStringLiteral("fmAccDesign"));
+}
 }
 
 // ---- The chart of accounts design.
@@ -43,27 +77,7 @@ TEST_P(AccountDesignRoad, AnAccountMadeWithItsNewCategoryIsInTheChartAndTheBook)
     Road road(GetParam());
     const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.click(QStringLiteral("Accounting utilities"));
-    road.click(QStringLiteral("&Accounts"));
-    road.waitWindow(QStringLiteral("fmAccDesign"));
-    road.click(QStringLiteral("btnNew"));
-    road.waitWindow(QStringLiteral("fmAccountDetail"));
-    road.click(QStringLiteral("Create Financial catagory"));
-    road.waitWindow(QStringLiteral("fmFinanceDetail"));
-    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
-    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
-    road.pickFromList(QStringLiteral("Account class"), named("EXPENSE", "مصروفات"));
-    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
-    road.pickFromList(QStringLiteral("Account normal type"), named("DEBIT", "مدين"));
-    road.expectWholeButtons(QStringLiteral("fmFinanceDetail"));
-    road.shot(QStringLiteral("design-new-category"));
-    road.click(QStringLiteral("&Update"));
-    road.waitWindow(QStringLiteral("fmAccountDetail"));
-    road.pickFromList(QStringLiteral("Branch"), named("Main Branch", "الفرع الرئيسي"));
-    road.expectWholeButtons(QStringLiteral("fmAccountDetail"));
-    road.shot(QStringLiteral("design-new-account"));
-    road.click(QStringLiteral("&Update"));
-    road.waitWindow(QStringLiteral("fmAccDesign"));
+    makeTheTravelAccount(road, true);
     road.see(QStringLiteral("dbgAccount"), QStringLiteral("accounts"));
     road.shot(QStringLiteral("design-accounts"));
     road.press(QStringLiteral("Escape"));
@@ -100,23 +114,7 @@ TEST_P(AccountGenerationRoad, AGeneratedAccountIsInTheListTheBookAndTheLookups)
     Road road(GetParam());
     const auto named = sampleNames(road);
     road.startAsSampleManager();
-    road.click(QStringLiteral("Accounting utilities"));
-    road.click(QStringLiteral("&Accounts"));
-    road.waitWindow(QStringLiteral("fmAccDesign"));
-    road.click(QStringLiteral("btnNew"));
-    road.waitWindow(QStringLiteral("fmAccountDetail"));
-    road.click(QStringLiteral("Create Financial catagory"));
-    road.waitWindow(QStringLiteral("fmFinanceDetail"));
-    road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
-    road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
-    road.pickFromList(QStringLiteral("Account class"), named("EXPENSE", "مصروفات"));
-    road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
-    road.pickFromList(QStringLiteral("Account normal type"), named("DEBIT", "مدين"));
-    road.click(QStringLiteral("&Update"));
-    road.waitWindow(QStringLiteral("fmAccountDetail"));
-    road.pickFromList(QStringLiteral("Branch"), named("Main Branch", "الفرع الرئيسي"));
-    road.click(QStringLiteral("&Update"));
-    road.waitWindow(QStringLiteral("fmAccDesign"));
+    makeTheTravelAccount(road, false);
     road.click(QStringLiteral("Account Creation"));
     road.click(QStringLiteral("Select financial catagory"));
     road.click(QStringLiteral("btnSelAll"));
