@@ -14,7 +14,7 @@ namespace {
 const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::Background, nullptr, nullptr, "TfrBackGround"},
     {TfmMainPayroll::EmployeeList, "actEmpList", "Employee database", nullptr, PayrollRight::B},
-    {TfmMainPayroll::BeneficiaryBanks, "actBenefBanks", "Banks & Beneficiaries", "TfrBenefBanks", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::BeneficiaryBanks, "actBenefBanks", "Banks && Beneficiaries", "TfrBenefBanks", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New Pay Period", nullptr, PayrollRight::B},
     {TfmMainPayroll::EmployeeTimeSheet, "actEmpTimeSheet", "Employee Timesheet", "TfrDetailedTimeEntry", PayrollRight::None, FrameSizing::First},
     {TfmMainPayroll::AllEmployeesTimeSheet, "actAllTimeSheet", "All employee timesheet", "TfrShortTimeEntry", PayrollRight::None, FrameSizing::Second},

@@ -2567,8 +2567,8 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Banks & Beneficiaries"));
-    road.expectDisabled(QStringLiteral("Banks & Beneficiaries"));
+    road.click(QStringLiteral("Banks && Beneficiaries"));
+    road.expectDisabled(QStringLiteral("Banks && Beneficiaries"));
     road.click(QStringLiteral("Employee Timesheet"));
     road.expect(QStringLiteral("Set timesheet to defaults"));
     road.click(QStringLiteral("Payroll configuration"));
