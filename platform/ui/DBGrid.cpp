@@ -8,6 +8,7 @@
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/GridLines.h"
 #include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptFrame.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/UserAction.h"
 
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -466,7 +468,8 @@ private:
 };
 
 DBGrid::DBGrid(QWidget* parent)
-    : QTableView(parent), m_model(new DataSetTableModel(this)), m_cellTexts(std::make_unique<KeptCellTexts>())
+    : QTableView(parent), m_model(new DataSetTableModel(this)), m_cellTexts(std::make_unique<KeptCellTexts>()),
+      m_frame(std::make_unique<KeptFrame>())
 {
     setModel(m_model);
     setSelectionModel(m_model->selectionModel());
@@ -902,6 +905,33 @@ void DBGrid::paintEvent(QPaintEvent* event)
     const bool leading = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
     QPainter painter(viewport());
     drawGridLines(*this, painter, event->region(), color, leading);
+}
+
+bool DBGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && paintKeptFrame())
+        return true;
+    return QTableView::event(event);
+}
+
+// The grid's own paint is its frame (the rows are the viewport's), put back
+// from its kept picture, over the corner between two scroll bars painted
+// as the scroll area paints it.
+bool DBGrid::paintKeptFrame()
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    return m_frame->draw(painter, option, contentsRect(), *this, [this, &painter] {
+        if (!horizontalScrollBar()->isVisible() || !verticalScrollBar()->isVisible() || cornerWidget())
+            return;
+        const QWidget* across = horizontalScrollBar()->parentWidget();
+        const QWidget* down = verticalScrollBar()->parentWidget();
+        QStyleOption corner;
+        corner.initFrom(this);
+        corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
+    });
 }
 
 bool DBGrid::viewportEvent(QEvent* event)

@@ -15,6 +15,7 @@ class Field;
 class GridColumn;
 class GridColumns;
 class KeptCellTexts;
+class KeptFrame;
 class QPainter;
 class QStyleOptionViewItem;
 
@@ -137,6 +138,7 @@ public:
     std::function<void(DBGrid&)> onExit;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +151,7 @@ protected:
 private:
     class Delegate;
     void commitOpenEditor();
+    bool paintKeptFrame();
     bool editable() const;
     void applyOptions();
     void applyColumnLayout(int first, int last);
@@ -210,6 +213,7 @@ private:
     QSet<RowId> m_selectedSet;
     Bookmark m_anchor;
     std::unique_ptr<KeptCellTexts> m_cellTexts;
+    std::unique_ptr<KeptFrame> m_frame;
 };
 
 // The window of the part widens, up to its screen's width, until the grids

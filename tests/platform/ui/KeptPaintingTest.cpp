@@ -1,3 +1,4 @@
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/KeptMenuBar.h"
@@ -441,3 +442,84 @@ TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
     }
 }
 
+
+namespace {
+struct FrameCase {
+    const char* name;
+    int shape;
+    Qt::LayoutDirection direction;
+    bool enabled;
+    Qt::ScrollBarPolicy vertical;
+    Qt::ScrollBarPolicy horizontal;
+};
+
+// The pixels of the widget's picture that it paints itself, where none of
+// its children shows: its frame and the corner between two scroll bars.
+QList<QRgb> frameBand(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QRegion own(widget.rect());
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            own -= child->geometry();
+    QList<QRgb> band;
+    for (const QRect& part : own)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                band << picture.pixel(x, y);
+    return band;
+}
+}
+
+// A grid's kept frame shows what a plain table view's frame shows, for
+// each shape, both directions, disabled, with one scroll bar or two (the
+// corner between them), and again after the grid was resized, turned or
+// disabled since it was last painted.
+TEST(KeptFrame, AGridsFrameShowsAsAPlainViewsFrame)
+{
+    const FrameCase cases[] = {
+        {"styled panel", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"right to left", QFrame::StyledPanel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"disabled", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, false, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"raised box", QFrame::Box | QFrame::Raised, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+        {"sunken panel", QFrame::Panel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"window panel", QFrame::WinPanel | QFrame::Raised, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"no frame", QFrame::NoFrame, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+        {"a scroll bar", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, true, Qt::ScrollBarAlwaysOn,
+         Qt::ScrollBarAlwaysOff},
+        {"two scroll bars", QFrame::StyledPanel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAlwaysOn,
+         Qt::ScrollBarAlwaysOn},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableView plain;
+        DBGrid grid;
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->setFrameStyle(c.shape);
+            view->setLineWidth(2);
+            view->setMidLineWidth(1);
+            view->setLayoutDirection(c.direction);
+            view->setEnabled(c.enabled);
+            view->setVerticalScrollBarPolicy(c.vertical);
+            view->setHorizontalScrollBarPolicy(c.horizontal);
+            view->resize(300, 200);
+            view->show();
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->resize(260, 150);
+            view->setLayoutDirection(c.direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+        plain.setEnabled(!c.enabled);
+        grid.setEnabled(!c.enabled);
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+    }
+}
