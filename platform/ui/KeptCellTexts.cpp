@@ -133,15 +133,18 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
-    const Shaped& text = shaped(option, room.width());
     // A text wider than its cell, where the cell wraps words, goes onto
     // lines of the style's making.
-    if (text.elided && option.features & QStyleOptionViewItem::WrapText) {
-        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
-        return;
+    const bool wraps = option.features & QStyleOptionViewItem::WrapText;
+    if (const Pixels* pixels = keptPixels(painter, option, style, margin)) {
+        if (!(pixels->elided && wraps)) {
+            painter.drawImage(option.rect.topLeft(), pixels->picture);
+            return;
+        }
     }
-    if (const QImage* pixels = keptPixels(painter, option, style, margin)) {
-        painter.drawImage(option.rect.topLeft(), *pixels);
+    const Shaped& text = shaped(option, room.width());
+    if (text.elided && wraps) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
     drawPanel(painter, option, style);
@@ -167,7 +170,8 @@ void KeptCellTexts::drawText(QPainter& painter, const QStyleOptionViewItem& opti
     painter.restore();
 }
 
-const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin)
+const KeptCellTexts::Pixels* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option,
+                                                       const QStyle& style, int margin)
 {
     if (!keepsPixels(painter, option))
         return nullptr;
@@ -178,7 +182,10 @@ const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionVie
     if (found != m_pixels.cend())
         return &*found;
     // The cell drawn once at its image's corner, as it would be drawn in
-    // place: the same background, the text at the same offsets.
+    // place: the same background, the text at the same offsets. Its
+    // background is opaque throughout: the pixels are then copied as they
+    // are where blending them would give the same.
+    const Shaped& text = shaped(option, key.text.width);
     QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     QStyleOptionViewItem atCorner = option;
@@ -186,12 +193,13 @@ const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionVie
     {
         QPainter cell(&image);
         drawPanel(cell, atCorner, style);
-        drawText(cell, atCorner, shaped(option, key.text.width), atCorner.rect.adjusted(margin, 0, -margin, 0));
+        drawText(cell, atCorner, text, atCorner.rect.adjusted(margin, 0, -margin, 0));
     }
+    image = std::move(image).convertToFormat(QImage::Format_RGB32);
     if (m_pixelBytes + image.sizeInBytes() > KeptPixelBytes) {
         m_pixels.clear();
         m_pixelBytes = 0;
     }
     m_pixelBytes += image.sizeInBytes();
-    return &*m_pixels.insert(std::move(key), std::move(image));
+    return &*m_pixels.insert(std::move(key), Pixels{std::move(image), text.elided});
 }

@@ -73,14 +73,21 @@ private:
         }
     };
 
+    // A drawn cell's pixels, opaque throughout, and whether its whole text
+    // was wider than its room.
+    struct Pixels {
+        QImage picture;
+        bool elided = false;
+    };
+
     static Key textKey(const QStyleOptionViewItem& option, int width);
     const Shaped& shaped(const QStyleOptionViewItem& option, int width);
     static void drawText(QPainter& painter, const QStyleOptionViewItem& option, const Shaped& text, const QRect& room);
     // The cell's pixels as drawn before, drawn now when missing; none for a
     // cell whose pixels depend on what is under it or on where it is.
-    const QImage* keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin);
+    const Pixels* keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin);
 
     QHash<Key, Shaped> m_texts;
-    QHash<PixelKey, QImage> m_pixels;
+    QHash<PixelKey, Pixels> m_pixels;
     qsizetype m_pixelBytes = 0;
 };
