@@ -68,9 +68,16 @@ bool KeptFrame::draw(QPainter& painter, const QStyleOptionFrame& option, const Q
     if (!(*found)->keeps)
         return false;
     under();
-    for (const Band& band : (*found)->bands)
-        if (!band.picture.isNull())
-            painter.drawImage(band.place.topLeft(), band.picture);
+    // Each band clipped to itself: the paint's region, the frame around
+    // the children, would have the picture clipped a line at a time.
+    painter.save();
+    for (const Band& band : (*found)->bands) {
+        if (band.picture.isNull())
+            continue;
+        painter.setClipRect(band.place);
+        painter.drawImage(band.place.topLeft(), band.picture);
+    }
+    painter.restore();
     return true;
 }
 
