@@ -2,6 +2,7 @@
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/KeptMenuBar.h"
+#include "platform/ui/KeptPushButton.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
@@ -16,6 +17,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -521,5 +523,80 @@ TEST(KeptFrame, AGridsFrameShowsAsAPlainViewsFrame)
         plain.setEnabled(!c.enabled);
         grid.setEnabled(!c.enabled);
         EXPECT_EQ(frameBand(grid), frameBand(plain));
+    }
+}
+
+namespace {
+// A picture with something under the buttons: a gradient, from a colour.
+QImage underButtons(const QColor& from)
+{
+    QImage picture(QSize(140, 50), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 140, 50);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, Qt::darkBlue);
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+// The button painted onto the picture at an offset, over what is there.
+QImage paintedOver(QPushButton& button, QImage picture)
+{
+    button.render(&picture, QPoint(7, 5), QRegion(), QWidget::RenderFlags());
+    return picture;
+}
+
+struct ButtonCase {
+    const char* name;
+    std::function<void(QPushButton&)> change;
+};
+}
+
+// A kept button shows what a plain one shows over the same pixels, painted
+// again in the same look, in another look, and over other pixels; its
+// looks pressed and not pressed in turn are each put back as painted.
+TEST(KeptPushButton, ShowsWhatAPlainButtonShowsOverWhatIsUnderIt)
+{
+    const ButtonCase cases[] = {
+        {"plain", [](QPushButton&) {}},
+        {"pressed", [](QPushButton& b) { b.setDown(true); }},
+        {"default", [](QPushButton& b) { b.setDefault(true); }},
+        {"disabled", [](QPushButton& b) { b.setEnabled(false); }},
+        {"another caption", [](QPushButton& b) { b.setText(QStringLiteral("&Post")); }},
+        {"right to left", [](QPushButton& b) { b.setLayoutDirection(Qt::RightToLeft); }},
+        {"flat", [](QPushButton& b) { b.setFlat(true); }},
+        {"narrower", [](QPushButton& b) { b.resize(70, 26); }},
+        {"bold", [](QPushButton& b) {
+             QFont font = b.font();
+             font.setBold(true);
+             b.setFont(font);
+         }},
+        {"another palette", [](QPushButton& b) {
+             QPalette palette = b.palette();
+             palette.setColor(QPalette::Button, QColor(200, 230, 200));
+             b.setPalette(palette);
+         }},
+    };
+    QPushButton plain(QStringLiteral("&Update"));
+    KeptPushButton kept(QStringLiteral("&Update"));
+    for (QPushButton* button : {&plain, static_cast<QPushButton*>(&kept)})
+        button->resize(100, 30);
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(plain);
+        c.change(kept);
+        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
+            const QImage picture = underButtons(under);
+            const QImage expected = paintedOver(plain, picture);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+        }
+    }
+    for (int press = 0; press < 4; ++press) {
+        SCOPED_TRACE(press);
+        plain.setDown(press % 2 == 0);
+        kept.setDown(press % 2 == 0);
+        const QImage picture = underButtons(Qt::lightGray);
+        EXPECT_EQ(paintedOver(kept, picture), paintedOver(plain, picture));
     }
 }
