@@ -19,7 +19,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -599,4 +601,60 @@ TEST(KeptPushButton, ShowsWhatAPlainButtonShowsOverWhatIsUnderIt)
         const QImage picture = underButtons(Qt::lightGray);
         EXPECT_EQ(paintedOver(kept, picture), paintedOver(plain, picture));
     }
+}
+
+namespace {
+// Draws the cells through the kept texts, as the grids do.
+class KeptCellsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        kept.draw(*painter, cell, *cell.widget->style());
+    }
+    mutable KeptCellTexts kept;
+};
+}
+
+// Cells without a background of their own are kept over their view's
+// ground and show as a plain view shows them: left and right to left, with
+// a row selected, painted again from the kept pixels, and again after the
+// view's ground changed colour or the view was told to leave it unfilled.
+TEST(KeptCellTexts, CellsWithoutABackgroundShowAsAPlainViewsOverItsGround)
+{
+    QStandardItemModel model(6, 3);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        model.setItem(row, 0, new QStandardItem(QStringLiteral("Part %1").arg(row)));
+        model.setItem(row, 1, new QStandardItem(QString::fromUtf8("قطعة غيار %1").arg(row)));
+        auto* amount = new QStandardItem(QStringLiteral("%1.50").arg(row * 1250));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(row, 2, amount);
+    }
+    QTableView plain;
+    QTableView kept;
+    kept.setItemDelegate(new KeptCellsDelegate(&kept));
+    for (QTableView* view : {&plain, &kept}) {
+        view->setModel(&model);
+        view->resize(360, 220);
+        view->selectRow(2);
+    }
+    const auto same = [&] {
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+    };
+    same();
+    for (QTableView* view : {&plain, &kept})
+        view->setLayoutDirection(Qt::RightToLeft);
+    same();
+    for (QTableView* view : {&plain, &kept}) {
+        QPalette palette = view->viewport()->palette();
+        palette.setColor(view->viewport()->backgroundRole(), QColor(250, 245, 225));
+        view->viewport()->setPalette(palette);
+    }
+    same();
+    for (QTableView* view : {&plain, &kept})
+        view->viewport()->setAutoFillBackground(false);
+    same();
 }
