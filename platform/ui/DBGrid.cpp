@@ -515,12 +515,10 @@ DBGrid::DBGrid(QWidget* parent)
     });
     // Rows that come or change may show longer texts than the column had.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (measureCells(first, last, 0, m_model->columnCount() - 1))
-            fitColumns();
+        measureCells(first, last, 0, m_model->columnCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        if (measureCells(from.row(), to.row(), from.column(), to.column()))
-            fitColumns();
+        measureCells(from.row(), to.row(), from.column(), to.column());
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
@@ -611,19 +609,38 @@ void DBGrid::applyColumnLayout(int first, int last)
 // Cells that come or change while the grid is hidden (a list behind its
 // document's frame takes every save and posting unseen) are measured when
 // they show: the rows in view when the grid shows again, the others as
-// they are scrolled into view. True when a column grew now.
-bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+// they are scrolled into view. Cells that change while it shows are
+// measured together when the event loop next turns, before the grid is
+// painted again.
+void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
-    if (isVisible())
-        return measureNow(firstRow, lastRow, firstSection, lastSection);
     lastRow = std::min(lastRow, MeasuredRows - 1);
-    if (firstRow > lastRow)
-        return false;
-    m_unmeasured.firstRow = std::min(m_unmeasured.firstRow, firstRow);
-    m_unmeasured.lastRow = std::max(m_unmeasured.lastRow, lastRow);
-    m_unmeasured.firstSection = std::min(m_unmeasured.firstSection, firstSection);
-    m_unmeasured.lastSection = std::max(m_unmeasured.lastSection, lastSection);
-    return false;
+    if (firstRow > lastRow || firstSection > lastSection)
+        return;
+    if (!isVisible()) {
+        m_unmeasured.widen(firstRow, lastRow, firstSection, lastSection);
+        return;
+    }
+    if (m_changed.lastRow < 0)
+        QMetaObject::invokeMethod(this, &DBGrid::measureChanged, Qt::QueuedConnection);
+    m_changed.widen(firstRow, lastRow, firstSection, lastSection);
+}
+
+// The cells changed while the grid showed; those of a grid hidden since
+// wait until it shows again.
+void DBGrid::measureChanged()
+{
+    const Unmeasured cells = std::exchange(m_changed, {});
+    if (cells.lastRow < 0)
+        return;
+    if (!isVisible()) {
+        m_unmeasured.widen(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
+        return;
+    }
+    const int last = std::min(cells.lastRow, m_model->rowCount() - 1);
+    const int lastSection = std::min(cells.lastSection, m_model->columnCount() - 1);
+    if (measureNow(cells.firstRow, last, cells.firstSection, lastSection))
+        fitColumns();
 }
 
 // The rows in view of those waiting are measured; the view taking the
@@ -836,8 +853,9 @@ int DBGrid::wholeTextWidth(int section) const
     return std::max(naturalWidth(section), m_shownWidth.value(section).text);
 }
 
-int DBGrid::missingWidth() const
+int DBGrid::missingWidth()
 {
+    measureChanged();
     int total = 0;
     for (int section : shownSections())
         total += naturalWidth(section);
@@ -869,7 +887,7 @@ void widenWindowForGrids(QWidget& part)
             widget->layout()->activate();
     }
     int missing = 0;
-    for (const DBGrid* grid : part.findChildren<DBGrid*>()) {
+    for (DBGrid* grid : part.findChildren<DBGrid*>()) {
         if (grid->isVisibleTo(&part))
             missing = std::max(missing, grid->missingWidth());
     }
