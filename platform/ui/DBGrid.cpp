@@ -937,6 +937,9 @@ bool DBGrid::event(QEvent* event)
 // as the scroll area paints it.
 bool DBGrid::paintKeptFrame()
 {
+    // A style sheet may draw the frame from rules the look does not follow.
+    if (testAttribute(Qt::WA_StyleSheet))
+        return false;
     QStyleOptionFrame option;
     initStyleOption(&option);
     QPainter painter(this);

@@ -38,7 +38,9 @@ std::optional<QRgb> groundColour(const QPainter& painter, const QStyleOptionView
     if (ground.style() == Qt::NoBrush) {
         const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
         const QWidget* viewport = view ? view->viewport() : nullptr;
-        if (!viewport || painter.device() != viewport || !viewport->autoFillBackground()
+        // A style sheet may draw the view's ground otherwise.
+        if (!viewport || painter.device() != viewport || view->testAttribute(Qt::WA_StyleSheet)
+            || !viewport->autoFillBackground()
             || viewport->testAttribute(Qt::WA_OpaquePaintEvent) || viewport->testAttribute(Qt::WA_NoSystemBackground)
             || option.features & QStyleOptionViewItem::Alternate)
             return std::nullopt;

@@ -526,6 +526,19 @@ TEST(KeptFrame, AGridsFrameShowsAsAPlainViewsFrame)
         grid.setEnabled(!c.enabled);
         EXPECT_EQ(frameBand(grid), frameBand(plain));
     }
+    // Under a style sheet, changed after a paint, the same.
+    QTableView plain;
+    DBGrid grid;
+    for (const char* sheet : {"QTableView { border: 3px solid red; }", "QTableView { border: 1px dashed blue; }"}) {
+        SCOPED_TRACE(sheet);
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->setStyleSheet(QString::fromLatin1(sheet));
+            view->resize(300, 200);
+            view->show();
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+    }
 }
 
 namespace {
@@ -621,7 +634,8 @@ public:
 // Cells without a background of their own are kept over their view's
 // ground and show as a plain view shows them: left and right to left, with
 // a row selected, painted again from the kept pixels, and again after the
-// view's ground changed colour or the view was told to leave it unfilled.
+// view's ground changed colour, the view was told to leave it unfilled or
+// a style sheet gave it another.
 TEST(KeptCellTexts, CellsWithoutABackgroundShowAsAPlainViewsOverItsGround)
 {
     QStandardItemModel model(6, 3);
@@ -656,5 +670,10 @@ TEST(KeptCellTexts, CellsWithoutABackgroundShowAsAPlainViewsOverItsGround)
     same();
     for (QTableView* view : {&plain, &kept})
         view->viewport()->setAutoFillBackground(false);
+    same();
+    for (QTableView* view : {&plain, &kept}) {
+        view->viewport()->setAutoFillBackground(true);
+        view->setStyleSheet(QStringLiteral("QTableView { background: #e0f0ff; }"));
+    }
     same();
 }
