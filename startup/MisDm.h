@@ -710,6 +710,12 @@ public:
     bool GetGridCurRowColor(const QString& gridName, int& gridTag);
 
 private:
+    // The record the last colour was given to, and that colour: the other
+    // cells of its row ask next. A row keeps its colour until the colours
+    // are put back (GetGridCurRowColor).
+    int m_colouredRecNo = -1;
+    int m_lastColour = 0;
+    int rowColour(int& gridTag, int recNo);
     void SetUpBilingualLists();
     void SetUpListLookups();
     void SetUpStartupHolders();

@@ -448,6 +448,17 @@ void addRow(ClientDataSet& rows, int rowNo, int color)
 
 int TdmMis::GridRowColor(int& gridTag, int recNo)
 {
+    if (recNo == m_colouredRecNo) {
+        gridTag = recNo;
+        return m_lastColour;
+    }
+    m_lastColour = rowColour(gridTag, recNo);
+    m_colouredRecNo = recNo;
+    return m_lastColour;
+}
+
+int TdmMis::rowColour(int& gridTag, int recNo)
+{
     ClientDataSet& rows = *cdsGridRows;
     // The cells of a row ask one after another: the row the first found is
     // still the current one, as a row number is kept once.
@@ -510,6 +521,7 @@ bool TdmMis::SaveGridCurRowColor(const QString& gridName, int gridTag)
 
 bool TdmMis::GetGridCurRowColor(const QString& gridName, int& gridTag)
 {
+    m_colouredRecNo = -1;
     cdsGridRows->emptyDataSet();
     if (!cdsGrids->locate(QStringLiteral("Name"), gridName))
         return false;

@@ -1,5 +1,7 @@
 #include "foundation/ui/FormControls.h"
 
+#include "platform/ui/KeptPushButton.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -18,14 +20,15 @@ QLineEdit* maskedEdit(const char* name)
     return edit;
 }
 
+// The frames' buttons keep what they painted (KeptPushButton.h).
 QPushButton* namedButton(const char* name, const char* text)
 {
-    return named(new QPushButton(QString::fromLatin1(text)), name);
+    return named(new KeptPushButton(QString::fromLatin1(text)), name);
 }
 
 QPushButton* namedButton(QWidget* parent, const char* name, const char* text)
 {
-    return named(new QPushButton(QString::fromLatin1(text), parent), name);
+    return named(new KeptPushButton(QString::fromLatin1(text), parent), name);
 }
 
 QDialogButtonBox* closingButtons(QDialog* dialog, const char* acceptText, const char* acceptName,

@@ -8,6 +8,7 @@
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/GridLines.h"
 #include "platform/ui/KeptCellTexts.h"
+#include "platform/ui/KeptFrame.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/LayoutDirection.h"
 #include "platform/ui/UserAction.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -469,7 +471,8 @@ private:
 };
 
 DBGrid::DBGrid(QWidget* parent)
-    : QTableView(parent), m_model(new DataSetTableModel(this)), m_cellTexts(std::make_unique<KeptCellTexts>())
+    : QTableView(parent), m_model(new DataSetTableModel(this)), m_cellTexts(std::make_unique<KeptCellTexts>()),
+      m_frame(std::make_unique<KeptFrame>())
 {
     setModel(m_model);
     setSelectionModel(m_model->selectionModel());
@@ -515,12 +518,10 @@ DBGrid::DBGrid(QWidget* parent)
     });
     // Rows that come or change may show longer texts than the column had.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (measureCells(first, last, 0, m_model->columnCount() - 1))
-            fitColumns();
+        measureCells(first, last, 0, m_model->columnCount() - 1);
     });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        if (measureCells(from.row(), to.row(), from.column(), to.column()))
-            fitColumns();
+        measureCells(from.row(), to.row(), from.column(), to.column());
     });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
@@ -611,19 +612,38 @@ void DBGrid::applyColumnLayout(int first, int last)
 // Cells that come or change while the grid is hidden (a list behind its
 // document's frame takes every save and posting unseen) are measured when
 // they show: the rows in view when the grid shows again, the others as
-// they are scrolled into view. True when a column grew now.
-bool DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
+// they are scrolled into view. Cells that change while it shows are
+// measured together when the event loop next turns, before the grid is
+// painted again.
+void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
-    if (isVisible())
-        return measureNow(firstRow, lastRow, firstSection, lastSection);
     lastRow = std::min(lastRow, MeasuredRows - 1);
-    if (firstRow > lastRow)
-        return false;
-    m_unmeasured.firstRow = std::min(m_unmeasured.firstRow, firstRow);
-    m_unmeasured.lastRow = std::max(m_unmeasured.lastRow, lastRow);
-    m_unmeasured.firstSection = std::min(m_unmeasured.firstSection, firstSection);
-    m_unmeasured.lastSection = std::max(m_unmeasured.lastSection, lastSection);
-    return false;
+    if (firstRow > lastRow || firstSection > lastSection)
+        return;
+    if (!isVisible()) {
+        m_unmeasured.widen(firstRow, lastRow, firstSection, lastSection);
+        return;
+    }
+    if (m_changed.lastRow < 0)
+        QMetaObject::invokeMethod(this, &DBGrid::measureChanged, Qt::QueuedConnection);
+    m_changed.widen(firstRow, lastRow, firstSection, lastSection);
+}
+
+// The cells changed while the grid showed; those of a grid hidden since
+// wait until it shows again.
+void DBGrid::measureChanged()
+{
+    const Unmeasured cells = std::exchange(m_changed, {});
+    if (cells.lastRow < 0)
+        return;
+    if (!isVisible()) {
+        m_unmeasured.widen(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
+        return;
+    }
+    const int last = std::min(cells.lastRow, m_model->rowCount() - 1);
+    const int lastSection = std::min(cells.lastSection, m_model->columnCount() - 1);
+    if (measureNow(cells.firstRow, last, cells.firstSection, lastSection))
+        fitColumns();
 }
 
 // The rows in view of those waiting are measured; the view taking the
@@ -836,8 +856,9 @@ int DBGrid::wholeTextWidth(int section) const
     return std::max(naturalWidth(section), m_shownWidth.value(section).text);
 }
 
-int DBGrid::missingWidth() const
+int DBGrid::missingWidth()
 {
+    measureChanged();
     int total = 0;
     for (int section : shownSections())
         total += naturalWidth(section);
@@ -869,7 +890,7 @@ void widenWindowForGrids(QWidget& part)
             widget->layout()->activate();
     }
     int missing = 0;
-    for (const DBGrid* grid : part.findChildren<DBGrid*>()) {
+    for (DBGrid* grid : part.findChildren<DBGrid*>()) {
         if (grid->isVisibleTo(&part))
             missing = std::max(missing, grid->missingWidth());
     }
@@ -905,6 +926,36 @@ void DBGrid::paintEvent(QPaintEvent* event)
     const bool leading = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
     QPainter painter(viewport());
     drawGridLines(*this, painter, event->region(), color, leading);
+}
+
+bool DBGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::Paint && paintKeptFrame())
+        return true;
+    return QTableView::event(event);
+}
+
+// The grid's own paint is its frame (the rows are the viewport's), put back
+// from its kept picture, over the corner between two scroll bars painted
+// as the scroll area paints it.
+bool DBGrid::paintKeptFrame()
+{
+    // A style sheet may draw the frame from rules the look does not follow.
+    if (testAttribute(Qt::WA_StyleSheet))
+        return false;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    return m_frame->draw(painter, option, contentsRect(), *this, [this, &painter] {
+        if (!horizontalScrollBar()->isVisible() || !verticalScrollBar()->isVisible() || cornerWidget())
+            return;
+        const QWidget* across = horizontalScrollBar()->parentWidget();
+        const QWidget* down = verticalScrollBar()->parentWidget();
+        QStyleOption corner;
+        corner.initFrom(this);
+        corner.rect = QRect(down->x(), across->y(), down->width(), across->height());
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
+    });
 }
 
 bool DBGrid::viewportEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSetTypes.h"
 
 #include <QList>
+#include <algorithm>
 #include <QSet>
 #include <QTableView>
 #include <functional>
@@ -15,6 +16,7 @@ class Field;
 class GridColumn;
 class GridColumns;
 class KeptCellTexts;
+class KeptFrame;
 class QPainter;
 class QStyleOptionViewItem;
 
@@ -102,8 +104,9 @@ public:
 
     // How much wider the view would have to be to show every column at its
     // natural width (as wide as its title and what it shows); 0 when it is
-    // wide enough. A window that can grow asks its grids.
-    int missingWidth() const;
+    // wide enough. A window that can grow asks its grids. The cells changed
+    // since the last turn of the event loop are measured first.
+    int missingWidth();
     // The last column takes the room the others leave, so that the columns
     // fill the view (a list in a window widened for another frame).
     void setFillsView(bool fills);
@@ -137,6 +140,7 @@ public:
     std::function<void(DBGrid&)> onExit;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -149,10 +153,12 @@ protected:
 private:
     class Delegate;
     void commitOpenEditor();
+    bool paintKeptFrame();
     bool editable() const;
     void applyOptions();
     void applyColumnLayout(int first, int last);
-    bool measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
+    void measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
+    void measureChanged();
     bool measureNow(int firstRow, int lastRow, int firstSection, int lastSection);
     void measureUnmeasuredInView();
     QList<int> shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const;
@@ -193,14 +199,26 @@ private:
     QList<ShownWidth> m_shownWidth;
     // Per section, its title's width once measured (-1: not yet).
     mutable QList<int> m_titleWidths;
-    // The rows and sections changed while the grid was hidden.
+    // Rows and sections changed and not yet measured.
     struct Unmeasured {
         int firstRow = std::numeric_limits<int>::max();
         int lastRow = -1;
         int firstSection = std::numeric_limits<int>::max();
         int lastSection = -1;
+        void widen(int fromRow, int toRow, int fromSection, int toSection)
+        {
+            firstRow = std::min(firstRow, fromRow);
+            lastRow = std::max(lastRow, toRow);
+            firstSection = std::min(firstSection, fromSection);
+            lastSection = std::max(lastSection, toSection);
+        }
     };
+    // Those changed while the grid was hidden.
     Unmeasured m_unmeasured;
+    // The rows and sections changed while the grid shows, measured once
+    // when the event loop next turns (a save changes a document's lines
+    // field by field).
+    Unmeasured m_changed;
     // Columns laid out while the grid was hidden: every row measured when it
     // shows.
     bool m_layoutUnmeasured = false;
@@ -210,6 +228,7 @@ private:
     QSet<RowId> m_selectedSet;
     Bookmark m_anchor;
     std::unique_ptr<KeptCellTexts> m_cellTexts;
+    std::unique_ptr<KeptFrame> m_frame;
 };
 
 // The window of the part widens, up to its screen's width, until the grids

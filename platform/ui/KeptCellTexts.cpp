@@ -1,5 +1,6 @@
 #include "platform/ui/KeptCellTexts.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -7,6 +8,7 @@
 #include <QTextOption>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // Enough for the cells of a few screens of rows; then the kept texts start
@@ -24,13 +26,29 @@ QColor textColor(const QStyleOptionViewItem& option)
     return option.palette.color(group, option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
 }
 
-// Whether the cell's pixels are its own alone, the same wherever it is
-// drawn: a cell not selected on a background of one solid colour, drawn
-// at whole pixels, as it is.
-bool keepsPixels(const QPainter& painter, const QStyleOptionViewItem& option)
+// The one solid colour under the cell's text, when its pixels are its own
+// alone, the same wherever it is drawn: a cell not selected, drawn at whole
+// pixels, on a background of its own or, without one, on its view's,
+// which the view fills before its cells.
+std::optional<QRgb> groundColour(const QPainter& painter, const QStyleOptionViewItem& option)
 {
-    return !(option.state & QStyle::State_Selected) && option.backgroundBrush.style() == Qt::SolidPattern
-           && option.backgroundBrush.color().alpha() == 255 && PutsPixelsBackAsDrawn(painter);
+    if (option.state & QStyle::State_Selected || !PutsPixelsBackAsDrawn(painter))
+        return std::nullopt;
+    QBrush ground = option.backgroundBrush;
+    if (ground.style() == Qt::NoBrush) {
+        const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
+        const QWidget* viewport = view ? view->viewport() : nullptr;
+        // A style sheet may draw the view's ground otherwise.
+        if (!viewport || painter.device() != viewport || view->testAttribute(Qt::WA_StyleSheet)
+            || !viewport->autoFillBackground()
+            || viewport->testAttribute(Qt::WA_OpaquePaintEvent) || viewport->testAttribute(Qt::WA_NoSystemBackground)
+            || option.features & QStyleOptionViewItem::Alternate)
+            return std::nullopt;
+        ground = viewport->palette().brush(viewport->backgroundRole());
+    }
+    if (ground.style() != Qt::SolidPattern || ground.color().alpha() != 255)
+        return std::nullopt;
+    return ground.color().rgba();
 }
 
 bool plainText(const QStyleOptionViewItem& option)
@@ -133,15 +151,18 @@ void KeptCellTexts::draw(QPainter& painter, const QStyleOptionViewItem& option, 
         style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
-    const Shaped& text = shaped(option, room.width());
     // A text wider than its cell, where the cell wraps words, goes onto
     // lines of the style's making.
-    if (text.elided && option.features & QStyleOptionViewItem::WrapText) {
-        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
-        return;
+    const bool wraps = option.features & QStyleOptionViewItem::WrapText;
+    if (const Pixels* pixels = keptPixels(painter, option, margin)) {
+        if (!(pixels->elided && wraps)) {
+            painter.drawImage(option.rect.topLeft(), pixels->picture);
+            return;
+        }
     }
-    if (const QImage* pixels = keptPixels(painter, option, style, margin)) {
-        painter.drawImage(option.rect.topLeft(), *pixels);
+    const Shaped& text = shaped(option, room.width());
+    if (text.elided && wraps) {
+        style.drawControl(QStyle::CE_ItemViewItem, &option, &painter, widget);
         return;
     }
     drawPanel(painter, option, style);
@@ -167,31 +188,36 @@ void KeptCellTexts::drawText(QPainter& painter, const QStyleOptionViewItem& opti
     painter.restore();
 }
 
-const QImage* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin)
+const KeptCellTexts::Pixels* KeptCellTexts::keptPixels(QPainter& painter, const QStyleOptionViewItem& option, int margin)
 {
-    if (!keepsPixels(painter, option))
+    const std::optional<QRgb> ground = groundColour(painter, option);
+    if (!ground)
         return nullptr;
     const qreal ratio = painter.device()->devicePixelRatio();
-    PixelKey key{textKey(option, option.rect.width() - 2 * margin), option.rect.size(), option.backgroundBrush.color().rgba(),
-                 textColor(option).rgba(), ratio};
+    PixelKey key{textKey(option, option.rect.width() - 2 * margin), option.rect.size(), *ground, textColor(option).rgba(),
+                 ratio};
     const auto found = m_pixels.constFind(key);
     if (found != m_pixels.cend())
         return &*found;
     // The cell drawn once at its image's corner, as it would be drawn in
-    // place: the same background, the text at the same offsets.
+    // place: the same ground, the text at the same offsets. The ground is
+    // opaque throughout: the pixels are then copied as they are where
+    // blending them would give the same.
+    const Shaped& text = shaped(option, key.text.width);
     QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
+    image.fill(QColor::fromRgba(*ground));
     QStyleOptionViewItem atCorner = option;
     atCorner.rect.moveTopLeft({0, 0});
     {
         QPainter cell(&image);
-        drawPanel(cell, atCorner, style);
-        drawText(cell, atCorner, shaped(option, key.text.width), atCorner.rect.adjusted(margin, 0, -margin, 0));
+        drawText(cell, atCorner, text, atCorner.rect.adjusted(margin, 0, -margin, 0));
     }
+    image = std::move(image).convertToFormat(QImage::Format_RGB32);
     if (m_pixelBytes + image.sizeInBytes() > KeptPixelBytes) {
         m_pixels.clear();
         m_pixelBytes = 0;
     }
     m_pixelBytes += image.sizeInBytes();
-    return &*m_pixels.insert(std::move(key), std::move(image));
+    return &*m_pixels.insert(std::move(key), Pixels{std::move(image), text.elided});
 }

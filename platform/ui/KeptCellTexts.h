@@ -21,8 +21,9 @@ bool PutsPixelsBackAsDrawn(const QPainter& painter);
 // again at every paint, where a list repainted after a change shows the
 // same texts at the same widths; the background of a cell not selected is
 // filled without the style's layout of the cell, and such a cell on a
-// background of one colour is kept drawn, its pixels put back at the next
-// paint. Cells with a check box, an icon, several
+// background of one colour (its own, or without one its view's, which the
+// view fills first) is kept drawn, its pixels put back at the next paint.
+// Cells with a check box, an icon, several
 // lines or a text to wrap, under an editor or with the focus frame are
 // left to the style as they are.
 class KeptCellTexts {
@@ -73,14 +74,21 @@ private:
         }
     };
 
+    // A drawn cell's pixels, opaque throughout, and whether its whole text
+    // was wider than its room.
+    struct Pixels {
+        QImage picture;
+        bool elided = false;
+    };
+
     static Key textKey(const QStyleOptionViewItem& option, int width);
     const Shaped& shaped(const QStyleOptionViewItem& option, int width);
     static void drawText(QPainter& painter, const QStyleOptionViewItem& option, const Shaped& text, const QRect& room);
     // The cell's pixels as drawn before, drawn now when missing; none for a
     // cell whose pixels depend on what is under it or on where it is.
-    const QImage* keptPixels(QPainter& painter, const QStyleOptionViewItem& option, const QStyle& style, int margin);
+    const Pixels* keptPixels(QPainter& painter, const QStyleOptionViewItem& option, int margin);
 
     QHash<Key, Shaped> m_texts;
-    QHash<PixelKey, QImage> m_pixels;
+    QHash<PixelKey, Pixels> m_pixels;
     qsizetype m_pixelBytes = 0;
 };

@@ -226,4 +226,18 @@ TEST_F(RecordUtilsTest, GridRowsKeepTheirColoursWhileTheUserScrolls)
     EXPECT_EQ(draw(3), 0);
     EXPECT_EQ(draw(10), 1);
 }
+
+// The colours put back for another grid replace all there were, also that
+// of the row drawn last, whose cells ask one after another.
+TEST_F(RecordUtilsTest, ColoursPutBackReplaceThoseOfTheRowDrawnLast)
+{
+    int tag = 0;
+    const auto draw = [&](int recNo) { return mis().GridRowColor(tag, recNo); };
+    EXPECT_EQ(draw(1), 0);
+    EXPECT_EQ(draw(2), 1);
+    EXPECT_EQ(draw(2), 1);
+    mis().GetGridCurRowColor(QStringLiteral("gridNeverLeft"), tag);
+    EXPECT_EQ(draw(2), 0); // the first row coloured again
+    EXPECT_EQ(tag, 2);
+}
 }

@@ -256,8 +256,27 @@ TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
     settleEvents();
     EXPECT_GT(nameWidth(), textWidth(further));
 
+    // A name changed as the grid is hidden at once (a save going back to
+    // its list), before the change was measured, widens it when it shows.
+    const QString wider = QStringLiteral("MMMMMMMMMMMMMMMM");
+    ASSERT_LT(nameWidth(), textWidth(wider));
+    rename(4, wider);
+    s.grid->hide();
+    settleEvents();
+    s.grid->show();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(wider));
+
+    // A window asking for the room its grids miss counts a name changed
+    // just before; the grid shows it whole once it has the room.
+    const QSize size = s.window.size();
+    s.window.resize(200, 400);
+    settleEvents();
+    const int missing = s.grid->missingWidth();
     const QString longest = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
     rename(3, longest);
+    EXPECT_GT(s.grid->missingWidth(), missing);
+    s.window.resize(size);
     settleEvents();
     EXPECT_GT(nameWidth(), textWidth(longest));
 }

@@ -1,6 +1,8 @@
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptHintLabel.h"
 #include "platform/ui/KeptMenuBar.h"
+#include "platform/ui/KeptPushButton.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/StatusPanelBar.h"
 #include "platform/ui/StatusPanels.h"
@@ -15,8 +17,11 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
+#include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -441,3 +446,234 @@ TEST(KeptMenuBar, ShowsWhatThePlainBarShowsAsItsMenusComeAndGo)
     }
 }
 
+
+namespace {
+struct FrameCase {
+    const char* name;
+    int shape;
+    Qt::LayoutDirection direction;
+    bool enabled;
+    Qt::ScrollBarPolicy vertical;
+    Qt::ScrollBarPolicy horizontal;
+};
+
+// The pixels of the widget's picture that it paints itself, where none of
+// its children shows: its frame and the corner between two scroll bars.
+QList<QRgb> frameBand(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QRegion own(widget.rect());
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            own -= child->geometry();
+    QList<QRgb> band;
+    for (const QRect& part : own)
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                band << picture.pixel(x, y);
+    return band;
+}
+}
+
+// A grid's kept frame shows what a plain table view's frame shows, for
+// each shape, both directions, disabled, with one scroll bar or two (the
+// corner between them), and again after the grid was resized, turned or
+// disabled since it was last painted.
+TEST(KeptFrame, AGridsFrameShowsAsAPlainViewsFrame)
+{
+    const FrameCase cases[] = {
+        {"styled panel", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"right to left", QFrame::StyledPanel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"disabled", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, false, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"raised box", QFrame::Box | QFrame::Raised, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+        {"sunken panel", QFrame::Panel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"window panel", QFrame::WinPanel | QFrame::Raised, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded,
+         Qt::ScrollBarAsNeeded},
+        {"no frame", QFrame::NoFrame, Qt::LeftToRight, true, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded},
+        {"a scroll bar", QFrame::StyledPanel | QFrame::Sunken, Qt::LeftToRight, true, Qt::ScrollBarAlwaysOn,
+         Qt::ScrollBarAlwaysOff},
+        {"two scroll bars", QFrame::StyledPanel | QFrame::Sunken, Qt::RightToLeft, true, Qt::ScrollBarAlwaysOn,
+         Qt::ScrollBarAlwaysOn},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTableView plain;
+        DBGrid grid;
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->setFrameStyle(c.shape);
+            view->setLineWidth(2);
+            view->setMidLineWidth(1);
+            view->setLayoutDirection(c.direction);
+            view->setEnabled(c.enabled);
+            view->setVerticalScrollBarPolicy(c.vertical);
+            view->setHorizontalScrollBarPolicy(c.horizontal);
+            view->resize(300, 200);
+            view->show();
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->resize(260, 150);
+            view->setLayoutDirection(c.direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+        plain.setEnabled(!c.enabled);
+        grid.setEnabled(!c.enabled);
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+    }
+    // Under a style sheet, changed after a paint, the same.
+    QTableView plain;
+    DBGrid grid;
+    for (const char* sheet : {"QTableView { border: 3px solid red; }", "QTableView { border: 1px dashed blue; }"}) {
+        SCOPED_TRACE(sheet);
+        for (QTableView* view : {&plain, static_cast<QTableView*>(&grid)}) {
+            view->setStyleSheet(QString::fromLatin1(sheet));
+            view->resize(300, 200);
+            view->show();
+        }
+        settle();
+        EXPECT_EQ(frameBand(grid), frameBand(plain));
+    }
+}
+
+namespace {
+// A picture with something under the buttons: a gradient, from a colour.
+QImage underButtons(const QColor& from)
+{
+    QImage picture(QSize(140, 50), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 140, 50);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, Qt::darkBlue);
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+// The button painted onto the picture at an offset, over what is there.
+QImage paintedOver(QPushButton& button, QImage picture)
+{
+    button.render(&picture, QPoint(7, 5), QRegion(), QWidget::RenderFlags());
+    return picture;
+}
+
+struct ButtonCase {
+    const char* name;
+    std::function<void(QPushButton&)> change;
+};
+}
+
+// A kept button shows what a plain one shows over the same pixels, painted
+// again in the same look, in another look, and over other pixels; its
+// looks pressed and not pressed in turn are each put back as painted.
+TEST(KeptPushButton, ShowsWhatAPlainButtonShowsOverWhatIsUnderIt)
+{
+    const ButtonCase cases[] = {
+        {"plain", [](QPushButton&) {}},
+        {"pressed", [](QPushButton& b) { b.setDown(true); }},
+        {"default", [](QPushButton& b) { b.setDefault(true); }},
+        {"disabled", [](QPushButton& b) { b.setEnabled(false); }},
+        {"another caption", [](QPushButton& b) { b.setText(QStringLiteral("&Post")); }},
+        {"right to left", [](QPushButton& b) { b.setLayoutDirection(Qt::RightToLeft); }},
+        {"flat", [](QPushButton& b) { b.setFlat(true); }},
+        {"narrower", [](QPushButton& b) { b.resize(70, 26); }},
+        {"bold", [](QPushButton& b) {
+             QFont font = b.font();
+             font.setBold(true);
+             b.setFont(font);
+         }},
+        {"another palette", [](QPushButton& b) {
+             QPalette palette = b.palette();
+             palette.setColor(QPalette::Button, QColor(200, 230, 200));
+             b.setPalette(palette);
+         }},
+    };
+    QPushButton plain(QStringLiteral("&Update"));
+    KeptPushButton kept(QStringLiteral("&Update"));
+    for (QPushButton* button : {&plain, static_cast<QPushButton*>(&kept)})
+        button->resize(100, 30);
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(plain);
+        c.change(kept);
+        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
+            const QImage picture = underButtons(under);
+            const QImage expected = paintedOver(plain, picture);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+        }
+    }
+    for (int press = 0; press < 4; ++press) {
+        SCOPED_TRACE(press);
+        plain.setDown(press % 2 == 0);
+        kept.setDown(press % 2 == 0);
+        const QImage picture = underButtons(Qt::lightGray);
+        EXPECT_EQ(paintedOver(kept, picture), paintedOver(plain, picture));
+    }
+}
+
+namespace {
+// Draws the cells through the kept texts, as the grids do.
+class KeptCellsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        kept.draw(*painter, cell, *cell.widget->style());
+    }
+    mutable KeptCellTexts kept;
+};
+}
+
+// Cells without a background of their own are kept over their view's
+// ground and show as a plain view shows them: left and right to left, with
+// a row selected, painted again from the kept pixels, and again after the
+// view's ground changed colour, the view was told to leave it unfilled or
+// a style sheet gave it another.
+TEST(KeptCellTexts, CellsWithoutABackgroundShowAsAPlainViewsOverItsGround)
+{
+    QStandardItemModel model(6, 3);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        model.setItem(row, 0, new QStandardItem(QStringLiteral("Part %1").arg(row)));
+        model.setItem(row, 1, new QStandardItem(QString::fromUtf8("قطعة غيار %1").arg(row)));
+        auto* amount = new QStandardItem(QStringLiteral("%1.50").arg(row * 1250));
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model.setItem(row, 2, amount);
+    }
+    QTableView plain;
+    QTableView kept;
+    kept.setItemDelegate(new KeptCellsDelegate(&kept));
+    for (QTableView* view : {&plain, &kept}) {
+        view->setModel(&model);
+        view->resize(360, 220);
+        view->selectRow(2);
+    }
+    const auto same = [&] {
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(kept.grab().toImage(), plain.grab().toImage());
+    };
+    same();
+    for (QTableView* view : {&plain, &kept})
+        view->setLayoutDirection(Qt::RightToLeft);
+    same();
+    for (QTableView* view : {&plain, &kept}) {
+        QPalette palette = view->viewport()->palette();
+        palette.setColor(view->viewport()->backgroundRole(), QColor(250, 245, 225));
+        view->viewport()->setPalette(palette);
+    }
+    same();
+    for (QTableView* view : {&plain, &kept})
+        view->viewport()->setAutoFillBackground(false);
+    same();
+    for (QTableView* view : {&plain, &kept}) {
+        view->viewport()->setAutoFillBackground(true);
+        view->setStyleSheet(QStringLiteral("QTableView { background: #e0f0ff; }"));
+    }
+    same();
+}

@@ -1,0 +1,76 @@
+#include "platform/ui/KeptPushButton.h"
+
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Where the widget's pixels lie in the picture its paints go to: the
+// picture and the place, when they go to a picture at whole pixels.
+struct Target {
+    QImage* picture = nullptr;
+    QRect place;
+};
+
+Target targetOf(QWidget& widget)
+{
+    QPainter painter(&widget);
+    auto* picture = painter.paintEngine() ? dynamic_cast<QImage*>(painter.paintEngine()->paintDevice()) : nullptr;
+    const QTransform& transform = painter.deviceTransform();
+    if (!picture || transform.type() > QTransform::TxTranslate || transform.dx() != std::round(transform.dx())
+        || transform.dy() != std::round(transform.dy()) || painter.device()->devicePixelRatio() != 1
+        || picture->depth() != 32)
+        return {};
+    const QRect place(QPoint(int(transform.dx()), int(transform.dy())), widget.size());
+    if (!picture->rect().contains(place))
+        return {};
+    return {picture, place};
+}
+
+bool samePixels(const QImage& picture, const QRect& place, const QImage& kept)
+{
+    if (kept.format() != picture.format() || kept.size() != place.size())
+        return false;
+    const size_t bytes = size_t(place.width()) * 4;
+    for (int y = 0; y < place.height(); ++y) {
+        const uchar* line = picture.constScanLine(place.top() + y) + size_t(place.left()) * 4;
+        if (std::memcmp(line, kept.constScanLine(y), bytes) != 0)
+            return false;
+    }
+    return true;
+}
+}
+
+KeptPushButton::Look KeptPushButton::look() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return {option.rect,         option.state,         int(option.features), option.text, option.icon.cacheKey(),
+            option.iconSize,     option.palette.cacheKey(), font(),        option.direction, style()};
+}
+
+void KeptPushButton::paintEvent(QPaintEvent* event)
+{
+    const Target target = testAttribute(Qt::WA_StyleSheet) || event->region() != QRegion(rect()) ? Target{} : targetOf(*this);
+    if (!target.picture) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    const Look now = look();
+    for (const auto& kept : m_kept) {
+        if (kept && kept->look == now && samePixels(*target.picture, target.place, kept->under)) {
+            QPainter painter(this);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, kept->painted);
+            return;
+        }
+    }
+    QImage under = target.picture->copy(target.place);
+    QPushButton::paintEvent(event);
+    m_kept[m_next] = Kept{now, std::move(under), target.picture->copy(target.place)};
+    m_next = (m_next + 1) % m_kept.size();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPushButton>
+#include <QStyle>
+
+#include <array>
+#include <optional>
+
+// A push button that keeps, for its last looks, the pixels it painted and
+// those that were under it, and puts the painted ones back where the same
+// look is painted over the same pixels: the result is the same by
+// construction. A frame's buttons are painted again at every switch
+// between a list and its entry frame and at every press, and the style
+// lays each caption out again every time. Paints of a part of the button,
+// through a style sheet, or onto a device other than a picture at whole
+// pixels are left to the button as ever.
+class KeptPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // All the style paints the button from, besides what is under it.
+    struct Look {
+        QRect rect;
+        QStyle::State state;
+        int features = 0;
+        QString text;
+        qint64 icon = 0;
+        QSize iconSize;
+        qint64 palette = 0;
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    struct Kept {
+        Look look;
+        QImage under;
+        QImage painted;
+    };
+
+    Look look() const;
+
+    std::array<std::optional<Kept>, 3> m_kept;
+    size_t m_next = 0;
+};
