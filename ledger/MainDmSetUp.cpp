@@ -460,6 +460,12 @@ void TdmMain::SetUpLookupFields()
               "DESCRIPTION");
     addLookup(cdsAccounts, "strClass", FieldType::String, 50, "CLASS", lookupList(&TdmReport::cdsAccClasses), "CODE", "DESCRIPTION");
     addLookup(cdsAccounts, "strNormal", FieldType::String, 50, "NORMAL", lookupList(&TdmReport::cdsFinanCatTypes), "CODE", "DESCRIPTION");
+    // The suspended flag in words ("No", "Yes") for the account lists.
+    for (ClientDataSet* accounts : {cdsAccounts, cdsGlAccounts}) {
+        addLookup(accounts, "strSuspended", FieldType::String, 50, "SUSPENDED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+        if (Field* suspended = accounts->findField(QStringLiteral("strSuspended")))
+            suspended->setDisplayLabel(QStringLiteral("Suspended"));
+    }
     addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList(&TdmReport::cdsPartUnits), "CODE", "DESCRIPTION");
     addLookup(cdsInvParts, "Vendor", FieldType::String, 200, "BEST_VENDOR", lookupList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
     // The store items: the store's name, the part's description and bar code.
