@@ -1240,6 +1240,22 @@ protected:
     std::unique_ptr<TfmMainPayroll> portal;
 };
 
+// In Arabic, every action of the payroll portal's list and of the master
+// setup's list reads in Arabic: none is left in English.
+TEST_F(PayrollWindows, EveryActionOfTheListsReadsInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    for (TPayrollHostWindow* host : {static_cast<TPayrollHostWindow*>(&shownPortal()), static_cast<TPayrollHostWindow*>(&shownMasters())}) {
+        SCOPED_TRACE(host->objectName().toStdString());
+        const QList<QAction*> actions = host->DockForm()->findChild<QToolBar*>()->actions();
+        ASSERT_FALSE(actions.isEmpty());
+        for (const QAction* action : actions)
+            EXPECT_TRUE(writesArabic(action->text())) << action->text().toStdString();
+    }
+}
+
 constexpr const char* MessageA = "A manager or employee with payroll access is needed";
 constexpr const char* MessageB = "A manager or an employee with payroll access is needed";
 
