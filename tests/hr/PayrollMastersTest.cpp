@@ -1487,6 +1487,32 @@ TEST_F(PayrollWindows, TheConfigurationOpensOverTheBackgroundAndFreesTheLastButt
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::PayrollConfiguration)->isEnabled());
 }
 
+// Each action that opens a window of its own (modally, over the
+// background) is offered again once that window has closed, so that the
+// user can open it a second time.
+TEST_F(PayrollWindows, AWindowOfItsOwnLeavesItsButtonOfferedWhenClosed)
+{
+    const struct {
+        int action;
+        const char* window;
+    } windows[] = {{TfmMainPayroll::EmployeeList, "TfmEmpList"},
+                   {TfmMainPayroll::NewPayPeriod, "TfmPayPeriod"},
+                   {TfmMainPayroll::DailySchedule, "TfmHourlyPlan"},
+                   {TfmMainPayroll::PayrollConfiguration, "TfmPayrollMasters"}};
+    TfmMainPayroll& window = shownPortal();
+    ScopedDialogScript none;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        int shown = 0;
+        ModuleWindows::Register(QString::fromLatin1(w.window), [&](QWidget*) { ++shown; });
+        const auto unregister = qScopeGuard([&] { ModuleWindows::Unregister(QString::fromLatin1(w.window)); });
+        press(window, w.action);
+        ASSERT_TRUE(window.ActionOf(w.action)->isEnabled());
+        press(window, w.action);
+        EXPECT_EQ(shown, 2);
+    }
+}
+
 // A frame that cannot be made: its error is shown, no frame is hosted and
 // the button of the frame it was to replace is offered again.
 TEST_F(PayrollWindows, AFrameThatCannotBeMadeOffersTheLastButtonAgain)
