@@ -460,6 +460,22 @@ void TdmMain::SetUpLookupFields()
               "DESCRIPTION");
     addLookup(cdsAccounts, "strClass", FieldType::String, 50, "CLASS", lookupList(&TdmReport::cdsAccClasses), "CODE", "DESCRIPTION");
     addLookup(cdsAccounts, "strNormal", FieldType::String, 50, "NORMAL", lookupList(&TdmReport::cdsFinanCatTypes), "CODE", "DESCRIPTION");
+    // The branch periods' flag in words ("No", "Yes") and the branch by its name.
+    const auto labelled = [](ClientDataSet* rows, const char* name, const char* label) {
+        if (Field* field = rows->findField(QString::fromLatin1(name)))
+            field->setDisplayLabel(QString::fromLatin1(label));
+    };
+    addLookup(cdsBranchPeriodsByYear, "ShutDown", FieldType::String, 50, "SHUT_DOWN", lookupList(&TdmReport::cdsYesNo), "CODE",
+              "DESCRIPTION");
+    labelled(cdsBranchPeriodsByYear, "ShutDown", "Closed");
+    addLookup(cdsBranchPeriodsByYear, "BranchName", FieldType::String, 100, "BRANCH_ID", lookupList(&TdmReport::cdsBranchLu),
+              "BRANCH_ID", "NAME");
+    labelled(cdsBranchPeriodsByYear, "BranchName", "Branch");
+    // The suspended flag in words ("No", "Yes") for the account lists.
+    for (ClientDataSet* accounts : {cdsAccounts, cdsGlAccounts}) {
+        addLookup(accounts, "strSuspended", FieldType::String, 50, "SUSPENDED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+        labelled(accounts, "strSuspended", "Suspended");
+    }
     addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList(&TdmReport::cdsPartUnits), "CODE", "DESCRIPTION");
     addLookup(cdsInvParts, "Vendor", FieldType::String, 200, "BEST_VENDOR", lookupList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
     // The store items: the store's name, the part's description and bar code.

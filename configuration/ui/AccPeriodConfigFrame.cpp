@@ -9,6 +9,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "startup/StartupMessages.h"
@@ -57,14 +58,16 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     m_branchPeriods = new DataSource(dmMain->cdsBranchPeriodsByYear, this);
 
     auto* yearsBox = new QGroupBox(QStringLiteral("Double click to Add/Ediet fiscal year"), this);
-    grdYears = grid(yearsBox, "grdYears", m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"YEAR_IS_CLOSED", "Closed"}});
+    grdYears = grid(yearsBox, "grdYears", m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"Closed", "Closed"}});
     (new QVBoxLayout(yearsBox))->addWidget(grdYears);
     auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
     grdPeriods = grid(periodsBox, "grdPeriods", m_periods, {{"DESCRIPTION", "Description"}, {"END_DATE", "Period end"}, {"CONTAINS_TRANSACTIONS", "Has transactions"}});
+    // Whether a period holds transactions shows as a tick, not as 0 or 1.
+    grdPeriods->columns().find(QStringLiteral("CONTAINS_TRANSACTIONS"))->setCheckBox(true);
     (new QVBoxLayout(periodsBox))->addWidget(grdPeriods);
     auto* branchesBox = new QGroupBox(QStringLiteral("Branch periods"), this);
     grdBranchPeriods = grid(branchesBox, "grdBranchPeriods", m_branchPeriods,
-                            {{"BRANCH_ID", "Branch"}, {"END_DATE", "Period end"}, {"SHUT_DOWN", "Closed"}});
+                            {{"BranchName", "Branch"}, {"END_DATE", "Period end"}, {"ShutDown", "Closed"}});
     (new QVBoxLayout(branchesBox))->addWidget(grdBranchPeriods);
 
     auto* settings = new QGroupBox(QStringLiteral("PERIOD SETTING"), this);

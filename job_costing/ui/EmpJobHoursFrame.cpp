@@ -98,7 +98,7 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     grdProjects = JobCostUi::Grid(listPage, dsProjects, "grdProjects", {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Name"}}, true);
     grdJobs = JobCostUi::Grid(listPage, dsJobs, "grdJobs",
                               {{"JOB_ID", "Job"}, {"DESCRIPTION", "Description"}, {"START_DATE", "Begin On"},
-                               {"CLOSE_DATE", "End On"}, {"CLOSED", "Closed"}},
+                               {"CLOSE_DATE", "End On"}, {"Completed", "Closed"}},
                               true);
     auto* listLayout = new QHBoxLayout(listPage);
     listLayout->addWidget(grdProjects, 1);

@@ -48,13 +48,13 @@ TfrJobAccounts::TfrJobAccounts(QWidget* owner) : QWidget(owner)
     dsJobsByProj = new DataSource(&accountJobs(), this);
     dsAccounts = new DataSource(m_accounts, this);
     grdProjects = JobCostUi::Grid(this, dsProjects, "grdProjects",
-                                  {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Description"}, {"REFERENCE", "Reference"}, {"CLOSED", "Closed"}},
+                                  {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Description"}, {"REFERENCE", "Reference"}, {"Completed", "Closed"}},
                                   true);
     grdJobs = JobCostUi::Grid(this, dsJobsByProj, "grdJobs",
                               {{"JOB_ID", "Job"}, {"DESCRIPTION", "Description"}, {"START_DATE", "Begin On"},
-                               {"CLOSE_DATE", "End On"}, {"CLOSED", "Closed"}},
+                               {"CLOSE_DATE", "End On"}, {"Completed", "Closed"}},
                               false);
-    for (const char* fixed : {"JOB_ID", "CLOSED"})
+    for (const char* fixed : {"JOB_ID", "Completed"})
         grdJobs->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
     auto* accountsTitle = new QLabel(QStringLiteral("Job Accounts"), this);
     grdAccounts = JobCostUi::Grid(this, dsAccounts, "grdAccounts",

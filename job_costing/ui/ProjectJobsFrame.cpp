@@ -158,7 +158,7 @@ QWidget* TfrProjectJobs::makeListPage()
     grdProjects = JobCostUi::Grid(page, dsProjects, "grdProjects", {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Name"}}, true);
     grdJobs = JobCostUi::Grid(page, dsJobs, "grdJobs",
                               {{"JOB_ID", "Job id"}, {"DESCRIPTION", "Description"}, {"START_DATE", "Begin On"},
-                               {"SELL_ESTIMATE", "End On"}, {"Completed", "Closed"}},
+                               {"CLOSE_DATE", "End On"}, {"Completed", "Closed"}},
                               true);
     grdProjects->onEnter = [this](DBGrid&) { barOn(dsProjects); };
     grdJobs->onEnter = [this](DBGrid&) { barOn(dsJobs); };

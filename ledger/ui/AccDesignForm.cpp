@@ -147,7 +147,7 @@ void TfmAccDesign::buildPages()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     tsAccount = page(PageControl1, "tsAccount", "Accounts", dbgAccount, dmMain->cdsAccounts,
                      {{"ACCOUNT_ID", "Code"}, {"ACCOUNT_NAME", "Account name"}, {"DESCRIPTION", "Description"},
-                      {"FINANCIAL_ID", "Financial"}, {"SUSPENDED", "Suspended"}, {"strClass", "Class"}, {"strNormal", "Type"},
+                      {"FINANCIAL_ID", "Financial"}, {"strSuspended", "Suspended"}, {"strClass", "Class"}, {"strNormal", "Type"},
                       {"DepartmentName", "Department"}, {"DivisionName", "Division"}, {"FUND_ID", "Fund"}},
                      false);
     tsFinancial = page(PageControl1, "tsFinancial", "Financial", dbgFinance, dmMain->cdsFinancial,

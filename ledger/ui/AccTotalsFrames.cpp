@@ -254,7 +254,7 @@ void emptySelection()
 
 TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
     : TAccTotalsListFrame({dmMain->cdsGlAccTotalsByYear, dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"),
-                           {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("SUSPENDED")}, 12, 30, true},
+                           {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("strSuspended")}, 12, 30, true},
                           owner),
       m_filters(std::make_unique<TGlAccountFilters>())
 {

@@ -87,7 +87,7 @@ TfrGlAccount::TfrGlAccount(QWidget* AOwner, WId AParentWnd) : TChartListFrame(*d
 {
     setObjectName(QStringLiteral("frGlAccount"));
     SetColumns({{"ACCOUNT_NAME", "Account number"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}, {"strNormal", "Type"},
-                {"SUSPENDED", "Suspended"}},
+                {"strSuspended", "Suspended"}},
                {QStringLiteral("ACCOUNT_NAME"), QStringLiteral("DESCRIPTION")});
 }
 

@@ -13,9 +13,9 @@ TfmMainPayroll* fmMainPayroll = nullptr;
 namespace {
 const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::Background, nullptr, nullptr, "TfrBackGround"},
-    {TfmMainPayroll::EmployeeList, "actEmpList", "Employee database", nullptr, PayrollRight::B},
+    {TfmMainPayroll::EmployeeList, "actEmpList", "Employee database", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
     {TfmMainPayroll::BeneficiaryBanks, "actBenefBanks", "Banks && Beneficiaries", "TfrBenefBanks", PayrollRight::B, FrameSizing::First, true},
-    {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New Pay Period", nullptr, PayrollRight::B},
+    {TfmMainPayroll::NewPayPeriod, "actNewPayPeriod", "New Pay Period", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
     {TfmMainPayroll::EmployeeTimeSheet, "actEmpTimeSheet", "Employee Timesheet", "TfrDetailedTimeEntry", PayrollRight::None, FrameSizing::First},
     {TfmMainPayroll::AllEmployeesTimeSheet, "actAllTimeSheet", "All employee timesheet", "TfrShortTimeEntry", PayrollRight::None, FrameSizing::Second},
     {TfmMainPayroll::ImportedMonthlyTime, "actImportedTime", "Imported Time sheet", "TfrImportedMonthlyTime", PayrollRight::A, FrameSizing::Second},
@@ -30,7 +30,7 @@ const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::Reimbursements, "actReimbursements", "Rembursment requests", "TfrEmpRembursments", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Personal A Document", "TfrEmpServicePeriods", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company Releated", "TfrCompPayroll", PayrollRight::B, FrameSizing::First, true},
-    {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr},
+    {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmMainPayroll::PayrollConfiguration, "actPayrollConfig", "Payroll configuration", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
     {TfmMainPayroll::Exit, "actExit", "exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmMainPayroll::PrintWindow, nullptr, nullptr, nullptr},

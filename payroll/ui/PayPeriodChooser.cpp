@@ -1,5 +1,7 @@
 #include "payroll/ui/PayPeriodChooser.h"
 
+#include "foundation/Globals.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
@@ -14,7 +16,9 @@ int FillBranchPayPeriods(QComboBox& chooser, int preferredState)
     for (query.open(); !query.eof(); query.next()) {
         if (preferred < 0 && query.value(2).toInt() == preferredState)
             preferred = chooser.count();
-        chooser.addItem(QStringLiteral("%1  %2").arg(query.value(0).toString(), query.value(1).toString()), query.value(0));
+        // The period's last day in the program's date format.
+        const QString day = FieldValue::format(query.value(1), FieldType::Date, Globals::ShortDateFormat);
+        chooser.addItem(QStringLiteral("%1  %2").arg(query.value(0).toString(), day), query.value(0));
     }
     return preferred;
 }

@@ -442,7 +442,7 @@ TfrRepAccTranslDetail::TfrRepAccTranslDetail(QWidget* AOwner)
     dbluAccount = named(MakeLookupBox("Key21", dmReport->cdsAccNameLu, "ID", "Title"), "dbluAccount");
     grid->addWidget(dbluAccount, 4, 1, 1, 2);
     grid->addWidget(named(new QLabel(QStringLiteral("Account number"), this), "lblAccountNumber"), 5, 0);
-    Edit1 = named(new QLineEdit(QStringLiteral("Edit1"), this), "Edit1");
+    Edit1 = named(new QLineEdit(this), "Edit1");
     grid->addWidget(Edit1, 5, 1);
     BitBtn2 = named(new QPushButton(QStringLiteral("Search"), this), "BitBtn2");
     grid->addWidget(BitBtn2, 5, 2);
@@ -482,6 +482,9 @@ void TfrRepAccTranslDetail::dbluFiscalYearClick()
 void TfrRepAccTranslDetail::Edit1Exit()
 {
     showingFailure([this] {
+        // A box left empty chooses no account.
+        if (Edit1->text().trimmed().isEmpty())
+            return;
         bool whole = false;
         const qint64 account = Edit1->text().trimmed().toLongLong(&whole);
         if (!whole)

@@ -1780,6 +1780,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.click(QStringLiteral("Project/Job List"));
     road.see(QStringLiteral("grdJobs"), QStringLiteral("jobs"));
     road.clickItem(named("Riyadh warehouse extension", "توسعة مستودع الرياض"));
+    road.see(QStringLiteral("grdJobs"), QStringLiteral("sample jobs"));
     road.clickItem(named("Foundations", "الأساسات"));
     road.click(QStringLiteral("Edit Job"));
     road.click(QStringLiteral("Close job"));
@@ -1812,11 +1813,22 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
                   "SELECT J.CLOSED, CAST(C.LABOR_COST AS INTEGER) FROM JOBS J JOIN JOB_COSTS C ON C.JOB_ID = J.JOB_ID"
                   " WHERE J.JOB_ID = 1 AND C.COST_ID = 1001"))),
               "1 850");
-    // The new job in the project's job list on screen.
+    // The new job in the project's job list on screen; the sample's first
+    // job, still open when the list was seen, shows "No" under "Closed" and
+    // not its sell estimate (30,000) under "End On".
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("jobs")))
         listed = listed || row.contains(QStringLiteral("Road job"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("jobs")));
+    bool foundations = false;
+    for (const QStringList& row : road.rows(QStringLiteral("sample jobs"))) {
+        if (!row.contains(named("Foundations", "الأساسات")))
+            continue;
+        foundations = true;
+        EXPECT_TRUE(row.contains(named("NO", "لا"))) << row.join(u'|').toStdString();
+        EXPECT_FALSE(row.contains(QStringLiteral("30000.00"))) << row.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(foundations) << Road::joined(road.rows(QStringLiteral("sample jobs")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, JobCostingRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

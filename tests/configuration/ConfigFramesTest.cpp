@@ -11,10 +11,12 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTest>
@@ -161,19 +163,48 @@ TEST(AccPeriodConfigFrame, TheOnlyYearIsRedatedAndItsStartUpPeriodsShut)
     EXPECT_EQ(book.value(QStringLiteral("SELECT ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS")).toDate(), QDate(2020, 3, 31));
 }
 
+// The period lists tick the periods that hold transactions, say in words
+// whether a branch has shut a period, and name each branch, never showing
+// a 0 or 1 code.
 TEST(AccPeriodConfigFrame, ThePeriodsShowWhichAreUsed)
 {
     LedgerBook book;
+    ScopedDialogScript none;
+    TdmReport report;
+    dmReport = &report;
+    const auto noReport = qScopeGuard([] { dmReport = nullptr; });
+    report.OpenGenLookUpTbls();
+    report.LoadEngSetUpData();
+    report.AdminLoadLookUpData(-1);
     book.addCalendarYear(2019);
     book.conn().execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD2_CONTAINS_TRANSACTIONS = 1"));
+    book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE BRANCH_ID = 1 AND END_DATE = '2019-01-31'"));
     book.createLedger();
     TfrAccPeriodConfig frame(nullptr);
     frame.show();
     frame.FrameShown();
+    const auto yesNo = [&report](int code) {
+        return report.cdsYesNo->lookup(QStringLiteral("CODE"), code, QStringLiteral("DESCRIPTION")).toString();
+    };
+    ASSERT_FALSE(yesNo(0).isEmpty());
+    const QAbstractItemModel& years = *frame.grdYears->model();
+    ASSERT_EQ(years.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Closed"));
+    EXPECT_EQ(years.index(0, 2).data().toString(), yesNo(0));
     const QAbstractItemModel& periods = *frame.grdPeriods->model();
     ASSERT_EQ(periods.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Has transactions"));
-    EXPECT_EQ(periods.index(0, 2).data().toString(), QStringLiteral("0"));
-    EXPECT_EQ(periods.index(1, 2).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(periods.index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(periods.index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(periods.index(1, 2).data().toString().isEmpty()) << periods.index(1, 2).data().toString().toStdString();
+    const QAbstractItemModel& branches = *frame.grdBranchPeriods->model();
+    ASSERT_EQ(branches.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Branch"));
+    ASSERT_EQ(branches.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Closed"));
+    QStringList shown;
+    for (int row = 0; row < branches.rowCount(); ++row)
+        shown << branches.index(row, 0).data().toString() + u'|' + branches.index(row, 2).data().toString();
+    const QString branch = book.value(QStringLiteral("SELECT NAME FROM BRANCHES WHERE BRANCH_ID = 1")).toString();
+    ASSERT_FALSE(branch.isEmpty());
+    EXPECT_TRUE(shown.contains(branch + u'|' + yesNo(1))) << shown.join(u',').toStdString();
+    EXPECT_TRUE(shown.contains(branch + u'|' + yesNo(0))) << shown.join(u',').toStdString();
 }
 
 TEST(AccPeriodConfigFrame, WhileTheProgramStartsADoubleClickMovesOnlyTheFirstDay)

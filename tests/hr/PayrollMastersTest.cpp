@@ -1240,6 +1240,22 @@ protected:
     std::unique_ptr<TfmMainPayroll> portal;
 };
 
+// In Arabic, every action of the payroll portal's list and of the master
+// setup's list reads in Arabic: none is left in English.
+TEST_F(PayrollWindows, EveryActionOfTheListsReadsInArabic)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    for (TPayrollHostWindow* host : {static_cast<TPayrollHostWindow*>(&shownPortal()), static_cast<TPayrollHostWindow*>(&shownMasters())}) {
+        SCOPED_TRACE(host->objectName().toStdString());
+        const QList<QAction*> actions = host->DockForm()->findChild<QToolBar*>()->actions();
+        ASSERT_FALSE(actions.isEmpty());
+        for (const QAction* action : actions)
+            EXPECT_TRUE(writesArabic(action->text())) << action->text().toStdString();
+    }
+}
+
 constexpr const char* MessageA = "A manager or employee with payroll access is needed";
 constexpr const char* MessageB = "A manager or an employee with payroll access is needed";
 
@@ -1469,6 +1485,32 @@ TEST_F(PayrollWindows, TheConfigurationOpensOverTheBackgroundAndFreesTheLastButt
     EXPECT_EQ(window.CurFrameClass(), QStringLiteral("TfrBackGround"));
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::BeneficiaryBanks)->isEnabled());
     EXPECT_TRUE(window.ActionOf(TfmMainPayroll::PayrollConfiguration)->isEnabled());
+}
+
+// Each action that opens a window of its own (modally, over the
+// background) is offered again once that window has closed, so that the
+// user can open it a second time.
+TEST_F(PayrollWindows, AWindowOfItsOwnLeavesItsButtonOfferedWhenClosed)
+{
+    const struct {
+        int action;
+        const char* window;
+    } windows[] = {{TfmMainPayroll::EmployeeList, "TfmEmpList"},
+                   {TfmMainPayroll::NewPayPeriod, "TfmPayPeriod"},
+                   {TfmMainPayroll::DailySchedule, "TfmHourlyPlan"},
+                   {TfmMainPayroll::PayrollConfiguration, "TfmPayrollMasters"}};
+    TfmMainPayroll& window = shownPortal();
+    ScopedDialogScript none;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        int shown = 0;
+        ModuleWindows::Register(QString::fromLatin1(w.window), [&](QWidget*) { ++shown; });
+        const auto unregister = qScopeGuard([&] { ModuleWindows::Unregister(QString::fromLatin1(w.window)); });
+        press(window, w.action);
+        ASSERT_TRUE(window.ActionOf(w.action)->isEnabled());
+        press(window, w.action);
+        EXPECT_EQ(shown, 2);
+    }
 }
 
 // A frame that cannot be made: its error is shown, no frame is hosted and

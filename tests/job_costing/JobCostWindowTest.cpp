@@ -50,6 +50,7 @@
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
@@ -1608,6 +1609,48 @@ TEST_F(JobCostWindow, TheJobsListShowsBeginDaysWithoutATime)
     ASSERT_GE(beginOn, 0);
     EXPECT_EQ(list.index(0, beginOn).data().toString(),
               FieldValue::format(QDate(2019, 3, 1), FieldType::Date, Globals::ShortDateFormat));
+}
+
+// In Arabic, the jobs lists of the project jobs, of time recording and of
+// the job accounts show under "End On" the day the job ends (job 10: the
+// 20th of March), never its sell estimate, and under "Closed" the word for
+// no, never 0.
+TEST_F(JobCostWindow, TheJobListsShowTheEndDayAndClosedInWordsInArabic)
+{
+    FoundationTestHome& home = jc.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    m_report->LoadArbSetUpData();
+    jc.execute(QStringLiteral("UPDATE JOBS SET SELL_ESTIMATE = 30000 WHERE JOB_ID = 10"));
+    dmExtraSale->cdsJobsByProject->refresh();
+    const QString no = m_report->cdsYesNo->lookup(QStringLiteral("CODE"), 0, QStringLiteral("DESCRIPTION")).toString();
+    ASSERT_TRUE(writesArabic(no)) << no.toStdString();
+    const QString endDay = FieldValue::format(QDate(2019, 3, 20), FieldType::Date, Globals::ShortDateFormat);
+    const auto shown = [](DBGrid& grid, const char* title) {
+        const QAbstractItemModel& model = *grid.model();
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (model.headerData(column, Qt::Horizontal).toString() == uiCaption(QString::fromLatin1(title)))
+                return model.index(0, column).data().toString();
+        return QStringLiteral("<no column>");
+    };
+    window = std::make_unique<TfmMainJobCost>();
+    FrameRegistry::Register<TfrJobAccounts>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrJobAccounts")); });
+    ASSERT_TRUE(showActive());
+    click(3);
+    DBGrid* projectJobs = frame<TfrProjectJobs>().grdJobs;
+    EXPECT_EQ(shown(*projectJobs, "End On"), endDay) << "project jobs";
+    EXPECT_EQ(shown(*projectJobs, "Closed"), no) << "project jobs";
+    DBGrid* hours = timeRecording().grdJobs;
+    EXPECT_EQ(shown(*hours, "End On"), endDay) << "time recording";
+    EXPECT_EQ(shown(*hours, "Closed"), no) << "time recording";
+    click(12);
+    auto& accounts = frame<TfrJobAccounts>();
+    EXPECT_EQ(shown(*accounts.grdJobs, "End On"), endDay) << "job accounts";
+    EXPECT_EQ(shown(*accounts.grdJobs, "Closed"), no) << "job accounts";
+    EXPECT_EQ(shown(*accounts.grdProjects, "Closed"), no) << "job accounts";
+    click(20);
+    click(20);
 }
 
 // The day a production was received and the day a request was made show in

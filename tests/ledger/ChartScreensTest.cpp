@@ -7,10 +7,12 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccDesignForm.h"
+#include "ledger/ui/AccTotalsFrames.h"
 #include "ledger/ui/AccNameFormatForm.h"
 #include "ledger/ui/AccountDetailForm.h"
 #include "ledger/ui/ChartFrames.h"
 #include "ledger/ui/ChartRecordPanel.h"
+#include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridColumns.h"
@@ -19,6 +21,7 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemModel>
@@ -271,6 +274,46 @@ TEST_F(ChartScreens, TheAccountListTitlesTheNumberColumnAsTheNumber)
     const GridColumn* number = list.Grid->columns().find(QStringLiteral("ACCOUNT_NAME"));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->title(), QStringLiteral("Account number"));
+}
+
+// In Arabic, the account lists (the workbook's list, the design window's
+// accounts page and the account totals) say under "Suspended" whether the
+// account is suspended in the yes/no words of the interface, never 0 or 1.
+TEST_F(ChartScreens, TheAccountListsSaySuspendedInWordsInArabic)
+{
+    const FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] {
+        home.endTranslation();
+        book.report().LoadEngSetUpData();
+    });
+    book.report().LoadArbSetUpData();
+    book.conn().execute(QStringLiteral("UPDATE ACCOUNTS SET SUSPENDED = 1"));
+    book.reloadLedger();
+    const QString yes = book.report().cdsYesNo->lookup(QStringLiteral("CODE"), 1, QStringLiteral("DESCRIPTION")).toString();
+    ASSERT_TRUE(writesArabic(yes)) << yes.toStdString();
+    // The title as the frame gives it, or already in Arabic.
+    const QStringList titles{QStringLiteral("Suspended"), uiCaption(QStringLiteral("Suspended"))};
+    ASSERT_TRUE(writesArabic(titles.last()));
+
+    TfrGlAccount list(nullptr);
+    TfmAccDesign design;
+    TfrGlAccTotals totals(nullptr);
+    const struct {
+        const char* name;
+        DBGrid* grid;
+    } grids[] = {{"account list", list.Grid}, {"design accounts", design.dbgAccount}, {"account totals", totals.grdOwners}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.name);
+        const QAbstractItemModel& model = *g.grid->model();
+        ASSERT_GE(model.rowCount(), 1);
+        int suspended = -1;
+        for (int column = 0; column < model.columnCount(); ++column)
+            if (titles.contains(model.headerData(column, Qt::Horizontal).toString()))
+                suspended = column;
+        ASSERT_GE(suspended, 0);
+        EXPECT_EQ(model.index(0, suspended).data().toString(), yes);
+    }
 }
 
 TEST_F(ChartScreens, TheStructureListsStayConsistent)

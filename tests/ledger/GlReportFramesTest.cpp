@@ -129,13 +129,21 @@ TEST_F(GlReportFrames, TheTrialBalanceSetsItsOwnKind)
     EXPECT_EQ(ReportWindow.GlReportKind, 2);
 }
 
-// The account number field takes whole numbers only; anything else is
-// told and leaves the chosen account.
+// The account number field starts empty, and left empty it says nothing;
+// it takes whole numbers only: anything else is told and leaves the chosen
+// account.
 TEST_F(GlReportFrames, TheAccountNumberFieldTakesWholeNumbers)
 {
     TfrRepAccTranslDetail frame(nullptr);
     frame.show();
-    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("'Edit1' is not a valid integer value")}});
+    EXPECT_TRUE(frame.Edit1->text().isEmpty()) << frame.Edit1->text().toStdString();
+    {
+        ScopedDialogScript none;
+        QTest::keyClick(frame.Edit1, Qt::Key_Return);
+        none->verifyFinished();
+    }
+    QTest::keyClicks(frame.Edit1, QStringLiteral("Rent"));
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("'Rent' is not a valid integer value")}});
     QTest::keyClick(frame.Edit1, Qt::Key_Return);
     script->verifyFinished();
     frame.Edit1->clear();

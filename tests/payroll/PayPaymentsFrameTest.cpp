@@ -215,8 +215,11 @@ TEST(PayChecksFrame, OneCheckOfThePostedSamplePeriodPrintsInArabicWords)
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(frame->BtnPrintOne->text(), QStringLiteral("طباعة شيك واحد"));
     ASSERT_EQ(frame->CurrentPeriod(), 1);
+    // The period's last day in the program's date format, as the other lists show days.
     EXPECT_EQ(frame->cbPeriod->currentText(),
-              QStringLiteral("1  ") + sample.value("SELECT PERIOD FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toString());
+              QStringLiteral("1  ")
+                  + FieldValue::format(sample.value("SELECT PERIOD FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1"), FieldType::Date,
+                                       Globals::ShortDateFormat));
     const int checks = sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1 AND EMPLOYEE_PAYMENT = 1").toInt();
     ASSERT_EQ(frame->DBGrid1->rowCount(), checks);
     EXPECT_EQ(frame->DBGrid4->rowCount(), 3);
