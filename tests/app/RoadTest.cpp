@@ -588,6 +588,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Invoice"));
     road.waitWindow(QStringLiteral("fmPosSelect"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("invoice picker"));
     road.clickItem(QStringLiteral("34"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
@@ -605,6 +606,10 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
         road.bookRows(QStringLiteral("SELECT CAST(AMOUNT - PAYMENT AS INTEGER) FROM CUST_INVOICES WHERE INVOICE_ID = 34"));
     ASSERT_EQ(invoice.size(), 1);
     EXPECT_EQ(invoice[0][0], QStringLiteral("0"));
+    // The picker showed the open invoices' numbers whole, within the list.
+    EXPECT_NE(road.gridView(QStringLiteral("invoice picker")).first, -1);
+    EXPECT_TRUE(road.cutColumns(QStringLiteral("invoice picker")).isEmpty())
+        << road.cutColumns(QStringLiteral("invoice picker")).join(u'|').toStdString();
     const QList<QStringList> payment = road.bookRows(QStringLiteral(
         "SELECT P.PAYMENT_ID, P.POSTED, CAST(P.AMOUNT * 100 AS INTEGER) FROM PAYMENTS P JOIN PAYMENT_ITEMS I"
         " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
