@@ -1159,6 +1159,9 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     // Adjusted showed the ticked entry's amount.
     EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Money::fromRaw(last[0][3].toLongLong() * 100).toString(2));
     EXPECT_FALSE(road.rows(QStringLiteral("reconciliation")).isEmpty());
+    // Each entry says in words whether it is reconciled.
+    for (const QStringList& row : road.rows(QStringLiteral("reconciliation")))
+        EXPECT_TRUE(row.contains(named("YES", "نعم")) || row.contains(named("NO", "لا"))) << row.join(u'|').toStdString();
     EXPECT_FALSE(road.rows(QStringLiteral("bank book")).isEmpty());
     EXPECT_FALSE(road.rows(QStringLiteral("banks")).isEmpty());
 }
