@@ -413,6 +413,9 @@ public:
             && cellOption.direction == Qt::RightToLeft) {
             cellOption.displayAlignment = rightToLeftFigures(cellOption.displayAlignment);
             cellOption.direction = Qt::LeftToRight;
+        } else if (cellOption.direction == Qt::RightToLeft) {
+            // A Latin name keeps its own order: "Future Tech Est.", not ".Future Tech Est".
+            cellOption.text = isolateLeftToRightRuns(cellOption.text);
         }
         DrawCell cell{*painter, cellOption, index.row(), grid->m_model->recNoOfRow(index.row()), index.column(), *column,
                       state};
