@@ -433,6 +433,9 @@ void TdmMain::SetUpLookupFields()
 {
     addLookup(cdsJournals, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
     addLookup(cdsMoneyDraws, "Status", FieldType::String, 50, "POSTED", lookupList(&TdmReport::cdsYesNo), "CODE", "DESCRIPTION");
+    // The reconciliation grid says in words whether an entry is reconciled.
+    addLookup(cdsBankReconcile, "Reconciled_Status", FieldType::String, 50, "RECONCILED", lookupList(&TdmReport::cdsYesNo), "CODE",
+              "DESCRIPTION");
     addLookup(cdsBanks, "Currency", FieldType::String, 100, "CURRENCY_ID", lookupList(&TdmReport::cdsCurrenLu), "CURRENCY_ID",
               "DESCRIPTION");
     addLookup(cdsJournals, "PeriodName", FieldType::String, 50, "PERIOD", cdsPeriodLu, "END_DATE", "DESCRIPTION");

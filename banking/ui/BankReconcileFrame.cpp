@@ -71,7 +71,7 @@ TfrBankReconcile::TfrBankReconcile(QWidget* owner) : QWidget(owner)
                                       std::pair("VOUCHER_ID", "Voucher"), std::pair("R_DATE", "Reconcile date"),
                                       std::pair("Reference", "Check no"), std::pair("DESCRIPTION", "Description"),
                                       std::pair("PERIOD", "Period"), std::pair("FiscalYear", "Fiscal year"),
-                                      std::pair("RECONCILED", "Reconciled")}) {
+                                      std::pair("Reconciled_Status", "Reconciled")}) {
         GridColumn& column = ItemsGrid->columns().add(QString::fromLatin1(name));
         column.setTitle(QString::fromLatin1(title));
         column.setReadOnly(qstrcmp(name, "R_DATE") != 0);

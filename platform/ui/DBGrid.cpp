@@ -38,6 +38,19 @@ struct TypicalWidth {
     const char* sample = nullptr; // figures: as wide as this text
 };
 
+// The last shown section of a header that stretches it to the view's edge.
+bool stretchedSection(const QHeaderView& header, int section)
+{
+    if (!header.stretchLastSection())
+        return false;
+    for (int visual = header.count() - 1; visual >= 0; --visual) {
+        const int logical = header.logicalIndex(visual);
+        if (!header.isSectionHidden(logical))
+            return logical == section;
+    }
+    return false;
+}
+
 // The width in characters the field asks for its column; 0 when it asks none.
 int displayWidth(const Field* field)
 {
@@ -402,6 +415,9 @@ public:
             && cellOption.direction == Qt::RightToLeft) {
             cellOption.displayAlignment = rightToLeftFigures(cellOption.displayAlignment);
             cellOption.direction = Qt::LeftToRight;
+        } else if (cellOption.direction == Qt::RightToLeft) {
+            // A Latin name keeps its own order: "Future Tech Est.", not ".Future Tech Est".
+            cellOption.text = isolateLeftToRightRuns(cellOption.text);
         }
         DrawCell cell{*painter, cellOption, index.row(), grid->m_model->recNoOfRow(index.row()), index.column(), *column,
                       state};
@@ -491,8 +507,10 @@ DBGrid::DBGrid(QWidget* parent)
     horizontalHeader()->setSortIndicatorShown(false);
     applyOptions();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+    // A width the user gives a column is kept as its own; the room a
+    // stretched last column takes as the view resizes is not.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (!m_layingOut && m_model->columnAt(section)) {
+        if (!m_layingOut && m_model->columnAt(section) && !stretchedSection(*horizontalHeader(), section)) {
             m_model->columnAt(section)->setWidth(size);
         }
     });

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 constexpr int InvoiceListCommand = 41;
@@ -172,7 +173,11 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
         entered->addWidget(text, line++, 1);
     }
     grid->addLayout(entered, 4, 4, 1, 2);
+    // The grid's own spacing is split (vertical only), which a nested row
+    // would take as none: each caption keeps a gap from its figure.
     auto* totals = new QHBoxLayout;
+    const int gap = pnlMain->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    totals->setSpacing(gap > 0 ? gap : 6);
     for (const auto& [caption, text] : {std::pair{"Items Total", txtAmount}, std::pair{"Tax total", txtTaxTotal},
                                         std::pair{"Discount", txtDiscount}, std::pair{"Payment", txtPayment},
                                         std::pair{"Balance", txtBalance}}) {

@@ -75,7 +75,8 @@ public:
     // True when the frame may go: nothing pending, or the changes saved
     // (a save that fails keeps the frame) or dropped.
     Q_INVOKABLE bool OkToClose();
-    void SetBtns();
+    // Also called by name: the workbook sets a receipt's buttons as it opens it.
+    Q_INVOKABLE void SetBtns();
     void MasterAfterScroll();
     // FromButton false: the frame's own call (OkToClose), which stays.
     // True when the document was saved (or there was nothing to save).

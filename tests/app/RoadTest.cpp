@@ -592,6 +592,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Invoice"));
     road.waitWindow(QStringLiteral("fmPosSelect"));
+    road.measure(QStringLiteral("DBGrid1"), QStringLiteral("invoice picker"));
     road.clickItem(QStringLiteral("34"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
@@ -609,6 +610,10 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
         road.bookRows(QStringLiteral("SELECT CAST(AMOUNT - PAYMENT AS INTEGER) FROM CUST_INVOICES WHERE INVOICE_ID = 34"));
     ASSERT_EQ(invoice.size(), 1);
     EXPECT_EQ(invoice[0][0], QStringLiteral("0"));
+    // The picker showed the open invoices' numbers whole, within the list.
+    EXPECT_NE(road.gridView(QStringLiteral("invoice picker")).first, -1);
+    EXPECT_TRUE(road.cutColumns(QStringLiteral("invoice picker")).isEmpty())
+        << road.cutColumns(QStringLiteral("invoice picker")).join(u'|').toStdString();
     const QList<QStringList> payment = road.bookRows(QStringLiteral(
         "SELECT P.PAYMENT_ID, P.POSTED, CAST(P.AMOUNT * 100 AS INTEGER) FROM PAYMENTS P JOIN PAYMENT_ITEMS I"
         " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
@@ -1158,6 +1163,9 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     // Adjusted showed the ticked entry's amount.
     EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Money::fromRaw(last[0][3].toLongLong() * 100).toString(2));
     EXPECT_FALSE(road.rows(QStringLiteral("reconciliation")).isEmpty());
+    // Each entry says in words whether it is reconciled.
+    for (const QStringList& row : road.rows(QStringLiteral("reconciliation")))
+        EXPECT_TRUE(row.contains(named("YES", "نعم")) || row.contains(named("NO", "لا"))) << row.join(u'|').toStdString();
     EXPECT_FALSE(road.rows(QStringLiteral("bank book")).isEmpty());
     EXPECT_FALSE(road.rows(QStringLiteral("banks")).isEmpty());
 }

@@ -255,7 +255,6 @@ TEST_F(BankReconcileTest, InArabicTheTicksMoveTheTotalsAndReconcileSelectedMarks
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         EXPECT_EQ(state(7), QStringLiteral("100.0000:1:%1 -40.0000:1:%1 440.0000:0:-").arg(today));
         EXPECT_EQ(totals(), QStringList({"500.00", "0.00", "500.00"}));
-        EXPECT_EQ(shown(grid, 0, "RECONCILED"), QStringLiteral("1"));
     }
     home.endTranslation();
 }

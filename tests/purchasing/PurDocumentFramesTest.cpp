@@ -675,3 +675,16 @@ TEST_F(PurDocumentFrames, TheDuplicateDialogCopiesForThePickedVendors)
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE VENDOR_ID IN (2, 3) AND STATUS = 1")).toInt(), 2);
 }
+
+// The workbook sets a receipt's buttons by name as it opens its detail
+// (frame command 24): the call reaches the frame.
+TEST_F(PurDocumentFrames, TheWorkbookSetsTheReceiptsButtonsByName)
+{
+    ClientDataSet& receipts = *book.sales().cdsReceipts;
+    receipts.append();
+    TfrPurReceiptDetail frame(nullptr);
+    receipts.cancel();
+    EXPECT_TRUE(QMetaObject::invokeMethod(&frame, "SetBtns"));
+    EXPECT_FALSE(frame.btnUpdate->isEnabled());
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+}

@@ -228,11 +228,15 @@ TEST_F(CounterSale, TheQuickSalePrintsItsDirectInvoice)
         int language;
         const char* file;
         std::initializer_list<const char*> texts;
+        // The form title carries its own caption: the header shows no
+        // second one before it ("Form no. Form # F-101").
+        const char* secondCaption;
     } cases[] = {
         {2, "direct-en.pdf",
          {"SALE INVOICE", "Form # F-101", "QS-77", "Acme Stores", "King Fahd Road", "Steel bolt", "1,000.00", "One Thousand Riyals",
-          "Orbit Trading", "Payment terms", "Cash"}},
-        {1, "direct-ar.pdf", {"QS-77", "Acme Stores", "Steel bolt", "1,000.00", "ألف", "رقم البيع", "الصافي"}},
+          "Orbit Trading", "Payment terms", "Cash"},
+         "Form no."},
+        {1, "direct-ar.pdf", {"QS-77", "Acme Stores", "Steel bolt", "1,000.00", "ألف", "رقم البيع", "الصافي"}, "رقم النموذج"},
     };
     for (const auto& c : cases) {
         Globals::PrefRec.PrintJob.PrintingLanguage = c.language;
@@ -241,6 +245,7 @@ TEST_F(CounterSale, TheQuickSalePrintsItsDirectInvoice)
         const QString text = plainText(pdfText(pdf)).simplified();
         for (const char* expected : c.texts)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.file << ": " << expected << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QString::fromUtf8(c.secondCaption))) << c.file << "\n" << text.toStdString();
     }
     // Printing changes nothing of the sale.
     EXPECT_EQ(sale.cdsInvSaleOrdItems->recordCount(), 1);

@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QScopeGuard>
+#include <algorithm>
+#include <climits>
 #include <utility>
 #include <gtest/gtest.h>
 
@@ -413,5 +415,37 @@ TEST_F(InvoiceEntry, TheWarehouseBoxShowsTheWholeNameAtTheNarrowestFrame)
         EXPECT_GE(box->width(), box->sizeHint().width()) << c.name;
         EXPECT_GT(box->sizeHint().width(), ink) << c.name;
         frame.btnCancelClick(false);
+    }
+}
+
+// The totals under the address, in either language: each caption stands
+// apart from its figure ("Items Total 6801.60", not "Items Total6801.60").
+TEST_F(InvoiceEntry, TheTotalsCaptionsStandApartFromTheirFigures)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        ArabicInterface language(book, arabic);
+        select(10);
+        TfrCustInvoiceDetail frame;
+        frame.resize(900, 700);
+        frame.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = frame.findChildren<QLabel*>();
+        for (QLabel* figure : {static_cast<QLabel*>(frame.txtAmount), static_cast<QLabel*>(frame.txtTaxTotal),
+                               static_cast<QLabel*>(frame.txtDiscount), static_cast<QLabel*>(frame.txtPayment),
+                               static_cast<QLabel*>(frame.txtBalance)}) {
+            const QRect at(figure->mapTo(&frame, QPoint()), figure->size());
+            // The caption is the nearest label on the figure's line.
+            int gap = INT_MAX;
+            for (QLabel* label : labels) {
+                if (label == figure || !label->isVisible() || label->text().isEmpty())
+                    continue;
+                const QRect caption(label->mapTo(&frame, QPoint()), label->size());
+                if (caption.center().y() < at.top() || caption.center().y() > at.bottom())
+                    continue;
+                gap = std::min(gap, std::max(at.left() - caption.right(), caption.left() - at.right()) - 1);
+            }
+            EXPECT_GE(gap, 4) << figure->objectName().toStdString();
+        }
     }
 }

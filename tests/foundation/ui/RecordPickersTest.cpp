@@ -17,9 +17,11 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,4 +374,25 @@ TEST_F(SearchWindowTest, InArabicTheWordSearchSearchesTheFieldChosenUnderItsArab
         childOf<QPushButton>(shown, u"btnCancel"_s)->click();
     });
     form.Select(parts, u"PARTS;DESCRIPTION"_s, nullptr);
+}
+
+// The picker's one column lies within the list and fills it, a column of
+// figures too: a key right-aligned past the list's edge would leave blank
+// rows to choose from.
+TEST_F(RecordPickerTest, ThePickersColumnFillsTheListAndStaysWithinIt)
+{
+    for (const int field : {0, 1}) {
+        SCOPED_TRACE(field);
+        TfmPosSelect form;
+        whenModal<TfmPosSelect>([&](TfmPosSelect& shown) {
+            QApplication::processEvents();
+            const QHeaderView* header = shown.DBGrid1->horizontalHeader();
+            const int view = shown.DBGrid1->viewport()->width();
+            const int right = header->sectionViewportPosition(0) + header->sectionSize(0);
+            EXPECT_LE(right, view);
+            EXPECT_GE(right, view - 2);
+            QTest::keyClick(shown.DBGrid1, Qt::Key_Escape);
+        });
+        form.Selected(parts, field, u"Part"_s);
+    }
 }

@@ -1107,3 +1107,28 @@ TEST(DBGrid, ALookupColumnThatPicksWritesTheChosenKey)
         EXPECT_EQ(jobCosts.fieldByName(QStringLiteral("COST_ID")).asInteger(), 2);
     }
 }
+
+// A Latin name in a right-to-left grid keeps its own order: "Future Tech
+// Est." is drawn as in a left-to-right grid, not as ".Future Tech Est".
+TEST(DBGrid, ALatinNameKeepsItsFullStopAtItsEndInARightToLeftGrid)
+{
+    GridScreen s;
+    s.accounts.setLogChanges(false);
+    s.accounts.emptyDataSet();
+    s.accounts.appendRecord({1, QStringLiteral("Future Tech Est.")});
+    s.accounts.appendRecord({2, QStringLiteral("Riyadh Schools Co.")});
+    s.accounts.first();
+    s.grid->columns().add(QStringLiteral("ID"));
+    GridColumn& name = s.grid->columns().add(QStringLiteral("NAME"));
+    name.setWidth(220);
+    name.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    settleEvents();
+    QList<QImage> leftToRight;
+    for (int row = 0; row < 2; ++row)
+        leftToRight << cellInk(*s.grid, s.grid->model()->index(row, 1));
+    switchLayoutDirection(&s.window, true);
+    settleEvents();
+    s.grid->viewport()->repaint();
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(cellInk(*s.grid, s.grid->model()->index(row, 1)), leftToRight[row]) << row;
+}
