@@ -721,7 +721,8 @@ int DBGrid::titleWidth(int section) const
 // dragged by the user or asked by its field), widened to its whole title
 // and its figures. Without a width of its own, a column is as wide as what
 // it shows (text up to MaxTextCharacters), or while it shows nothing, as
-// wide as its type usually shows.
+// wide as its type usually shows; laid out while the grid had no row, it
+// keeps that width as rows come.
 int DBGrid::naturalWidth(int section) const
 {
     const GridColumn* column = m_model->columnAt(section);
@@ -732,13 +733,14 @@ int DBGrid::naturalWidth(int section) const
     int own = column->width();
     if (own <= 0 && displayWidth(column->field()) > 0)
         own = charactersWidth(displayWidth(column->field()));
+    const int keptFromEmpty = own > 0 ? 0 : measured.empty;
     if (own <= 0 && measured.text == 0) {
         const TypicalWidth typical = typicalWidth(column->field());
         own = typical.sample ? cellWidth(fontMetrics().horizontalAdvance(QLatin1String(typical.sample)))
                              : charactersWidth(typical.characters);
     }
     const int shown = !text ? measured.text : own > 0 ? 0 : std::min(measured.text, charactersWidth(MaxTextCharacters));
-    return std::max({own, titleWidth(section), shown, measured.figures});
+    return std::max({own, titleWidth(section), shown, measured.figures, keptFromEmpty});
 }
 
 // The narrowest a free-text column without a width of its own gets: its
@@ -777,10 +779,15 @@ void DBGrid::fitColumns()
     QList<int> natural;
     int total = 0;
     int room = 0;
+    // Without rows each column is as wide as its type usually shows; the
+    // first rows, however short, narrow none of them.
+    const bool noRows = m_model->rowCount() == 0;
     for (int section : sections) {
         natural.append(naturalWidth(section));
         total += natural.last();
         room += natural.last() - floorWidth(section);
+        if (noRows && section < m_shownWidth.size())
+            m_shownWidth[section].empty = natural.last();
     }
     const int missing = std::max(0, total - viewport()->width());
     // The spare room keeps a place for the vertical scroll bar that more

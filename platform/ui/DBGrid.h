@@ -185,10 +185,13 @@ private:
     // The focus is in the grid as far as its window goes: entered and not
     // yet left for another control of that window.
     bool m_entered = false;
-    // Per section, the widest cell text measured, and the widest of figures.
+    // Per section, the widest cell text measured, the widest of figures, and
+    // the width the column was laid out at while the grid had no row (the
+    // least it keeps as rows come).
     struct ShownWidth {
         int text = 0;
         int figures = 0;
+        int empty = 0;
     };
     QList<ShownWidth> m_shownWidth;
     // Per section, its title's width once measured (-1: not yet).
