@@ -1184,6 +1184,7 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("voucher items"));
     road.click(QStringLiteral("btnBack"));
     road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("voucher without lines"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
     road.waitWindow(QStringLiteral("fmAccSearch"));
@@ -1240,6 +1241,15 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     }
     EXPECT_FALSE(road.rows(QStringLiteral("voucher items")).isEmpty());
     EXPECT_EQ(road.rows(QStringLiteral("voucher items again")), road.rows(QStringLiteral("voucher items")));
+    // The voucher's columns keep their widths, or widen, as its lines come.
+    const QList<int> empty = road.columnWidths(QStringLiteral("voucher without lines"));
+    ASSERT_FALSE(empty.isEmpty());
+    for (const char* lines : {"new voucher line", "new voucher lines"}) {
+        const QList<int> now = road.columnWidths(QString::fromLatin1(lines));
+        ASSERT_EQ(now.size(), empty.size()) << lines;
+        for (qsizetype column = 0; column < empty.size(); ++column)
+            EXPECT_GE(now[column], empty[column]) << lines << ": column " << column;
+    }
     // A document's item grid keeps eight lines in view at the work book's
     // first size, as the voucher's does.
     for (const char* grid : {"new invoice items", "invoice items", "vendor invoice items"})
@@ -4444,6 +4454,74 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// The employees of the company left kept, all of them, with their rights:
+// the wizard's status line names each while he is added and nobody once
+// the step has moved on to the accounts.
+TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Create new company database"));
+    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
+    road.type(QStringLiteral("KEPTCO"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to create a basic company or empty company?"));
+    road.click(QStringLiteral("No"));
+    road.expect(QStringLiteral("Enter the branch number: "));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("The user should select the language of those database tables"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
+    road.click(QStringLiteral("Select"));
+    road.waitWindow(QStringLiteral("fmNewCompWizard"));
+    road.click(QStringLiteral("Start"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("select a templete for compoany structure"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(QStringLiteral("One branch, simple accounts"));
+    road.click(QStringLiteral("Select"));
+    road.expect(QStringLiteral("Edit Head Office branch data"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user."));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to allow the existing employees to access this company tables"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Do you want to add all employees?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("The copied employees have no database login yet"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("At least one employee/user has to be added"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
+    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("enter employee database user: "));
+    road.type(QStringLiteral("lina"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("enter employee initial password: "));
+    road.type(QStringLiteral("Lina-pass-4821"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Are you sure to give administration authority to: "));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Administration account was created on the database"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to continue with basic accounts only?"));
+    road.expectNo(QStringLiteral("Adding: "));
+    road.shot(QStringLiteral("new-company-employees-kept"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_GT(road.bookRows(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEE_AUTHORITY")).size(), 0);
+}
 
 // ---- Opening balances of a company taken over.
 
