@@ -4467,13 +4467,15 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
     road.type(QStringLiteral("KEPTCO"));
     road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you."));
+    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
+                                "bank will be added. You can modify all the data later"));
     road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to create a basic company or empty company?"));
+    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
     road.click(QStringLiteral("No"));
     road.expect(QStringLiteral("Enter the branch number: "));
     road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("The user should select the language of those database tables"));
+    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
+                                "database. The user should select the language of those database tables"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
     road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
@@ -4482,7 +4484,7 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("Start"));
     road.waitWindow(QStringLiteral("fmHost"));
     road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("select a templete for compoany structure"));
+    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
     road.clickItem(QStringLiteral("One branch, simple accounts"));
@@ -4491,13 +4493,13 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmBranchEd"));
     road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user."));
+    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user. As an administrator,"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Do you want to allow the existing employees to access this company tables"));
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Do you want to add all employees?"));
     road.click(QStringLiteral("Yes"));
-    road.expect(QStringLiteral("The copied employees have no database login yet"));
+    road.expect(QStringLiteral("The copied employees have no database login yet: give each of them a login to let him work"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("At least one employee/user has to be added"));
     road.click(QStringLiteral("OK"));
@@ -4515,7 +4517,9 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Administration account was created on the database"));
     road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to continue with basic accounts only?"));
+    road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
+                                "structure requires additional work such as adding department and/or division components. Do you want to "
+                                "continue with basic accounts only?"));
     road.expectNo(QStringLiteral("Adding: "));
     road.shot(QStringLiteral("new-company-employees-kept"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
