@@ -198,6 +198,20 @@ public:
         setHighlightSections(true);
     }
 
+    // The row numbers' column is as wide as the numbers of the first 99
+    // rows need, rows or none: the first rows coming narrow no column.
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (orientation() == Qt::Vertical) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.text = QStringLiteral("99");
+            size.setWidth(std::max(size.width(), style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width()));
+        }
+        return size;
+    }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {

@@ -429,6 +429,8 @@ std::unique_ptr<QTableView> plainTableLike(DBGrid& grid, QWidget& window, QAbstr
         same->setVisible(header->isVisible());
         same->setFont(header->font());
         same->setMinimumSectionSize(0);
+        if (header->orientation() == Qt::Vertical)
+            same->setFixedWidth(header->width()); // the row numbers as wide as the grid keeps them
         for (int section = 0; section < header->count(); ++section) {
             same->resizeSection(section, header->sectionSize(section));
             same->setSectionHidden(section, header->isSectionHidden(section));
