@@ -159,7 +159,9 @@ private:
     int cellWidth(int textWidth) const;
     int charactersWidth(int characters) const;
     int titleWidth(int section) const;
-    int naturalWidth(int section) const;
+    // keptFromEmpty: with the width the column had while the grid had no
+    // row (room it gives up first where the view lacks it).
+    int naturalWidth(int section, bool keptFromEmpty = true) const;
     int floorWidth(int section) const;
     int wholeTextWidth(int section) const;
     QList<int> shownSections() const;
