@@ -4290,6 +4290,49 @@ INSTANTIATE_TEST_SUITE_P(Roads, TaxImportRoad, BothLanguages, [](const auto& inf
 class NewCompanyRoad : public ::testing::TestWithParam<Language> {};
 
 // File, "Create new company database": the identifier typed, "No" for a
+// basic company, the branch number as offered, the wizard's template
+// language picked, up to the wizard.
+void openNewCompanyWizard(Road& road, const QString& identifier)
+{
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Create new company database"));
+    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
+    road.type(identifier);
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
+                                "bank will be added. You can modify all the data later"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
+    road.click(QStringLiteral("No"));
+    road.expect(QStringLiteral("Enter the branch number: "));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
+                                "database. The user should select the language of those database tables"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
+    road.click(QStringLiteral("Select"));
+    road.waitWindow(QStringLiteral("fmNewCompWizard"));
+}
+
+// In the employee editor the wizard opened: Lina Road, with her login and
+// initial password.
+void enterNewCompanyUser(Road& road)
+{
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
+    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
+    road.shot(QStringLiteral("new-company-employee"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("enter employee database user: "));
+    road.type(QStringLiteral("lina"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("enter employee initial password: "));
+    road.type(QStringLiteral("Lina-pass-4821"));
+    road.click(QStringLiteral("OK"));
+}
+
+// File, "Create new company database": the identifier typed, "No" for a
 // basic company, the branch number as offered; the wizard's template
 // language picked, Start: the company record's city typed and updated, one
 // branch with simple accounts picked, the head office's phone typed in the
@@ -4306,25 +4349,7 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
 {
     Road road(GetParam());
     road.startAsSampleManager();
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Create new company database"));
-    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
-    road.type(QStringLiteral("NEWCO"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
-                                "bank will be added. You can modify all the data later"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("Enter the branch number: "));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
-                                "database. The user should select the language of those database tables"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
-    road.click(QStringLiteral("Select"));
-    road.waitWindow(QStringLiteral("fmNewCompWizard"));
+    openNewCompanyWizard(road, QStringLiteral("NEWCO"));
     road.expectWholeButtons(QStringLiteral("fmNewCompWizard"));
     road.shot(QStringLiteral("new-company-wizard"));
     road.click(QStringLiteral("Start"));
@@ -4349,17 +4374,7 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
     road.click(QStringLiteral("No"));
     road.expect(QStringLiteral("Users must be added to access the database, Do you want to add a regular user ?"));
     road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
-    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
-    road.shot(QStringLiteral("new-company-employee"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("enter employee database user: "));
-    road.type(QStringLiteral("lina"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("enter employee initial password: "));
-    road.type(QStringLiteral("Lina-pass-4821"));
-    road.click(QStringLiteral("OK"));
+    enterNewCompanyUser(road);
     road.expect(QStringLiteral("Administrator = Users and database manipulation). The added user will be and administrator. Use it to add users "
                                 "and change tasks"));
     road.click(QStringLiteral("OK"));
@@ -4462,25 +4477,7 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
 {
     Road road(GetParam());
     road.startAsSampleManager();
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Create new company database"));
-    road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
-    road.type(QStringLiteral("KEPTCO"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
-                                "bank will be added. You can modify all the data later"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Do you want to create a basic company or empty company? Press \"Yes\" for Basic Company"));
-    road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("Enter the branch number: "));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("There are many database tables that will be loaded to help the user while building a new company "
-                                "database. The user should select the language of those database tables"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
-    road.click(QStringLiteral("Select"));
-    road.waitWindow(QStringLiteral("fmNewCompWizard"));
+    openNewCompanyWizard(road, QStringLiteral("KEPTCO"));
     road.click(QStringLiteral("Start"));
     road.waitWindow(QStringLiteral("fmHost"));
     road.click(QStringLiteral("Update"));
@@ -4503,16 +4500,7 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("At least one employee/user has to be added"));
     road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
-    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("enter employee database user: "));
-    road.type(QStringLiteral("lina"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("enter employee initial password: "));
-    road.type(QStringLiteral("Lina-pass-4821"));
-    road.click(QStringLiteral("OK"));
+    enterNewCompanyUser(road);
     road.expect(QStringLiteral("Are you sure to give administration authority to: "));
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Administration account was created on the database"));

@@ -73,6 +73,16 @@ void writePacket(const QString& file, const QList<std::pair<QString, FieldType>>
     packet.saveToFile(file, DataFormat::Xml);
 }
 
+// The employees a book left saved in the folder: Sara Haddad (7) and Omar
+// Saleh (9).
+void writeSavedEmployees(const QString& folder)
+{
+    QDir().mkpath(folder);
+    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
+                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+}
+
 // The templates of the English simple structure: a few categories (and
 // one from 9000 up, which is never taken), statement lines and the
 // applications' tables.
@@ -681,10 +691,7 @@ TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
 TEST_F(NewCompSetupTest, TheStatusLineNamesEachEmployeeAddedAndNobodyAfterwards)
 {
     const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyRights/");
-    QDir().mkpath(folder);
-    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
-                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
-                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+    writeSavedEmployees(folder);
     writePacket(folder + QStringLiteral("EmpAccessTempTbl.XML"),
                 {{"EMPLOYEE_ID", FieldType::Integer}, {"APPLICATION_ID", FieldType::Integer}, {"VIEW_PRIV", FieldType::Integer}},
                 {{7, 1, 1}, {9, 1, 1}});
@@ -717,10 +724,7 @@ TEST_F(NewCompSetupTest, TheStatusLineNamesEachEmployeeAddedAndNobodyAfterwards)
 TEST_F(NewCompSetupTest, TheEmployeeStepAsksAsTheSavedEmployeesStand)
 {
     const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyEmployees/");
-    QDir().mkpath(folder);
-    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
-                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
-                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+    writeSavedEmployees(folder);
     using K = DialogKind;
     const DialogStep intro{K::Information, QStringLiteral("You can login to the application")};
     const DialogStep copy{K::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes};
