@@ -238,6 +238,7 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
         return all;
     };
     const QList<int> empty = widths();
+    const int room = s.grid->viewport()->width(); // the row numbers' column takes none of it as rows come
     const auto add = [&](int id, const QString& name, const char* balance) {
         s.accounts.append();
         s.field("ID").setAsInteger(id);
@@ -248,6 +249,7 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
         settleEvents();
     };
     add(1, QStringLiteral("Rent"), "5");
+    EXPECT_EQ(s.grid->viewport()->width(), room);
     QList<int> now = widths();
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
