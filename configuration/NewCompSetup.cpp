@@ -804,6 +804,9 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
         if (QFile::exists(accessFile) && !employees.isEmpty()) {
             copySavedRows(accessFile, QStringLiteral("EMPLOYEE_AUTHORITY"), {});
             reopenIfOpen(dmMis->cdsEmpAccess);
+            // The status line names each employee while he is added, and
+            // nobody once the adding is over, however it ends.
+            const auto statusCleared = qScopeGuard([] { run(screens().status, QString()); });
             for (employees.first(); !employees.eof(); employees.next())
                 run(screens().status, tr("Adding: ") + F(employees, "FullName").asString());
         } else {

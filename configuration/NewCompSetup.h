@@ -45,7 +45,8 @@ struct TSetupScreens {
     std::function<void()> editBranchSettings;          // the head office's branch-wide settings
     std::function<void()> editConfiguration;
     std::function<void()> editPreferences;
-    // Told the name of each employee given his rights.
+    // Told the name of each employee given his rights, then an empty text
+    // when the last one is done.
     std::function<void(const QString&)> status;
 };
 void SetSetupScreens(const TSetupScreens& screens);

@@ -183,8 +183,15 @@ void TfmCheckListSelect::FormShow()
         m_list.close();
     m_list.open();
     if (m_list.isEmpty())
-        fillList();
+        refill();
     setTotalSet(m_list.recordCount());
+}
+
+// A list made anew from its source has nothing ticked.
+void TfmCheckListSelect::refill()
+{
+    fillList();
+    setTotalSelected(0);
 }
 
 void TfmCheckListSelect::FormClose()
@@ -265,8 +272,7 @@ void TfmJobSelect::FormShow()
 {
     m_list.close();
     m_list.open();
-    fillList();
-    setTotalSelected(0);
+    refill();
     setTotalSet(m_list.recordCount());
 }
 

@@ -22,7 +22,8 @@ class QToolButton;
 //
 // Showing: the list is closed (the members that keep it open say so) and
 // opened again, with its rows and ticks; an empty list is filled from its
-// source (fillList); "Total Set" becomes the number of rows. A click on the
+// source (fillList), nothing ticked and "Total Selected" 0; "Total Set"
+// becomes the number of rows. A click on the
 // check-box column ticks or clears the row (posted at once) and counts it
 // in "Total Selected"; tick all sets that count to the number of rows and
 // clear all to 0. Closing posts a pending edit.
@@ -65,6 +66,8 @@ protected:
 
     // Fills the empty list from its source.
     virtual void fillList() = 0;
+    // The empty list filled from its source, "Total Selected" back to 0.
+    void refill();
     // Each showing, after the language switch.
     virtual void FormShow();
     // As the window closes.

@@ -69,9 +69,11 @@ void TfmFinancSelect::FormShow()
 {
     m_list.close();
     m_list.open();
-    if (m_list.isEmpty())
-        fillList();
-    if (TotalSet() == 0)
+    // "Total Set" is written once, but anew with a list made anew.
+    const bool made = m_list.isEmpty();
+    if (made)
+        refill();
+    if (made || TotalSet() == 0)
         setTotalSet(m_list.recordCount());
 }
 

@@ -13,8 +13,9 @@ class QComboBox;
 // joined by " and " whatever the order of choosing. Ticks are counted row by
 // row: tick all adds the rows shown that were clear, clear all takes off
 // those that were ticked, and rows hidden by the filter keep their ticks and
-// their share. "Total Set" is written only while it reads 0. Closing clears
-// any ticked category from 9000 up that a caller put in the list.
+// their share. "Total Set" is written only while it reads 0, or when the
+// list is made anew. Closing clears any ticked category from 9000 up that a
+// caller put in the list.
 class TfmFinancSelect : public TfmCheckListSelect {
     Q_OBJECT
 public:

@@ -619,13 +619,25 @@ void TfmAccDesign::Generate1Click()
     generate.edFundtot->setText(QString::number(fmSelectFund->TotalSet()));
     generate.edFundSel->setText(QString::number(request.components[3].size()));
     generate.exec();
-    // Everything unticked; the lists are made again from the current data.
-    for (ClientDataSet* list : {dmMain->cdsFinanSelect, dmMain->cdsDepSelect, dmMain->cdsDivSelect, dmMain->cdsFundSelect}) {
-        if (list->active()) {
+    // Everything unticked, the counters too; the lists are made again from
+    // the current data. A closed list (the funds') keeps its rows: opened
+    // for it.
+    const std::initializer_list<ClientDataSet*> kept{dmMain->cdsFinanSelect, dmMain->cdsDepSelect, dmMain->cdsDivSelect,
+                                                     dmMain->cdsFundSelect};
+    for (ClientDataSet* list : kept)
+        list->open();
+    for (ClientDataSet* list : {AccountChart::JobCostingJobSelect(), AccountChart::JobCostingCostSelect()})
+        if (list && list->active())
             list->setFiltered(false);
-            list->emptyDataSet();
+    for (TfmCheckListSelect* selection : std::initializer_list<TfmCheckListSelect*>{
+             fmSelectFinanc, fmSelectDep, fmSelectDiv, fmSelectFund, fmSelectJob, fmSelectCost}) {
+        if (selection && selection->list().active()) {
+            selection->list().setFiltered(false);
+            selection->btnUnSelAllClick();
         }
     }
+    for (ClientDataSet* list : kept)
+        list->emptyDataSet();
 }
 
 void TfmAccDesign::Button1Click()

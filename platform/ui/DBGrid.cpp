@@ -213,6 +213,20 @@ public:
         setHighlightSections(true);
     }
 
+    // The row numbers' column is as wide as the numbers of the first nine
+    // rows need, rows or none: the first rows coming narrow no column.
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        if (orientation() == Qt::Vertical) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.text = QStringLiteral("9");
+            size.setWidth(std::max(size.width(), style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width()));
+        }
+        return size;
+    }
+
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
@@ -759,8 +773,9 @@ int DBGrid::titleWidth(int section) const
 // dragged by the user or asked by its field), widened to its whole title
 // and its figures. Without a width of its own, a column is as wide as what
 // it shows (text up to MaxTextCharacters), or while it shows nothing, as
-// wide as its type usually shows.
-int DBGrid::naturalWidth(int section) const
+// wide as its type usually shows; laid out while the grid had no row, it
+// keeps that width as rows come.
+int DBGrid::naturalWidth(int section, bool keptFromEmpty) const
 {
     const GridColumn* column = m_model->columnAt(section);
     if (!column)
@@ -770,22 +785,23 @@ int DBGrid::naturalWidth(int section) const
     int own = column->width();
     if (own <= 0 && displayWidth(column->field()) > 0)
         own = charactersWidth(displayWidth(column->field()));
+    const int kept = own > 0 || !keptFromEmpty ? 0 : measured.empty;
     if (own <= 0 && measured.text == 0) {
         const TypicalWidth typical = typicalWidth(column->field());
         own = typical.sample ? cellWidth(fontMetrics().horizontalAdvance(QLatin1String(typical.sample)))
                              : charactersWidth(typical.characters);
     }
     const int shown = !text ? measured.text : own > 0 ? 0 : std::min(measured.text, charactersWidth(MaxTextCharacters));
-    return std::max({own, titleWidth(section), shown, measured.figures});
+    return std::max({own, titleWidth(section), shown, measured.figures, kept});
 }
 
 // The narrowest a free-text column without a width of its own gets: its
 // title, its figures and the start of its texts. Any other column keeps its
-// width.
+// width, but for what it kept from the grid without rows.
 int DBGrid::floorWidth(int section) const
 {
     const GridColumn* column = m_model->columnAt(section);
-    const int natural = naturalWidth(section);
+    const int natural = naturalWidth(section, false);
     if (!column || column->width() > 0 || displayWidth(column->field()) > 0 || !freeText(column->field()))
         return natural;
     return std::min(natural, std::max({titleWidth(section), charactersWidth(FloorTextCharacters),
@@ -815,15 +831,23 @@ void DBGrid::fitColumns()
     QList<int> natural;
     int total = 0;
     int room = 0;
+    // Without rows each column is as wide as its type usually shows; the
+    // first rows, however short, narrow none of them.
+    const bool noRows = m_model->rowCount() == 0;
+    int kept = 0;
     for (int section : sections) {
         natural.append(naturalWidth(section));
         total += natural.last();
         room += natural.last() - floorWidth(section);
+        kept += natural.last() - naturalWidth(section, false);
+        if (noRows && section < m_shownWidth.size())
+            m_shownWidth[section].empty = natural.last();
     }
-    const int missing = std::max(0, total - viewport()->width());
     // The spare room keeps a place for the vertical scroll bar that more
-    // rows bring, so that its coming pushes no column out of the view.
+    // rows bring, so that its coming pushes no column out of the view; what
+    // the columns kept from the grid without rows gives way to it.
     const int scrollBar = verticalScrollBar()->isVisibleTo(this) ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int missing = std::max({0, total - viewport()->width(), std::min(kept, total - (viewport()->width() - scrollBar))});
     int spare = std::max(0, viewport()->width() - total - scrollBar);
     const QList<int> cuts = shares(sections, natural, missing, room);
     QList<int> widths;

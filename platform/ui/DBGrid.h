@@ -165,7 +165,9 @@ private:
     int cellWidth(int textWidth) const;
     int charactersWidth(int characters) const;
     int titleWidth(int section) const;
-    int naturalWidth(int section) const;
+    // keptFromEmpty: with the width the column had while the grid had no
+    // row (room it gives up first where the view lacks it).
+    int naturalWidth(int section, bool keptFromEmpty = true) const;
     int floorWidth(int section) const;
     int wholeTextWidth(int section) const;
     QList<int> shownSections() const;
@@ -191,10 +193,13 @@ private:
     // The focus is in the grid as far as its window goes: entered and not
     // yet left for another control of that window.
     bool m_entered = false;
-    // Per section, the widest cell text measured, and the widest of figures.
+    // Per section, the widest cell text measured, the widest of figures, and
+    // the width the column was laid out at while the grid had no row (the
+    // least it keeps as rows come).
     struct ShownWidth {
         int text = 0;
         int figures = 0;
+        int empty = 0;
     };
     QList<ShownWidth> m_shownWidth;
     // Per section, its title's width once measured (-1: not yet).

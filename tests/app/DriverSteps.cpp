@@ -991,6 +991,10 @@ void DriverSteps::poll()
             act([this, table, name = step.value(2, step.value(1))] {
                 const QStringList cut = cutColumns(*table);
                 write(QStringLiteral("view\t%1\t%2 %3 %4").arg(name).arg(wholeRows(*table)).arg(cut.size()).arg(cut.join(u'\x1f')));
+                QStringList widths;
+                for (int column = 0; column < table->model()->columnCount(table->rootIndex()); ++column)
+                    widths << QString::number(table->isColumnHidden(column) ? 0 : table->columnWidth(column));
+                write(QStringLiteral("widths\t%1\t%2").arg(name, widths.join(u' ')));
             });
         m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("latin")) {

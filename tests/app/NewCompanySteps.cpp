@@ -3,13 +3,15 @@
 
 namespace NewCompanySteps {
 
-void createWithTheWizard(Road& road)
+// File, "Create new company database": the identifier typed, "No" for a
+// basic company, the branch number as offered, the wizard's template
+// language picked, up to the wizard.
+void openWizard(Road& road, const QString& identifier)
 {
-    road.startAsSampleManager();
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Create new company database"));
     road.expect(QStringLiteral("Enter an identifier for the new company. (Not more than 30 characters): "));
-    road.type(QStringLiteral("NEWCO"));
+    road.type(identifier);
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Basic company is a company where simple account chart is created for you. In addition,  currency and "
                                 "bank will be added. You can modify all the data later"));
@@ -25,6 +27,29 @@ void createWithTheWizard(Road& road)
     road.clickItem(road.arabic() ? QStringLiteral("عربي") : QStringLiteral("ENGLISH"));
     road.click(QStringLiteral("Select"));
     road.waitWindow(QStringLiteral("fmNewCompWizard"));
+}
+
+// In the employee editor the wizard opened: Lina Road, with her login and
+// initial password.
+void enterFirstUser(Road& road)
+{
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
+    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
+    road.shot(QStringLiteral("new-company-employee"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("enter employee database user: "));
+    road.type(FirstLogin);
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("enter employee initial password: "));
+    road.type(QStringLiteral("Lina-pass-4821"));
+    road.click(QStringLiteral("OK"));
+}
+
+void createWithTheWizard(Road& road)
+{
+    road.startAsSampleManager();
+    openWizard(road, QStringLiteral("NEWCO"));
     road.expectWholeButtons(QStringLiteral("fmNewCompWizard"));
     road.shot(QStringLiteral("new-company-wizard"));
     road.click(QStringLiteral("Start"));
@@ -49,17 +74,7 @@ void createWithTheWizard(Road& road)
     road.click(QStringLiteral("No"));
     road.expect(QStringLiteral("Users must be added to access the database, Do you want to add a regular user ?"));
     road.click(QStringLiteral("Yes"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-    road.fill(QStringLiteral("NAME"), QStringLiteral("Lina"));
-    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Road"));
-    road.shot(QStringLiteral("new-company-employee"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("enter employee database user: "));
-    road.type(FirstLogin);
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("enter employee initial password: "));
-    road.type(QStringLiteral("Lina-pass-4821"));
-    road.click(QStringLiteral("OK"));
+    enterFirstUser(road);
     road.expect(QStringLiteral("Administrator = Users and database manipulation). The added user will be and administrator. Use it to add users "
                                 "and change tasks"));
     road.click(QStringLiteral("OK"));

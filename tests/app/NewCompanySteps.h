@@ -18,5 +18,12 @@ inline const QString FirstLogin = QStringLiteral("lina");
 inline const QString FirstPassword = QStringLiteral("Lina-own-7304");
 
 void createWithTheWizard(Road& road);
+// File, "Create new company database": the identifier typed, "No" for a
+// basic company, the branch number as offered, the wizard's template
+// language picked, up to the wizard.
+void openWizard(Road& road, const QString& identifier);
+// In the employee editor the wizard opened: the first user, with his login
+// and initial password.
+void enterFirstUser(Road& road);
 
 }

@@ -519,6 +519,17 @@ QStringList Road::cutColumns(const QString& grid) const
     return views.isEmpty() ? QStringList() : views.last().section(u' ', 2).split(u'\x1f', Qt::SkipEmptyParts);
 }
 
+QList<int> Road::columnWidths(const QString& grid) const
+{
+    const QStringList measures = logged(QStringLiteral("widths"), grid);
+    QList<int> widths;
+    if (!measures.isEmpty()) {
+        for (const QString& width : measures.last().split(u' ', Qt::SkipEmptyParts))
+            widths << width.toInt();
+    }
+    return widths;
+}
+
 QString Road::bookPath() const
 {
     SettingsStore settings(SettingsStore::defaultPath(QStringLiteral("ORBLEK")));

@@ -140,6 +140,8 @@ public:
     std::pair<int, int> gridView(const QString& grid) const;
     // The titles of the columns the grid's last measure() found cut.
     QStringList cutColumns(const QString& grid) const;
+    // The width of each column (0 for a hidden one) at the grid's last measure().
+    QList<int> columnWidths(const QString& grid) const;
     // The rows the query reads from the book after the walk, each a list of
     // its values as text.
     QList<QStringList> bookRows(const QString& sql) const;

@@ -1196,6 +1196,7 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("voucher items"));
     road.click(QStringLiteral("btnBack"));
     road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("voucher without lines"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));
     road.waitWindow(QStringLiteral("fmAccSearch"));
@@ -1252,6 +1253,15 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     }
     EXPECT_FALSE(road.rows(QStringLiteral("voucher items")).isEmpty());
     EXPECT_EQ(road.rows(QStringLiteral("voucher items again")), road.rows(QStringLiteral("voucher items")));
+    // The voucher's columns keep their widths, or widen, as its lines come.
+    const QList<int> empty = road.columnWidths(QStringLiteral("voucher without lines"));
+    ASSERT_FALSE(empty.isEmpty());
+    for (const char* lines : {"new voucher line", "new voucher lines"}) {
+        const QList<int> now = road.columnWidths(QString::fromLatin1(lines));
+        ASSERT_EQ(now.size(), empty.size()) << lines;
+        for (qsizetype column = 0; column < empty.size(); ++column)
+            EXPECT_GE(now[column], empty[column]) << lines << ": column " << column;
+    }
     // A document's item grid keeps eight lines in view at the work book's
     // first size, as the voucher's does.
     for (const char* grid : {"new invoice items", "invoice items", "vendor invoice items"})
@@ -4345,6 +4355,51 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// The employees of the company left kept, all of them, with their rights:
+// the wizard's status line names each while he is added and nobody once
+// the step has moved on to the accounts.
+TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    NewCompanySteps::openWizard(road, QStringLiteral("KEPTCO"));
+    road.click(QStringLiteral("Start"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmSelectRecord"));
+    road.clickItem(QStringLiteral("One branch, simple accounts"));
+    road.click(QStringLiteral("Select"));
+    road.expect(QStringLiteral("Edit Head Office branch data"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("You can login to the application as a database administrator or as a user. As an administrator,"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Do you want to allow the existing employees to access this company tables"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Do you want to add all employees?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("The copied employees have no database login yet: give each of them a login to let him work"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("At least one employee/user has to be added"));
+    road.click(QStringLiteral("OK"));
+    NewCompanySteps::enterFirstUser(road);
+    road.expect(QStringLiteral("Are you sure to give administration authority to: "));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Administration account was created on the database"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
+                                "structure requires additional work such as adding department and/or division components. Do you want to "
+                                "continue with basic accounts only?"));
+    road.expectNo(QStringLiteral("Adding: "));
+    road.shot(QStringLiteral("new-company-employees-kept"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_GT(road.bookRows(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEE_AUTHORITY")).size(), 0);
+}
 
 // ---- Opening balances of a company taken over.
 

@@ -73,6 +73,16 @@ void writePacket(const QString& file, const QList<std::pair<QString, FieldType>>
     packet.saveToFile(file, DataFormat::Xml);
 }
 
+// The employees a book left saved in the folder: Sara Haddad (7) and Omar
+// Saleh (9).
+void writeSavedEmployees(const QString& folder)
+{
+    QDir().mkpath(folder);
+    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
+                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+}
+
 // The templates of the English simple structure: a few categories (and
 // one from 9000 up, which is never taken), statement lines and the
 // applications' tables.
@@ -675,15 +685,46 @@ TEST_F(NewCompSetupTest, SavedEmployeesAreKeptOneByOneWithoutTheirRights)
     EXPECT_GT(value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 9);
 }
 
+// The wizard's status line names each saved employee while his rights are
+// copied, and is empty once the step is over: no "Adding: " left standing
+// over the steps that follow.
+TEST_F(NewCompSetupTest, TheStatusLineNamesEachEmployeeAddedAndNobodyAfterwards)
+{
+    const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyRights/");
+    writeSavedEmployees(folder);
+    writePacket(folder + QStringLiteral("EmpAccessTempTbl.XML"),
+                {{"EMPLOYEE_ID", FieldType::Integer}, {"APPLICATION_ID", FieldType::Integer}, {"VIEW_PRIV", FieldType::Integer}},
+                {{7, 1, 1}, {9, 1, 1}});
+    QStringList shown;
+    NewCompSetup::TSetupScreens hooks;
+    hooks.status = [&shown](const QString& text) { shown << text; };
+    NewCompSetup::SetSetupScreens(hooks);
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    ScopedDialogScript script({
+        {DialogKind::Information, QStringLiteral("You can login to the application")},
+        {DialogKind::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes},
+        {DialogKind::YesNo, QStringLiteral("Do you want to add all employees?"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("The copied employees have no database login yet")},
+        {DialogKind::Information, QStringLiteral("At least one employee/user has to be added")},
+        {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to: Lina"), DialogAnswer::Yes},
+        {DialogKind::Information, QStringLiteral("Administration account was created on the database")},
+    });
+    NewCompSetup::AddExistingEmpAndSystemAdministrator(folder);
+    script->verifyFinished();
+    ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Adding: "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Adding: "))) << shown[1].toStdString();
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[2], QString());
+    EXPECT_EQ(count(QStringLiteral("EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID IN (7, 9)")), 2);
+}
+
 // The employee step as the book left has saved employees or not and the
 // user keeps them or not; each ends with one administrator.
 TEST_F(NewCompSetupTest, TheEmployeeStepAsksAsTheSavedEmployeesStand)
 {
     const QString folder = ApplicData::TempFolder() + QStringLiteral("NewCompanyEmployees/");
-    QDir().mkpath(folder);
-    writePacket(folder + QStringLiteral("EmpTempTbl.XML"),
-                {{"EMPLOYEE_ID", FieldType::Integer}, {"NAME", FieldType::String}, {"LAST_NAME", FieldType::String}},
-                {{7, "Sara", "Haddad"}, {9, "Omar", "Saleh"}});
+    writeSavedEmployees(folder);
     using K = DialogKind;
     const DialogStep intro{K::Information, QStringLiteral("You can login to the application")};
     const DialogStep copy{K::YesNo, QStringLiteral("allow the existing employees to access"), DialogAnswer::Yes};

@@ -5,6 +5,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FinancSelectForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/ui/AccDesignForm.h"
 #include "ledger/ui/AccTotalsFrames.h"
@@ -12,6 +13,7 @@
 #include "ledger/ui/AccountDetailForm.h"
 #include "ledger/ui/ChartFrames.h"
 #include "ledger/ui/ChartRecordPanel.h"
+#include "ledger/ui/GenerateAccForm.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -20,6 +22,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/shell/ShellBook.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
@@ -413,4 +416,70 @@ TEST_F(ChartScreens, TheHelpPageOfTheNewCompanyWizard)
     ArabicMode = false;
     text = design.memHelp->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("بناء دليل الحسابات"))) << text.toStdString();
+}
+
+// After a generation the selection windows of the design window start
+// afresh: nothing ticked, "Total Selected" 0, and the categories made
+// meanwhile listed and counted in "Total Set".
+TEST_F(ChartScreens, AfterAGenerationTheSelectionCountsWhatIsTicked)
+{
+    TfmAccDesign design;
+    design.show();
+    QAction* select = nullptr;
+    QAction* generate = nullptr;
+    for (QAction* action : design.findChildren<QAction*>()) {
+        if (action->text() == QStringLiteral("Select financial catagory"))
+            select = action;
+        else if (action->text() == QStringLiteral("Generate"))
+            generate = action;
+    }
+    ASSERT_NE(select, nullptr);
+    ASSERT_NE(generate, nullptr);
+    struct Shown {
+        QString selected, set;
+        int ticked = -1;
+        QStringList keys;
+    };
+    // Opens the selection, ticks the first row when asked, closes it with
+    // Escape; what it showed.
+    const auto openSelection = [&](bool tick) {
+        Shown shown;
+        whenModal<TfmFinancSelect>([&shown, tick](TfmFinancSelect& form) {
+            if (tick) {
+                const QModelIndex box = form.DBGrid1->model()->index(0, 0);
+                QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, form.DBGrid1->visualRect(box).center());
+            }
+            shown.selected = form.edTotalSelected->text();
+            shown.set = form.edTotalSet->text();
+            ClientDataSet& list = form.list();
+            shown.ticked = 0;
+            for (list.first(); !list.eof(); list.next()) {
+                shown.ticked += list.fieldByName(QStringLiteral("Selected")).asBoolean() ? 1 : 0;
+                shown.keys << list.fieldByName(QStringLiteral("FinancialId")).asString();
+            }
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        select->trigger();
+        return shown;
+    };
+    const Shown first = openSelection(true);
+    EXPECT_EQ(first.selected, QStringLiteral("1"));
+    EXPECT_EQ(first.ticked, 1);
+
+    book.addCategory(5100, QStringLiteral("Wages"), 4);
+    book.dm().cdsFinancial->refresh();
+    {
+        ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("with out its parent")},
+                                   {DialogKind::YesNo, QStringLiteral("The account structure has to be set first"), DialogAnswer::Yes}});
+        whenModal<TfmGenerateAcc>([](TfmGenerateAcc& window) { QTest::keyClick(&window, Qt::Key_Escape); });
+        generate->trigger();
+        script->verifyFinished();
+    }
+
+    const Shown after = openSelection(false);
+    EXPECT_EQ(after.selected, QStringLiteral("0"));
+    EXPECT_EQ(after.ticked, 0);
+    EXPECT_TRUE(after.keys.contains(QStringLiteral("5100"))) << after.keys.join(u' ').toStdString();
+    EXPECT_EQ(after.set, QString::number(after.keys.size()));
+    design.reject();
 }

@@ -100,6 +100,45 @@ TEST_F(CheckListTest, ATickedRowKeepsItsTickAndItsIntegerAcrossShowings)
     form.reject();
 }
 
+// A list a caller empties is made anew at the next showing with nothing
+// ticked: "Total Selected" reads 0 again and "Total Set" counts the rows
+// the source holds now, in the financial window (which writes "Total Set"
+// once) as in the others.
+TEST_F(CheckListTest, AListMadeAnewCountsNothingSelectedAndEveryRowSet)
+{
+    FinancialLists lists;
+    ClientDataSet departments, depList;
+    makeMaster(departments, u"DEPARTMENT_ID"_s, {{1, u"Sales"_s}, {2, u"Stores"_s}});
+    CreateSelectionList(depList, {u"DepartmentId"_s, FieldType::SmallInt});
+    LinkSelectedAsInt(depList);
+    TfmFinancSelect financial(lists.list, lists.financial, lists.classes, lists.types);
+    TfmDepSelect depSelect(depList, departments);
+    const struct {
+        const char* name;
+        TfmCheckListSelect& form;
+        ClientDataSet& source;
+        QVariantList added;
+        int rowsAfter;
+    } cases[] = {
+        {"financial", financial, lists.financial, {3000, u"Sales income"_s, 3, 2}, 6},
+        {"departments", depSelect, departments, {3, u"Finance"_s}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.form.show();
+        c.form.btnSelAllClick();
+        EXPECT_GT(c.form.TotalSelected(), 0);
+        c.form.accept();
+        c.source.appendRecord(c.added);
+        c.form.list().emptyDataSet(); // as a caller does after using the ticks
+        c.form.show();
+        EXPECT_EQ(c.form.edTotalSelected->text(), u"0"_s);
+        EXPECT_EQ(ticked(c.form.list()), 0);
+        EXPECT_EQ(c.form.TotalSet(), c.rowsAfter);
+        c.form.reject();
+    }
+}
+
 TEST_F(CheckListTest, TheFinancialListLeavesOutBranchCategoriesAndClearsThemOnClosing)
 {
     FinancialLists lists;

@@ -219,6 +219,48 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
     EXPECT_GT(width(0), textWidth(longName));
 }
 
+// A grid laid out with no rows (a new document's lines) keeps its columns'
+// widths as the first rows come with short texts and figures, and widens a
+// column whose text needs more.
+TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
+{
+    GridScreen s;
+    s.accounts.emptyDataSet();
+    GridColumns& columns = s.grid->columns();
+    for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
+        columns.add(QString::fromLatin1(field));
+    settleEvents();
+    ASSERT_EQ(s.grid->model()->rowCount(), 0);
+    const auto widths = [&] {
+        QList<int> all;
+        for (int column = 0; column < 4; ++column)
+            all << s.grid->columnWidth(column);
+        return all;
+    };
+    const QList<int> empty = widths();
+    const int room = s.grid->viewport()->width(); // the row numbers' column takes none of it as rows come
+    const auto add = [&](int id, const QString& name, const char* balance) {
+        s.accounts.append();
+        s.field("ID").setAsInteger(id);
+        s.field("NAME").setAsString(name);
+        s.field("BALANCE").setValue(AccountsFixture::money(balance));
+        s.field("OPENED").setAsDate(QDate(2025, 3, 1));
+        s.accounts.post();
+        settleEvents();
+    };
+    add(1, QStringLiteral("Rent"), "5");
+    EXPECT_EQ(s.grid->viewport()->width(), room);
+    QList<int> now = widths();
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
+    const QString wide = QString(20, u'W'); // wider than twenty average letters
+    add(2, wide, "1500");
+    const QList<int> later = widths();
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(later[column], now[column]) << "column " << column << " narrowed by the second row";
+    EXPECT_GT(later[1], s.grid->fontMetrics().horizontalAdvance(wide));
+}
+
 // A grid hidden behind another frame (a list behind its document) shows
 // what changed meanwhile: the column widens to a longer name when the grid
 // shows again, and to a longer one further down when that row is scrolled
@@ -408,6 +450,8 @@ std::unique_ptr<QTableView> plainTableLike(DBGrid& grid, QWidget& window, QAbstr
         same->setVisible(header->isVisible());
         same->setFont(header->font());
         same->setMinimumSectionSize(0);
+        if (header->orientation() == Qt::Vertical)
+            same->setFixedWidth(header->width()); // the row numbers as wide as the grid keeps them
         for (int section = 0; section < header->count(); ++section) {
             same->resizeSection(section, header->sectionSize(section));
             same->setSectionHidden(section, header->isSectionHidden(section));
