@@ -4,9 +4,11 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/FrameMessages.h"
 
+#include <QPushButton>
 #include <QShowEvent>
 
 LanguageDialog::LanguageDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
@@ -42,6 +44,14 @@ bool runFormAction(const std::function<void()>& action)
         Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
         return false;
     }
+}
+
+void connectRecordButton(QPushButton* button, QWidget* frame, std::function<void()> action)
+{
+    QObject::connect(button, &QPushButton::clicked, frame, [frame, action = std::move(action)] {
+        const FocusOverButtons quiet(frame->window());
+        runFormAction(action);
+    });
 }
 
 QString captionText(const QString& english)

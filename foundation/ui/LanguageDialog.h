@@ -3,6 +3,8 @@
 #include "foundation/ui/TranslateUi.h"
 
 #include <QDialog>
+
+class QPushButton;
 #include <functional>
 
 // A dialog that brings itself to the interface language each time it is
@@ -27,6 +29,10 @@ protected:
 // the dialog seam (an abort stays silent), so that no exception goes back
 // into Qt's event handling.
 bool runFormAction(const std::function<void()>& action);
+// Each click of a frame's record button runs its action as runFormAction
+// does, the focus passing over the buttons the action enables and disables
+// without each one taking it (FocusOverButtons).
+void connectRecordButton(QPushButton* button, QWidget* frame, std::function<void()> action);
 
 // A caption that a form sets while it runs (a window title, a label): its
 // text in the interface language through the caption dictionary, since the

@@ -19,7 +19,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
 #include "reports/LedgerPrint.h"
@@ -286,14 +285,7 @@ void TfrJornaleDetail::buildButtons()
     for (QPushButton* b : {btnUpdate, btnPost, btnCancel, btnUnPost, Button1, btnDuplicate, BtnPrint, btnDelete})
         row->addWidget(b);
     Panel1->installEventFilter(this);
-    // The focus passes over the buttons an action enables and disables
-    // without each one taking it.
-    const auto on = [this](QPushButton* b, std::function<void()> click) {
-        connect(b, &QPushButton::clicked, this, [this, click] {
-            const FocusOverButtons quiet(window());
-            runFormAction(click);
-        });
-    };
+    const auto on = [this](QPushButton* b, std::function<void()> click) { connectRecordButton(b, this, std::move(click)); };
     on(btnBack, [this] { btnBackClick(); });
     on(btnUpdate, [this] { btnUpdateClick(); });
     on(btnPost, [this] { btnPostClick(); });

@@ -14,7 +14,6 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
-#include "platform/ui/FocusOverButtons.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SaveContext.h"
@@ -143,13 +142,8 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
     layout->addWidget(itemsGrid, 1);
     layout->addLayout(buttons);
 
-    // The focus passes over the buttons an action enables and disables
-    // without each one taking it.
     const auto recordButton = [this](QPushButton* button, std::function<void()> click) {
-        connect(button, &QPushButton::clicked, this, [this, click] {
-            const FocusOverButtons quiet(window());
-            runFormAction(click);
-        });
+        connectRecordButton(button, this, std::move(click));
     };
     recordButton(btnBack, [this] { btnBackClick(); });
     recordButton(btnUpdate, [this] { btnUpdateClick(); });
