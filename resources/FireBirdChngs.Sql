@@ -4346,3 +4346,98 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+13080:
+-- A balance row is written where it is and made where it is not; a row
+-- another workstation made meanwhile is written by the next turn instead of
+-- refusing the posting as a duplicate.
+SET TERM ^ ;
+
+ALTER PROCEDURE GL_BALANCE_MOVE (ACCOUNT_ID BIGINT, AMOUNT NUMERIC(18,4), PERIOD DATE, FISCAL_YEAR INTEGER,
+    PERIOD_NO SMALLINT = NULL)
+AS
+DECLARE VARIABLE N SMALLINT;
+DECLARE VARIABLE CELL NUMERIC(18,4);
+DECLARE VARIABLE TRIES SMALLINT = 0;
+BEGIN
+    IF (AMOUNT IS NULL OR AMOUNT = 0 OR ACCOUNT_ID IS NULL OR ACCOUNT_ID = 0 OR PERIOD IS NULL OR FISCAL_YEAR IS NULL) THEN
+        EXIT;
+    IF (ABS(AMOUNT) > 99999999999999.9999) THEN
+        EXCEPTION BOOKS_RULE 'The amount is beyond what the books can hold';
+    EXECUTE PROCEDURE GL_PERIOD_NUMBER (:PERIOD, :FISCAL_YEAR) RETURNING_VALUES :N;
+    IF (N = 0) THEN
+        EXCEPTION BOOKS_RULE 'The period was not found in the fiscal year';
+    IF (PERIOD_NO = 13) THEN
+        N = 13;
+    -- The row is written where it is and made where it is not. A row another
+    -- workstation made meanwhile (its insert refused as a duplicate) is
+    -- written by the next turn; an update that finds no row is never taken
+    -- for a written amount.
+    WHILE (1 = 1) DO
+    BEGIN
+        UPDATE GL_ACC_BALANCES SET
+                PERIOD1_BALANCE = IIF(:N = 1, COALESCE(PERIOD1_BALANCE, 0) + :AMOUNT, PERIOD1_BALANCE),
+                PERIOD2_BALANCE = IIF(:N = 2, COALESCE(PERIOD2_BALANCE, 0) + :AMOUNT, PERIOD2_BALANCE),
+                PERIOD3_BALANCE = IIF(:N = 3, COALESCE(PERIOD3_BALANCE, 0) + :AMOUNT, PERIOD3_BALANCE),
+                PERIOD4_BALANCE = IIF(:N = 4, COALESCE(PERIOD4_BALANCE, 0) + :AMOUNT, PERIOD4_BALANCE),
+                PERIOD5_BALANCE = IIF(:N = 5, COALESCE(PERIOD5_BALANCE, 0) + :AMOUNT, PERIOD5_BALANCE),
+                PERIOD6_BALANCE = IIF(:N = 6, COALESCE(PERIOD6_BALANCE, 0) + :AMOUNT, PERIOD6_BALANCE),
+                PERIOD7_BALANCE = IIF(:N = 7, COALESCE(PERIOD7_BALANCE, 0) + :AMOUNT, PERIOD7_BALANCE),
+                PERIOD8_BALANCE = IIF(:N = 8, COALESCE(PERIOD8_BALANCE, 0) + :AMOUNT, PERIOD8_BALANCE),
+                PERIOD9_BALANCE = IIF(:N = 9, COALESCE(PERIOD9_BALANCE, 0) + :AMOUNT, PERIOD9_BALANCE),
+                PERIOD10_BALANCE = IIF(:N = 10, COALESCE(PERIOD10_BALANCE, 0) + :AMOUNT, PERIOD10_BALANCE),
+                PERIOD11_BALANCE = IIF(:N = 11, COALESCE(PERIOD11_BALANCE, 0) + :AMOUNT, PERIOD11_BALANCE),
+                PERIOD12_BALANCE = IIF(:N = 12, COALESCE(PERIOD12_BALANCE, 0) + :AMOUNT, PERIOD12_BALANCE),
+                PERIOD13_BALANCE = IIF(:N = 13, COALESCE(PERIOD13_BALANCE, 0) + :AMOUNT, PERIOD13_BALANCE)
+            WHERE ACCOUNT_ID = :ACCOUNT_ID AND FISCAL_YEAR_START = :FISCAL_YEAR
+            RETURNING DECODE(:N, 1, PERIOD1_BALANCE, 2, PERIOD2_BALANCE, 3, PERIOD3_BALANCE, 4, PERIOD4_BALANCE,
+                             5, PERIOD5_BALANCE, 6, PERIOD6_BALANCE, 7, PERIOD7_BALANCE, 8, PERIOD8_BALANCE,
+                             9, PERIOD9_BALANCE, 10, PERIOD10_BALANCE, 11, PERIOD11_BALANCE, 12, PERIOD12_BALANCE,
+                             PERIOD13_BALANCE)
+            INTO :CELL;
+        IF (ROW_COUNT > 0) THEN
+            LEAVE;
+        TRIES = TRIES + 1;
+        IF (TRIES > 3) THEN
+            EXCEPTION BOOKS_RULE 'The balance row of the account could not be written; try again';
+        BEGIN
+            INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:ACCOUNT_ID, :FISCAL_YEAR);
+            WHEN GDSCODE unique_key_violation DO
+            BEGIN
+            END
+        END
+    END
+    IF (ABS(CELL) > 99999999999999.9999) THEN
+        EXCEPTION BOOKS_RULE 'The amount is beyond what the books can hold';
+END^
+
+ALTER PROCEDURE SET_GL_OPENING_BALANCE (ACCOUNT_ID BIGINT, FISCAL_YEAR_START INTEGER, AMOUNT NUMERIC(18,4))
+AS
+DECLARE VARIABLE MANAGER SMALLINT;
+DECLARE VARIABLE TRIES SMALLINT = 0;
+BEGIN
+    EXECUTE PROCEDURE BOOK_MANAGER RETURNING_VALUES :MANAGER;
+    IF (MANAGER = 0) THEN
+        EXCEPTION BOOKS_RULE 'Only a manager can set the opening balances';
+    IF (ABS(AMOUNT) > 99999999999999.9999) THEN
+        EXCEPTION BOOKS_RULE 'The amount is beyond what the books can hold';
+    -- Written as the balance move writes its cell (GL_BALANCE_MOVE).
+    WHILE (1 = 1) DO
+    BEGIN
+        UPDATE GL_ACC_BALANCES SET OPEN_BALANCE = :AMOUNT
+            WHERE ACCOUNT_ID = :ACCOUNT_ID AND FISCAL_YEAR_START = :FISCAL_YEAR_START;
+        IF (ROW_COUNT > 0) THEN
+            LEAVE;
+        TRIES = TRIES + 1;
+        IF (TRIES > 3) THEN
+            EXCEPTION BOOKS_RULE 'The balance row of the account could not be written; try again';
+        BEGIN
+            INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:ACCOUNT_ID, :FISCAL_YEAR_START);
+            WHEN GDSCODE unique_key_violation DO
+            BEGIN
+            END
+        END
+    END
+END^
+
+SET TERM ; ^
