@@ -42,8 +42,13 @@ void addIndexOnOpen(ClientDataSet* dataSet, const QString& name, const QString& 
     dataSet->afterOpen = [previous = dataSet->afterOpen, name, fields, descending, use](ClientDataSet& ds) {
         if (!ds.indexNames().contains(name))
             ds.addIndex(name, fields, {}, descending);
-        if (use)
+        // The order in use starts at its first row, as the list shows it
+        // from the top: the index keeps the row read first, which it may
+        // put anywhere.
+        if (use) {
             ds.setIndexName(name);
+            ds.first();
+        }
         if (previous)
             previous(ds);
     };

@@ -17,7 +17,7 @@ class DataSetTableModel::Private : public DataLink {
 public:
     explicit Private(DataSetTableModel* q)
         : q(q), selection(new QItemSelectionModel(q, q)),
-          columns({[this] { resetModel(); }, [this](int column, bool cells) { columnChanged(column, cells); }})
+          columns({[this] { resetColumns(); }, [this](int column, bool cells) { columnChanged(column, cells); }})
     {
     }
 
@@ -27,6 +27,7 @@ public:
     void columnChanged(int column, bool cells);
     int columnCount() const;
     void resetModel();
+    void resetColumns();
     void syncRows();
     void syncSelection();
     void followSelection();
@@ -151,6 +152,14 @@ void DataSetTableModel::Private::resetModel()
     rowCount = active() ? dataSet()->recordCount() + (insertRow >= 0 ? 1 : 0) : 0;
     lastCurrentRow = -1;
     q->endResetModel();
+}
+
+// Columns added, removed or moved by code: the views read the model anew
+// and keep showing the dataset's current row as current.
+void DataSetTableModel::Private::resetColumns()
+{
+    resetModel();
+    syncSelection();
 }
 
 int DataSetTableModel::Private::insertPosition() const

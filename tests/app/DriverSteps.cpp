@@ -997,6 +997,22 @@ void DriverSteps::poll()
                 write(QStringLiteral("widths\t%1\t%2").arg(name, widths.join(u' ')));
             });
         m_reason = QStringLiteral("no such grid");
+    } else if (verb == QLatin1String("current")) {
+        // The grid's current row: its number (from 1, 0 for none), whether
+        // the view shows it whole, and its cells.
+        if (auto* table = qobject_cast<QTableView*>(findView(step.value(1))))
+            act([this, table, name = step.value(2, step.value(1))] {
+                const int row = table->currentIndex().isValid() ? table->currentIndex().row() : -1;
+                const int top = row >= 0 ? table->rowViewportPosition(row) : -1;
+                const bool shown = top >= 0 && top + table->rowHeight(row) <= table->viewport()->height();
+                QStringList cells{QString::number(row + 1), shown ? QStringLiteral("shown") : QStringLiteral("hidden")};
+                for (int column = 0; row >= 0 && column < table->model()->columnCount(table->rootIndex()); ++column) {
+                    if (!table->isColumnHidden(column))
+                        cells.append(oneLine(table->model()->index(row, column, table->rootIndex()).data().toString()));
+                }
+                write(QStringLiteral("current\t%1\t%2").arg(name, cells.join(u'\x1f')));
+            });
+        m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("latin")) {
         if (QWidget* window = shownWindow(texts))
             act([this, window] {

@@ -52,6 +52,8 @@ class QWidget;
 //   view    <grid>  [<as>]       the rows the grid shows whole and the columns it cuts (out
 //                                of the view, or narrower than their title, a figure
 //                                of theirs or a text the view has the room for), to the log
+//   current <grid>  [<as>]       the grid's current row (from 1), whether the view shows it
+//                                whole, and its cells, to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked

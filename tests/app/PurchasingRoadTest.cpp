@@ -401,3 +401,75 @@ TEST_P(VendorListRoad, TheVendorsAreListedWithTheirTypeAndFieldByName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The purchasing lists' current row.
+
+class PurchaseListsRoad : public ::testing::TestWithParam<Language> {};
+
+// Purchase orders, Receipts, then the vendors' Invoices: each list opens
+// on its newest document, highlighted in view. On the order list the tool
+// bar's First, Last, Prior and Next move the highlighted row and keep it
+// in view, and Edit opens the order they moved to; Edit on the receipt
+// list opens the receipt it opened on.
+TEST_P(PurchaseListsRoad, EachListOpensOnItsNewestDocumentInViewAndTheToolBarMovesIt)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Purchase orders"));
+    road.readCurrent(QStringLiteral("DBGrid1"), QStringLiteral("orders"));
+    const QStringList moves{QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Prior"), QStringLiteral("Next")};
+    for (const QString& move : moves) {
+        road.click(move);
+        road.readCurrent(QStringLiteral("DBGrid1"), move);
+    }
+    road.shot(QStringLiteral("order-list-last"));
+    road.click(QStringLiteral("Edit"));
+    road.read(QStringLiteral("Order No"));
+    road.click(QStringLiteral("Receipts"));
+    road.readCurrent(QStringLiteral("DBGrid1"), QStringLiteral("receipts"));
+    road.shot(QStringLiteral("receipt-list"));
+    road.click(QStringLiteral("Edit"));
+    road.read(QStringLiteral("Receipt No"));
+    road.click(QStringLiteral("Account Payable"));
+    road.click(QStringLiteral("Invoices"));
+    road.readCurrent(QStringLiteral("DBGrid1"), QStringLiteral("invoices"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The lists hold the documents of the manager's branch.
+    const QString branch = QStringLiteral("BRANCH_ID = (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')");
+    const auto first = [&](const char* table, const char* key, const char* order) {
+        return road.bookRows(QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE %3 ORDER BY %4")
+                                 .arg(QString::fromLatin1(key), QString::fromLatin1(table), branch, QString::fromLatin1(order)))
+            .value(0)
+            .value(0);
+    };
+    const QString newestOrder = first("PURCHASE_ORDERS", "ORDER_ID", "ORDER_DATE DESC, ORDER_ID DESC");
+    const QString oldestOrder = first("PURCHASE_ORDERS", "ORDER_ID", "ORDER_DATE, ORDER_ID");
+    const QString newestReceipt = first("RECEIPTS", "RECEIPT_ID", "RECEIVED_ON DESC, RECEIPT_ID DESC");
+    const int orders = road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE ") + branch).value(0).value(0).toInt();
+    ASSERT_GT(orders, 2);
+    const struct {
+        const char* read;
+        int row;
+        QString document;
+    } lists[] = {{"orders", 1, newestOrder},
+                 {"First", 1, newestOrder},
+                 {"Last", orders, oldestOrder},
+                 {"Prior", orders - 1, {}},
+                 {"Next", orders, oldestOrder},
+                 {"receipts", 1, newestReceipt},
+                 {"invoices", 1, first("VENDOR_INVOICES", "INVOICE_ID", "ENTRY_DATE DESC, INVOICE_ID DESC")}};
+    for (const auto& list : lists) {
+        const Road::CurrentRow current = road.current(QString::fromLatin1(list.read));
+        EXPECT_EQ(current.row, list.row) << list.read;
+        EXPECT_TRUE(current.shown) << list.read;
+        if (!list.document.isEmpty())
+            EXPECT_EQ(current.cells.value(0), list.document) << list.read << ": " << current.cells.join(u'|').toStdString();
+    }
+    EXPECT_EQ(road.value(QStringLiteral("Order No")), oldestOrder);
+    EXPECT_EQ(road.value(QStringLiteral("Receipt No")), newestReceipt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PurchaseListsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -222,6 +222,11 @@ void Road::expectNo(const QString& text)
     step({QStringLiteral("absent"), spellings(text)});
 }
 
+void Road::readCurrent(const QString& grid, const QString& as)
+{
+    step({QStringLiteral("current"), grid, as.isEmpty() ? grid : as});
+}
+
 void Road::see(const QString& grid, const QString& as)
 {
     step({QStringLiteral("see"), grid, as.isEmpty() ? grid : as});
@@ -511,6 +516,15 @@ std::pair<int, int> Road::gridView(const QString& grid) const
     if (views.isEmpty())
         return {-1, -1};
     return {views.last().section(u' ', 0, 0).toInt(), views.last().section(u' ', 1, 1).toInt()};
+}
+
+Road::CurrentRow Road::current(const QString& grid) const
+{
+    const QStringList read = logged(QStringLiteral("current"), grid);
+    if (read.isEmpty())
+        return {};
+    const QStringList cells = read.last().split(u'\x1f');
+    return {cells.value(0).toInt(), cells.value(1) == QLatin1String("shown"), cells.mid(2)};
 }
 
 QStringList Road::cutColumns(const QString& grid) const

@@ -79,6 +79,8 @@ public:
     // whole and the columns it cuts, for gridView().
     void readPlace(const QString& window);
     void measure(const QString& grid, const QString& as = {});
+    // The grid's current row, for current().
+    void readCurrent(const QString& grid, const QString& as = {});
     void shot(const QString& name);
     // The words after the last ": " of a shown text holding the text (a
     // password the program shows once), kept for a later fill() or login()
@@ -138,6 +140,14 @@ public:
     // grid's last measure().
     QStringList places(const QString& window) const;
     std::pair<int, int> gridView(const QString& grid) const;
+    // The grid's current row at its last readCurrent(): its number from 1
+    // (0: none), whether the grid showed it whole, and its cells.
+    struct CurrentRow {
+        int row = 0;
+        bool shown = false;
+        QStringList cells;
+    };
+    CurrentRow current(const QString& grid) const;
     // The titles of the columns the grid's last measure() found cut.
     QStringList cutColumns(const QString& grid) const;
     // The width of each column (0 for a hidden one) at the grid's last measure().

@@ -247,3 +247,37 @@ TEST(SalesModule, FieldsFoundByNameFollowTheDatasetsFields)
     EXPECT_EQ(F(dataSet, "PAYMENT").asInteger(), 3);
     EXPECT_THROW(F(dataSet, "AMOUNT"), AppError);
 }
+
+// A document list read in the order of its keys opens on its newest
+// document, the first row of the latest-date-first order it is shown in
+// (within a date the latest document): not on the document read first,
+// which that order puts last.
+TEST(SalesModule, ADocumentListOpensOnItsNewestDocument)
+{
+    SalesBook book;
+    book.logIn(1);
+    book.addCustomer(1, QStringLiteral("Acme"));
+    const int year = QDate::currentDate().year();
+    const struct {
+        qint64 id;
+        QDate date;
+    } documents[] = {{1, QDate(year, 1, 5)}, {2, QDate(year, 3, 9)}, {3, QDate(year, 3, 9)}, {4, QDate(year, 2, 1)}};
+    for (const auto& document : documents) {
+        book.addCustomerInvoice(document.id, 1, document.date);
+        book.conn().execute(QStringLiteral("INSERT INTO RECEIPTS (RECEIPT_ID, ORDER_ID, PERIOD, RECEIVED_ON, FISCAL_YEAR,"
+                                           " BRANCH_ID) VALUES (:ID, 1, :ON, :ON, :YEAR, 1)"),
+                            {{key("ID"), document.id}, {key("ON"), document.date}, {key("YEAR"), book.yearStart()}});
+    }
+    book.createSales();
+    TdmSales& sales = book.sales();
+    const struct {
+        ClientDataSet* list;
+        const char* key;
+    } lists[] = {{sales.cdsCustInvoices, "INVOICE_ID"}, {sales.cdsReceipts, "RECEIPT_ID"}};
+    for (const auto& list : lists) {
+        ClientDataSet& documents = *list.list;
+        ASSERT_EQ(documents.recordCount(), 4) << list.key;
+        EXPECT_EQ(documents.recNo(), 1) << list.key;
+        EXPECT_EQ(F(documents, list.key).asInteger(), 3) << list.key;
+    }
+}

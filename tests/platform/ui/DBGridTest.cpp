@@ -769,6 +769,50 @@ TEST(DBGrid, ClicksReachTheirHandlersWithTheClickedRowCurrent)
     EXPECT_FALSE(header->isSortIndicatorShown());
 }
 
+// A list made hidden over an open dataset, its columns made by code after
+// the grid was bound (as the workbook's lists are), shows the dataset's
+// current row as its current row, in view, when it shows: the first, one
+// far down, the last. A row made current while the grid was hidden again
+// (a detail frame in front) is in view when it shows again.
+TEST(DBGrid, AListMadeHiddenShowsItsCurrentRowInViewWhenItShows)
+{
+    for (const int recNo : {1, 45, 80}) {
+        AccountsFixture data;
+        ClientDataSet& accounts = data.accounts;
+        accounts.setLogChanges(false);
+        for (int id = 4; id <= 80; ++id)
+            accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id)});
+        accounts.setLogChanges(true);
+        accounts.setRecNo(recNo);
+        QWidget window;
+        auto* grid = new DBGrid;
+        (new QVBoxLayout(&window))->addWidget(grid);
+        grid->setDataSource(&data.source);
+        grid->setReadOnly(true);
+        grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+        grid->columns().add(QStringLiteral("ID"));
+        grid->columns().add(QStringLiteral("NAME"));
+        window.resize(600, 300);
+        const auto shownWhole = [&](int row) {
+            const int top = grid->rowViewportPosition(row);
+            return top >= 0 && top + grid->rowHeight(row) <= grid->viewport()->height();
+        };
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settleEvents();
+        ASSERT_LT(grid->viewport()->height() / grid->rowHeight(0), 40) << "the view shows every row";
+        EXPECT_EQ(grid->currentIndex().row(), recNo - 1) << "row " << recNo;
+        EXPECT_TRUE(shownWhole(recNo - 1)) << "row " << recNo;
+
+        grid->hide();
+        accounts.setRecNo(81 - recNo);
+        grid->show();
+        settleEvents();
+        EXPECT_EQ(grid->currentIndex().row(), 80 - recNo) << "row " << 81 - recNo;
+        EXPECT_TRUE(shownWhole(80 - recNo)) << "row " << 81 - recNo;
+    }
+}
+
 TEST(DBGrid, RightToLeftRunsTheColumnsFromTheRightAndClicksStillHitTheirCells)
 {
     GridScreen s;
