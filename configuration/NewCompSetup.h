@@ -137,7 +137,7 @@ QString ChooseCompanyStructure();
 // kept without a login).
 bool AddNewEmployeeWithDbUser();
 // The company currency: a new CURRENCY row keyed by the country picked in
-// the country list (0 when the pick was cancelled), with the receivable and payable categories;
+// the country list (0 when the pick was cancelled), with the receivable, payable and cash categories;
 // returns its CURRENCY_ID. Raises when that currency exists. The first
 // currency becomes the company's and that of the branches without one.
 int CreateDomesticCurrency();

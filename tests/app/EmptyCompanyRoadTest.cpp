@@ -38,8 +38,7 @@ void openTheNewWorkBook(Road& road)
     road.click(QStringLiteral("Work book"));
     road.waitWindow(QStringLiteral("fmHost"));
     road.click(QStringLiteral("Missing"));
-    road.expect(QStringLiteral("Edit company info because PRICE_FACTOR is missing"));
-    road.expectNo(QStringLiteral("Edit company info because CURRENCY ID is missing"));
+    road.read(QStringLiteral("memoMissing"));
     road.shot(QStringLiteral("empty-company-missing-settings"));
     road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Average cost"));
@@ -50,6 +49,22 @@ void openTheNewWorkBook(Road& road)
     road.expect(QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
     road.click(QStringLiteral("Yes"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
+}
+
+// The Missing page read on the way lists what the new company lacks, and
+// not its currency; the book holds the wizard's currency as the company's
+// and its head office's.
+void expectTheCompanysCurrency(const Road& road)
+{
+    const QString missing = road.value(QStringLiteral("memoMissing"));
+    EXPECT_TRUE(missing.contains(road.shown(QStringLiteral("Edit company info because INVENTORY COST METHOD is missing"))))
+        << missing.toStdString();
+    EXPECT_FALSE(missing.contains(road.shown(QStringLiteral("Edit company info because CURRENCY ID is missing"))))
+        << missing.toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DESCRIPTION FROM COMPANY C JOIN BRANCHES B ON B.BRANCH_ID = 0"
+                  " JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
+              (QStringLiteral("682 682 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
 }
 }
 
@@ -94,11 +109,7 @@ TEST_P(EmptyCompanyVoucherRoad, ATwoLineVoucherIsSavedAndPosted)
     EXPECT_TRUE(shown[1].contains(QStringLiteral("1005-00"))) << shown[1].join(u'|').toStdString();
     EXPECT_EQ(road.value(QStringLiteral("Balance")), QStringLiteral("0.00"));
     EXPECT_TRUE(road.bookPath().contains(QStringLiteral("NEWCO"))) << road.bookPath().toStdString();
-    // The company and its head office carry the wizard's currency.
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DESCRIPTION FROM COMPANY C JOIN BRANCHES B ON B.BRANCH_ID = 0"
-                  " JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
-              (QStringLiteral("682 682 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
+    expectTheCompanysCurrency(road);
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED FROM JOURNAL_VOUCHERS V"
                   " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
@@ -169,6 +180,7 @@ TEST_P(EmptyCompanyInvoiceRoad, ACustomerAndAPartAreAddedAndInvoiced)
     road.shot(QStringLiteral("empty-company-invoice"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    expectTheCompanysCurrency(road);
     EXPECT_TRUE(shownIn(road.rows(QStringLiteral("customers")), QStringLiteral("First Customer")))
         << Road::joined(road.rows(QStringLiteral("customers")));
     EXPECT_TRUE(shownIn(road.rows(QStringLiteral("parts")), QStringLiteral("First part")))

@@ -508,7 +508,7 @@ TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
 {
     const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
     NewCompSetup::LoadTemplateTables(setUp + QStringLiteral("ENGLISH/S/"));
-    for (int category : {1005, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
+    for (int category : {1005, 1010, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
         EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = %1").arg(category)), 1) << category;
     ClientDataSet arabic;
     arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
@@ -633,9 +633,11 @@ TEST_F(NewCompSetupTest, TheDesignPathAsksForEachComponentOfTheStructure)
 // The company's main currency becomes the company's and that of each
 // branch without one, in the company list the screens show too; a branch
 // keeping a currency of its own keeps it, and a further currency changes
-// neither.
+// neither. Each takes the cash on hand as its cash.
 TEST_F(NewCompSetupTest, TheMainCurrencyIsTheCompanysAndItsBranches)
 {
+    mis().sqlConn.execute(
+        QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1010, 'Cash on hand', 1, 2)"));
     addBranch(0, "Head Office");
     addBranch(1, "Jeddah");
     mis().sqlConn.execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 999 WHERE BRANCH_ID = 1"));
@@ -659,6 +661,7 @@ TEST_F(NewCompSetupTest, TheMainCurrencyIsTheCompanysAndItsBranches)
               QStringLiteral("0:%1 1:999").arg(countryId));
     EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = %1").arg(otherId)).toString(),
               QStringLiteral("Currency"));
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(DISTINCT CASH_ACCOUNT_ID) FROM CURRENCY")).toString(), QStringLiteral("1010"));
 }
 
 // A set-up resumed at level 1 with accounts passes the accounts step
