@@ -1090,15 +1090,31 @@ int CreateDomesticCurrency()
         throw AppError(tr("This currency exists already"));
     const bool first = count(QStringLiteral("SELECT COUNT(*) FROM CURRENCY")) == 0;
     const auto category = [](int number) { return categoryExists(number) ? QVariant(number) : QVariant(); };
-    conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_PAY_ACCOUNT_ID, ACC_REC_ACCOUNT_ID, "
-                                  "ACC_PAY_DIS_ACC_ID, ACC_REC_DIS_ACC_ID) VALUES (:ID, :D, :AP, :AR, :APD, :ARD)"),
-                   {{QStringLiteral("ID"), id},
-                    {QStringLiteral("D"), first ? tr("Company Main Currency") : tr("Currency")},
-                    {QStringLiteral("AP"), category(2000)},
-                    {QStringLiteral("AR"), category(1110)},
-                    {QStringLiteral("APD"), category(3050)},
-                    {QStringLiteral("ARD"), category(4500)}});
+    StepTransaction transaction;
+    // Its cash is the cash on hand, which the cash sales, the customers'
+    // cash payments and the point of sale take.
+    execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_PAY_ACCOUNT_ID, ACC_REC_ACCOUNT_ID, "
+                           "ACC_PAY_DIS_ACC_ID, ACC_REC_DIS_ACC_ID, CASH_ACCOUNT_ID) VALUES (:ID, :D, :AP, :AR, :APD, :ARD, :CASH)"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("D"), first ? tr("Company Main Currency") : tr("Currency")},
+             {QStringLiteral("AP"), category(2000)},
+             {QStringLiteral("AR"), category(1110)},
+             {QStringLiteral("APD"), category(3050)},
+             {QStringLiteral("ARD"), category(4500)},
+             {QStringLiteral("CASH"), category(1010)}});
+    // The company's main currency is the company's own and that of every
+    // branch still without one; a currency the user gave stays.
+    if (first) {
+        const QVariantMap currency{{QStringLiteral("ID"), id}};
+        execute(QStringLiteral("UPDATE COMPANY SET CURRENCY_ID = :ID WHERE CURRENCY_ID IS NULL"), currency);
+        execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = :ID WHERE CURRENCY_ID IS NULL"), currency);
+    }
+    transaction.commit();
     reopenIfOpen(dmMain->cdsCurrency);
+    if (first) {
+        reopenIfOpen(dmMis->cdsCompany);
+        reopenIfOpen(dmMis->cdsBranches);
+    }
     return id;
 }
 

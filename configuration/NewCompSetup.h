@@ -137,8 +137,9 @@ QString ChooseCompanyStructure();
 // kept without a login).
 bool AddNewEmployeeWithDbUser();
 // The company currency: a new CURRENCY row keyed by the country picked in
-// the country list (0 when the pick was cancelled), with the receivable and payable categories;
-// returns its CURRENCY_ID. Raises when that currency exists.
+// the country list (0 when the pick was cancelled), with the receivable, payable and cash categories;
+// returns its CURRENCY_ID. Raises when that currency exists. The first
+// currency becomes the company's and that of the branches without one.
 int CreateDomesticCurrency();
 // The head office bank on category 1005 of branch 0 ("Head office bank",
 // "10000000001"); returns its BANK_ID.

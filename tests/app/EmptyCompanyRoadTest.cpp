@@ -21,34 +21,50 @@ bool shownIn(const QList<QStringList>& rows, const QString& text)
 }
 
 // The work book of the new company opened as its first user meets it. The
-// wizard made the company's currency but left the company record without
-// it: Administration, Company, the currency picked, Update. The work book
-// then asks about the settings a new company lacks: the price factor is
-// listed, the product part accounts are left to each part, and the
-// company-wide accounts open on what is missing; the inventory cost method
-// is set to average cost and updated, the warning about the accounts still
-// missing is seen, and the work book opens.
+// company carries the currency the wizard made: the Missing page does not
+// ask for it. The work book asks about the settings a new company lacks:
+// the price factor is listed, the product part accounts are left to each
+// part, and the company-wide accounts open on what is missing; the
+// inventory cost method is set to average cost and updated, the warning
+// about the accounts still missing is seen. The company's currency is
+// examined next: its write-off account, which no category of a new company
+// serves, is asked once and left, as the work involves no write-off; the
+// work book opens.
 void openTheNewWorkBook(Road& road)
 {
-    road.click(QStringLiteral("Administration"));
-    road.click(QStringLiteral("Company"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.pickFromList(QStringLiteral("Currency"), QStringLiteral("Company Main Currency"));
-    road.click(QStringLiteral("Update"));
-    road.waitWindow(QStringLiteral("fmJcMain"));
     road.answerAlways(QStringLiteral("Edit company info because PRICE_FACTOR is missing"), QStringLiteral("Yes"));
     road.answerAlways(QStringLiteral("If not set, you have to enter this account for each vendor part manually, Continue?"),
                       QStringLiteral("Yes"));
     road.click(QStringLiteral("Work book"));
     road.waitWindow(QStringLiteral("fmHost"));
     road.click(QStringLiteral("Missing"));
+    road.read(QStringLiteral("memoMissing"));
     road.shot(QStringLiteral("empty-company-missing-settings"));
     road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Average cost"));
     road.click(QStringLiteral("Update"));
     road.expect(QStringLiteral("Some of the required accounts are missing."));
     road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Currency Write Off Account is missing"));
+    road.expect(QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
+    road.click(QStringLiteral("Yes"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
+}
+
+// The Missing page read on the way lists what the new company lacks, and
+// not its currency; the book holds the wizard's currency as the company's
+// and its head office's.
+void expectTheCompanysCurrency(const Road& road)
+{
+    const QString missing = road.value(QStringLiteral("memoMissing"));
+    EXPECT_TRUE(missing.contains(road.shown(QStringLiteral("Edit company info because INVENTORY COST METHOD is missing"))))
+        << missing.toStdString();
+    EXPECT_FALSE(missing.contains(road.shown(QStringLiteral("Edit company info because CURRENCY ID is missing"))))
+        << missing.toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DESCRIPTION FROM COMPANY C JOIN BRANCHES B ON B.BRANCH_ID = 0"
+                  " JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
+              (QStringLiteral("682 682 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
 }
 }
 
@@ -93,6 +109,7 @@ TEST_P(EmptyCompanyVoucherRoad, ATwoLineVoucherIsSavedAndPosted)
     EXPECT_TRUE(shown[1].contains(QStringLiteral("1005-00"))) << shown[1].join(u'|').toStdString();
     EXPECT_EQ(road.value(QStringLiteral("Balance")), QStringLiteral("0.00"));
     EXPECT_TRUE(road.bookPath().contains(QStringLiteral("NEWCO"))) << road.bookPath().toStdString();
+    expectTheCompanysCurrency(road);
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED FROM JOURNAL_VOUCHERS V"
                   " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
@@ -163,6 +180,7 @@ TEST_P(EmptyCompanyInvoiceRoad, ACustomerAndAPartAreAddedAndInvoiced)
     road.shot(QStringLiteral("empty-company-invoice"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    expectTheCompanysCurrency(road);
     EXPECT_TRUE(shownIn(road.rows(QStringLiteral("customers")), QStringLiteral("First Customer")))
         << Road::joined(road.rows(QStringLiteral("customers")));
     EXPECT_TRUE(shownIn(road.rows(QStringLiteral("parts")), QStringLiteral("First part")))

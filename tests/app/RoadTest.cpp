@@ -4325,7 +4325,8 @@ class NewCompanyRoad : public ::testing::TestWithParam<Language> {};
 // seen; no more banks, no further configuration. The wizard ends at level
 // 5; the new employee, chosen as system manager, logs in with his initial
 // password and replaces it. The new book holds the company, its head
-// office, the basic chart, the year, the currency and the bank.
+// office, the basic chart, the year, the currency (the company's and the
+// head office's) and the bank.
 TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
 {
     Road road(GetParam());
@@ -4343,15 +4344,16 @@ TEST_P(NewCompanyRoad, TheWizardLeadsANewCompanyToItsEndAndItsFirstUserLogsIn)
     // The basic chart: the head office's account of each category below
     // 8000, the bank on its cash-at-bank account; the year from the first
     // of this month, with the head office's twelve open periods; the
-    // currency of Saudi Arabia.
+    // currency of Saudi Arabia, the company's and its head office's.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT (SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 8000) - (SELECT COUNT(*) FROM ACCOUNTS"
                   " WHERE BRANCH_ID = 0 AND FINANCIAL_ID < 8000), (SELECT A.ACCOUNT_NAME FROM BANKS K JOIN ACCOUNTS A"
                   " ON A.ACCOUNT_ID = K.GLACCOUNT_ID), (SELECT LIST(IIF(DATEADD(FISCAL_YEAR_START DAY TO DATE '1899-12-30')"
                   " = DATEADD(1 - EXTRACT(DAY FROM CURRENT_DATE) DAY TO CURRENT_DATE), 'first', 'other'))"
                   " FROM FISCAL_YEAR_PERIODS), (SELECT COUNT(*) FROM BRANCH_PERIODS WHERE BRANCH_ID = 0 AND SHUT_DOWN = 0),"
-                  " (SELECT LIST(CURRENCY_ID) FROM CURRENCY) FROM RDB$DATABASE"))),
-              "0 1005-00 first 12 682");
+                  " (SELECT LIST(CURRENCY_ID) FROM CURRENCY), (SELECT CURRENCY_ID FROM COMPANY),"
+                  " (SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = 0) FROM RDB$DATABASE"))),
+              "0 1005-00 first 12 682 682 682");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -235,6 +235,9 @@ TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
     EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = %1").arg(countryId)).toString(),
               QStringLiteral("Company Main Currency"));
     EXPECT_EQ(value(QStringLiteral("SELECT ACC_REC_ACCOUNT_ID FROM CURRENCY")).toInt(), 1110);
+    // The company and its head office carry it.
+    EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM COMPANY")).toInt(), countryId);
+    EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM BRANCHES WHERE BRANCH_ID = 0")).toInt(), countryId);
     EXPECT_EQ(value(QStringLiteral("SELECT NAME FROM BANKS")).toString(), QStringLiteral("Head office bank"));
     EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM BANKS")).toInt(), countryId);
     EXPECT_EQ(value(QStringLiteral("SELECT GLACCOUNT_ID FROM BANKS")),
@@ -505,7 +508,7 @@ TEST_F(NewCompSetupTest, TheShippedTemplatesHoldTheCategoriesTheSetUpLooksUp)
 {
     const QString setUp = TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/");
     NewCompSetup::LoadTemplateTables(setUp + QStringLiteral("ENGLISH/S/"));
-    for (int category : {1005, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
+    for (int category : {1005, 1010, 1110, 1200, 2000, 2225, 2250, 3000, 3020, 3050, 4000, 4500, 4900, 5010, 5030})
         EXPECT_EQ(count(QStringLiteral("FINANCIAL WHERE FINANCIAL_ID = %1").arg(category)), 1) << category;
     ClientDataSet arabic;
     arabic.loadFromFile(setUp + QStringLiteral("ARABIC/B/FINANCIAL.XML"));
@@ -625,6 +628,40 @@ TEST_F(NewCompSetupTest, TheDesignPathAsksForEachComponentOfTheStructure)
     EXPECT_EQ(NewCompSetup::ConfigureAccountStructure(), 0);
     script->verifyFinished();
     EXPECT_EQ(helpShown, 1);
+}
+
+// The company's main currency becomes the company's and that of each
+// branch without one, in the company list the screens show too; a branch
+// keeping a currency of its own keeps it, and a further currency changes
+// neither. Each takes the cash on hand as its cash.
+TEST_F(NewCompSetupTest, TheMainCurrencyIsTheCompanysAndItsBranches)
+{
+    mis().sqlConn.execute(
+        QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1010, 'Cash on hand', 1, 2)"));
+    addBranch(0, "Head Office");
+    addBranch(1, "Jeddah");
+    mis().sqlConn.execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 999 WHERE BRANCH_ID = 1"));
+    mis().sqlConn.execute(QStringLiteral("INSERT INTO COMPANY (BOOK_LOCATION, NAME, BRANCH_TYPE, COMPONENT_LOCATION, "
+                                         "COMPONENT_SEPERATOR, MAIN_ACTIVITY) VALUES ('NEWCO', 'New Co', 1, '00000', '-0000', 0)"));
+    mis().cdsCompany->open();
+    ClientDataSet& countries = *mis().cdsCountryNames;
+    countries.first();
+    const QString otherCountry = F(countries, "NAME").asString();
+    const int otherId = F(countries, "CONT_ID").asInteger();
+    ASSERT_NE(otherId, countryId);
+
+    screens().picks = {country, otherCountry};
+    EXPECT_EQ(NewCompSetup::CreateDomesticCurrency(), countryId);
+    EXPECT_EQ(NewCompSetup::CreateDomesticCurrency(), otherId);
+
+    EXPECT_EQ(value(QStringLiteral("SELECT CURRENCY_ID FROM COMPANY")).toInt(), countryId);
+    EXPECT_EQ(F(*mis().cdsCompany, "CURRENCY_ID").asInteger(), countryId);
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(BRANCH_ID || ':' || CURRENCY_ID, ' ') FROM (SELECT BRANCH_ID, CURRENCY_ID "
+                                   "FROM BRANCHES ORDER BY BRANCH_ID)")).toString(),
+              QStringLiteral("0:%1 1:999").arg(countryId));
+    EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = %1").arg(otherId)).toString(),
+              QStringLiteral("Currency"));
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(DISTINCT CASH_ACCOUNT_ID) FROM CURRENCY")).toString(), QStringLiteral("1010"));
 }
 
 // A set-up resumed at level 1 with accounts passes the accounts step
