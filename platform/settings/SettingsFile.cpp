@@ -94,7 +94,7 @@ QStringList SettingsFile::keys(const QString& section) const
     QStringList names;
     if (const SettingsTable::Section* s = m_table->section(section)) {
         for (const SettingsTable::Entry& e : s->entries)
-            names.append(e.key);
+            names.append(m_table->text(e.key).toString());
     }
     return names;
 }
@@ -102,7 +102,7 @@ QStringList SettingsFile::keys(const QString& section) const
 QString SettingsFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     const SettingsTable::Entry* e = m_table->entry(section, key);
-    return e ? e->value : defaultValue;
+    return e ? m_table->text(e->value).toString() : defaultValue;
 }
 
 qint64 SettingsFile::readInteger(const QString& section, const QString& key, qint64 defaultValue) const
@@ -111,7 +111,7 @@ qint64 SettingsFile::readInteger(const QString& section, const QString& key, qin
     if (!e)
         return defaultValue;
     bool ok = false;
-    const qint64 value = e->value.toLongLong(&ok, 10);
+    const qint64 value = m_table->text(e->value).toLongLong(&ok, 10);
     return ok ? value : defaultValue;
 }
 
@@ -153,7 +153,7 @@ void SettingsFile::copyFrom(const SettingsFile& source)
         for (const SettingsTable::Section& s : source.m_table->sections()) {
             table.ensureSection(s.name);
             for (const SettingsTable::Entry& e : s.entries)
-                table.setValue(s.name, e.key, e.value);
+                table.setValue(s.name, source.m_table->text(e.key), source.m_table->text(e.value));
         }
         return true;
     });

@@ -26,45 +26,34 @@ QByteArray SettingsStore::toText(const SettingsTable& table) const
     QString text;
     for (const SettingsTable::Section& s : table.sections()) {
         text += u'[' + s.name + QStringLiteral("]\n");
-        for (const SettingsTable::Entry& e : s.entries)
-            text += e.key + u'=' + SettingsText::escape(e.value) + u'\n';
+        for (const SettingsTable::Entry& e : s.entries) {
+            text += table.text(e.key);
+            text += u'=' + SettingsText::escape(table.text(e.value)) + u'\n';
+        }
     }
     return text.toUtf8();
 }
 
 int SettingsStore::fromText(const QByteArray& bytes, SettingsTable& table) const
 {
-    // The keys under each section's line, first, so that each section grows once.
     int unreadable = 0;
-    QList<qsizetype> keysAfter;
-    SettingsText::readLines(bytes, unreadable, [&](QStringView line) {
-        if (line.startsWith(u'['))
-            keysAfter.append(0);
-        else if (!line.isEmpty() && !keysAfter.isEmpty())
-            ++keysAfter.back();
-    });
-    unreadable = 0;
-    qsizetype sectionLine = 0;
     SettingsTable::Section* current = nullptr;
-    SettingsText::readLines(bytes, unreadable, [&](QStringView line) {
+    SettingsText::readLines(table.takeText(SettingsText::decode(bytes, unreadable)), [&](QStringView line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(u'[')) {
-            const QString name = line.endsWith(u']') ? line.sliced(1, line.size() - 2).toString() : QString();
-            current = SettingsText::isValidName(name) ? &table.ensureSection(name) : nullptr;
+            const QStringView name = line.endsWith(u']') ? line.sliced(1, line.size() - 2) : QStringView();
+            current = SettingsText::isValidName(name) ? &table.ensureSection(name.toString()) : nullptr;
             unreadable += current ? 0 : 1;
-            if (current)
-                SettingsTable::reserve(*current, keysAfter[sectionLine]);
-            ++sectionLine;
             return;
         }
         const qsizetype equals = line.indexOf(u'=');
-        const QString key = line.left(equals).toString();
+        const QStringView key = line.left(equals);
         if (!current || equals < 0 || !SettingsText::isValidName(key)) {
             ++unreadable;
             return;
         }
-        table.addIfMissing(*current, key, SettingsText::unescape(line.sliced(equals + 1)));
+        table.addIfMissing(*current, table.spanOf(key), table.unescape(table.spanOf(line.sliced(equals + 1))));
     });
     return unreadable;
 }

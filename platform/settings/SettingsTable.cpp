@@ -1,122 +1,119 @@
 #include "platform/settings/SettingsTable.h"
 
-bool operator==(const SettingsName& a, const SettingsName& b)
-{
-    return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-}
+#include "platform/settings/SettingsText.h"
 
-// Over the case-folded characters, as the comparison above folds them (a
-// lone surrogate as the replacement character): no folded copy is made.
-size_t qHash(const SettingsName& name, size_t seed)
-{
-    const QString& text = name.text;
-    size_t hash = seed;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
-        else if (QChar::isSurrogate(c))
-            c = QChar::ReplacementCharacter;
-        hash = qHashMulti(hash, QChar::toCaseFolded(c));
-    }
-    return hash;
-}
-
-namespace {
-SettingsName nameKey(const QString& name)
-{
-    return SettingsName{name};
-}
-}
-
-const SettingsTable::Section* SettingsTable::section(const QString& name) const
+const SettingsTable::Section* SettingsTable::section(QStringView name) const
 {
     return const_cast<SettingsTable*>(this)->findSection(name);
 }
 
-SettingsTable::Section* SettingsTable::findSection(const QString& name)
+SettingsTable::Section* SettingsTable::findSection(QStringView name)
 {
-    const auto found = m_index.constFind(nameKey(name));
-    return found == m_index.constEnd() ? nullptr : &m_sections[*found];
+    const qsizetype at = sectionAt(name);
+    return at < 0 ? nullptr : &m_sections[at];
 }
 
-SettingsTable::Entry* SettingsTable::findEntry(Section& section, const QString& key)
+qsizetype SettingsTable::sectionAt(QStringView name) const
 {
-    const auto found = section.index.constFind(nameKey(key));
-    return found == section.index.constEnd() ? nullptr : &section.entries[*found];
+    return m_index.find(name, SettingsIndex::hash(name), [this](qsizetype i) -> QStringView { return m_sections.at(i).name; });
 }
 
-void SettingsTable::append(Section& section, const QString& key, const QString& value)
+qsizetype SettingsTable::findEntry(const Section& section, QStringView key, size_t hash) const
 {
-    section.index.insert(nameKey(key), section.entries.size());
+    return section.index.find(key, hash, [&](qsizetype i) -> QStringView { return text(section.entries.at(i).key); });
+}
+
+void SettingsTable::append(Section& section, size_t hash, Span key, Span value)
+{
+    section.index.insert(hash, section.entries.size());
     section.entries.append(Entry{key, value});
 }
 
-const SettingsTable::Entry* SettingsTable::entry(const QString& sectionName, const QString& key) const
+SettingsTable::Span SettingsTable::addText(QStringView piece)
+{
+    const Span span{m_text.size(), piece.size()};
+    m_text += piece;
+    return span;
+}
+
+const SettingsTable::Entry* SettingsTable::entry(QStringView sectionName, QStringView key) const
 {
     const Section* s = section(sectionName);
-    return s ? findEntry(const_cast<Section&>(*s), key) : nullptr;
+    const qsizetype at = s ? findEntry(*s, key, SettingsIndex::hash(key)) : -1;
+    return at < 0 ? nullptr : &s->entries.at(at);
 }
 
 SettingsTable::Section& SettingsTable::ensureSection(const QString& name)
 {
     if (Section* s = findSection(name))
         return *s;
-    m_index.insert(nameKey(name), m_sections.size());
+    m_index.insert(SettingsIndex::hash(name), m_sections.size());
     m_sections.append(Section{name, {}, {}});
     return m_sections.back();
 }
 
-bool SettingsTable::setValue(const QString& sectionName, const QString& key, const QString& value)
+bool SettingsTable::setValue(const QString& sectionName, QStringView key, QStringView value)
 {
     Section& s = ensureSection(sectionName);
-    Entry* e = findEntry(s, key);
-    if (!e) {
-        append(s, key, value);
+    const size_t hash = SettingsIndex::hash(key);
+    const qsizetype at = findEntry(s, key, hash);
+    if (at < 0) {
+        const Span keySpan = addText(key);
+        append(s, hash, keySpan, addText(value));
         return true;
     }
-    if (e->value == value)
+    if (text(s.entries.at(at).value) == value)
         return false;
-    e->value = value;
+    s.entries[at].value = addText(value);
     return true;
 }
 
-void SettingsTable::reserve(Section& s, qsizetype keys)
+QStringView SettingsTable::takeText(QString text)
 {
-    s.entries.reserve(s.entries.size() + keys);
-    s.index.reserve(s.index.size() + keys);
+    m_text = std::move(text);
+    m_text.detach(); // unescape() writes into it
+    return m_text;
 }
 
-void SettingsTable::addIfMissing(Section& s, const QString& key, const QString& value)
+SettingsTable::Span SettingsTable::spanOf(QStringView piece) const
 {
-    const SettingsName name = nameKey(key);
-    if (s.index.contains(name))
-        return;
-    s.index.insert(name, s.entries.size());
-    s.entries.append(Entry{key, value});
+    return piece.isEmpty() ? Span{} : Span{piece.data() - m_text.constData(), piece.size()};
 }
 
-bool SettingsTable::removeKey(const QString& sectionName, const QString& key)
+SettingsTable::Span SettingsTable::unescape(Span escaped)
+{
+    QChar* at = m_text.data() + escaped.from;
+    return Span{escaped.from, SettingsText::unescapeInto(text(escaped), at)};
+}
+
+void SettingsTable::addIfMissing(Section& s, Span key, Span value)
+{
+    const size_t hash = SettingsIndex::hash(text(key));
+    if (findEntry(s, text(key), hash) < 0)
+        append(s, hash, key, value);
+}
+
+bool SettingsTable::removeKey(QStringView sectionName, QStringView key)
 {
     Section* s = findSection(sectionName);
-    const qsizetype at = s ? s->index.value(nameKey(key), -1) : -1;
+    const qsizetype at = s ? findEntry(*s, key, SettingsIndex::hash(key)) : -1;
     if (at < 0)
         return false;
     s->entries.removeAt(at);
     s->index.clear();
     for (qsizetype i = 0; i < s->entries.size(); ++i)
-        s->index.insert(nameKey(s->entries[i].key), i);
+        s->index.insert(SettingsIndex::hash(text(s->entries.at(i).key)), i);
     return true;
 }
 
-bool SettingsTable::removeSection(const QString& name)
+bool SettingsTable::removeSection(QStringView name)
 {
-    const qsizetype at = m_index.value(nameKey(name), -1);
+    const qsizetype at = sectionAt(name);
     if (at < 0)
         return false;
     m_sections.removeAt(at);
     m_index.clear();
     for (qsizetype i = 0; i < m_sections.size(); ++i)
-        m_index.insert(nameKey(m_sections[i].name), i);
+        m_index.insert(SettingsIndex::hash(m_sections.at(i).name), i);
     return true;
 }

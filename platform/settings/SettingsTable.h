@@ -1,56 +1,69 @@
 #pragma once
 
-#include <QHash>
+#include "platform/settings/SettingsIndex.h"
+
 #include <QList>
 #include <QString>
-
-// A name as the tables find it: without regard to letter case (each
-// character case folded), sharing the text of the name it was made from.
-struct SettingsName {
-    QString text;
-};
-bool operator==(const SettingsName& a, const SettingsName& b);
-size_t qHash(const SettingsName& name, size_t seed = 0);
 
 // Sections of key and value texts in the order they were first written.
 // Names compare without regard to letter case and keep their first spelling.
 // Finding a section or a key takes the same time however many there are.
+// Keys and values are pieces of one text the table holds: a file read gives
+// the table its decoded text and adds each key and value where it lies, so
+// that a long file costs no string of its own per key.
 class SettingsTable {
 public:
+    // A piece of the table's text.
+    struct Span {
+        qsizetype from = 0;
+        qsizetype size = 0;
+    };
     struct Entry {
-        QString key;
-        QString value;
+        Span key;
+        Span value;
     };
     struct Section {
         QString name;
         QList<Entry> entries;
-        QHash<SettingsName, qsizetype> index; // key -> its entry
+        SettingsIndex index; // key -> its entry
     };
 
     const QList<Section>& sections() const { return m_sections; }
-    const Section* section(const QString& name) const;
-    const Entry* entry(const QString& section, const QString& key) const;
+    QStringView text(Span span) const { return QStringView(m_text).sliced(span.from, span.size); }
+    const Section* section(QStringView name) const;
+    const Entry* entry(QStringView section, QStringView key) const;
 
     // The section, appended when missing.
     Section& ensureSection(const QString& name);
     // Returns whether the table changed (a new section or key, or another value).
-    bool setValue(const QString& section, const QString& key, const QString& value);
-    // Room for `keys` more keys in the section, so that a file read grows it once.
-    static void reserve(Section& section, qsizetype keys);
+    bool setValue(const QString& section, QStringView key, QStringView value);
+    bool removeKey(QStringView section, QStringView key);
+    bool removeSection(QStringView name);
+
+    // Reading a file: the empty table takes the file's decoded text as its
+    // own and returns it; keys and values are then added as pieces of it.
+    QStringView takeText(QString text);
+    // Where a piece of the text that takeText() returned lies.
+    Span spanOf(QStringView piece) const;
+    // The escaped value at `escaped` read back (see SettingsText::unescape)
+    // where it lies, which it never outgrows.
+    Span unescape(Span escaped);
     // Keeps the value already held: files give the first of repeated keys.
-    void addIfMissing(Section& section, const QString& key, const QString& value);
-    bool removeKey(const QString& section, const QString& key);
-    bool removeSection(const QString& name);
+    void addIfMissing(Section& section, Span key, Span value);
 
 private:
-    Section* findSection(const QString& name);
-    static Entry* findEntry(Section& section, const QString& key);
-    static void append(Section& section, const QString& key, const QString& value);
+    Section* findSection(QStringView name);
+    qsizetype sectionAt(QStringView name) const;
+    qsizetype findEntry(const Section& section, QStringView key, size_t hash) const;
+    static void append(Section& section, size_t hash, Span key, Span value);
+    Span addText(QStringView piece);
 
+    QString m_text;
     QList<Section> m_sections;
-    QHash<SettingsName, qsizetype> m_index; // name -> its section
+    SettingsIndex m_index; // name -> its section
 };
 
 // Moved as bytes when their lists grow, as their members are.
-Q_DECLARE_TYPEINFO(SettingsTable::Entry, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SettingsTable::Span, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(SettingsTable::Entry, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(SettingsTable::Section, Q_RELOCATABLE_TYPE);

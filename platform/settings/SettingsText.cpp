@@ -5,7 +5,7 @@
 
 namespace SettingsText {
 
-bool isValidName(const QString& name)
+bool isValidName(QStringView name)
 {
     if (name.isEmpty() || name.front().isSpace() || name.back().isSpace())
         return false;
@@ -18,7 +18,7 @@ bool isValidName(const QString& name)
     return true;
 }
 
-QString escape(const QString& value)
+QString escape(QStringView value)
 {
     QString out;
     out.reserve(value.size());
@@ -39,19 +39,25 @@ QString unescape(QStringView text)
 {
     if (!text.contains(u'\\'))
         return text.toString();
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    out.truncate(unescapeInto(text, out.data()));
+    return out;
+}
+
+qsizetype unescapeInto(QStringView text, QChar* out)
+{
+    qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
         if (c == u'\\' && (next == u'\\' || next == u'n' || next == u'r')) {
-            out += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : QChar(u'\\');
+            out[size++] = next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : QChar(u'\\');
             ++i;
         } else {
-            out += c;
+            out[size++] = c;
         }
     }
-    return out;
+    return size;
 }
 
 namespace {
@@ -70,25 +76,30 @@ void splitLines(Text rest, const Line& line)
 }
 }
 
-void readLines(const QByteArray& bytes, int& unreadable, const std::function<void(QStringView)>& line)
+QString decode(const QByteArray& bytes, int& unreadable)
 {
     QByteArrayView rest(bytes);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
     QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = whole.decode(rest);
-    if (!whole.hasError()) {
-        splitLines(QStringView(text), line);
-        return;
-    }
+    if (!whole.hasError())
+        return text;
+    QString valid;
     splitLines(rest, [&](QByteArrayView bytesOfLine) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString one = decoder.decode(bytesOfLine);
         if (decoder.hasError())
             ++unreadable;
         else
-            line(one);
+            valid += one + u'\n';
     });
+    return valid;
+}
+
+void readLines(QStringView text, const std::function<void(QStringView)>& line)
+{
+    splitLines(text, line);
 }
 
 }

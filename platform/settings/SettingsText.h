@@ -12,19 +12,23 @@ namespace SettingsText {
 // A section or key name: not empty, no control character, none of "=", "["
 // and "]", no blank at either end, and not starting with ";" or "#" (a
 // comment in profile files). Such a name reads back the same in both formats.
-bool isValidName(const QString& name);
+bool isValidName(QStringView name);
 
 // Backslash, line feed and carriage return as "\\", "\n" and "\r", so that a
 // value fits on one line.
-QString escape(const QString& value);
+QString escape(QStringView value);
 // The reverse of escape(); a backslash before any other character is kept.
 QString unescape(QStringView text);
+// The same written to `out`, which may be where text starts (the result is
+// never longer); returns its length.
+qsizetype unescapeInto(QStringView text, QChar* out);
 
-// Hands each UTF-8 line of a file to `line`: a byte-order mark at the start
-// is skipped, a carriage return before the line feed is dropped. A line that
-// is not valid UTF-8 is left out and counted in unreadable. The text is
-// decoded once (line by line only when some line is not valid), so that a
-// long file costs no string of its own per line.
-void readLines(const QByteArray& bytes, int& unreadable, const std::function<void(QStringView)>& line);
+// The text of a UTF-8 file, decoded once: a byte-order mark at the start is
+// skipped. A line that is not valid UTF-8 is left out and counted in
+// unreadable (the text is then decoded line by line).
+QString decode(const QByteArray& bytes, int& unreadable);
+// Hands each line of text to `line`, without its line feed and a carriage
+// return before it.
+void readLines(QStringView text, const std::function<void(QStringView)>& line);
 
 }

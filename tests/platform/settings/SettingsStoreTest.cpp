@@ -143,6 +143,52 @@ TEST(SettingsStore, KeepsOrderAndFirstSpellingAfterReopen)
     EXPECT_FALSE(store.sectionExists(QStringLiteral("GONE")));
 }
 
+// A long file: each key is found in another letter case, in scripts with and
+// without case and beyond the 16-bit characters; escaped values among plain
+// ones read back as written; a key repeated in another case keeps its first
+// value and place.
+TEST(SettingsStore, FindsEveryKeyOfALongFileInAnyLetterCase)
+{
+    const struct { const char* written; const char* asked; } names[] = {
+        {"Column", "cOLUMN"},
+        {"\u00c4rger", "\u00e4RGER"},                 // Ärger, äRGER
+        {"\u03a3\u038a\u0393\u039c\u0391", "\u03c3\u03af\u03b3\u03bc\u03b1"},   // Greek capitals, small letters
+        {"\U00010400x", "\U00010428X"},              // Deseret capital and small letter
+        {"\u0639\u0645\u0648\u062f", "\u0639\u0645\u0648\u062f"},               // Arabic, no case
+    };
+    constexpr int Keys = 1000;
+    QByteArray file;
+    for (int n = 0; n < int(std::size(names)); ++n) {
+        file += "[Section" + QByteArray::number(n) + "]\n";
+        for (int k = 0; k < Keys; ++k) {
+            const QByteArray value = k % 2 ? "line\\nnext\\\\" + QByteArray::number(k) : QByteArray::number(k);
+            file += names[n].written + QByteArray::number(k) + '=' + value + '\n';
+        }
+        file += names[n].asked + QByteArrayLiteral("0=repeated\n");
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.conf"));
+    putFile(path, file);
+
+    const SettingsStore store(path);
+    EXPECT_EQ(store.unreadableLines(), 0);
+    for (int n = 0; n < int(std::size(names)); ++n) {
+        const QString section = QStringLiteral("SECTION%1").arg(n);
+        const QString written = QString::fromUtf8(names[n].written);
+        const QString asked = QString::fromUtf8(names[n].asked);
+        const QStringList keys = store.keys(section);
+        ASSERT_EQ(keys.size(), Keys) << names[n].written;
+        EXPECT_EQ(keys.front(), written + u'0');
+        EXPECT_EQ(keys.back(), written + QString::number(Keys - 1));
+        for (int k = 0; k < Keys; ++k) {
+            const QString expected = k % 2 ? QStringLiteral("line\nnext\\%1").arg(k) : QString::number(k);
+            ASSERT_EQ(store.readString(section, asked + QString::number(k), QStringLiteral("missing")), expected)
+                << names[n].written << k;
+        }
+        EXPECT_FALSE(store.keyExists(section, asked + QString::number(Keys)));
+    }
+}
+
 TEST(SettingsStore, CreatesOwnerOnlyFilesAndFolders)
 {
     QTemporaryDir dir;
