@@ -3,7 +3,9 @@
 // file, decodes it and splits its lines into keys and values kept as views
 // in a vector, with no table behind them. Prints the median of three runs of
 // each, their ratio, and the time per key at 200,000 keys against 20,000:
-// loading grows linearly with the keys when that ratio is 1.
+// loading grows linearly with the keys when that ratio is 1. Each run reads
+// 200,000 keys in all (the small file ten times), so that both sizes are
+// measured over as long a time and a busy machine's pauses weigh the same.
 //
 //   bench_settings
 
@@ -23,6 +25,7 @@
 
 namespace {
 constexpr int KeysPerSection = 500;
+constexpr int KeysPerRun = 200000;
 
 void writeFile(const QString& path, int keys)
 {
@@ -57,16 +60,17 @@ qsizetype rawKeys(const QString& path)
     return qsizetype(pieces.size());
 }
 
-// The median of three runs, in milliseconds.
+// The median of three runs of `reads` reads, in milliseconds a read.
 template <typename F>
-double median(F run)
+double median(int reads, F read)
 {
     std::array<double, 3> times{};
     for (double& t : times) {
         QElapsedTimer timer;
         timer.start();
-        run();
-        t = timer.nsecsElapsed() / 1e6;
+        for (int r = 0; r < reads; ++r)
+            read();
+        t = timer.nsecsElapsed() / 1e6 / reads;
     }
     std::sort(times.begin(), times.end());
     return times[1];
@@ -89,10 +93,11 @@ int main(int argc, char** argv)
     for (int keys : {20000, 200000}) {
         const QString path = dir.filePath(QStringLiteral("settings-%1.conf").arg(keys));
         writeFile(path, keys);
+        const int reads = KeysPerRun / keys;
         qsizetype found = 0;
-        const double ours = median([&] { found = SettingsStore(path).keys(QStringLiteral("GRID_0")).size(); });
+        const double ours = median(reads, [&] { found = SettingsStore(path).keys(QStringLiteral("GRID_0")).size(); });
         qsizetype pieces = 0;
-        const double raw = median([&] { pieces = rawKeys(path); });
+        const double raw = median(reads, [&] { pieces = rawKeys(path); });
         if (found != std::min(keys, KeysPerSection) || pieces != keys)
             qFatal("the file did not read back");
         out << QStringLiteral("settings load, %1 keys: %2 ms, raw %3 ms, ratio %4x")
