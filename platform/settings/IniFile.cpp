@@ -41,7 +41,7 @@ int IniFile::fromText(const QByteArray& bytes, SettingsTable& table) const
 {
     int unreadable = 0;
     SettingsTable::Section* current = nullptr;
-    SettingsText::readLines(table.takeText(SettingsText::decode(bytes, unreadable)), [&](QStringView rawLine) {
+    SettingsText::readLines(bytes, unreadable, table.textToFill(), [&](QStringView rawLine) {
         const QStringView line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             return;

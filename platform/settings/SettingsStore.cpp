@@ -38,7 +38,7 @@ int SettingsStore::fromText(const QByteArray& bytes, SettingsTable& table) const
 {
     int unreadable = 0;
     SettingsTable::Section* current = nullptr;
-    SettingsText::readLines(table.takeText(SettingsText::decode(bytes, unreadable)), [&](QStringView line) {
+    SettingsText::readLines(bytes, unreadable, table.textToFill(), [&](QStringView line) {
         if (line.isEmpty())
             return;
         if (line.startsWith(u'[')) {

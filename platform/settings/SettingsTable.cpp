@@ -68,13 +68,6 @@ bool SettingsTable::setValue(const QString& sectionName, QStringView key, QStrin
     return true;
 }
 
-QStringView SettingsTable::takeText(QString text)
-{
-    m_text = std::move(text);
-    m_text.detach(); // unescape() writes into it
-    return m_text;
-}
-
 SettingsTable::Span SettingsTable::spanOf(QStringView piece) const
 {
     return piece.isEmpty() ? Span{} : Span{piece.data() - m_text.constData(), piece.size()};

@@ -40,10 +40,10 @@ public:
     bool removeKey(QStringView section, QStringView key);
     bool removeSection(QStringView name);
 
-    // Reading a file: the empty table takes the file's decoded text as its
-    // own and returns it; keys and values are then added as pieces of it.
-    QStringView takeText(QString text);
-    // Where a piece of the text that takeText() returned lies.
+    // Reading a file: the text of the empty table, for SettingsText::readLines()
+    // to decode the file into; keys and values are then added as pieces of it.
+    QString& textToFill() { return m_text; }
+    // Where a piece of the table's text lies.
     Span spanOf(QStringView piece) const;
     // The escaped value at `escaped` read back (see SettingsText::unescape)
     // where it lies, which it never outgrows.

@@ -74,32 +74,57 @@ void splitLines(Text rest, const Line& line)
         line(one);
     }
 }
+
+constexpr qsizetype PieceBytes = 64 * 1024;
+
+// The first whole lines of rest, about PieceBytes of them (one longer line alone).
+QByteArrayView firstPiece(QByteArrayView rest)
+{
+    if (rest.size() <= PieceBytes)
+        return rest;
+    qsizetype end = rest.first(PieceBytes).lastIndexOf('\n');
+    if (end < 0)
+        end = rest.indexOf('\n', PieceBytes);
+    return end < 0 ? rest : rest.first(end + 1);
 }
 
-QString decode(const QByteArray& bytes, int& unreadable)
+// Appends the piece to text, which has room for it; a line that is not valid
+// UTF-8 is left out.
+void appendDecoded(QByteArrayView piece, QString& text, int& unreadable)
+{
+    const qsizetype from = text.size();
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text.resize(from + piece.size());
+    text.truncate(whole.appendToBuffer(text.data() + from, piece) - text.constData());
+    if (!whole.hasError())
+        return;
+    text.truncate(from);
+    splitLines(piece, [&](QByteArrayView bytesOfLine) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString one = decoder.decode(bytesOfLine);
+        if (decoder.hasError()) {
+            ++unreadable;
+            return;
+        }
+        text += one;
+        text += u'\n';
+    });
+}
+}
+
+void readLines(const QByteArray& bytes, int& unreadable, QString& text, const std::function<void(QStringView)>& line)
 {
     QByteArrayView rest(bytes);
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
-    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = whole.decode(rest);
-    if (!whole.hasError())
-        return text;
-    QString valid;
-    splitLines(rest, [&](QByteArrayView bytesOfLine) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString one = decoder.decode(bytesOfLine);
-        if (decoder.hasError())
-            ++unreadable;
-        else
-            valid += one + u'\n';
-    });
-    return valid;
-}
-
-void readLines(QStringView text, const std::function<void(QStringView)>& line)
-{
-    splitLines(text, line);
+    text.reserve(rest.size() + 1); // a line's UTF-16 never outgrows its UTF-8 and line feed
+    while (!rest.isEmpty()) {
+        const QByteArrayView piece = firstPiece(rest);
+        rest = rest.sliced(piece.size());
+        const qsizetype from = text.size();
+        appendDecoded(piece, text, unreadable);
+        splitLines(QStringView(text).sliced(from), line);
+    }
 }
 
 }

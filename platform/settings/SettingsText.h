@@ -23,12 +23,12 @@ QString unescape(QStringView text);
 // never longer); returns its length.
 qsizetype unescapeInto(QStringView text, QChar* out);
 
-// The text of a UTF-8 file, decoded once: a byte-order mark at the start is
-// skipped. A line that is not valid UTF-8 is left out and counted in
-// unreadable (the text is then decoded line by line).
-QString decode(const QByteArray& bytes, int& unreadable);
-// Hands each line of text to `line`, without its line feed and a carriage
-// return before it.
-void readLines(QStringView text, const std::function<void(QStringView)>& line);
+// Hands each line of a UTF-8 file to `line` as a view of `text`, into which
+// the file is decoded. A byte-order mark at the start is
+// skipped, a carriage return before the line feed is dropped. A line that is
+// not valid UTF-8 is left out and counted in unreadable. The file is decoded
+// a piece of whole lines at a time, each piece read while it is still in the
+// processor's cache.
+void readLines(const QByteArray& bytes, int& unreadable, QString& text, const std::function<void(QStringView)>& line);
 
 }

@@ -146,7 +146,8 @@ TEST(SettingsStore, KeepsOrderAndFirstSpellingAfterReopen)
 // A long file: each key is found in another letter case, in scripts with and
 // without case and beyond the 16-bit characters; escaped values among plain
 // ones read back as written; a key repeated in another case keeps its first
-// value and place.
+// value and place; a line that is not UTF-8 far into the file is left out
+// alone.
 TEST(SettingsStore, FindsEveryKeyOfALongFileInAnyLetterCase)
 {
     const struct { const char* written; const char* asked; } names[] = {
@@ -163,6 +164,8 @@ TEST(SettingsStore, FindsEveryKeyOfALongFileInAnyLetterCase)
         for (int k = 0; k < Keys; ++k) {
             const QByteArray value = k % 2 ? "line\\nnext\\\\" + QByteArray::number(k) : QByteArray::number(k);
             file += names[n].written + QByteArray::number(k) + '=' + value + '\n';
+            if (n == 3 && k == Keys / 2)
+                file += "Bad\xff" + QByteArray::number(k) + "=not UTF-8\n";
         }
         file += names[n].asked + QByteArrayLiteral("0=repeated\n");
     }
@@ -171,7 +174,7 @@ TEST(SettingsStore, FindsEveryKeyOfALongFileInAnyLetterCase)
     putFile(path, file);
 
     const SettingsStore store(path);
-    EXPECT_EQ(store.unreadableLines(), 0);
+    EXPECT_EQ(store.unreadableLines(), 1);
     for (int n = 0; n < int(std::size(names)); ++n) {
         const QString section = QStringLiteral("SECTION%1").arg(n);
         const QString written = QString::fromUtf8(names[n].written);
