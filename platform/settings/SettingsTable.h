@@ -8,9 +8,9 @@
 // Sections of key and value texts in the order they were first written.
 // Names compare without regard to letter case and keep their first spelling.
 // Finding a section or a key takes the same time however many there are.
-// Keys and values are pieces of one text the table holds: a file read gives
-// the table its decoded text and adds each key and value where it lies, so
-// that a long file costs no string of its own per key.
+// Keys and values are pieces of one text the table holds: a file read decodes
+// the file into that text and adds each key and value where it lies, so that
+// a long file costs no string of its own per key.
 class SettingsTable {
 public:
     // A piece of the table's text.
