@@ -72,8 +72,8 @@ QStringList latinCaptions(const Road& road)
 }
 
 // The installer: the desktop entry renamed, Install; the database server of
-// the package is left to the distribution, the program installed; the
-// window closes. Started again it refuses and stays until Exit. The
+// the package is left to the distribution, the program installed, the
+// messages titled as the window is; the window closes. Started again it refuses and stays until Exit. The
 // uninstaller of the record: "Start UnInstall", Yes to deleting the files;
 // the program, its entries and the record are gone.
 TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
@@ -84,7 +84,7 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
 
     road.useProgram(package + QStringLiteral("Install"));
     startWindow(road, QStringLiteral("fmMainInstall"), QStringLiteral("Install"));
-    road.expectTitle(QStringLiteral("fmMainInstall"), QStringLiteral("Quillmere product installer application"));
+    road.expectTitle(QStringLiteral("fmMainInstall"), road.shown(QStringLiteral("Quillmere product installer application")));
     road.readLatin(QStringLiteral("fmMainInstall"));
     road.fill(QStringLiteral("Desktop short cut name"), QStringLiteral("Quillmere Books"));
     road.shot(QStringLiteral("installer"));
@@ -92,6 +92,7 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
     road.expect(QStringLiteral("Not installed: the distribution's packages provide"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Program was installed successfully"));
+    road.expectTitle(QStringLiteral("QMessageBox"), road.shown(QStringLiteral("Quillmere product installer application")));
     road.shot(QStringLiteral("installed"));
     road.click(QStringLiteral("OK"));
     road.expectEnd();
@@ -135,7 +136,7 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
 
     road.useProgram(record() + QStringLiteral("Uninstall"));
     startWindow(road, QStringLiteral("fmUninstallMain"), QStringLiteral("Start UnInstall"));
-    road.expectTitle(QStringLiteral("fmUninstallMain"), QStringLiteral("Quillmere product uninstall application"));
+    road.expectTitle(QStringLiteral("fmUninstallMain"), road.shown(QStringLiteral("Quillmere product uninstall application")));
     road.readLatin(QStringLiteral("fmUninstallMain"));
     road.shot(QStringLiteral("uninstaller"));
     road.click(QStringLiteral("Start UnInstall"));
@@ -143,6 +144,7 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
                                "this application and have them saved then run this program"));
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Program was uninstalled"));
+    road.expectTitle(QStringLiteral("QMessageBox"), road.shown(QStringLiteral("Quillmere product uninstall application")));
     road.shot(QStringLiteral("uninstalled"));
     road.click(QStringLiteral("OK"));
     road.expectEnd();

@@ -2,6 +2,7 @@
 #include "foundation/OnlineUpdate.h"
 #include "foundation/Translate.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "setup_tools/InstallRoots.h"
 #include "setup_tools/Installer.h"
@@ -73,6 +74,8 @@ TEST_F(SetupWindowsTest, InstallerSwitchedToArabicInstalls)
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form.btnInstall->text(), QStringLiteral("تثبيت"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("برنامج تثبيت منتجات كويلمير"));
+    // The title of the tool's messages, which bring none of their own.
+    EXPECT_EQ(applicationTitle(), QStringLiteral("برنامج تثبيت منتجات كويلمير"));
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("E"));
     EXPECT_EQ(form.edDisplayName->text(), QStringLiteral("Quillmere Accounting"));
     EXPECT_EQ(form.edDskTopShortCutName->text(), QStringLiteral("Quillmere Accounting"));
@@ -87,6 +90,7 @@ TEST_F(SetupWindowsTest, InstallerSwitchedToArabicInstalls)
     // Back to English with the same button.
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(form.btnInstall->text(), QStringLiteral("Install"));
+    EXPECT_EQ(applicationTitle(), QStringLiteral("Quillmere product installer application"));
     EXPECT_EQ(form.layoutDirection(), Qt::LeftToRight);
 }
 
