@@ -73,9 +73,10 @@ QStringList latinCaptions(const Road& road)
 
 // The installer: the desktop entry renamed, Install; the database server of
 // the package is left to the distribution, the program installed, the
-// messages titled as the window is; the window closes. Started again it refuses and stays until Exit. The
-// uninstaller of the record: "Start UnInstall", Yes to deleting the files;
-// the program, its entries and the record are gone.
+// messages titled as the window is; the window closes. Started again it
+// refuses, its status line cleared, and stays until Exit. The uninstaller
+// of the record: "Start UnInstall", Yes to deleting the files; the
+// program, its entries, its report definitions and the record are gone.
 TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
 {
     Road road(GetParam(), ProgramRun::Start::Nothing);
@@ -128,6 +129,7 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
     road.expect(QStringLiteral("The program is already installed"));
     road.click(QStringLiteral("OK"));
     road.expectExactly(road.shown(QStringLiteral("Install")));
+    road.expectNo(QStringLiteral("Checking the package"));
     road.click(QStringLiteral("Exit"));
     road.expectEnd();
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

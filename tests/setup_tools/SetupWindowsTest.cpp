@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -105,6 +106,8 @@ TEST_F(SetupWindowsTest, InstallerShowsARefusalAndStays)
     QTest::mouseClick(form.btnInstall, Qt::LeftButton);
     script->verifyFinished();
     EXPECT_TRUE(form.isVisible());
+    // No stage of the refused installation is left on the status line.
+    EXPECT_EQ(form.StatusText->text(), QString());
     EXPECT_FALSE(InstallRecord::Exists(TestGuid));
 }
 
