@@ -4,6 +4,7 @@
 // refused, then the uninstaller started from the install record. The road
 // reads the windows and the files each tool leaves.
 #include "foundation/VersionInfo.h"
+#include "platform/settings/SettingsStore.h"
 #include "setup_tools/InstallRoots.h"
 #include "tests/app/ProgramPaths.h"
 #include "tests/app/Road.h"
@@ -71,18 +72,11 @@ QStringList latinCaptions(const Road& road)
     return found;
 }
 
-// The installer: the desktop entry renamed, Install; the database server of
-// the package is left to the distribution, the program installed, the
-// messages titled as the window is; the window closes. Started again it
-// refuses, its status line cleared, and stays until Exit. The uninstaller
-// of the record: "Start UnInstall", Yes to deleting the files; the
-// program, its entries, its report definitions and the record are gone.
-TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
+// The installer started from the package folder: the desktop entry
+// renamed, Install, the notice on the database server and the success
+// confirmed; the installer ends.
+void installFromThePackage(Road& road, const QString& package)
 {
-    Road road(GetParam(), ProgramRun::Start::Nothing);
-    const QString package = makePackage(road);
-    ASSERT_FALSE(package.isEmpty());
-
     road.useProgram(package + QStringLiteral("Install"));
     startWindow(road, QStringLiteral("fmMainInstall"), QStringLiteral("Install"));
     road.expectTitle(QStringLiteral("fmMainInstall"), road.shown(QStringLiteral("Quillmere product installer application")));
@@ -97,6 +91,21 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
     road.shot(QStringLiteral("installed"));
     road.click(QStringLiteral("OK"));
     road.expectEnd();
+}
+
+// The installer: the desktop entry renamed, Install; the database server of
+// the package is left to the distribution, the program installed, the
+// messages titled as the window is; the window closes. Started again it
+// refuses, its status line cleared, and stays until Exit. The uninstaller
+// of the record: "Start UnInstall", Yes to deleting the files; the
+// program, its entries, its report definitions and the record are gone.
+TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
+{
+    Road road(GetParam(), ProgramRun::Start::Nothing);
+    const QString package = makePackage(road);
+    ASSERT_FALSE(package.isEmpty());
+
+    installFromThePackage(road, package);
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
     EXPECT_EQ(road.programExitCode(), 0);
     if (road.arabic())
@@ -156,6 +165,48 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
         EXPECT_EQ(latinCaptions(road), QStringList()) << road.latinTexts().join(u'\n').toStdString();
 
     for (const QString& gone : {installedProgram(), menuEntry(), desktopEntry(), record(), programFolder(), dataFolder()})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+}
+
+// The installed program started from its place in the user's programs: its
+// first run makes the sample company's book in the program's data folder,
+// and its manager logs in. The uninstaller removes the program and its
+// settings and tells that the data folder was left with the book in it.
+TEST_P(SetupToolsRoad, TheInstalledProgramsBookOutlivesTheUninstaller)
+{
+    Road road(GetParam(), ProgramRun::Start::Nothing);
+    const QString package = makePackage(road);
+    ASSERT_FALSE(package.isEmpty());
+    installFromThePackage(road, package);
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    road.useProgram(installedProgram());
+    road.startAsSampleManager();
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    const QString book = road.bookPath();
+    EXPECT_TRUE(book.startsWith(dataFolder() + QStringLiteral("Data/"))) << book.toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT UPPER(TRIM(USER_ID)) FROM EMPLOYEES WHERE USER_ID = 'KHALID'"))),
+              "KHALID");
+
+    road.useProgram(record() + QStringLiteral("Uninstall"));
+    startWindow(road, QStringLiteral("fmUninstallMain"), QStringLiteral("Start UnInstall"));
+    road.click(QStringLiteral("Start UnInstall"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("These folders were left non-empty:"));
+    road.expect(dataFolder().chopped(1));
+    road.expectNo(InstallRoots::UserDataRoot());
+    road.shot(QStringLiteral("folders-left"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Program was uninstalled"));
+    road.click(QStringLiteral("OK"));
+    road.expectEnd();
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_EQ(road.programExitCode(), 0);
+
+    EXPECT_TRUE(QFileInfo::exists(book));
+    // The settings with the secret that enciphers them.
+    for (const QString& gone : {installedProgram(), record(), programFolder() + QStringLiteral("Bin/"),
+                                QFileInfo(SettingsStore::defaultPath(QStringLiteral("ORBLEK"))).path()})
         EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
 }
 
