@@ -126,9 +126,10 @@ public:
     QString printIntoFile(const QString& name, const QString& backTo = QStringLiteral("fmMainAcc"));
 
     // ---- Another program of ours.
-    // The next walk() walks that program (the installer, the uninstaller)
-    // with those arguments in place of the main program; the steps given
-    // so far are dropped (a road walks one program after another).
+    // The next walk() walks that program (the installer, the uninstaller,
+    // the program as they installed it) with those arguments in place of
+    // the main program the road prepared; the steps given so far are
+    // dropped (a road walks one program after another).
     void useProgram(const QString& path, const QStringList& arguments = {});
     // The program ends by itself after the steps given so far (its work
     // done, it closes its window): the walk is done when it ended after the
