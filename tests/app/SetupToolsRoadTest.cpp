@@ -210,7 +210,7 @@ TEST_P(SetupToolsRoad, TheInstalledProgramsBookOutlivesTheUninstaller)
         EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SetupToolsRoad, BothLanguages,
+INSTANTIATE_TEST_SUITE_P(Roads, SetupToolsRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 
 } // namespace setup_roads
