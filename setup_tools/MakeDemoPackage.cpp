@@ -1,6 +1,8 @@
 // Makes the demo package folder from a build: the program and its Bin
 // folder's data files as kind 1 files of the program's "Bin" location, the
-// SetUp and Doc folders as extra trees, a database server entry (passed
+// SetUp and Doc folders as extra trees, the report definitions as an extra
+// tree of the common data folder (where the installed program reads them),
+// a database server entry (passed
 // over by the installer), the uninstaller with its dictionaries, the
 // installer with its own beside setup.ini, and SHA256SUMS.
 //   make_demo_package <build folder> <package folder>
@@ -76,12 +78,14 @@ int main(int argc, char** argv)
         && copyFile(bin + QStringLiteral("MsgFile.XML"), package + QStringLiteral("MsgFile.XML"));
     for (const char* tree : {"SetUp", "Doc"})
         ok = ok && copyTree(build + QLatin1StringView(tree), package + QStringLiteral("files/") + QLatin1StringView(tree) + u'/');
-    ok = ok && copyTree(bin + QStringLiteral("Help"), package + QStringLiteral("files/Bin/Help/"));
+    ok = ok && copyTree(bin + QStringLiteral("Help"), package + QStringLiteral("files/Bin/Help/"))
+        && copyTree(build + QStringLiteral("RUN/Reports/"), package + QStringLiteral("files/Reports/"));
     if (!ok)
         return 1;
 
     const TManifestLocation program{1, QStringLiteral("Bin"), 1, {}, binFiles};
     const TManifestLocation programFolder{2, QStringLiteral("-"), 1, {}, {}};
+    const TManifestLocation commonDataFolder{4, QStringLiteral("-"), 3, {}, {}};
     const TManifestFolder serverSetup{1, QStringLiteral("SETUP"), 5, {QStringLiteral("Firebird-3.0-x64.exe")}};
     WriteInstallManifests(package + QStringLiteral("data/"),
                           {TManifestApplic{1, QStringLiteral("Quillmere Accounting"), InstalledApplic, {program}},
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
                                            {TManifestLocation{3, QStringLiteral("Firebird1"), 1, {serverSetup}, {}}}},
                            TManifestApplic{3, QStringLiteral("/SetUp"), InstalledApplic, {programFolder}},
                            TManifestApplic{4, QStringLiteral("/Doc"), InstalledApplic, {programFolder}},
-                           TManifestApplic{5, QStringLiteral("/Bin"), InstalledApplic, {programFolder}}});
+                           TManifestApplic{5, QStringLiteral("/Bin"), InstalledApplic, {programFolder}},
+                           TManifestApplic{6, QStringLiteral("/Reports"), InstalledApplic, {commonDataFolder}}});
     WritePackageSums(package);
     std::printf("%s\n", qPrintable(package));
     return 0;

@@ -97,6 +97,20 @@ void tidyProgramFolders(const TSetupIni& ini, TUninstallResult& result)
     }
 }
 
+// The program's settings: the settings file, the installation's secret
+// beside it ("codec.key", startup/PasswordCodec.h), which is of no use
+// without them, and their folder when that is then empty.
+void removeSettings(const TSetupIni& ini)
+{
+    if (!IsSinglePathComponent(ini.ApplicExeName))
+        return;
+    const QString settings = SettingsStore::defaultPath(ini.ExeBaseName());
+    const QString folder = QFileInfo(settings).path();
+    QFile::remove(settings);
+    QFile::remove(folder + QStringLiteral("/codec.key"));
+    QDir().rmdir(folder);
+}
+
 void removeRecord(const QString& record, TUninstallResult& result)
 {
     QStringList names{InstallRecord::SetupIni, InstallRecord::Captions, InstallRecord::Messages,
@@ -134,12 +148,11 @@ TUninstallResult UninstallProduct(const TSetupIni& ini, bool RemoveFiles)
         fail("The application is running. Quit the application before uninstalling");
     TUninstallResult result;
     const QString record = FindInstallRecord(ini.GuidId);
-    if (RemoveFiles) {
+    if (RemoveFiles)
         deleteInstalledFiles(record, result);
+    removeSettings(ini);
+    if (RemoveFiles)
         tidyProgramFolders(ini, result);
-    }
-    if (IsSinglePathComponent(ini.ApplicExeName))
-        QFile::remove(SettingsStore::defaultPath(ini.ExeBaseName()));
     removeRecord(record, result);
     return result;
 }

@@ -18,11 +18,13 @@ struct TSetupIni;
 // removal stops); its lines are walked from the last to the first, and a
 // line's file is deleted only when its path lies under the install roots
 // and it still has the SHA-256 the record holds for that path; any other
-// line's file stays and is reported. Folders emptied by the deletions go
-// too; the program's own folders left non-empty are reported.
-// Then the accounting program's settings file and the record go: the
-// record's files, the uninstaller's own copy among them, and its folder
-// last.
+// line's file stays and is reported.
+// Then the accounting program's settings go: the settings file, the
+// installation's secret beside it, and their folder when then empty. With
+// RemoveFiles, folders emptied by the deletions go too, and the program's
+// own folders left non-empty (its books, for one) are reported.
+// Last the record goes: the record's files, the uninstaller's own copy
+// among them, and its folder last.
 
 struct TUninstallResult {
     QStringList Kept;        // list lines whose files were left, with the reason

@@ -52,8 +52,11 @@ void TfmMainInstall::btnInstallClick()
                                     QApplication::processEvents();
                                 });
     });
-    if (!installed)
+    if (!installed) {
+        StatusText->clear();
+        ProgressBar1->reset();
         return;
+    }
     DialogSeam& dialogs = Dialogs::instance();
     if (!result.Notices.isEmpty())
         dialogs.showMessage(DialogKind::Information, {}, result.Notices.join(u'\n'));

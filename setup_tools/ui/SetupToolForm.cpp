@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "foundation/ui/TranslateUi.h"
+#include "platform/ui/ApplicationTitle.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,12 @@ void TSetupToolForm::layOut(QFormLayout* fields, const QList<QPushButton*>& butt
     resize(520, sizeHint().height());
 }
 
+void TSetupToolForm::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    setApplicationTitle(windowTitle());
+}
+
 void TSetupToolForm::showLanguageButtonText()
 {
     SpeedButton1->setText(ArabicMode ? QStringLiteral("E") : QStringLiteral("ع"));
@@ -53,5 +60,6 @@ void TSetupToolForm::SpeedButton1Click()
         FormLanguageIsArabic = SwitchFormLanguage(this, FormLanguageIsArabic, FormFontName);
     }
     showLanguageButtonText();
+    setApplicationTitle(windowTitle());
     fitWindowToContents(this);
 }

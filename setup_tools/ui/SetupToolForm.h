@@ -28,6 +28,9 @@ public:
     void SpeedButton1Click();
 
 protected:
+    // The window's title, in the interface language, is the title of the
+    // messages the tool shows.
+    void showEvent(QShowEvent* event) override;
     // Lays the window out; called by the constructor of each window.
     void layOut(QFormLayout* fields, const QList<QPushButton*>& buttons);
 

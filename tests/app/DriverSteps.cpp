@@ -581,6 +581,7 @@ DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& sh
             }
         }
     }
+    write(QStringLiteral("steps\t%1").arg(m_steps.size()));
     const int timeout = qEnvironmentVariableIntValue("ORBLEK_DRIVER_TIMEOUT");
     if (timeout > 0)
         m_timeoutMs = timeout;

@@ -57,7 +57,8 @@ class QWidget;
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
-// The log gets "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
+// The log gets "steps<TAB>count" first (a pick counts as two steps, an
+// answer as none), "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
 // its input did not reach what it was meant for and the step is looked at
 // again), "done" at the end, or "fail<TAB>n<TAB>line<TAB>reason" and the
 // program ends. A step fails after waiting 30 seconds (ORBLEK_DRIVER_TIMEOUT

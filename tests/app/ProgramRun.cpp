@@ -31,10 +31,13 @@ void linkFile(const QString& from, const QString& to)
 }
 }
 
-ProgramRun::ProgramRun(Start start) : m_log(home.path(QStringLiteral("driver.log")))
+ProgramRun::ProgramRun(Start start)
+    : m_log(home.path(QStringLiteral("driver.log"))), m_program(home.path(QStringLiteral("opt/orblek/bin/ORBLEK")))
 {
+    if (start == Start::Nothing)
+        return;
     const QString bin = ProgramPaths::binFolder() + u'/';
-    linkFile(bin + QStringLiteral("ORBLEK"), home.path(QStringLiteral("opt/orblek/bin/ORBLEK")));
+    linkFile(bin + QStringLiteral("ORBLEK"), m_program);
     const QStringList dataFiles = QDir(bin).entryList({QStringLiteral("*.XML"), QStringLiteral("*.ini")}, QDir::Files);
     for (const QString& file : dataFiles)
         copyFile(bin + file, binFolder() + file);
@@ -96,6 +99,7 @@ void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
 {
     const QString script = home.path(QStringLiteral("driver.steps"));
     putFile(script, (steps.join(u'\n') + u'\n').toUtf8());
+    QFile::remove(m_log);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORBLEK_DRIVER_STEPS"), script);
     environment.insert(QStringLiteral("ORBLEK_DRIVER_SHOTS"), shots);
@@ -117,9 +121,15 @@ void ProgramRun::startWith(QProcessEnvironment environment)
     environment.insert(QStringLiteral("ORBLEK_DRIVER_LOG"), m_log);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(home.path(QStringLiteral("opt/orblek/bin/ORBLEK")), {});
+    process.start(m_program, m_arguments);
     if (!process.waitForStarted(10000))
-        throw AppError(QStringLiteral("ORBLEK did not start: ") + process.errorString());
+        throw AppError(m_program + QStringLiteral(" did not start: ") + process.errorString());
+}
+
+void ProgramRun::setProgram(const QString& path, const QStringList& arguments)
+{
+    m_program = path;
+    m_arguments = arguments;
 }
 
 QString ProgramRun::employeeLogin()

@@ -18,8 +18,10 @@ public:
     static inline const QString EmployeePassword = QStringLiteral("Emp-pass-5521");
 
     // Demo: a demo company book set up, the first run done; FirstRun: no
-    // book and no settings, so that the program starts with its first run.
-    enum class Start { Demo, FirstRun };
+    // book and no settings, so that the program starts with its first run;
+    // Nothing: the home left empty, for another program of ours
+    // (setProgram).
+    enum class Start { Demo, FirstRun, Nothing };
     explicit ProgramRun(Start start = Start::Demo);
     ~ProgramRun();
 
@@ -39,8 +41,11 @@ public:
     // false after timeoutMs or when the program ended first.
     bool waitShown(const QString& name, int timeoutMs = 30000);
     // Starts the program to walk the road steps (tests/app/DriverSteps.h);
-    // its pictures go to the folder shots.
+    // its pictures go to the folder shots. The driver's report starts afresh.
     void startSteps(const QStringList& steps, const QString& shots);
+    // The next start runs that program of ours (the installer, the
+    // uninstaller) with those arguments, in place of the installed ORBLEK.
+    void setProgram(const QString& path, const QStringList& arguments = {});
     // The driver's report: one line per window shown.
     QStringList shown() const;
     bool wasShown(const QString& name) const;
@@ -55,4 +60,6 @@ public:
 private:
     void startWith(QProcessEnvironment environment);
     QString m_log;
+    QString m_program;
+    QStringList m_arguments;
 };

@@ -59,7 +59,7 @@ QString cellsOf(const QString& line)
 }
 }
 
-Road::Road(Language language) : m_language(language), m_run(ProgramRun::Start::FirstRun) {}
+Road::Road(Language language, ProgramRun::Start start) : m_language(language), m_run(start) {}
 
 Road::~Road() = default;
 
@@ -414,6 +414,30 @@ void Road::typeAmount(const QString& column, const QString& amount)
     press(QStringLiteral("Return"));
 }
 
+void Road::useProgram(const QString& path, const QStringList& arguments)
+{
+    m_run.setProgram(path, arguments);
+    m_steps.clear();
+    m_endExpected = false;
+}
+
+void Road::expectEnd()
+{
+    m_endExpected = true;
+}
+
+int Road::programExitCode() const
+{
+    return m_run.process.exitCode();
+}
+
+bool Road::endedAfterTheLastStep() const
+{
+    const QStringList steps = logLines(QStringLiteral("step"));
+    return m_run.process.state() == QProcess::NotRunning && m_run.process.exitStatus() == QProcess::NormalExit
+        && !steps.isEmpty() && steps.last().section(u'\t', 1, 1) == logLines(QStringLiteral("steps")).value(0).section(u'\t', 1, 1);
+}
+
 bool Road::walk(int quietMs)
 {
     // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
@@ -433,9 +457,12 @@ bool Road::walk(int quietMs)
         }
         m_run.process.waitForFinished(100);
     }
+    if (m_endExpected)
+        m_run.process.waitForFinished(30000);
+    const bool ended = m_endExpected && endedAfterTheLastStep();
     // What the user did is in the book once the last step is done.
     m_run.kill();
-    return logLines(QStringLiteral("done")).size() == 1 && logLines(QStringLiteral("fail")).isEmpty();
+    return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty();
 }
 
 QStringList Road::logLines(const QString& kind) const
@@ -455,6 +482,8 @@ QString Road::failure() const
         const QStringList steps = logLines(QStringLiteral("step"));
         lines.append(QStringLiteral("the walk stopped after: ") + (steps.isEmpty() ? QStringLiteral("(no step)") : steps.last()));
     }
+    if (m_endExpected && !endedAfterTheLastStep())
+        lines.append(QStringLiteral("the program did not end by itself after the last step"));
     const QStringList steps = logLines(QStringLiteral("step"));
     lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));

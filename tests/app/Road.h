@@ -19,7 +19,9 @@ public:
     static inline const QString AdminPassword = QStringLiteral("Adm-pass-7310");
     static inline const QString ManagerPassword = QStringLiteral("Mgr-pass-4482");
 
-    explicit Road(Language language);
+    // start: the main program's first run, or Nothing for a road of
+    // another program of ours (useProgram).
+    explicit Road(Language language, ProgramRun::Start start = ProgramRun::Start::FirstRun);
     ~Road();
 
     // ---- The user's steps.
@@ -123,6 +125,18 @@ public:
     // said; none: not waited for); the file's path.
     QString printIntoFile(const QString& name, const QString& backTo = QStringLiteral("fmMainAcc"));
 
+    // ---- Another program of ours.
+    // The next walk() walks that program (the installer, the uninstaller,
+    // the program as they installed it) with those arguments in place of
+    // the main program the road prepared; the steps given so far are
+    // dropped (a road walks one program after another).
+    void useProgram(const QString& path, const QStringList& arguments = {});
+    // The program ends by itself after the steps given so far (its work
+    // done, it closes its window): the walk is done when it ended after the
+    // driver took every step. programExitCode() tells how it ended.
+    void expectEnd();
+    int programExitCode() const;
+
     // Walks the steps; false when a step failed (failure() says which), or
     // when the program went quietMs without a step or window (a program that
     // hangs: a step that waits in vain fails in the program itself).
@@ -186,7 +200,12 @@ private:
     // The texts of the log lines of that kind about that grid, field or window.
     QStringList logged(const QString& kind, const QString& name) const;
 
+    // After a walk of a program expected to end: it ended, normally, after
+    // the driver took its last step.
+    bool endedAfterTheLastStep() const;
+
     Language m_language;
     ProgramRun m_run;
     QStringList m_steps;
+    bool m_endExpected = false;
 };

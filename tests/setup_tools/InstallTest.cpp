@@ -72,13 +72,17 @@ TEST_F(InstallTest, InstallsListsAndRemovesInReverse)
     EXPECT_EQ(thrownMessage([&] { install(); }), QStringLiteral("The program is already installed"));
     EXPECT_EQ(folderSnapshot(homeFolder()), before);
 
-    putFile(SettingsStore::defaultPath(QStringLiteral("a")), "[APPLICATION]\nApplicLang=0\n");
+    // The program ran: its settings, and the installation's secret beside them.
+    const QString settings = SettingsStore::defaultPath(QStringLiteral("a"));
+    putFile(settings, "[APPLICATION]\nApplicLang=0\n");
+    putFile(QFileInfo(settings).path() + QStringLiteral("/codec.key"), "c2VjcmV0\n");
     const TUninstallResult removed = UninstallProduct(ReadSetupIni(record() + QStringLiteral("Setup.ini")), true);
     EXPECT_TRUE(removed.Kept.isEmpty()) << removed.Kept.join(u'\n').toStdString();
+    EXPECT_TRUE(removed.FoldersLeft.isEmpty()) << removed.FoldersLeft.join(u'\n').toStdString();
     for (const QString& path : expected)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_FALSE(QFileInfo::exists(record()));
-    EXPECT_FALSE(QFileInfo::exists(SettingsStore::defaultPath(QStringLiteral("a"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(settings).path()));
     EXPECT_FALSE(QFileInfo::exists(InstallRoots::ProgramRoot() + QStringLiteral("QUILLMERE/a")));
 }
 

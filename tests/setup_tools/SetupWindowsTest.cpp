@@ -2,6 +2,7 @@
 #include "foundation/OnlineUpdate.h"
 #include "foundation/Translate.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "setup_tools/InstallRoots.h"
 #include "setup_tools/Installer.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,8 @@ TEST_F(SetupWindowsTest, InstallerSwitchedToArabicInstalls)
     EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(form.btnInstall->text(), QStringLiteral("تثبيت"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("برنامج تثبيت منتجات كويلمير"));
+    // The title of the tool's messages, which bring none of their own.
+    EXPECT_EQ(applicationTitle(), QStringLiteral("برنامج تثبيت منتجات كويلمير"));
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("E"));
     EXPECT_EQ(form.edDisplayName->text(), QStringLiteral("Quillmere Accounting"));
     EXPECT_EQ(form.edDskTopShortCutName->text(), QStringLiteral("Quillmere Accounting"));
@@ -87,6 +91,7 @@ TEST_F(SetupWindowsTest, InstallerSwitchedToArabicInstalls)
     // Back to English with the same button.
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(form.btnInstall->text(), QStringLiteral("Install"));
+    EXPECT_EQ(applicationTitle(), QStringLiteral("Quillmere product installer application"));
     EXPECT_EQ(form.layoutDirection(), Qt::LeftToRight);
 }
 
@@ -101,6 +106,8 @@ TEST_F(SetupWindowsTest, InstallerShowsARefusalAndStays)
     QTest::mouseClick(form.btnInstall, Qt::LeftButton);
     script->verifyFinished();
     EXPECT_TRUE(form.isVisible());
+    // No stage of the refused installation is left on the status line.
+    EXPECT_EQ(form.StatusText->text(), QString());
     EXPECT_FALSE(InstallRecord::Exists(TestGuid));
 }
 
