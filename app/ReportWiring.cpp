@@ -37,6 +37,7 @@ void WireReports()
     FrameRegistry::Register<TfrRepTrailBalDetail>();
     FrameRegistry::Register<TfrRepAccTotalDetail>();
     FrameRegistry::Register<TfrRepAccountList>();
+    FrameRegistry::Register<TfrRepFinancialList>();
     FrameRegistry::Register<TfrRepAccTranslDetail>();
     FrameRegistry::Register<TfrRepSales>();
     FrameRegistry::Register<TfrRepGenLedger>();

@@ -41,8 +41,10 @@ bool CurrentUserMayEdit();
 
 // The columns whose boxes are marked as missing on opening: an empty cost
 // method, each empty part account the user does not accept to leave empty
-// (asked once per opening, silenceable under its own key of "USER_CONFIG"),
-// and the empty point-of-sale cash transfer and cheque till accounts.
+// (asked once per opening, silenceable under its own key of "USER_CONFIG";
+// opened by the work book's check, which asked the same questions, the
+// check's answers stand), and the empty point-of-sale cash transfer and
+// cheque till accounts.
 QStringList MissingSettings(const ClientDataSet& company);
 
 // Checks the income-tax categories of the company row against the accounts

@@ -52,6 +52,8 @@ DialogReply ask(DialogKind kind, const QStringList& lines, const char* checkBox)
     return Dialogs::instance().ask(request);
 }
 
+AcceptDefaultAnswersKept* innermostScope = nullptr;
+
 const char* const ConfirmationCheckBox =
     "Check box if you don't want to see this confirmation again. Selected action will always be used.";
 }
@@ -94,6 +96,32 @@ QStringList WarningLines(const QString& Topic, const TextWidth& width)
 
 }
 
+AcceptDefaultAnswersKept::AcceptDefaultAnswersKept()
+    : m_outer(innermostScope)
+{
+    innermostScope = this;
+}
+
+AcceptDefaultAnswersKept::~AcceptDefaultAnswersKept()
+{
+    innermostScope = m_outer;
+}
+
+std::optional<bool> AcceptDefaultAnswersKept::Kept(const QString& Name)
+{
+    for (const AcceptDefaultAnswersKept* scope = innermostScope; scope; scope = scope->m_outer) {
+        if (const auto found = scope->m_answers.constFind(Name); found != scope->m_answers.cend())
+            return found.value();
+    }
+    return std::nullopt;
+}
+
+void AcceptDefaultAnswersKept::Keep(const QString& Name, bool Answer)
+{
+    if (innermostScope)
+        innermostScope->m_answers.insert(Name, Answer);
+}
+
 bool TfmAcceptDefault::SelectOrSetDefaultAction(const QString& Topic, const QString& RegistryVar,
                                                 const QString& RegistrySection)
 {
@@ -101,11 +129,15 @@ bool TfmAcceptDefault::SelectOrSetDefaultAction(const QString& Topic, const QStr
     const QString valueKey = RegistryVar + QStringLiteral("_Value");
     if (store.readBool(RegistrySection, RegistryVar, false))
         return store.readBool(RegistrySection, valueKey, false);
+    const QString keptName = RegistrySection + u'/' + RegistryVar;
+    if (const std::optional<bool> kept = AcceptDefaultAnswersKept::Kept(keptName))
+        return *kept;
     const DialogReply reply = ask(DialogKind::YesNo, AcceptDefaultLayout::ConfirmationLines(Topic), ConfirmationCheckBox);
     const bool yes = reply.answer == DialogAnswer::Yes;
     store.writeBool(RegistrySection, RegistryVar, reply.checked);
     if (reply.checked)
         store.writeBool(RegistrySection, valueKey, yes);
+    AcceptDefaultAnswersKept::Keep(keptName, yes);
     return yes;
 }
 

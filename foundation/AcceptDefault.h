@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Questions, hints and warnings the user may silence for good by ticking a
 // box. Each call names a settings section (every caller passes
@@ -27,6 +29,27 @@ public:
     // The information with OK, unless silenced; the key is written with
     // whether the box was ticked, every time it is shown.
     void ShowHelpInformationAgain(const QString& Topic, const QString& RegistryVar, const QString& RegistrySection);
+};
+
+// While one lives, each confirmation is asked once: a question asked again
+// under the same section and key is given the answer the user gave, without
+// a window (the work book's check asks about settings the windows it opens
+// ask about too). Scopes nest; the answers go with the scope that took them.
+class AcceptDefaultAnswersKept {
+public:
+    AcceptDefaultAnswersKept();
+    ~AcceptDefaultAnswersKept();
+    AcceptDefaultAnswersKept(const AcceptDefaultAnswersKept&) = delete;
+    AcceptDefaultAnswersKept& operator=(const AcceptDefaultAnswersKept&) = delete;
+
+    // The answer kept under the name by this scope or one around it.
+    static std::optional<bool> Kept(const QString& Name);
+    // Keeps the answer in the innermost scope; nothing without one.
+    static void Keep(const QString& Name, bool Answer);
+
+private:
+    AcceptDefaultAnswersKept* m_outer;
+    QHash<QString, bool> m_answers;
 };
 
 // The warning window: OK alone. Shown unless silenced; a ticked box writes

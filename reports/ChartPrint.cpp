@@ -14,6 +14,7 @@
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 QString familyFile(int PrintingLanguage)
@@ -85,6 +86,24 @@ void PrintAccountList(int PrintingLanguage, const QString& FileName)
 void PrintFinancialList(int PrintingLanguage, const QString& FileName)
 {
     printList(PrintingLanguage, dmMain->cdsFinancial, QStringLiteral("Financial List"), FileName);
+}
+
+void PrintFinancialCategories(int PrintingLanguage, int Class, const QString& FileName)
+{
+    ClientDataSet& categories = dmMain->cdsFinancial->opened();
+    const QString filter = categories.filter();
+    const bool filtered = categories.filtered();
+    const auto restore = qScopeGuard([&] {
+        categories.setFiltered(false);
+        categories.setFilter(filter);
+        categories.setFiltered(filtered);
+    });
+    categories.setFiltered(false);
+    categories.setFilter(Class > 0 ? QStringLiteral("CLASS = %1").arg(Class) : QString());
+    categories.setFiltered(Class > 0);
+    if (categories.isEmpty())
+        throw AppError(TranslateMessageText(QStringLiteral("There is no financial category to print")));
+    printList(PrintingLanguage, &categories, QStringLiteral("Financial List"), FileName);
 }
 
 void PrintAccountTotals(int PrintingLanguage, int FiscalYearStart, const QString& FileName)

@@ -16,6 +16,11 @@ bool ChartPrintingAvailable(int PrintingLanguage);
 // "Report file was not found" when the definition is missing.
 void PrintAccountList(int PrintingLanguage, const QString& FileName = {});
 void PrintFinancialList(int PrintingLanguage, const QString& FileName = {});
+// "Financial List" of every financial category, or of those of the
+// account class Class (0: every class), whatever the category list's own
+// filter, which is as it was afterwards. "There is no financial category
+// to print" when none is of the class.
+void PrintFinancialCategories(int PrintingLanguage, int Class, const QString& FileName = {});
 
 // "Account Totals" of the accounts family: the accounts of
 // dmMain->cdsGlAccounts as the totals list shows them (its filter and

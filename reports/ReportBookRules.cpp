@@ -39,8 +39,9 @@ constexpr TCode Codes[] = {
     {20, "TfrRepPurVendOrders", Purchasing},
     {21, "TfrRepPurRfq", Purchasing},
     {22, "TfrRepTrailBalDetail", Ledger},
+    {23, "TfrRepGenList", Purchasing},
     {101, "TfrRepAccountList", Ledger},
-    {102, "TfrRepGenList", Purchasing},
+    {102, "TfrRepFinancialList", Ledger},
 };
 
 const TCode* find(int Code)

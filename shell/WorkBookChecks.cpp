@@ -442,6 +442,9 @@ void TWorkBookChecks::CheckLookupTables()
 
 bool TWorkBookChecks::CheckWorkBookConfiguration()
 {
+    // One opening asks each question once: the company-wide accounts the
+    // check opens take the answers about the part accounts it was given.
+    const AcceptDefaultAnswersKept askedOnce;
     const QStringList fillList = FillList();
     ClientDataSet& company = *dmMis->cdsCompany;
     const bool withBranches = company.hasRows() && F(company, "BRANCH_TYPE").asInteger() != 0;

@@ -43,7 +43,8 @@ public:
     // The checks in their order, each while the ones before passed (the
     // branch accounts only for a company with branches, BRANCH_TYPE not 0);
     // then the lookup tables, and the company row left in edit state is
-    // posted and applied. True lets the workbook open.
+    // posted and applied. Each question is asked once a call, also by the
+    // windows the checks open. True lets the workbook open.
     bool CheckWorkBookConfiguration();
 
     // Each returns true but CheckBanks, which may keep the workbook closed.

@@ -1,5 +1,6 @@
 #include "reports/ui/GlReportFrames.h"
 
+#include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/AccTotalsView.h"
 #include "ledger/MainDm.h"
@@ -9,6 +10,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "reports/ChartPrint.h"
 #include "reports/GlReportLists.h"
 #include "reports/LedgerPrint.h"
 #include "reports/RptShared.h"
@@ -17,6 +19,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -419,6 +422,36 @@ TfrRepAccountList::TfrRepAccountList(QWidget* AOwner)
 {
     setObjectName(QStringLiteral("TfrRepAccountList"));
     FinishCreate();
+}
+
+// ---- Financial categories ----
+
+TfrRepFinancialList::TfrRepFinancialList(QWidget* AOwner)
+    : TfrReportFrame(AOwner)
+{
+    setObjectName(QStringLiteral("TfrRepFinancialList"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(title(this, "Financial list report", "lblTitle"), 0, 0, 1, 3);
+    grid->addWidget(named(new QLabel(QStringLiteral("Account class"), this), "lblClass"), 1, 0);
+    cbClass = named(new QComboBox(this), "cbClass");
+    cbClass->addItem(QStringLiteral("All classes"), 0);
+    ClientDataSet& classes = dmReport->cdsAccClasses->opened();
+    for (classes.first(); !classes.eof(); classes.next())
+        cbClass->addItem(classes.fieldByName(QStringLiteral("DESCRIPTION")).asString(),
+                         classes.fieldByName(QStringLiteral("CODE")).asInteger());
+    grid->addWidget(cbClass, 1, 1);
+    BtnPrint = printButton(this);
+    grid->addWidget(BtnPrint, 2, 2);
+    grid->setRowStretch(3, 1);
+    connect(BtnPrint, &QPushButton::clicked, this, [this] { BtnPrintClick(); });
+    FinishCreate();
+}
+
+void TfrRepFinancialList::BtnPrintClick(const QString& FileName)
+{
+    showingFailure([&] {
+        PrintFinancialCategories(Globals::PrefRec.PrintJob.PrintingLanguage, cbClass->currentData().toInt(), FileName);
+    });
 }
 
 // ---- Account transactions ----

@@ -3,6 +3,7 @@
 #include "reports/ui/ReportFrame.h"
 
 class QButtonGroup;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -103,6 +104,22 @@ class TfrRepAccountList : public TfrRepAccTotalsBase {
     Q_OBJECT
 public:
     explicit TfrRepAccountList(QWidget* AOwner);
+};
+
+// The financial categories ("Financial List" of the accounts family, in
+// the printing language): each with its class, normal type and group, of
+// every class or of the one chosen.
+class TfrRepFinancialList : public TfrReportFrame {
+    Q_OBJECT
+public:
+    explicit TfrRepFinancialList(QWidget* AOwner);
+
+    // "All classes", then the account classes; each item's data its code
+    // (0 for all).
+    QComboBox* cbClass;
+    QPushButton* BtnPrint;
+
+    void BtnPrintClick(const QString& FileName = {});
 };
 
 // An account's transactions ("Account transaction list") over a range of

@@ -55,6 +55,8 @@ constexpr TTreeItem Tree[] = {
     {4, 0, "PURCHASING", 0},
     {4, 1, "Qoutations", 21},
     {4, 2, "Orders", 20},
+    // The vendor list stands with the purchasing reports.
+    {4, 3, "Vendor List", 23},
     {5, 0, "ACCOUNT RECEIVABLE", 0},
     {5, 1, "Invoice/Payment analysis", 6},
     {5, 2, "Overdue invoices", 5},

@@ -23,20 +23,25 @@ bool shownIn(const QList<QStringList>& rows, const QString& text)
 // The work book of the new company opened as its first user meets it. The
 // company carries the currency the wizard made: the Missing page does not
 // ask for it. The work book asks about the settings a new company lacks:
-// the price factor is listed, the product part accounts are left to each
-// part, and the company-wide accounts open on what is missing; the
-// inventory cost method is set to average cost and updated, the warning
-// about the accounts still missing is seen. The company's currency is
-// examined next: its write-off account, which no category of a new company
-// serves, is asked once and left, as the work involves no write-off; the
-// work book opens.
+// the price factor is listed, each product part account is asked once and
+// left to each part, and the company-wide accounts open on what is missing
+// without asking again; the inventory cost method is set to average cost
+// and updated, the warning about the accounts still missing is seen. The
+// company's currency is examined next: its write-off account, which no
+// category of a new company serves, is asked once and left, as the work
+// involves no write-off; the work book opens.
 void openTheNewWorkBook(Road& road)
 {
     road.answerAlways(QStringLiteral("Edit company info because PRICE_FACTOR is missing"), QStringLiteral("Yes"));
-    road.answerAlways(QStringLiteral("If not set, you have to enter this account for each vendor part manually, Continue?"),
-                      QStringLiteral("Yes"));
     road.click(QStringLiteral("Work book"));
+    for (const char* account : {"The company Product Part Inventory Account is missing",
+                                "The company Product Part Cost of Sale Account is missing",
+                                "The company Product Part Sale Account is missing"}) {
+        road.expect(QString::fromLatin1(account));
+        road.click(QStringLiteral("Yes"));
+    }
     road.waitWindow(QStringLiteral("fmHost"));
+    road.expectNo(QStringLiteral("If not set, you have to enter this account for each vendor part manually, Continue?"));
     road.click(QStringLiteral("Missing"));
     road.read(QStringLiteral("memoMissing"));
     road.shot(QStringLiteral("empty-company-missing-settings"));

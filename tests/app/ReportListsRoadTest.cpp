@@ -1,4 +1,4 @@
-// The report book's order lists, printed as the user picks them.
+// The report book's lists, printed as the user picks them.
 #include "tests/app/RoadLanguages.h"
 
 #include <QRegularExpression>
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, OrderListRoad, BothLanguages, [](const auto& inf
 
 class VendorListReportRoad : public ::testing::TestWithParam<Language> {};
 
-// Report book, "ACCOUNTS", "Financial List": the vendor list's frame, Print
+// Report book, "PURCHASING", "Vendor List": the vendor list's frame, Print
 // into a PDF file: every sample vendor by his name, phone and mobile, each
 // whole beside the next, under the list's title, from the English layout
 // in either language.
@@ -49,7 +49,7 @@ TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
     road.startAsSampleManager();
     road.click(QStringLiteral("Report book"));
     road.waitWindow(QStringLiteral("TfmMainReport"));
-    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Financial List"));
+    road.clickItemUnder(QStringLiteral("PURCHASING"), QStringLiteral("Vendor List"));
     road.expect(QStringLiteral("Vendor list report"));
     road.shot(QStringLiteral("vendor-list-report"));
     road.click(QStringLiteral("Print"));
@@ -72,6 +72,40 @@ TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorListReportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+class FinancialListRoad : public ::testing::TestWithParam<Language> {};
+
+// Report book, "ACCOUNTS", "Financial List": the financial categories'
+// frame, Print into a PDF file: every category of the sample book by its
+// number and description, under the list's title, from the layout of the
+// road's language.
+TEST_P(FinancialListRoad, EveryFinancialCategoryIsPrinted)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Financial List"));
+    road.expect(QStringLiteral("Financial list report"));
+    road.expect(QStringLiteral("All classes"));
+    road.shot(QStringLiteral("financial-list-report"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("categories.pdf"), QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The text as read, without the direction marks around its runs.
+    const QString printed = Road::pdfText(pdf).remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("قائمة الفئات المالية") : QStringLiteral("Financial List")))
+        << printed.toStdString();
+    const QList<QStringList> categories = road.bookRows(QStringLiteral("SELECT FINANCIAL_ID, DESCRIPTION FROM FINANCIAL"));
+    ASSERT_FALSE(categories.isEmpty());
+    for (const QStringList& category : categories) {
+        EXPECT_TRUE(printed.contains(category[0])) << category[0].toStdString() << "\n" << printed.toStdString();
+        EXPECT_TRUE(printed.contains(category[1].simplified())) << category[1].toStdString() << "\n" << printed.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FinancialListRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 class PartDetailsRoad : public ::testing::TestWithParam<Language> {};
 
@@ -102,7 +136,7 @@ TEST_P(PartDetailsRoad, PrintingWithoutAPrinterSaysWhyAndLeavesThePrintsAsTheyWe
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Report book"));
     road.waitWindow(QStringLiteral("TfmMainReport"));
-    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Financial List"));
+    road.clickItemUnder(QStringLiteral("PURCHASING"), QStringLiteral("Vendor List"));
     road.click(QStringLiteral("Print"));
     const QString pdf = road.printIntoFile(QStringLiteral("vendors.pdf"), QStringLiteral("TfmMainReport"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

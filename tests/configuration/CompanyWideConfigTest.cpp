@@ -1,17 +1,22 @@
 // The company-wide accounting configuration over a company book with three
-// branches (Head Office, Riyadh, Jeddah): its rules without a window, and
-// the frame driven as a user would, offscreen.
+// branches (Head Office, Riyadh, Jeddah): its rules without a window, the
+// frame driven as a user would, offscreen, and the frame as the work book's
+// check opens it.
 
 #include "configuration/CompanyWideConfig.h"
 #include "configuration/ui/CompanyWideConfigFrame.h"
+#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/WorkBookChecks.h"
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/shell/ShellBook.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -428,4 +433,87 @@ TEST_F(CompanyWideBook, ARowTheHostPutIntoEditOpensReadyToUpdate)
     click(frame.btnCancel);
     EXPECT_EQ(row.state(), DataSetState::Browse);
     EXPECT_TRUE(frame.btnBack->isEnabled());
+}
+
+namespace {
+const char* const ProductPartAccounts[] = {"PROD_PART_INVENTORY_ACC", "PROD_PART_SALE_COST_ACC", "PROD_PART_SALE_ACC"};
+
+// A new company as the wizard leaves it: the vendor part accounts set, the
+// product part accounts empty, a bank; the questions about the other
+// settings and the closing warnings silenced.
+void prepareNewCompany(ShellBook& book)
+{
+    book.addCategory(Inventory, QStringLiteral("Inventory"), 1);
+    book.createLedger();
+    book.addBank(QStringLiteral("Riyad Bank"));
+    for (const char* column : {"VEND_PART_INVENTORY_ACC", "VEND_PART_SALE_COST_ACC", "VEND_PART_SALE_ACC"})
+        book.setCompany(QString::fromLatin1(column), Inventory);
+    for (const char* column : ProductPartAccounts)
+        book.setCompany(QString::fromLatin1(column), QVariant());
+    book.setCompany(QStringLiteral("RETAINED_EARNINGS"), QVariant());
+    SettingsStore& store = ApplicData::SettingsStore();
+    const QString section = QStringLiteral("USER_CONFIG");
+    for (const char* key : {"ReConfirmCompanyIncomeTaxesAcc", "ReConfirmCompanyPricingFactor", "ReConfirmCurrencyAcRecDis",
+                            "ReConfirmCurrencyWriteOff", "ReConfirmCurrencyAcPayDis", "ReConfirmWorkBookRequiredConf",
+                            "ReConfirmWorkBookCurrencyConf", "ReConfirmWorkBookBranchConf", "ReConfirmWorkBookBankConf"}) {
+        store.writeBool(section, QString::fromLatin1(key), true);
+        store.writeBool(section, QString::fromLatin1(key) + QStringLiteral("_Value"), true);
+    }
+}
+
+QStringList productPartColumns(const QStringList& columns)
+{
+    QStringList kept;
+    for (const QString& column : columns) {
+        if (column.startsWith(QLatin1String("PROD_PART_")))
+            kept << column;
+    }
+    return kept;
+}
+}
+
+// The work book's check asks about each empty product part account and
+// opens the company-wide accounts on what is missing: the window asks
+// nothing again in that opening, and marks the accounts the user did not
+// leave to each part (No), as the check listed them. Opened on its own
+// afterwards, the window asks again.
+TEST(CompanyWideOpenedByTheCheck, EachPartAccountIsAskedOnceAnOpening)
+{
+    ShellBook book;
+    prepareNewCompany(book);
+    const DialogAnswer Yes = DialogAnswer::Yes;
+    const DialogAnswer No = DialogAnswer::No;
+    const struct {
+        DialogAnswer inventory, cost, sale;
+        QStringList marked;
+    } cases[] = {
+        {Yes, Yes, Yes, {}},
+        {No, Yes, No, {QStringLiteral("PROD_PART_INVENTORY_ACC"), QStringLiteral("PROD_PART_SALE_ACC")}},
+        {No, No, No, {QStringLiteral("PROD_PART_INVENTORY_ACC"), QStringLiteral("PROD_PART_SALE_COST_ACC"), QStringLiteral("PROD_PART_SALE_ACC")}},
+    };
+    for (const auto& c : cases) {
+        QStringList opened;
+        QStringList marked;
+        TWorkBookCheckScreens screens;
+        screens.HostFrame = [&](const QString& frameClass, const QString&) {
+            opened << frameClass;
+            TfrCompanyWideConfig frame(nullptr);
+            marked = productPartColumns(frame.MissingColumns);
+        };
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Product Part Inventory Account"), c.inventory},
+                                   {DialogKind::YesNo, QStringLiteral("Product Part Cost of Sale Account"), c.cost},
+                                   {DialogKind::YesNo, QStringLiteral("Product Part Sale Account"), c.sale}});
+        TWorkBookChecks checks(screens);
+        EXPECT_TRUE(checks.CheckWorkBookConfiguration());
+        script->verifyFinished();
+        EXPECT_EQ(script->asked().size(), 3) << c.marked.join(u',').toStdString();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("TfrCompanyWideConfig")});
+        EXPECT_EQ(marked, c.marked);
+    }
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Product Part Inventory Account"), DialogAnswer::Yes},
+                               {DialogKind::YesNo, QStringLiteral("Product Part Cost of Sale Account"), DialogAnswer::Yes},
+                               {DialogKind::YesNo, QStringLiteral("Product Part Sale Account"), DialogAnswer::No}});
+    TfrCompanyWideConfig frame(nullptr);
+    script->verifyFinished();
+    EXPECT_EQ(productPartColumns(frame.MissingColumns), QStringList{QStringLiteral("PROD_PART_SALE_ACC")});
 }

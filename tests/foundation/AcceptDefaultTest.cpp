@@ -99,6 +99,41 @@ TEST_F(AcceptDefaultTest, AnInformationIsWrittenEveryTimeAndAWarningOnlyWhenTick
     silent->verifyFinished();
 }
 
+// While answers are kept, a question is asked once: asked again under its
+// key it answers as the user did, even with the box clear; another key or
+// section is asked. An inner scope sees the answers of the one around it;
+// once the scopes end the question is asked again.
+TEST_F(AcceptDefaultTest, AQuestionIsAskedOnceWhileAnswersAreKept)
+{
+    const QString otherKey = QStringLiteral("ReConfirmPayrollGrades");
+    const auto askUnder = [](const QString& key, const QString& section) {
+        return TfmAcceptDefault().SelectOrSetDefaultAction(QStringLiteral("Copy the heads?"), key, section);
+    };
+    for (const DialogAnswer answer : {DialogAnswer::Yes, DialogAnswer::No}) {
+        const bool yes = answer == DialogAnswer::Yes;
+        {
+            ScopedDialogScript script({{DialogKind::YesNo, {}, answer},
+                                       {DialogKind::YesNo, {}, DialogAnswer::Yes},
+                                       {DialogKind::YesNo, {}, DialogAnswer::No}});
+            const AcceptDefaultAnswersKept kept;
+            EXPECT_EQ(ask(), yes);
+            EXPECT_EQ(ask(), yes);
+            EXPECT_TRUE(askUnder(otherKey, Section));
+            EXPECT_FALSE(askUnder(Key, QStringLiteral("PAYROLL")));
+            {
+                const AcceptDefaultAnswersKept inner;
+                EXPECT_EQ(ask(), yes);
+            }
+            EXPECT_EQ(ask(), yes);
+            script->verifyFinished();
+            EXPECT_FALSE(stored(Key));
+        }
+        ScopedDialogScript script({{DialogKind::YesNo, {}, DialogAnswer::Yes}});
+        EXPECT_TRUE(ask());
+        script->verifyFinished();
+    }
+}
+
 TEST(AcceptDefaultLayout, ATopicIsCutAtBlanksIntoThreeLinesAtMost)
 {
     using AcceptDefaultLayout::ConfirmationLines;

@@ -6,6 +6,7 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/FrameMessages.h"
@@ -14,6 +15,7 @@
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
 #include "reports/ui/AccPayInvAnalysisFrame.h"
+#include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
 #include "reports/ui/ReportChoosers.h"
 #include "reports/ui/ReportFrame.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -53,6 +56,10 @@ TEST(ReportBookRules, EachCodeNeedsTheRightsOfItsGroup)
         {"payables", payables, 1, false},  {"payables", payables, 4, false},  {"payroll", payroll, 1, false},
         {"payroll", payroll, 10, false},   {"payroll", payroll, 102, false},  {"manager", manager, 1, true},
         {"manager", manager, 16, true},    {"admin", admin, 10, true},         {"admin", admin, 21, true},
+        // The financial list is of the accounts' group, the vendor list of
+        // the purchasing reports.
+        {"ledger", ledger, 102, true},     {"payables", payables, 102, false}, {"ledger", ledger, 23, false},
+        {"admin", admin, 23, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReportBookRules::MayShow(c.code, c.user), c.shown) << c.who << " code " << c.code;
@@ -73,7 +80,9 @@ protected:
         ReportSystem::setInteraction(std::make_unique<QuietPrints>());
         installReportFamilies({PayableFamily, GeneralLedgerFamily, AccountsFamily}, ApplicData::ReportsFolder());
         Globals::PrefRec.PrintJob.PrintingLanguage = 0;
-        book.createSales();
+        // In the program's order: the ledger's lookup fields read the
+        // second module's lists.
+        book.createModules();
         book.report().CreateLookupKeyFields();
     }
     void TearDown() override
@@ -242,6 +251,72 @@ TEST_F(ReportBook, ArabicBookPrintsTheCompanyInArabic)
     const QList<QLabel*> labels = window.CurFrame->findChildren<QLabel*>();
     ASSERT_FALSE(labels.isEmpty());
     EXPECT_EQ(labels.first()->text(), TranslateCaption(QStringLiteral("This module is not available yet")));
+}
+
+// "ACCOUNTS", "Financial List": the categories' member, in the interface's
+// language. Print writes every financial category of the book, its number,
+// description and class, from the layout of that language; "Account class"
+// keeps the categories of one class. Without one of the class it says so.
+TEST_F(ReportBook, TheFinancialListPrintsTheBooksCategories)
+{
+    FrameRegistry::Register<TfrRepFinancialList>();
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrRepFinancialList")); });
+    book.addCategory(1500, QStringLiteral("Office furniture"), 1);
+    book.addCategory(5200, QStringLiteral("Staff salaries"), 4);
+    book.dm().cdsFinancial->refresh();
+    ToPdfFiles* pdfs = installPdfPrints(book.fixture.home().home.path(QStringLiteral("prints")));
+    QList<QStringList> categories;
+    DbQuery query(book.conn(), QStringLiteral("SELECT FINANCIAL_ID, DESCRIPTION FROM FINANCIAL"));
+    for (query.open(); !query.eof(); query.next())
+        categories.append({query.value(0).toString(), query.value(1).toString()});
+    ASSERT_GE(categories.size(), 2);
+    const struct {
+        bool arabic;
+        const char* frameTitle;
+        const char* allClasses;
+        QStringList printed; // the title and the column headings
+    } cases[] = {
+        {false, "Financial list report", "All classes", {QStringLiteral("Financial List"), QStringLiteral("Class")}},
+        {true, "تقرير قائمة الفئات المالية", "كل فئات الحسابات",
+         {QStringLiteral("قائمة الفئات المالية"), QStringLiteral("رقم الفئة"), QStringLiteral("فئة الحساب")}},
+    };
+    for (const auto& c : cases) {
+        ArabicInterface language(book, c.arabic);
+        TfmMainReport window;
+        window.show();
+        TfmDocMainRep& list = *window.DockForm;
+        click(list, list.Node(2, 2));
+        auto* frame = qobject_cast<TfrRepFinancialList*>(window.CurFrame);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QString::fromUtf8(c.frameTitle));
+        EXPECT_EQ(frame->cbClass->itemText(0), QString::fromUtf8(c.allClasses));
+        QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+        ASSERT_FALSE(pdfs->files.isEmpty());
+        QString text = plainText(pdfText(pdfs->files.last()));
+        for (const QString& heading : c.printed)
+            EXPECT_TRUE(text.contains(heading)) << heading.toStdString() << "\n" << text.toStdString();
+        for (const QStringList& category : categories) {
+            EXPECT_TRUE(text.contains(category[0])) << category[0].toStdString() << "\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(category[1])) << category[1].toStdString() << "\n" << text.toStdString();
+        }
+
+        // The expenses only.
+        frame->cbClass->setCurrentIndex(frame->cbClass->findData(4));
+        const qsizetype printedBefore = pdfs->files.size();
+        QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+        ASSERT_EQ(pdfs->files.size(), printedBefore + 1);
+        text = plainText(pdfText(pdfs->files.last()));
+        EXPECT_TRUE(text.contains(QStringLiteral("Staff salaries"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Office furniture"))) << text.toStdString();
+        EXPECT_FALSE(book.dm().cdsFinancial->filtered());
+
+        // No category of the equity class.
+        frame->cbClass->setCurrentIndex(frame->cbClass->findData(5));
+        ScopedDialogScript script({{DialogKind::Error, TranslateMessageText(QStringLiteral("There is no financial category to print"))}});
+        QTest::mouseClick(frame->BtnPrint, Qt::LeftButton);
+        script->verifyFinished();
+        EXPECT_EQ(pdfs->files.size(), printedBefore + 1);
+    }
 }
 
 namespace {
