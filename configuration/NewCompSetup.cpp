@@ -265,13 +265,18 @@ bool categoryExists(int category)
     return count(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID = :ID"), {{QStringLiteral("ID"), category}}) > 0;
 }
 
+// The inter-branch categories are clearing accounts (GROUP 2): what one
+// branch owes another, the stock between them and the branch results
+// cancel out in the company's books.
 void addCategory(int category, const QString& description, int cls, int normal)
 {
-    execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, :N)"),
+    constexpr int ClearingAccount = 2;
+    execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, \"GROUP\") VALUES (:ID, :D, :C, :N, :G)"),
             {{QStringLiteral("ID"), category},
              {QStringLiteral("D"), description.left(150)},
              {QStringLiteral("C"), cls},
-             {QStringLiteral("N"), normal}});
+             {QStringLiteral("N"), normal},
+             {QStringLiteral("G"), ClearingAccount}});
 }
 
 // The company's account structure and separators, read in one statement;

@@ -47,7 +47,10 @@ DialogReply ask(DialogKind kind, const QStringList& lines, const char* checkBox)
     DialogRequest request;
     request.kind = kind;
     request.caption = caption();
-    request.text = lines.join(u'\n');
+    // The lines measure how much of the topic shows; the box wraps what
+    // shows as the sentences it is. Lines kept apart were wrapped again by
+    // the box, narrower than they, and read as broken lines.
+    request.text = lines.join(u' ');
     request.checkBoxText = TranslateMessageText(QString::fromUtf8(checkBox));
     return Dialogs::instance().ask(request);
 }

@@ -4441,3 +4441,15 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+13120:
+-- The inter-branch categories a new company was given without a group are
+-- clearing accounts, as the set-up makes them now: the categories of the
+-- accounts the branches hold as inter-branch accounts, and the branch
+-- result category the head office holds itself.
+UPDATE FINANCIAL F SET F."GROUP" = 2
+    WHERE F."GROUP" IS NULL AND F.FINANCIAL_ID >= 9000
+      AND (EXISTS (SELECT 1 FROM BRANCHES B WHERE B.BRANCH_INCOME_ACC = F.FINANCIAL_ID)
+           OR EXISTS (SELECT 1 FROM BRANCHES B JOIN ACCOUNTS A
+                          ON A.ACCOUNT_ID IN (B.BRANCH_TRANSACTIION_ACC, B.STOCK_MOVEMENT_ACC, B.BRANCH_INCOME_ACC)
+                      WHERE A.FINANCIAL_ID = F.FINANCIAL_ID));

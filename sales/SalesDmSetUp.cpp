@@ -467,6 +467,7 @@ void TdmSales::SetUpLookupFields()
     addLookup(cdsBankTransItems, "Vendor", T::String, 100, "VENDOR_ID", cdsVendors, "VENDOR_ID", "NAME");
     addLookup(cdsBankTransItems, "Invoice", T::LargeInt, 0, "INVOICE_ID", cdsVendInvoice, "INVOICE_ID", "INVOICE_ID");
     // Debit memos and pickup requests.
+    addStatusLookup(cdsDebitMemos, "Status", "POSTED");
     addDocumentLookups(cdsDebitMemos, "Editor", "Creator", periodLu);
     addLookup(cdsDebitMemos, "YearNo", FieldType::Integer, 0, "FISCAL_YEAR", ReportList(&TdmReport::cdsFiscalYearLu),
               "FISCAL_YEAR_START", "YearNo");

@@ -345,7 +345,7 @@ bool TWorkBookChecks::CheckCurrencyAccounts()
         const QString line = name + u' ' + TranslateMessageText(QString::fromLatin1(item.text));
         if (item.key) {
             const QString question =
-                line + u' '
+                line + QStringLiteral(". ")
                 + TranslateMessageText(
                     QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
             if (askSilenceable(question, item.key))

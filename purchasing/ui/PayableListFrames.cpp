@@ -280,7 +280,7 @@ TfrPurReturns::TfrPurReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsDebitM
     addColumn("AMOUNT", "Amount");
     addColumn("PERIOD", "Period");
     addColumn("YearNo", "Year");
-    addColumn("POSTED", "Posted");
+    addColumn("Status", "Posted");
     addColumn("INTERNAL_REF", "Reference");
     ItemsDataSet = dmSales->cdsDebitMemoItems;
     ClearFilterWhenFreed = true;

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace {
 int intField(const ClientDataSet& dataSet, const char* name)
@@ -331,6 +332,8 @@ void TDocumentFrame::SetBtns()
     imgStatus->setVisible(posted && !btnUpdate->isEnabled());
     imgVoid->setVisible(imgStatus->isVisibleTo(this) && intField(header, "VOID") == 1);
     ExtraSetBtns();
+    if (std::exchange(m_postedShown, posted) != posted)
+        emit PostedShownChanged();
 }
 
 bool TDocumentFrame::OkToClose()

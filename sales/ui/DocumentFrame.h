@@ -35,6 +35,9 @@ class QPushButton;
 // line.
 class TDocumentFrame : public QWidget, public FormLanguage {
     Q_OBJECT
+    // The document shown is posted: the window's status says so in place of
+    // the frame's editing mode.
+    Q_PROPERTY(bool PostedShown READ PostedShown NOTIFY PostedShownChanged)
 public:
     // listCommand: the frame command of the document's list; recordKind:
     // the document's record kind (the related-records viewer).
@@ -77,6 +80,7 @@ public:
     Q_INVOKABLE bool OkToClose();
     // Also called by name: the workbook sets a receipt's buttons as it opens it.
     Q_INVOKABLE void SetBtns();
+    bool PostedShown() const { return m_postedShown; }
     void MasterAfterScroll();
     // FromButton false: the frame's own call (OkToClose), which stays.
     // True when the document was saved (or there was nothing to save).
@@ -158,6 +162,9 @@ protected:
     void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    void PostedShownChanged();
+
 private:
     void itemsGridEnter();
     void itemsGridExit();
@@ -169,4 +176,5 @@ private:
     std::unique_ptr<Hooks> m_hooks;
     int m_listCommand;
     int m_recordKind;
+    bool m_postedShown = false;
 };

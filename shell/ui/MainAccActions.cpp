@@ -296,12 +296,25 @@ void TfmMainAcc::showDetailCommand(const TFrameCommand& command)
     if (command.code == 42)
         pnlTitle->clear();
     SetFrameTitle(text(command.title, command.titleAsIs));
-    setStatus(text(command.module, command.moduleAsIs),
-              TranslateMessageText(QStringLiteral("Status: ")) + TranslateMessageText(QString::fromLatin1(command.mode)));
+    m_detailModule = text(command.module, command.moduleAsIs);
+    m_detailMode = TranslateMessageText(QString::fromLatin1(command.mode));
+    showDetailStatus();
+    // A document frame says whether the document it shows is posted, also
+    // once it is posted there.
+    if (DetailFrame->metaObject()->indexOfProperty("PostedShown") >= 0)
+        connect(DetailFrame, SIGNAL(PostedShownChanged()), this, SLOT(showDetailStatus()), Qt::UniqueConnection);
     if (command.code == 24)
         QMetaObject::invokeMethod(DetailFrame, "SetBtns");
     if (command.code == 36)
         DetailFrame->setProperty("LastRecord", qint64(0));
+}
+
+// A posted document shows its posted state, never the frame's editing mode.
+void TfmMainAcc::showDetailStatus()
+{
+    const bool posted = DetailFrame && DetailFrame->property("PostedShown").toBool();
+    setStatus(m_detailModule, TranslateMessageText(QStringLiteral("Status: "))
+                                  + (posted ? TranslateMessageText(QStringLiteral("POSTED")) : m_detailMode));
 }
 
 void TfmMainAcc::showTotalsCommand(const TFrameCommand& command)

@@ -170,6 +170,7 @@ private:
     void runChooserAction(const TWorkBookAction& action, QAction* sender);
     void runSettingsAction(const TWorkBookAction& action, QAction* sender);
     void showDetailCommand(const TFrameCommand& command);
+    Q_SLOT void showDetailStatus();
     void showTotalsCommand(const TFrameCommand& command);
     void showReportCommand(const TFrameCommand& command);
     void fillPeriodLabels(QWidget* frame);
@@ -194,6 +195,9 @@ private:
     QPointer<QAction> LastAction;
     int m_helpContext = 0;
     bool m_splitShown = false;
+    // The module and the mode the status shows for the detail frame.
+    QString m_detailModule;
+    QString m_detailMode;
 };
 
 // The workbook made at start and reused.

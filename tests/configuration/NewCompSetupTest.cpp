@@ -295,6 +295,12 @@ TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
     EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_INCOME_ACC FROM BRANCHES WHERE BRANCH_ID = 0")).toInt(), 9200);
     EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 9902")).toString(),
               QStringLiteral("Branch Jeddah Current"));
+    // Each category made is a clearing account, its group filled as the
+    // template categories have theirs.
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(FINANCIAL_ID || ':' || COALESCE(\"GROUP\", 0), ' ') FROM "
+                                   "(SELECT FINANCIAL_ID, \"GROUP\" FROM FINANCIAL WHERE FINANCIAL_ID >= 9000 ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("9000:2 9100:2 9200:2 9901:2 9902:2 9911:2 9912:2"));
 
     mis().sqlConn.execute(QStringLiteral("DELETE FROM BRANCHES WHERE BRANCH_ID = 0"));
     try {

@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +52,30 @@ TEST_F(AcceptDefaultTest, ARememberedAnswerIsGivenWithoutAsking)
         EXPECT_EQ(ask(), c.expected) << c.name;
         EXPECT_EQ(ask(), c.expected) << c.name;
         silent->verifyFinished();
+    }
+}
+
+// A topic longer than a line reaches the box as its sentences, not cut into
+// lines the box would wrap again: the question, the help and the warning.
+TEST_F(AcceptDefaultTest, ALongTopicReachesTheBoxAsItsSentences)
+{
+    const QString topic = QStringLiteral("Dollar Currency Write Off Account is missing. As long as your work will not involve"
+                                         " any activities on the account, no errors will be generated. Continue?");
+    const struct {
+        const char* window;
+        DialogKind kind;
+        std::function<void()> show;
+    } windows[] = {
+        {"question", DialogKind::YesNo, [&] { TfmAcceptDefault().SelectOrSetDefaultAction(topic, Key, Section); }},
+        {"help", DialogKind::Information, [&] { TfmAcceptDefault().ShowHelpInformationAgain(topic, Key, Section); }},
+        {"warning", DialogKind::Warning, [&] { TfmWarning().ShowConfirmationAgain(topic, Key, Section); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        store().eraseSection(Section);
+        ScopedDialogScript script({{w.kind, topic, w.kind == DialogKind::YesNo ? DialogAnswer::No : DialogAnswer::Ok}});
+        w.show();
+        script->verifyFinished();
     }
 }
 

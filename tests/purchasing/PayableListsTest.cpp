@@ -307,6 +307,45 @@ TEST_F(PayableList, TheVendorListShowsTheNamesOfItsCodes)
     }
 }
 
+// The debit memo list says whether each memo is posted in words, as the
+// other document lists do, not by the flag's number.
+TEST_F(PayableList, TheDebitMemoListSaysPostedInWords)
+{
+    const QDate today = QDate::currentDate();
+    for (const int memo : {31, 32})
+        book.conn().execute(QStringLiteral("INSERT INTO DEBIT_MEMOS (MEMO_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED)"
+                                           " VALUES (:ID, :ENTRY, :PERIOD, :YEAR, 1, :POSTED)"),
+                            {{QStringLiteral("ID"), memo},
+                             {QStringLiteral("ENTRY"), today},
+                             {QStringLiteral("PERIOD"), QDate(today.year(), today.month(), today.daysInMonth())},
+                             {QStringLiteral("YEAR"), book.yearStart()},
+                             {QStringLiteral("POSTED"), memo == 31 ? 1 : 0}});
+    book.createSales();
+    dmReport->OpenGenLookUpTbls(); // as the login opens them
+    TfrPurReturns returns(nullptr);
+    const auto word = [](int code) {
+        return dmReport->cdsYesNo->lookup(QStringLiteral("CODE"), code, QStringLiteral("DESCRIPTION")).toString();
+    };
+    const struct {
+        int memo;
+        QString shown;
+    } cases[] = {{31, word(1)}, {32, word(0)}};
+    DBGrid& grid = *returns.DBGrid1;
+    const GridColumn* posted = grid.columns().find(QStringLiteral("Status"));
+    ASSERT_NE(posted, nullptr);
+    EXPECT_EQ(posted->title(), QStringLiteral("Posted"));
+    const int column = grid.columns().indexOf(posted);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memo);
+        ASSERT_FALSE(c.shown.isEmpty());
+        int row = 0;
+        while (row < grid.model()->rowCount() && grid.model()->data(grid.model()->index(row, 0)).toInt() != c.memo)
+            ++row;
+        ASSERT_LT(row, grid.model()->rowCount());
+        EXPECT_EQ(grid.model()->data(grid.model()->index(row, column)).toString(), c.shown);
+    }
+}
+
 // An order on order is mailed as PDF through the test SMTP server to the
 // vendor, and marked e-mailed once the user confirms; a quotation is not
 // sent. (Skipped without the network peers that ./test.sh starts.)

@@ -688,3 +688,23 @@ TEST_F(PurDocumentFrames, TheWorkbookSetsTheReceiptsButtonsByName)
     EXPECT_FALSE(frame.btnUpdate->isEnabled());
     EXPECT_FALSE(frame.btnPost->isEnabled());
 }
+
+// A receipt opened on the frame says whether it is posted, for the window's
+// status: a posted receipt never reads as being edited.
+TEST_F(PurDocumentFrames, TheReceiptFrameSaysWhetherItShowsAPostedReceipt)
+{
+    addOrder(3, PurOrderRules::Completed, "4");
+    for (const auto& [receipt, posted] : {std::pair(41, 1), std::pair(42, 0)})
+        book.conn().execute(QStringLiteral("INSERT INTO RECEIPTS (RECEIPT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, POSTED, BRANCH_ID)"
+                                           " VALUES (:ID, 3, '2020-01-31', 2020, :POSTED, 1)"),
+                            {{QStringLiteral("ID"), receipt}, {QStringLiteral("POSTED"), posted}});
+    ClientDataSet& receipts = *book.sales().cdsReceipts;
+    receipts.active() ? receipts.refresh() : receipts.open();
+    for (const auto& [receipt, posted] : {std::pair(41, true), std::pair(42, false)}) {
+        SCOPED_TRACE(receipt);
+        ASSERT_TRUE(receipts.locate(QStringLiteral("RECEIPT_ID"), receipt));
+        TfrPurReceiptDetail frame(nullptr);
+        EXPECT_EQ(frame.property("PostedShown").toBool(), posted);
+    }
+}
+

@@ -103,6 +103,45 @@ TEST_F(MainAccFormTest, AListOpensWithItsTitleAndStatusAndItsDetailComesAndGoesW
     EXPECT_EQ(workbook->DetailFrame, detail);
 }
 
+// A document frame showing a posted document: the status says it is
+// posted, never the editing mode, in English and in Arabic; a document
+// posted on its frame changes the status with it.
+TEST_F(MainAccFormTest, APostedDocumentShowsItsPostedStateNotTheEditingMode)
+{
+    registerTestDocumentFrame("TfrPurReceiptDetail");
+    const auto unregister = qScopeGuard([] {
+        FrameRegistry::Unregister(QStringLiteral("TfrPurReceiptDetail"));
+        TestDocumentFrame::postedWhenMade = false;
+    });
+    const struct {
+        bool arabic;
+        bool posted;
+        const char* mode;
+    } cases[] = {{false, true, "POSTED"}, {false, false, "Editing Mode"}, {true, true, "POSTED"}, {true, false, "Editing Mode"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arabic ? "Arabic, " : "English, ") + c.mode);
+        workbook.reset();
+        if (c.arabic)
+            book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        workbook = std::make_unique<TfmMainAcc>();
+        workbook->show();
+        TestDocumentFrame::postedWhenMade = c.posted;
+        workbook->HandleFrameCommand(24);
+        auto* document = qobject_cast<TestDocumentFrame*>(workbook->DetailFrame);
+        ASSERT_NE(document, nullptr);
+        const auto status = [](const char* mode) {
+            return TranslateMessageText(QStringLiteral("Status: ")) + TranslateMessageText(QString::fromLatin1(mode));
+        };
+        EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), status(c.mode));
+        if (c.arabic)
+            EXPECT_FALSE(statusPanelText(workbook->StatusBar1, 1).contains(QStringLiteral("Mode")));
+        document->setPosted(true);
+        EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), status("POSTED"));
+        if (c.arabic)
+            book.fixture.home().home.endTranslation();
+    }
+}
+
 // The list's menus (View, Filter, Tools) leave the menu bar with the list
 // and come back with it, the other titles moving into their room and back.
 TEST_F(MainAccFormTest, TheMenuBarLaysOutTheListsMenusAsTheyComeAndGo)

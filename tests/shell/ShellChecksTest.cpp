@@ -187,6 +187,37 @@ TEST(WorkBookChecks, OnlyTheCurrencyOfBothTheCompanyAndTheBranchIsExamined)
                              "Riyal Currency Cash Customer account is missing"));
 }
 
+// The question about the currency's write-off account reads as two
+// sentences in either language: what is missing, then whether to go on.
+TEST(WorkBookChecks, TheCurrencyQuestionReadsAsSentences)
+{
+    ShellBook book;
+    book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Riyal')"));
+    book.createLedger();
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 1"));
+    book.mis().cdsBranches->refresh();
+    silenceCompanyQuestions();
+    silenceWarnings();
+    const auto english = qScopeGuard([] { ArabicMode = false; });
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (arabic) {
+            book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+            ArabicMode = true;
+        }
+        ApplicData::SettingsStore().writeBool(UserConfig, QStringLiteral("ReConfirmCurrencyWriteOff"), false);
+        const QString question =
+            QStringLiteral("Riyal ") + TranslateMessageText(QStringLiteral("Currency Write Off Account is missing")) + QStringLiteral(". ")
+            + TranslateMessageText(
+                QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
+        ScopedDialogScript script({{DialogKind::YesNo, question, DialogAnswer::Yes}});
+        Shown shown;
+        EXPECT_TRUE(TWorkBookChecks(shown.screens()).CheckCurrencyAccounts());
+        script->verifyFinished();
+    }
+    book.fixture.home().home.endTranslation();
+}
+
 TEST(WorkBookChecks, TheBranchAdministeringUnitIsChosenFromTheDepartments)
 {
     ShellBook book;

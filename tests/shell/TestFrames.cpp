@@ -22,3 +22,9 @@ void registerTestFrame(const char* name)
     FrameRegistry::Register(FrameClass{name, [](QWidget* owner, WId) -> QWidget* { return new TestFrame(owner); },
                                        [](const QWidget* frame) { return qobject_cast<const TestFrame*>(frame) != nullptr; }});
 }
+
+void registerTestDocumentFrame(const char* name)
+{
+    FrameRegistry::Register(FrameClass{name, [](QWidget* owner, WId) -> QWidget* { return new TestDocumentFrame(owner); },
+                                       [](const QWidget* frame) { return qobject_cast<const TestDocumentFrame*>(frame) != nullptr; }});
+}

@@ -51,6 +51,28 @@ private:
     bool m_shown = false;
 };
 
+// A document frame's stand-in: it says whether the document it shows is
+// posted, and when that changes.
+class TestDocumentFrame : public TestFrame {
+    Q_OBJECT
+    Q_PROPERTY(bool PostedShown READ PostedShown NOTIFY PostedShownChanged)
+public:
+    explicit TestDocumentFrame(QWidget* owner) : TestFrame(owner), posted(postedWhenMade) {}
+    bool PostedShown() const { return posted; }
+    void setPosted(bool shown)
+    {
+        posted = shown;
+        emit PostedShownChanged();
+    }
+    static inline bool postedWhenMade = false;
+
+signals:
+    void PostedShownChanged();
+
+private:
+    bool posted;
+};
+
 // A frame that offers IFrame (and OkToClose, which a host must not ask).
 class TestIFrame : public TBaseFrame {
     Q_OBJECT
@@ -70,3 +92,5 @@ public:
 
 // Registers TestFrame under a module frame's name.
 void registerTestFrame(const char* name);
+// Registers TestDocumentFrame under a document frame's name.
+void registerTestDocumentFrame(const char* name);

@@ -686,3 +686,38 @@ TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
     EXPECT_ANY_THROW(connection.execute(QStringLiteral("INSERT INTO SECOND_LANG_TBLS (TABLE_NAME, CODE) VALUES ('BANKS', 4)")));
     EXPECT_EQ(readValue(connection, QStringLiteral("SELECT COUNT(*) FROM SHIPING_METHODS")).toInt(), 0);
 }
+
+// The inter-branch categories of an older book, made without a group,
+// become clearing accounts: those the branches' inter-branch accounts
+// belong to and the branch result category the head office holds. A
+// category of the user's own numbered alike, and a group already given,
+// stay as they are.
+TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 1000, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
+        for (const char* sql : {
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Cash at bank', 1, 2)",
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (9000, 'Head office current', 2, 1)",
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL, \"GROUP\") VALUES (9100, 'Stock', 2, 1, 1)",
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (9200, 'Branch Income/Lose', 3, 2)",
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (9500, 'Own category', 1, 2)",
+                 "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (9901, 'Branch Riyadh Current', 1, 2)",
+                 "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) VALUES (1, '9000-01', 9000, 1, '00000')",
+                 "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) VALUES (2, '9901-00', 9901, 0, '00000')",
+                 "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE) VALUES (3, '9500-00', 9500, 0, '00000')",
+                 "INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_TRANSACTIION_ACC, BRANCH_INCOME_ACC) VALUES (0, 'Head office', 1, 9200)",
+                 "INSERT INTO BRANCHES (BRANCH_ID, NAME, BRANCH_TRANSACTIION_ACC) VALUES (1, 'Riyadh', 2)"})
+            connection.execute(QString::fromLatin1(sql));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+    ASSERT_TRUE(RunDatabaseUpdateScript(book.dm()));
+    EXPECT_EQ(readValue(book.dm().sqlConn, QStringLiteral("SELECT LIST(FINANCIAL_ID || ':' || COALESCE(\"GROUP\", 0), ' ') FROM "
+                                                          "(SELECT FINANCIAL_ID, \"GROUP\" FROM FINANCIAL WHERE FINANCIAL_ID IN"
+                                                          " (1005, 9000, 9100, 9200, 9500, 9901) ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("1005:0 9000:2 9100:1 9200:2 9500:0 9901:2"));
+}
