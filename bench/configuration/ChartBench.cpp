@@ -7,8 +7,14 @@
 // company of 2 and of 20 branches over 150 categories (300 and 3,000
 // accounts with the inter-branch ones).
 // Raw: the same categories and accounts inserted with statements prepared
-// once, and the branches' columns updated, in one transaction, into a
-// second book. Each size runs Runs fresh books and prints the median.
+// on its clock, and the branches' columns updated, in one transaction, into
+// a second book.
+// Both paths start where the wizard's earlier steps leave the connection:
+// the same statements of those steps (the company record made again, the
+// head office looked for, the categories and accounts counted) run on both
+// books before the clocks, so neither pays the engine's first use of those
+// tables on its clock. Each size makes Runs pairs of fresh books, the two
+// paths taking turns at going first, and prints the medians.
 //
 //   bench_chart_setup [branches...]    default 2 20 (the per-account line
 //                                      compares the last size with the first)
@@ -17,6 +23,7 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawStatement.h"
 #include "configuration/NewCompSetup.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
@@ -25,6 +32,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,6 +70,35 @@ qint64 expectedAccounts(int branches)
     return qint64(Categories) * branches + 5 * qint64(branches - 1);
 }
 
+// What the wizard sends before the two steps: the company record made
+// again (its structure reset, the head office looked for), the branch
+// type of a company of many branches, the categories and accounts counted.
+constexpr const char* EarlierStatements[] = {
+    "SELECT COUNT(*) FROM COMPANY",
+    "UPDATE COMPANY SET COMPONENT_LOCATION = '00000', COMPONENT_SEPERATOR = '-0000', BRANCH_TYPE = -1,"
+    " VACATION_WEEKEND_REQ_1_WORK_DAY = 1",
+    "SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = 0",
+    "UPDATE COMPANY SET BRANCH_TYPE = 1",
+    "SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 9000",
+    "SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000",
+};
+
+bool isQuery(const char* sql)
+{
+    return qstrncmp(sql, "SELECT", 6) == 0;
+}
+
+// The two steps on the program's connection, timed (out of line, as the
+// raw path's: a profiler counts their instructions alone).
+[[gnu::noinline]] qint64 oursSteps()
+{
+    QElapsedTimer timer;
+    timer.start();
+    NewCompSetup::CreateInterBranchAccounts();
+    NewCompSetup::CreateSimpleAccounts();
+    return timer.nsecsElapsed();
+}
+
 qint64 ours(const QString& file, int branches)
 {
     OpenBenchLogin(file);
@@ -69,12 +106,14 @@ qint64 ours(const QString& file, int branches)
     dmReport->LoadEngSetUpData();
     dmMain = new TdmMain;
     dmMain->DataModuleCreate();
+    for (const char* sql : EarlierStatements) {
+        if (isQuery(sql))
+            SelectSingleValue(dmMis->sqlConn, QString::fromLatin1(sql));
+        else
+            dmMis->sqlConn.execute(QString::fromLatin1(sql));
+    }
     ScopedDialogScript quiet({{DialogKind::Information, {}}, {DialogKind::Information, {}}});
-    QElapsedTimer timer;
-    timer.start();
-    NewCompSetup::CreateInterBranchAccounts();
-    NewCompSetup::CreateSimpleAccounts();
-    const qint64 time = timer.nsecsElapsed();
+    const qint64 time = oursSteps();
     const qint64 made = count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS"));
     if (made != expectedAccounts(branches))
         qFatal("%lld accounts made of %lld", made, expectedAccounts(branches));
@@ -87,16 +126,18 @@ qint64 ours(const QString& file, int branches)
     return time;
 }
 
-qint64 raw(const QString& file, int branches)
+// The same rows at the raw client API, its statements prepared in its one
+// transaction, timed.
+[[gnu::noinline]] qint64 rawSteps(RawFirebird& fb, int branches)
 {
-    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    RawInsert category(fb, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
-    RawInsert account(fb, "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
-                          " VALUES (?, ?, ?, ?, '00000')");
-    RawInsert column(fb, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
     QElapsedTimer timer;
     timer.start();
     ITransaction* transaction = fb.startTransaction();
+    RawInsert category(fb, transaction, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
+    RawInsert account(fb, transaction,
+                      "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                      " VALUES (?, ?, ?, ?, '00000')");
+    RawInsert column(fb, transaction, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
     qint64 id = 0;
     const auto add = [&](int financial, int branch) {
         account.set(0, ++id)
@@ -126,6 +167,17 @@ qint64 raw(const QString& file, int branches)
     fb.check();
     return timer.nsecsElapsed();
 }
+
+qint64 raw(const QString& file, int branches)
+{
+    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    ITransaction* earlier = fb.startTransaction();
+    for (const char* sql : EarlierStatements)
+        BenchRaw::RawStatement(fb, earlier, QString::fromLatin1(sql)).execute(earlier);
+    earlier->commit(fb.status());
+    fb.check();
+    return rawSteps(fb, branches);
+}
 }
 
 int main(int argc, char** argv)
@@ -150,8 +202,15 @@ int main(int argc, char** argv)
             const QString rawFile = folder.filePath(QStringLiteral("RAW%1_%2.FDB").arg(branches).arg(run));
             makeBook(oursFile, branches);
             makeBook(rawFile, branches);
-            oursTimes.push_back(ours(oursFile, branches));
-            rawTimes.push_back(raw(rawFile, branches));
+            // Taking turns: a path that always ran first (or second) would
+            // always meet the other's leftovers alike.
+            if (run % 2 == 0) {
+                oursTimes.push_back(ours(oursFile, branches));
+                rawTimes.push_back(raw(rawFile, branches));
+            } else {
+                rawTimes.push_back(raw(rawFile, branches));
+                oursTimes.push_back(ours(oursFile, branches));
+            }
         }
         const qint64 oursTime = median(oursTimes);
         const qint64 rawTime = median(rawTimes);
