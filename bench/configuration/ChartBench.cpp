@@ -14,7 +14,10 @@
 // head office looked for, the categories and accounts counted) run on both
 // books before the clocks, so neither pays the engine's first use of those
 // tables on its clock. Each size makes Runs pairs of fresh books, the two
-// paths taking turns at going first, and prints the medians.
+// paths taking turns at going first, and prints the medians: of the wall
+// clock (the goal), and of the processor time of the thread that does the
+// work (the embedded engine works on the caller's thread), which a loaded
+// machine's wait for a processor leaves out.
 //
 //   bench_chart_setup [branches...]    default 2 20 (the per-account line
 //                                      compares the last size with the first)
@@ -38,6 +41,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <ctime>
 
 using namespace Firebird;
 
@@ -70,6 +75,29 @@ qint64 expectedAccounts(int branches)
     return qint64(Categories) * branches + 5 * qint64(branches - 1);
 }
 
+// A path's time: the wall clock and its thread's processor time.
+struct Times {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+qint64 threadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+class Clocks {
+public:
+    Clocks() : m_cpu(threadCpu()) { m_wall.start(); }
+    Times read() const { return {m_wall.nsecsElapsed(), threadCpu() - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    qint64 m_cpu;
+};
+
 // What the wizard sends before the two steps: the company record made
 // again (its structure reset, the head office looked for), the branch
 // type of a company of many branches, the categories and accounts counted.
@@ -90,16 +118,15 @@ bool isQuery(const char* sql)
 
 // The two steps on the program's connection, timed (out of line, as the
 // raw path's: a profiler counts their instructions alone).
-[[gnu::noinline]] qint64 oursSteps()
+[[gnu::noinline]] Times oursSteps()
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Clocks clocks;
     NewCompSetup::CreateInterBranchAccounts();
     NewCompSetup::CreateSimpleAccounts();
-    return timer.nsecsElapsed();
+    return clocks.read();
 }
 
-qint64 ours(const QString& file, int branches)
+Times ours(const QString& file, int branches)
 {
     OpenBenchLogin(file);
     dmReport = new TdmReport;
@@ -113,7 +140,7 @@ qint64 ours(const QString& file, int branches)
             dmMis->sqlConn.execute(QString::fromLatin1(sql));
     }
     ScopedDialogScript quiet({{DialogKind::Information, {}}, {DialogKind::Information, {}}});
-    const qint64 time = oursSteps();
+    const Times time = oursSteps();
     const qint64 made = count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS"));
     if (made != expectedAccounts(branches))
         qFatal("%lld accounts made of %lld", made, expectedAccounts(branches));
@@ -128,10 +155,9 @@ qint64 ours(const QString& file, int branches)
 
 // The same rows at the raw client API, its statements prepared in its one
 // transaction, timed.
-[[gnu::noinline]] qint64 rawSteps(RawFirebird& fb, int branches)
+[[gnu::noinline]] Times rawSteps(RawFirebird& fb, int branches)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const Clocks clocks;
     ITransaction* transaction = fb.startTransaction();
     RawInsert category(fb, transaction, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
     RawInsert account(fb, transaction,
@@ -165,10 +191,10 @@ qint64 ours(const QString& file, int branches)
             add(FirstCategory + n, branch);
     transaction->commit(fb.status());
     fb.check();
-    return timer.nsecsElapsed();
+    return clocks.read();
 }
 
-qint64 raw(const QString& file, int branches)
+Times raw(const QString& file, int branches)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     ITransaction* earlier = fb.startTransaction();
@@ -195,8 +221,8 @@ int main(int argc, char** argv)
         sizes = {2, 20};
     QList<double> perAccount;
     for (int branches : sizes) {
-        std::vector<qint64> oursTimes;
-        std::vector<qint64> rawTimes;
+        std::vector<Times> oursTimes;
+        std::vector<Times> rawTimes;
         for (int run = 0; run < Runs; ++run) {
             const QString oursFile = folder.filePath(QStringLiteral("OURS%1_%2.FDB").arg(branches).arg(run));
             const QString rawFile = folder.filePath(QStringLiteral("RAW%1_%2.FDB").arg(branches).arg(run));
@@ -212,8 +238,16 @@ int main(int argc, char** argv)
                 oursTimes.push_back(ours(oursFile, branches));
             }
         }
-        const qint64 oursTime = median(oursTimes);
-        const qint64 rawTime = median(rawTimes);
+        const auto medianOf = [](const std::vector<Times>& times, qint64 Times::*clock) {
+            std::vector<qint64> values;
+            for (const Times& time : times)
+                values.push_back(time.*clock);
+            return median(values);
+        };
+        const qint64 oursTime = medianOf(oursTimes, &Times::wall);
+        const qint64 rawTime = medianOf(rawTimes, &Times::wall);
+        const qint64 oursCpu = medianOf(oursTimes, &Times::cpu);
+        const qint64 rawCpu = medianOf(rawTimes, &Times::cpu);
         const qint64 accounts = expectedAccounts(branches);
         perAccount << double(oursTime) / double(accounts);
         out << QStringLiteral("the basic chart of %1 branches over %2 categories (%3 accounts), embedded: %4 ms,"
@@ -225,6 +259,10 @@ int main(int argc, char** argv)
                    .arg(double(rawTime) / 1e6, 0, 'f', 1)
                    .arg(ratio(oursTime, rawTime))
                    .arg(double(oursTime) / 1e3 / double(accounts), 0, 'f', 1);
+        out << QStringLiteral("  processor time of the working thread: ours %1 ms, raw %2 ms, ratio %3x\n")
+                   .arg(double(oursCpu) / 1e6, 0, 'f', 1)
+                   .arg(double(rawCpu) / 1e6, 0, 'f', 1)
+                   .arg(ratio(oursCpu, rawCpu));
         out.flush();
     }
     if (sizes.size() > 1)
