@@ -7,8 +7,17 @@
 // company of 2 and of 20 branches over 150 categories (300 and 3,000
 // accounts with the inter-branch ones).
 // Raw: the same categories and accounts inserted with statements prepared
-// once, and the branches' columns updated, in one transaction, into a
-// second book. Each size runs Runs fresh books and prints the median.
+// on its clock, and the branches' columns updated, in one transaction, into
+// a second book.
+// Both paths start where the wizard's earlier steps leave the connection:
+// the same statements of those steps (the company record made again, the
+// head office looked for, the categories and accounts counted) run on both
+// books before the clocks, so neither pays the engine's first use of those
+// tables on its clock. Each size makes Runs pairs of fresh books, the two
+// paths taking turns at going first, and prints the medians: of the wall
+// clock (the goal), and of the processor time of the thread that does the
+// work (the embedded engine works on the caller's thread), which a loaded
+// machine's wait for a processor leaves out.
 //
 //   bench_chart_setup [branches...]    default 2 20 (the per-account line
 //                                      compares the last size with the first)
@@ -17,6 +26,7 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/RawFirebird.h"
+#include "bench/support/RawStatement.h"
 #include "configuration/NewCompSetup.h"
 #include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
@@ -25,11 +35,14 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/RecordUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <ctime>
 
 using namespace Firebird;
 
@@ -62,19 +75,72 @@ qint64 expectedAccounts(int branches)
     return qint64(Categories) * branches + 5 * qint64(branches - 1);
 }
 
-qint64 ours(const QString& file, int branches)
+// A path's time: the wall clock and its thread's processor time.
+struct Times {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+qint64 threadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+class Clocks {
+public:
+    Clocks() : m_cpu(threadCpu()) { m_wall.start(); }
+    Times read() const { return {m_wall.nsecsElapsed(), threadCpu() - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    qint64 m_cpu;
+};
+
+// What the wizard sends before the two steps: the company record made
+// again (its structure reset, the head office looked for), the branch
+// type of a company of many branches, the categories and accounts counted.
+constexpr const char* EarlierStatements[] = {
+    "SELECT COUNT(*) FROM COMPANY",
+    "UPDATE COMPANY SET COMPONENT_LOCATION = '00000', COMPONENT_SEPERATOR = '-0000', BRANCH_TYPE = -1,"
+    " VACATION_WEEKEND_REQ_1_WORK_DAY = 1",
+    "SELECT COUNT(*) FROM BRANCHES WHERE BRANCH_ID = 0",
+    "UPDATE COMPANY SET BRANCH_TYPE = 1",
+    "SELECT COUNT(*) FROM FINANCIAL WHERE FINANCIAL_ID < 9000",
+    "SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000",
+};
+
+bool isQuery(const char* sql)
+{
+    return qstrncmp(sql, "SELECT", 6) == 0;
+}
+
+// The two steps on the program's connection, timed (out of line, as the
+// raw path's: a profiler counts their instructions alone).
+[[gnu::noinline]] Times oursSteps()
+{
+    const Clocks clocks;
+    NewCompSetup::CreateInterBranchAccounts();
+    NewCompSetup::CreateSimpleAccounts();
+    return clocks.read();
+}
+
+Times ours(const QString& file, int branches)
 {
     OpenBenchLogin(file);
     dmReport = new TdmReport;
     dmReport->LoadEngSetUpData();
     dmMain = new TdmMain;
     dmMain->DataModuleCreate();
+    for (const char* sql : EarlierStatements) {
+        if (isQuery(sql))
+            SelectSingleValue(dmMis->sqlConn, QString::fromLatin1(sql));
+        else
+            dmMis->sqlConn.execute(QString::fromLatin1(sql));
+    }
     ScopedDialogScript quiet({{DialogKind::Information, {}}, {DialogKind::Information, {}}});
-    QElapsedTimer timer;
-    timer.start();
-    NewCompSetup::CreateInterBranchAccounts();
-    NewCompSetup::CreateSimpleAccounts();
-    const qint64 time = timer.nsecsElapsed();
+    const Times time = oursSteps();
     const qint64 made = count(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS"));
     if (made != expectedAccounts(branches))
         qFatal("%lld accounts made of %lld", made, expectedAccounts(branches));
@@ -87,16 +153,17 @@ qint64 ours(const QString& file, int branches)
     return time;
 }
 
-qint64 raw(const QString& file, int branches)
+// The same rows at the raw client API, its statements prepared in its one
+// transaction, timed.
+[[gnu::noinline]] Times rawSteps(RawFirebird& fb, int branches)
 {
-    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    RawInsert category(fb, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
-    RawInsert account(fb, "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
-                          " VALUES (?, ?, ?, ?, '00000')");
-    RawInsert column(fb, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
-    QElapsedTimer timer;
-    timer.start();
+    const Clocks clocks;
     ITransaction* transaction = fb.startTransaction();
+    RawInsert category(fb, transaction, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
+    RawInsert account(fb, transaction,
+                      "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                      " VALUES (?, ?, ?, ?, '00000')");
+    RawInsert column(fb, transaction, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
     qint64 id = 0;
     const auto add = [&](int financial, int branch) {
         account.set(0, ++id)
@@ -124,7 +191,18 @@ qint64 raw(const QString& file, int branches)
             add(FirstCategory + n, branch);
     transaction->commit(fb.status());
     fb.check();
-    return timer.nsecsElapsed();
+    return clocks.read();
+}
+
+Times raw(const QString& file, int branches)
+{
+    RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
+    ITransaction* earlier = fb.startTransaction();
+    for (const char* sql : EarlierStatements)
+        BenchRaw::RawStatement(fb, earlier, QString::fromLatin1(sql)).execute(earlier);
+    earlier->commit(fb.status());
+    fb.check();
+    return rawSteps(fb, branches);
 }
 }
 
@@ -143,18 +221,33 @@ int main(int argc, char** argv)
         sizes = {2, 20};
     QList<double> perAccount;
     for (int branches : sizes) {
-        std::vector<qint64> oursTimes;
-        std::vector<qint64> rawTimes;
+        std::vector<Times> oursTimes;
+        std::vector<Times> rawTimes;
         for (int run = 0; run < Runs; ++run) {
             const QString oursFile = folder.filePath(QStringLiteral("OURS%1_%2.FDB").arg(branches).arg(run));
             const QString rawFile = folder.filePath(QStringLiteral("RAW%1_%2.FDB").arg(branches).arg(run));
             makeBook(oursFile, branches);
             makeBook(rawFile, branches);
-            oursTimes.push_back(ours(oursFile, branches));
-            rawTimes.push_back(raw(rawFile, branches));
+            // Taking turns: a path that always ran first (or second) would
+            // always meet the other's leftovers alike.
+            if (run % 2 == 0) {
+                oursTimes.push_back(ours(oursFile, branches));
+                rawTimes.push_back(raw(rawFile, branches));
+            } else {
+                rawTimes.push_back(raw(rawFile, branches));
+                oursTimes.push_back(ours(oursFile, branches));
+            }
         }
-        const qint64 oursTime = median(oursTimes);
-        const qint64 rawTime = median(rawTimes);
+        const auto medianOf = [](const std::vector<Times>& times, qint64 Times::*clock) {
+            std::vector<qint64> values;
+            for (const Times& time : times)
+                values.push_back(time.*clock);
+            return median(values);
+        };
+        const qint64 oursTime = medianOf(oursTimes, &Times::wall);
+        const qint64 rawTime = medianOf(rawTimes, &Times::wall);
+        const qint64 oursCpu = medianOf(oursTimes, &Times::cpu);
+        const qint64 rawCpu = medianOf(rawTimes, &Times::cpu);
         const qint64 accounts = expectedAccounts(branches);
         perAccount << double(oursTime) / double(accounts);
         out << QStringLiteral("the basic chart of %1 branches over %2 categories (%3 accounts), embedded: %4 ms,"
@@ -166,6 +259,10 @@ int main(int argc, char** argv)
                    .arg(double(rawTime) / 1e6, 0, 'f', 1)
                    .arg(ratio(oursTime, rawTime))
                    .arg(double(oursTime) / 1e3 / double(accounts), 0, 'f', 1);
+        out << QStringLiteral("  processor time of the working thread: ours %1 ms, raw %2 ms, ratio %3x\n")
+                   .arg(double(oursCpu) / 1e6, 0, 'f', 1)
+                   .arg(double(rawCpu) / 1e6, 0, 'f', 1)
+                   .arg(ratio(oursCpu, rawCpu));
         out.flush();
     }
     if (sizes.size() > 1)

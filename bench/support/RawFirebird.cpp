@@ -58,8 +58,19 @@ RawInsert::RawInsert(RawFirebird& fb, const QByteArray& sql) : m_fb(fb)
     m_statement = fb.prepare(transaction, sql);
     transaction->commit(fb.status());
     fb.check();
-    m_input = m_statement->getInputMetadata(fb.status());
-    m_buffer.assign(m_input->getMessageLength(fb.status()), 0);
+    takeInput();
+}
+
+RawInsert::RawInsert(RawFirebird& fb, ITransaction* transaction, const QByteArray& sql)
+    : m_fb(fb), m_statement(fb.prepare(transaction, sql))
+{
+    takeInput();
+}
+
+void RawInsert::takeInput()
+{
+    m_input = m_statement->getInputMetadata(m_fb.status());
+    m_buffer.assign(m_input->getMessageLength(m_fb.status()), 0);
 }
 
 RawInsert::~RawInsert()

@@ -50,7 +50,11 @@ private:
 // (TIMESTAMP: that day's midnight), VARCHAR as UTF-8.
 class RawInsert {
 public:
+    // Prepared in a transaction of its own.
     RawInsert(RawFirebird& fb, const QByteArray& sql);
+    // Prepared in the caller's transaction, as a path that prepares its
+    // statements on its clock does.
+    RawInsert(RawFirebird& fb, Firebird::ITransaction* transaction, const QByteArray& sql);
     ~RawInsert();
     RawInsert(const RawInsert&) = delete;
     RawInsert& operator=(const RawInsert&) = delete;
@@ -60,8 +64,10 @@ public:
     void execute(Firebird::ITransaction* transaction);
 
 private:
+    void takeInput();
+
     RawFirebird& m_fb;
     Firebird::IStatement* m_statement;
-    Firebird::IMessageMetadata* m_input;
+    Firebird::IMessageMetadata* m_input = nullptr;
     std::vector<unsigned char> m_buffer;
 };
