@@ -750,14 +750,23 @@ bool TStoredVoucher::totalsMatchItems() const
 
 TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transaction)
 {
-    // Header and items in one statement: a voucher without items gives one
-    // row with empty item columns.
-    DbQuery read(dmMis->sqlConn,
-                 QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
-                                " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
-                                " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
-                                " I.ACCOUNT_ID, I.AMOUNT FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
-                                " ON I.VOUCHER_ID = V.VOUCHER_ID WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO"));
+    // Header, items and the items' accounts in one statement: a voucher
+    // without items gives one row with empty item columns. In the caller's
+    // transaction the account rows are kept there for the checks that
+    // follow, which then read them no more.
+    static const QString sql = [] {
+        QStringList accountColumns{QStringLiteral("A.ACCOUNT_ID")};
+        for (const QString& column : TdmMain::AccountColumns())
+            accountColumns << QStringLiteral("A.") + column;
+        return QStringLiteral("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.ENTERED_ON, V.DESCRIPTION,"
+                              " V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.SOURCE_KEY, V.AUTO_REVERSE, V.POSTED,"
+                              " V.IMPORTED, V.BRANCH_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, I.ITEM_NO,"
+                              " I.ACCOUNT_ID, I.AMOUNT, %1 FROM JOURNAL_VOUCHERS V LEFT JOIN JOURNAL_VOUCHER_ITEMS I"
+                              " ON I.VOUCHER_ID = V.VOUCHER_ID LEFT JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                              " WHERE V.VOUCHER_ID = :ID ORDER BY I.ITEM_NO")
+            .arg(accountColumns.join(QStringLiteral(", ")));
+    }();
+    DbQuery read(dmMis->sqlConn, sql);
     read.setTransaction(transaction);
     read.setParam(QStringLiteral("ID"), voucherId);
     read.open();
@@ -784,9 +793,19 @@ TStoredVoucher ReadStoredVoucher(qint64 voucherId, std::optional<int> transactio
     voucher.branch = read.value(12).toInt();
     voucher.debitTotal = money(13);
     voucher.creditTotal = money(14);
-    for (; !read.eof(); read.next())
-        if (!read.value(15).isNull())
-            voucher.items << TStoredVoucher::Item{read.value(15).toInt(), read.value(16).toLongLong(), money(17).value_or(Money())};
+    constexpr int AccountColumn = 18;
+    for (; !read.eof(); read.next()) {
+        if (read.value(15).isNull())
+            continue;
+        voucher.items << TStoredVoucher::Item{read.value(15).toInt(), read.value(16).toLongLong(), money(17).value_or(Money())};
+        if (transaction && !read.value(AccountColumn).isNull()) {
+            QVariantMap account;
+            int column = AccountColumn;
+            for (const QString& name : TdmMain::AccountColumns())
+                account.insert(name, read.value(++column));
+            dmMain->KeepAccountRow(*transaction, read.value(AccountColumn).toLongLong(), account);
+        }
+    }
     return voucher;
 }
 

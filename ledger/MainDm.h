@@ -212,6 +212,11 @@ public:
     // The rows of these accounts read in the caller's transaction, a block
     // of them a statement, where the Get... of each account finds them.
     void ReadAccounts(const QList<qint64>& accounts);
+    // The account columns ReadAccounts reads; a statement that reads them
+    // with other rows gives each account's to KeepAccountRow (by column
+    // name), which keeps it for the transaction as ReadAccounts does.
+    static const QStringList& AccountColumns();
+    void KeepAccountRow(int Transaction, qint64 AccId, const QVariantMap& Row);
     int GetAccDepComp(qint64 AccId);
     int GetAccDivComp(qint64 AccId);
     qint64 GetAccFundComp(qint64 AccId);
@@ -710,7 +715,10 @@ private:
     std::unique_ptr<TJournalWriter> m_journal;
     std::unique_ptr<DbQuery> m_balanceSum;
     std::unique_ptr<DbQuery> m_accInfo;
-    std::unique_ptr<DbQuery> m_accRows;
+    // ReadAccounts' statements by block size: 1, 2, 4, 8 and 16 keys.
+    static constexpr int AccRowsBlocks = 5;
+    std::array<std::unique_ptr<DbQuery>, AccRowsBlocks> m_accRows;
+    DbQuery& accRowsQuery(int power);
 
     // Store quantities (MainDmStoreParts.cpp).
     struct TStoreCounters;

@@ -147,7 +147,7 @@ ReadAccountRows* readAccountRows(std::optional<int> transaction)
 }
 
 // The parts of an account row the ledger asks for.
-static const QStringList& accountColumns()
+const QStringList& TdmMain::AccountColumns()
 {
     static const QStringList columns{QStringLiteral("ACCOUNT_NAME"), QStringLiteral("FINANCIAL_ID"), QStringLiteral("BRANCH_ID"),
                                      QStringLiteral("DEPARTMENT_ID"), QStringLiteral("DIVISION_ID"), QStringLiteral("FUND_ID"),
@@ -158,7 +158,7 @@ static const QStringList& accountColumns()
 static QVariantMap accountValues(const DbQuery& query)
 {
     QVariantMap row;
-    for (const QString& column : accountColumns())
+    for (const QString& column : TdmMain::AccountColumns())
         row.insert(column, query.value(column));
     return row;
 }
@@ -195,25 +195,42 @@ void TdmMain::ReadAccounts(const QList<qint64>& accounts)
     for (qint64 account : accounts)
         if (!read->rows.contains(account) && !missing.contains(account))
             missing << account;
-    // A block of keys a statement, the last key repeated to fill it: one
-    // statement text, prepared once, for documents of any length.
-    constexpr qsizetype Block = 16;
-    if (!m_accRows) {
-        QStringList keys;
-        for (qsizetype k = 1; k <= Block; ++k)
-            keys << QStringLiteral(":A%1").arg(k);
-        m_accRows = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, %1 FROM ACCOUNTS WHERE ACCOUNT_ID IN (%2)")
-                                                                  .arg(accountColumns().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
-    }
-    DbQuery& query = *m_accRows;
-    for (qsizetype from = 0; from < missing.size(); from += Block) {
+    // A block of 1, 2, 4, 8 or 16 keys a statement, the last key repeated to
+    // fill it: one statement text a block size, each prepared once, and no
+    // more keys looked up than the document has accounts (up to 16).
+    for (qsizetype from = 0; from < missing.size();) {
+        int power = 0;
+        while (power < AccRowsBlocks - 1 && (qsizetype(1) << power) < missing.size() - from)
+            ++power;
+        const qsizetype block = qsizetype(1) << power;
+        DbQuery& query = accRowsQuery(power);
         query.setTransaction(CallerTransaction());
-        for (qsizetype k = 0; k < Block; ++k)
+        for (qsizetype k = 0; k < block; ++k)
             query.setParam(QStringLiteral("A%1").arg(k + 1), missing[std::min(from + k, missing.size() - 1)]);
         for (query.open(); !query.eof(); query.next())
             read->rows.insert(query.value(QStringLiteral("ACCOUNT_ID")).toLongLong(), accountValues(query));
         query.close();
+        from += block;
     }
+}
+
+void TdmMain::KeepAccountRow(int Transaction, qint64 AccId, const QVariantMap& Row)
+{
+    if (ReadAccountRows* read = readAccountRows(Transaction))
+        read->rows.insert(AccId, Row);
+}
+
+DbQuery& TdmMain::accRowsQuery(int power)
+{
+    std::unique_ptr<DbQuery>& query = m_accRows[size_t(power)];
+    if (!query) {
+        QStringList keys;
+        for (qsizetype k = 1; k <= (qsizetype(1) << power); ++k)
+            keys << QStringLiteral(":A%1").arg(k);
+        query = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("SELECT ACCOUNT_ID, %1 FROM ACCOUNTS WHERE ACCOUNT_ID IN (%2)")
+                                                              .arg(AccountColumns().join(QStringLiteral(", ")), keys.join(QStringLiteral(", "))));
+    }
+    return *query;
 }
 
 QString TdmMain::GetAccName(qint64 AccId)

@@ -37,10 +37,11 @@ bool holdsRows(ClientDataSet& holder)
 }
 
 // Applies a change log in the transaction; the number of refused rows
-// (LastErrorText holds the first one's message).
-int apply(ClientDataSet& dataSet, int transaction)
+// (LastErrorText holds the first one's message). wholeOrNothing: the
+// caller rolls back the whole transaction once a row is refused.
+int apply(ClientDataSet& dataSet, int transaction, bool wholeOrNothing)
 {
-    const UpdateResult result = providerOf(dataSet).applyInTransaction(dataSet, 0, transaction);
+    const UpdateResult result = providerOf(dataSet).applyInTransaction(dataSet, 0, transaction, wholeOrNothing);
     if (result.errorCount() > 0 && LastErrorText.isEmpty())
         LastErrorText = result.refused.front().error.message;
     return result.errorCount();
@@ -48,15 +49,16 @@ int apply(ClientDataSet& dataSet, int transaction)
 
 // Header and items, a new header before its items, else the items first.
 // The refused rows of the first part that failed; masterFailed tells whose.
-int applyMasterDetailUpdates(ClientDataSet& master, ClientDataSet& detail, int transaction, bool& masterFailed)
+int applyMasterDetailUpdates(ClientDataSet& master, ClientDataSet& detail, int transaction, bool& masterFailed,
+                             bool wholeOrNothing = false)
 {
     masterFailed = false;
     const auto applyMaster = [&] {
-        const int errors = master.changeCount() > 0 ? apply(master, transaction) : 0;
+        const int errors = master.changeCount() > 0 ? apply(master, transaction, wholeOrNothing) : 0;
         masterFailed = errors > 0;
         return errors;
     };
-    const auto applyDetail = [&] { return detail.changeCount() > 0 ? apply(detail, transaction) : 0; };
+    const auto applyDetail = [&] { return detail.changeCount() > 0 ? apply(detail, transaction, wholeOrNothing) : 0; };
     if (master.updateStatus() == UpdateStatus::Inserted) {
         if (const int errors = applyMaster())
             return errors;
@@ -193,7 +195,8 @@ void SaveMasterDetailOrRaise(ClientDataSet& Master, ClientDataSet& Detail, const
         runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
         bool masterFailed = false;
         LastErrorText.clear();
-        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) > 0)
+        // A refused row rolls everything back: no part of it is tried again.
+        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed, true) > 0)
             throw AppError(LastErrorText);
         scope.commit();
     } catch (const AppError& error) {
@@ -210,7 +213,8 @@ bool ApplyMasterAndDetail(ClientDataSet& Master, ClientDataSet& Detail)
         DbTransactionScope scope(dmMis->sqlConn);
         bool masterFailed = false;
         LastErrorText.clear();
-        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed) > 0)
+        // A refused row rolls everything back: no part of it is tried again.
+        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed, true) > 0)
             throw AppError(LastErrorText);
         scope.commit();
         return true;

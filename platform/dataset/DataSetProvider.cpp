@@ -1029,7 +1029,7 @@ int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors, UpdateRe
     return reconcile(source, result);
 }
 
-UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId)
+UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId, bool callerRollsBack)
 {
     DbConnection& connection = d->connection();
     if (!connection.inTransaction(transactionId))
@@ -1049,8 +1049,9 @@ UpdateResult DataSetProvider::applyInTransaction(ClientDataSet& source, int maxE
         const DbJoinedScope scope(connection, transactionId); // applies in the hooks join it
         // One row written by its one statement, without hooks that write
         // more, needs no savepoint: a statement that fails leaves nothing.
+        // Nor does an apply whose caller rolls back all of it on a refusal.
         std::optional<DbSavepoint> whole;
-        if (rows.size() > 1 || beforeUpdateRecord || afterUpdateRecord)
+        if (!callerRollsBack && (rows.size() > 1 || beforeUpdateRecord || afterUpdateRecord))
             whole.emplace(connection, transactionId);
         std::vector<std::pair<RowId, AppliedRows::Row>> written = d->writeRows(*this, result, rows, maxErrors);
         if (result.rolledBack) {

@@ -133,8 +133,11 @@ public:
     int applyUpdates(ClientDataSet& source, int maxErrors, UpdateResult& outcome);
     // Applies inside the open transaction `transactionId`, joining it (the
     // written rows leave the change log when it commits), and leaves the
-    // refused rows to the caller (reconcile() when wanted).
-    UpdateResult applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId);
+    // refused rows to the caller (reconcile() when wanted). A caller that
+    // rolls the whole transaction back once a row is refused says so
+    // (callerRollsBack): the rows written before the refused one are then
+    // left to that rollback, with no savepoint set to undo them alone.
+    UpdateResult applyInTransaction(ClientDataSet& source, int maxErrors, int transactionId, bool callerRollsBack = false);
     // Gives each refused row of an apply to the client dataset's
     // reconcile-error handler (action proposed: Skip) and carries out its
     // answer. For Correct, the handler writes the corrected values into the

@@ -157,6 +157,31 @@ TEST_F(JournalEntry, AnItemWhoseAccountWasRemovedIsRefusedAndNothingIsWritten)
     }
 }
 
+// An item the database refuses after the item before it was written (two
+// lines of one number) takes that one back too: nothing of the voucher is
+// written and no balance moves; the entries stay for a correction.
+TEST_F(JournalEntry, AnItemTheDatabaseRefusesTakesTheWholeSaveBack)
+{
+    ASSERT_TRUE(StartNewJournalVoucher());
+    journals().fieldByName(QStringLiteral("PERIOD")).setAsDate(JournalBook::March);
+    journals().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(JournalBook::Year2019);
+    journals().post();
+    for (const auto& [account, amount] : {std::pair(j.cash, "20"), std::pair(j.revenue, "-20")}) {
+        items().append();
+        items().fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+        items().fieldByName(QStringLiteral("AMOUNT")).setAsMoney(money(amount));
+        items().fieldByName(QStringLiteral("ITEM_NO")).setAsInteger(1);
+        items().post();
+    }
+    EXPECT_FALSE(thrownMessage([&] { j.entry->SaveOrRaise(); }).isEmpty());
+    EXPECT_EQ(items().recordCount(), 2) << "the entries are kept";
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 0);
+    EXPECT_EQ(j.cell(j.cash, 3), Money());
+    EXPECT_EQ(j.cell(j.revenue, 3), Money());
+    EXPECT_EQ(j.book.balanceDifferences(), QStringList());
+}
+
 // A new voucher started on a voucher with items shows none of them, and its
 // own items are the ones saved and read back under its key.
 TEST_F(JournalEntry, ANewVoucherStartsWithoutTheItemsOfTheVoucherShown)

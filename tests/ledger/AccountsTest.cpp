@@ -177,6 +177,34 @@ TEST_F(Accounts, AccountsReadAtOnceAnswerAsEachReadAlone)
     scope.commit();
 }
 
+// A document reads its accounts in blocks of 1, 2, 4, 8 or 16 keys (the
+// last key repeated to fill one), never more than it has lines for: at
+// each block's edge every line's account answers as read alone.
+TEST_F(Accounts, AccountsReadInBlocksAnswerAtEveryBlocksEdge)
+{
+    book.createLedger();
+    TdmMain& dm = book.dm();
+    QList<qint64> made;
+    for (int n = 0; n < 33; ++n)
+        made << book.addAccount(4210, 1, 1 + n % 6);
+    const struct {
+        int accounts;
+        quint64 statements;
+    } cases[] = {{1, 1}, {2, 1}, {3, 1}, {5, 1}, {16, 1}, {17, 2}, {33, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accounts);
+        const QList<qint64> lines = made.mid(0, c.accounts);
+        DbTransactionScope scope(book.conn());
+        const quint64 before = book.conn().activity().statements;
+        dm.ReadAccounts(lines);
+        EXPECT_EQ(book.conn().activity().statements - before, c.statements);
+        for (int n = 0; n < c.accounts; ++n)
+            EXPECT_EQ(dm.GetAccDepComp(lines[n]), 1 + n % 6) << lines[n];
+        EXPECT_EQ(book.conn().activity().statements - before, c.statements) << "each line's account at hand";
+        scope.commit();
+    }
+}
+
 TEST_F(Accounts, AStructureWithBlanksIsRepairedAndSaved)
 {
     book.conn().execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '1 2  '"));
