@@ -80,7 +80,8 @@ QString NumberOf(const ClientDataSet& accounts);
 
 // The one duplicate check of the account screens, the generation and the
 // copies: an account duplicates another when its tuple is the same, or its
-// number (ACCOUNT_NAME, letter case ignored). Made from the book's saved
+// number (ACCOUNT_NAME, letter case, blanks and the digits' script ignored:
+// numbers compared by a hash, not one by one). Made from the book's saved
 // accounts; what a run adds is added as it goes.
 class DuplicateCheck {
 public:
