@@ -454,6 +454,12 @@ void DuplicateCheck::add(const Tuple& tuple, const QString& name, qint64 id)
     m_names.insert(normalisedNumber(name), id);
 }
 
+void DuplicateCheck::reserve(qsizetype accounts)
+{
+    m_tuples.reserve(m_tuples.size() + accounts);
+    m_names.reserve(m_names.size() + accounts);
+}
+
 QString NumberOf(const ClientDataSet& rows)
 {
     AccountNumber::ComponentValues values;
@@ -621,6 +627,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
         remaining *= request.components[size_t(code)].size();
     NewAccounts added(accounts(), remaining);
     DuplicateCheck duplicates;
+    duplicates.reserve(remaining);
     RunResult result;
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {

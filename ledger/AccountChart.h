@@ -90,6 +90,8 @@ public:
     // account exceptId left out); 0 for none.
     qint64 duplicateOf(const Tuple& tuple, const QString& name, qint64 exceptId = 0) const;
     void add(const Tuple& tuple, const QString& name, qint64 id);
+    // Room for that many more accounts, made at once before a run adds them.
+    void reserve(qsizetype accounts);
 
 private:
     QMultiHash<Tuple, qint64> m_tuples;
