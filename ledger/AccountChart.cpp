@@ -415,12 +415,34 @@ DuplicateCheck::DuplicateCheck()
     }
 }
 
+namespace {
+// A number as the check compares it: without blanks (no separator is a
+// blank), letters upper-cased, Arabic-Indic digits as ASCII ones. A number
+// as the builder writes it (ASCII digits, separators, capitals) is already
+// so and is taken as it is, without a copy.
+QString normalisedNumber(const QString& number)
+{
+    const auto plain = [](QChar c) { return c > u' ' && c < u'\x7f' && !(c >= u'a' && c <= u'z'); };
+    if (std::all_of(number.begin(), number.end(), plain))
+        return number;
+    QString out;
+    out.reserve(number.size());
+    for (const QChar c : number) {
+        if (c.isSpace())
+            continue;
+        const int digit = c.digitValue();
+        out += digit >= 0 ? QChar(u'0' + digit) : c.toUpper();
+    }
+    return out;
+}
+}
+
 qint64 DuplicateCheck::duplicateOf(const Tuple& tuple, const QString& name, qint64 exceptId) const
 {
     for (auto [it, end] = m_tuples.equal_range(tuple); it != end; ++it)
         if (*it != exceptId)
             return *it;
-    for (auto [it, end] = m_names.equal_range(name.trimmed().toUpper()); it != end; ++it)
+    for (auto [it, end] = m_names.equal_range(normalisedNumber(name)); it != end; ++it)
         if (*it != exceptId)
             return *it;
     return 0;
@@ -429,7 +451,13 @@ qint64 DuplicateCheck::duplicateOf(const Tuple& tuple, const QString& name, qint
 void DuplicateCheck::add(const Tuple& tuple, const QString& name, qint64 id)
 {
     m_tuples.insert(tuple, id);
-    m_names.insert(name.trimmed().toUpper(), id);
+    m_names.insert(normalisedNumber(name), id);
+}
+
+void DuplicateCheck::reserve(qsizetype accounts)
+{
+    m_tuples.reserve(m_tuples.size() + accounts);
+    m_names.reserve(m_names.size() + accounts);
 }
 
 QString NumberOf(const ClientDataSet& rows)
@@ -599,6 +627,7 @@ RunResult GenerateAccounts(const GenerationRequest& request, const std::function
         remaining *= request.components[size_t(code)].size();
     NewAccounts added(accounts(), remaining);
     DuplicateCheck duplicates;
+    duplicates.reserve(remaining);
     RunResult result;
     for (const qint64 branch : branches) {
         for (const int category : request.categories) {

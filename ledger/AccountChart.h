@@ -80,7 +80,8 @@ QString NumberOf(const ClientDataSet& accounts);
 
 // The one duplicate check of the account screens, the generation and the
 // copies: an account duplicates another when its tuple is the same, or its
-// number (ACCOUNT_NAME, letter case ignored). Made from the book's saved
+// number (ACCOUNT_NAME, letter case, blanks and the digits' script ignored:
+// numbers compared by a hash, not one by one). Made from the book's saved
 // accounts; what a run adds is added as it goes.
 class DuplicateCheck {
 public:
@@ -89,6 +90,8 @@ public:
     // account exceptId left out); 0 for none.
     qint64 duplicateOf(const Tuple& tuple, const QString& name, qint64 exceptId = 0) const;
     void add(const Tuple& tuple, const QString& name, qint64 id);
+    // Room for that many more accounts, made at once before a run adds them.
+    void reserve(qsizetype accounts);
 
 private:
     QMultiHash<Tuple, qint64> m_tuples;

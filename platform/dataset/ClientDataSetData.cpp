@@ -744,6 +744,7 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVa
     const bool batch = store.worthBatch(int(kept.size()));
     if (batch)
         store.beginBatch();
+    store.reserveInserts(int(kept.size()));
     d->operating = true;
     try {
         for (DataPacket::Row& row : kept) {

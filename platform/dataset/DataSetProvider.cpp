@@ -304,12 +304,13 @@ struct UpdatePlan {
 // Statement text and its parameter values, built together: the text only
 // when asked (a statement is made once for each shape of row), the shape
 // always: what the text depends on (the kind of statement, the columns
-// written and compared, and which compared values are null).
+// written and compared, and which compared values are null). The values
+// are those of the change log's rows, bound where they lie.
 struct Statement {
     bool withText = false;
     QString sql;
     QByteArray shape;
-    QVariantList values;
+    std::vector<const QVariant*> values;
 
     void text(QLatin1StringView part)
     {
@@ -330,7 +331,7 @@ struct Statement {
     {
         if (withText)
             sql += QLatin1String(":\"") + paramName(int(values.size())) + u'"';
-        values.append(value);
+        values.push_back(&value);
     }
     void addCondition(int c, const QString& column, const QVariant& value, bool first)
     {
@@ -364,8 +365,8 @@ public:
         if (!query)
             query = std::make_unique<DbQuery>(m_connection, text());
         query->setTransaction(m_transaction);
-        for (int i = 0; i < s.values.size(); ++i)
-            query->setParamAt(i, s.values[i]);
+        for (size_t i = 0; i < s.values.size(); ++i)
+            query->bindAt(int(i), *s.values[i]);
         query->execute();
         return *query;
     }
@@ -455,13 +456,13 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
                     DataSetProvider::UpdateMode mode)
 {
     const DataPacket::Row& values = delta.rows[size_t(row.index)];
-    s.values.reserve(qsizetype(plan.columns.size()));
+    s.values.reserve(plan.columns.size());
     s.shape.reserve(qsizetype(plan.columns.size() * 3 + 1));
     if (row.kind == UpdateKind::Insert) {
         s.shape.append('I');
         Statement list; // the VALUES list
         list.withText = s.withText;
-        list.values.reserve(qsizetype(plan.columns.size()));
+        list.values.reserve(plan.columns.size());
         QStringList names;
         for (int c = 0; c < int(plan.columns.size()); ++c) {
             if (!writable(plan.columns[size_t(c)]) || values.values[size_t(c)].isNull())
@@ -469,7 +470,7 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
             s.column(c, 'v');
             if (s.withText)
                 names.append(plan.columns[size_t(c)].quoted);
-            list.text(list.values.isEmpty() ? QLatin1String("") : QLatin1String(", "));
+            list.text(list.values.empty() ? QLatin1String("") : QLatin1String(", "));
             list.addParam(values.values[size_t(c)]);
         }
         s.values = std::move(list.values);
@@ -489,12 +490,12 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
             if (!writable(plan.columns[size_t(c)]) || !changed.changed.testBit(c))
                 continue;
             s.column(c, 's');
-            s.text(s.values.isEmpty() ? QLatin1String("") : QLatin1String(", "));
+            s.text(s.values.empty() ? QLatin1String("") : QLatin1String(", "));
             s.text(plan.columns[size_t(c)].quoted);
             s.text(QLatin1String(" = "));
             s.addParam(changed.values[size_t(c)]);
         }
-        if (s.values.isEmpty())
+        if (s.values.empty())
             return false; // only fields that are not written changed
         addWhere(s, plan, values, &changed.changed, mode);
         s.text(plan.updateReturning);

@@ -346,6 +346,14 @@ RowId DataStore::insertRow(const std::vector<QVariant>& values, RowId before)
     return id;
 }
 
+void DataStore::reserveInserts(int count)
+{
+    table.reserve(rowCount() + count);
+    rows.reserve(rows.size() + size_t(count));
+    if (logChanges)
+        m_log.reserve(m_log.size() + size_t(count));
+}
+
 RowId DataStore::appendBaseRow()
 {
     RowInfo info;

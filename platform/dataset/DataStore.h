@@ -135,6 +135,9 @@ public:
 
     // Row changes through the change log (or around it when logging is off).
     RowId insertRow(const std::vector<QVariant>& values, RowId before);
+    // Room for that many more rows and their log entries, made at once
+    // before a batch of insertRow().
+    void reserveInserts(int count);
     // The values of the columns `given` marks (all without it) replace the row's.
     void modifyRow(RowId row, const QVariant* values, const char* given = nullptr);
     void deleteRow(RowId row);

@@ -309,6 +309,8 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
         return fromText(ref<QString>(value), type, size, scale, fieldName);
     switch (type) {
     case FieldType::String: {
+        if (id == QMetaType::QString && (size <= 0 || ref<QString>(value).size() <= size))
+            return value; // fits as it is, in UTF-16 units and so in characters
         QString s = id == QMetaType::QString ? ref<QString>(value) : toText(value);
         if (size > 0 && s.size() > size && characterCount(s) > size)
             throw AppError(QStringLiteral("The text for field '%1' has %2 characters; the field holds at most %3")
@@ -321,6 +323,8 @@ QVariant convert(const QVariant& value, FieldType type, int size, int scale, con
     case FieldType::Integer:
     case FieldType::Byte:
     case FieldType::LargeInt:
+        if (type == FieldType::LargeInt && id == QMetaType::LongLong)
+            return value;
         return checkedInteger(toInt64(value, fieldName), type, fieldName);
     case FieldType::Single:
         return double(float(toDouble(value, fieldName)));

@@ -56,7 +56,9 @@ public:
     SqlWithParams parsed;
     QHash<QString, QList<int>> paramPositions;
     std::vector<QVariant> values;
-    std::vector<bool> assigned;
+    // Each mark's value: its entry of `values`, or a value bound where it
+    // lies (bindAt) for the next run only; null until set.
+    std::vector<const QVariant*> bound;
     std::optional<int> transactionId;
     mutable FbStatus status;
 
@@ -149,7 +151,7 @@ void DbQuery::Private::setSql(const QString& text)
     parsed = withParams.parsed;
     paramPositions = withParams.positions;
     values.assign(size_t(parsed.names.size()), QVariant());
-    assigned.assign(size_t(parsed.names.size()), false);
+    bound.assign(size_t(parsed.names.size()), nullptr);
 }
 
 IAttachment* DbQuery::Private::attachment() const
@@ -266,11 +268,17 @@ int DbQuery::Private::columnIndex(const QString& name) const
 
 void DbQuery::Private::fillInput(ITransaction* transaction)
 {
+    // Values bound where they lie serve this run only, written or not.
+    UndoUnlessDone forgetBorrowed([this] {
+        for (size_t i = 0; i < bound.size(); ++i)
+            if (bound[i] != &values[i])
+                bound[i] = nullptr;
+    });
     const FbBlobContext blobs{connection->attachment, transaction, &status};
     for (size_t i = 0; i < inFields.size(); ++i) {
-        if (!assigned[i])
+        if (!bound[i])
             throw DbError(QStringLiteral("No value for parameter %1").arg(inFields[i].name));
-        writeField(inFields[i], inBuffer.data(), values[i], blobs);
+        writeField(inFields[i], inBuffer.data(), *bound[i], blobs);
     }
 }
 
@@ -430,7 +438,7 @@ void DbQuery::setParam(const QString& name, const QVariant& value)
         throw DbError(QStringLiteral("Parameter %1 is not in the statement").arg(name));
     for (int at : *positions) {
         d->values[size_t(at)] = value;
-        d->assigned[size_t(at)] = true;
+        d->bound[size_t(at)] = &d->values[size_t(at)];
     }
 }
 
@@ -439,7 +447,14 @@ void DbQuery::setParamAt(int position, const QVariant& value)
     if (position < 0 || size_t(position) >= d->values.size())
         throw DbError(QStringLiteral("The statement has no parameter %1").arg(position));
     d->values[size_t(position)] = value;
-    d->assigned[size_t(position)] = true;
+    d->bound[size_t(position)] = &d->values[size_t(position)];
+}
+
+void DbQuery::bindAt(int position, const QVariant& value)
+{
+    if (position < 0 || size_t(position) >= d->bound.size())
+        throw DbError(QStringLiteral("The statement has no parameter %1").arg(position));
+    d->bound[size_t(position)] = &value;
 }
 
 void DbQuery::setParams(const QVariantMap& values)
@@ -451,7 +466,7 @@ void DbQuery::setParams(const QVariantMap& values)
 void DbQuery::clearParams()
 {
     std::fill(d->values.begin(), d->values.end(), QVariant());
-    std::fill(d->assigned.begin(), d->assigned.end(), false);
+    std::fill(d->bound.begin(), d->bound.end(), nullptr);
 }
 
 void DbQuery::open()

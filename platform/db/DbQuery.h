@@ -81,6 +81,11 @@ public:
     // from 0 (a name met twice is two marks): a statement made with one
     // mark per value binds them in order without finding names.
     void setParamAt(int position, const QVariant& value);
+    // As setParamAt, but the value is read where it lies, not copied: it
+    // must stay as it is until the next execute() or open(), which reads it
+    // and then forgets it (a mark bound so needs a value again before the
+    // run after).
+    void bindAt(int position, const QVariant& value);
     void setParams(const QVariantMap& values);
     void clearParams();
 

@@ -174,10 +174,22 @@ bool toScaled(const QVariant& value, int decimals, qint64& out)
     }
 }
 
+// A whole number as a dataset holds it, read in place; false for any other
+// value.
+bool plainInteger(const QVariant& value, qint64& out)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong: out = *static_cast<const qint64*>(value.constData()); return true;
+    case QMetaType::Int: out = *static_cast<const int*>(value.constData()); return true;
+    default: return false;
+    }
+}
+
 qint64 scaledInteger(const FbField& field, const QVariant& value, qint64 min, qint64 max)
 {
     qint64 out = 0;
-    if (!toScaled(value, -field.scale, out) || out < min || out > max)
+    const bool whole = field.scale == 0 && plainInteger(value, out);
+    if ((!whole && !toScaled(value, -field.scale, out)) || out < min || out > max)
         throw cannotWrite(field, value);
     return out;
 }
@@ -332,8 +344,35 @@ QByteArray bytesValue(const FbField& field, const QVariant& value)
     return value.toString().toUtf8();
 }
 
+// Text of ASCII characters only, written straight from the string (its
+// UTF-8 is the same bytes); false, with nothing promised of the message,
+// for any other value or one that does not fit.
+bool writeAsciiText(const FbField& field, unsigned char* p, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString& text = *static_cast<const QString*>(value.constData());
+    const unsigned size = unsigned(text.size());
+    if (size > field.length)
+        return false;
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+    unsigned char* to = field.type == SQL_VARYING ? p + 2 : p;
+    for (unsigned i = 0; i < size; ++i) {
+        if (from[i] >= 0x80)
+            return false;
+        to[i] = static_cast<unsigned char>(from[i]);
+    }
+    if (field.type == SQL_VARYING)
+        store<ISC_USHORT>(p, ISC_USHORT(size));
+    else
+        std::memset(p + size, ' ', field.length - size);
+    return true;
+}
+
 void writeText(const FbField& field, unsigned char* p, const QVariant& value)
 {
+    if (writeAsciiText(field, p, value))
+        return;
     const QByteArray bytes = bytesValue(field, value);
     if (unsigned(bytes.size()) > field.length)
         throw DbError(QStringLiteral("String right truncation: the value of parameter %1 takes %2 bytes, at most %3 fit")

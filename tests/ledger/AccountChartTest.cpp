@@ -244,6 +244,45 @@ TEST_F(Chart, TheAccountDetailBuildsTheNumberAndRefusesDuplicates)
     EXPECT_EQ(count(QStringLiteral("ACCOUNT_ID = %1 AND DEPARTMENT_ID = 5").arg(other)), 1);
 }
 
+// Account numbers compare as a user reads them: letter case, blanks and
+// the script of the digits make no other number, whether the number was
+// saved before or added by the run at hand.
+TEST_F(Chart, TheDuplicateCheckComparesNumbersWithoutCaseOrBlanks)
+{
+    book.createLedger();
+    const struct { const char* saved; const char* asked; bool duplicate; } cases[] = {
+        {"2320-00-USD", "2320-00-usd", true},
+        {"2320-00-usd", "2320-00-Usd", true},
+        {"4210-01-03-12", " 4210-01-03-12 ", true},
+        {"4210-01-03-12", "4210 - 01 - 03 - 12", true},
+        {"4210-01-03-12", "4210-01-03-12\t", true},
+        {"4210-01-03-12", "٤٢١٠-٠١-٠٣-١٢", true},
+        {"2320-00-دولار", "2320-00 - دولار", true},
+        {"4210-01-03-12", "4210-01-03-21", false},
+        {"4210-01-03-12", "4210-01-03-1", false},
+        {"4210-01-03-12", "4210-01-03", false},
+        {"4210-01-03-12", "4210-01-03+12", false},
+        {"2320-00-دولار", "2320-00-دينار", false},
+    };
+    // Tuples of their own, so that only the numbers can meet.
+    const Tuple savedTuple{1100, 0, {0, 1, 0, 0, 0, 0}};
+    const Tuple askedTuple{1200, 1, {0, 2, 0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        const QString saved = QString::fromUtf8(c.saved), asked = QString::fromUtf8(c.asked);
+        SCOPED_TRACE(asked.toStdString());
+        book.conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+        book.conn().execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID,"
+                                           " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (501, :NAME, 1100, 0, 1, '12000', 0)"),
+                            {{QStringLiteral("NAME"), saved}});
+        EXPECT_EQ(DuplicateCheck().duplicateOf(askedTuple, asked), c.duplicate ? 501 : 0);
+        book.conn().execute(QStringLiteral("DELETE FROM ACCOUNTS"));
+        DuplicateCheck run;
+        run.add(askedTuple, asked, 502);
+        EXPECT_EQ(run.duplicateOf(savedTuple, saved), c.duplicate ? 502 : 0);
+        EXPECT_EQ(run.duplicateOf(savedTuple, asked, 502), 0); // the account itself is no duplicate
+    }
+}
+
 TEST_F(Chart, BranchCopyCopiesPlainAccountsOnceIntoTheOtherBranch)
 {
     book.addAccount(4210, 1, 3);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +109,53 @@ TEST_P(DbValues, RoundTripEachTypeExactly)
         const QVariant read = roundTrip(QString::fromLatin1(c.column), c.written);
         EXPECT_EQ(read.metaType(), c.read.metaType()) << c.column << " " << ::testing::PrintToString(c.written);
         EXPECT_EQ(read, c.read) << c.column << " " << ::testing::PrintToString(c.written);
+    }
+}
+
+// Values bound where they lie (as an apply binds its change log's rows),
+// each row through the same prepared statement: ASCII text and plain
+// integers go into the message directly, anything else converted, and a
+// row's values never leak into the next.
+TEST_P(DbValues, ValuesBoundInPlaceRoundTripRowByRow)
+{
+    struct Value { QVariant written; QVariant read; };
+    // VARCHAR(10), CHAR(10), BIGINT, NUMERIC(18,4), SMALLINT.
+    const std::array<Value, 5> rows[] = {
+        {{{QStringLiteral("4210-01-03"), QStringLiteral("4210-01-03")}, {QStringLiteral("ab"), QStringLiteral("ab")},
+          {qint64(INT64_MAX), qint64(INT64_MAX)}, {money(INT64_MAX), money(INT64_MAX)}, {32767, qint64(32767)}}},
+        {{{TenArabicLetters, TenArabicLetters}, {QStringLiteral("بنك"), QStringLiteral("بنك")},
+          {qint64(INT64_MIN), qint64(INT64_MIN)}, {money(-INT64_MAX), money(-INT64_MAX)}, {-32768, qint64(-32768)}}},
+        {{{QStringLiteral(""), QStringLiteral("")}, {QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij")},
+          {7, qint64(7)}, {money(1), money(1)}, {qint64(0), qint64(0)}}},
+        {{{QVariant(), QVariant()}, {QVariant(), QVariant()}, {QVariant(), QVariant()}, {QVariant(), QVariant()},
+          {QVariant(), QVariant()}}},
+        {{{QStringLiteral("mixed كلمة"), QStringLiteral("mixed كلمة")}, {QStringLiteral(" x "), QStringLiteral(" x")},
+          {qint64(-1), qint64(-1)}, {money(-1), money(-1)}, {1, qint64(1)}}},
+        {{{QStringLiteral("abcdefghij"), QStringLiteral("abcdefghij")}, {QStringLiteral("é"), QStringLiteral("é")},
+          {QStringLiteral("123"), qint64(123)}, {QStringLiteral("-12.5"), money(-125000)}, {money(20000), qint64(2)}}},
+    };
+    DbQuery insert(conn(), QStringLiteral("INSERT INTO T (ID, VC, C, BI, AMOUNT, SI) VALUES (:ID, :VC, :C, :BI, :AMOUNT, :SI)"));
+    QVariant id;
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        id = qint64(r + 1);
+        insert.bindAt(0, id);
+        for (int c = 0; c < 5; ++c)
+            insert.bindAt(c + 1, rows[r][size_t(c)].written);
+        insert.execute();
+    }
+    // A value bound in place serves one run: the next needs its own.
+    EXPECT_THROW(insert.execute(), DbError);
+
+    DbQuery read(conn(), QStringLiteral("SELECT VC, C, BI, AMOUNT, SI FROM T WHERE ID = :ID"));
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        read.setParam(QStringLiteral("ID"), qint64(r + 1));
+        read.open();
+        ASSERT_FALSE(read.eof()) << r;
+        for (int c = 0; c < 5; ++c) {
+            const QVariant& expected = rows[r][size_t(c)].read;
+            EXPECT_EQ(read.value(c).metaType(), expected.metaType()) << "row " << r << " column " << c;
+            EXPECT_EQ(read.value(c), expected) << "row " << r << " column " << c;
+        }
     }
 }
 
