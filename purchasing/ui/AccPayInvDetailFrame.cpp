@@ -183,6 +183,7 @@ void TfrAccPayInvDetail::BrowseMode()
     dbluVendor->setEnabled(!hasItems);
     BitBtn2->setEnabled(!hasItems && EditingIsAllowed);
     dblOrderNo->setEnabled(!hasItems && hasVendor && EditingIsAllowed);
+    showOrderAmongAllOrders();
     cbCashClick(false);
     cbCash->setEnabled(!hasItems);
     if (hasItems)
@@ -363,8 +364,20 @@ void TfrAccPayInvDetail::dblOrderNoEnter()
 
 void TfrAccPayInvDetail::dblOrderNoExit()
 {
-    dblOrderNo->setListSource(m_allOrders);
+    showOrderAmongAllOrders();
     LastOrderId = 0;
+}
+
+// The box shows the invoice's order from the list of all orders, read
+// again when the order is not in it (one placed since it was read).
+void TfrAccPayInvDetail::showOrderAmongAllOrders()
+{
+    const QVariant order = Header().active() ? F(Header(), "ORDER_ID").value() : QVariant();
+    ClientDataSet& all = *dmReport->cdsPurOrdLu;
+    if (!order.isNull() && order.toLongLong() != 0
+        && (!all.active() || all.lookup(QStringLiteral("ORDER_ID"), order, QStringLiteral("ORDER_ID")).isNull()))
+        dmReport->UpdatePurOrdLookUp();
+    dblOrderNo->setListSource(m_allOrders);
 }
 
 void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
@@ -410,15 +423,14 @@ void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
 
 bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbluVendor && event->type() == QEvent::FocusIn)
-        LastVendorId = F(Header(), "VENDOR_ID").asInteger();
-    else if (watched == dbluVendor && event->type() == QEvent::FocusOut)
-        LastVendorId = 0;
-    else if (watched == dblOrderNo && event->type() == QEvent::FocusIn)
-        runFormAction([this] { dblOrderNoEnter(); });
-    else if (watched == dblOrderNo && event->type() == QEvent::FocusOut)
-        runFormAction([this] { dblOrderNoExit(); });
-    else if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event)) {
+    // A box's own drop-down list neither enters nor leaves it.
+    const bool entersOrLeaves = FocusEntersOrLeaves(watched, event);
+    const bool enters = entersOrLeaves && event->type() == QEvent::FocusIn;
+    if (watched == dbluVendor && entersOrLeaves)
+        LastVendorId = enters ? F(Header(), "VENDOR_ID").asInteger() : 0;
+    else if (watched == dblOrderNo && entersOrLeaves)
+        runFormAction([this, enters] { enters ? dblOrderNoEnter() : dblOrderNoExit(); });
+    else if (watched == dbluPeriod && entersOrLeaves) {
         if (event->type() == QEvent::FocusIn)
             runFormAction([this] { dbluPeriodEnter(); });
         else

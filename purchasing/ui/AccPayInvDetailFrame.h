@@ -111,6 +111,7 @@ protected:
     bool ItemDoubleClicked(const Field& field) override;
 
 private:
+    void showOrderAmongAllOrders();
     DataSource* m_allOrders = nullptr;
     DataSource* m_openOrders = nullptr;
     bool m_dueDateTyped = false;

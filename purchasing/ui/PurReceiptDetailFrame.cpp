@@ -19,6 +19,7 @@
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
+#include "sales/SettlementSave.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -143,6 +144,17 @@ void TfrPurReceiptDetail::showOrderInfo()
                               ? dmMain->cdsStores->lookup(QStringLiteral("STORE_ID"), store, QStringLiteral("NAME"))
                               : QVariant();
     lblStore->setText(name.toString());
+}
+
+bool TfrPurReceiptDetail::EditingStillAllowed()
+{
+    return EditingIsAllowed
+           && !PostedInBook(QStringLiteral("RECEIPTS"), QStringLiteral("RECEIPT_ID"), SalesUi::HeaderKey(Header(), "RECEIPT_ID"));
+}
+
+QString TfrPurReceiptDetail::RefusedSaveText() const
+{
+    return QStringLiteral("This receipt can not be modifed, Changes will be revert");
 }
 
 void TfrPurReceiptDetail::NewDocumentMode()

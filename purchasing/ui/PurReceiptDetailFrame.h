@@ -38,6 +38,10 @@ public:
     void btnPostClick() override;
 
 protected:
+    // Not once the receipt is posted in the book, by this workstation or
+    // another since it was loaded.
+    bool EditingStillAllowed() override;
+    QString RefusedSaveText() const override;
     void NewDocumentMode() override;
     void BrowseMode() override;
     void CompleteDocumentFields() override;

@@ -159,8 +159,9 @@ void TfrPurReturnDetail::ShowOrderInfo()
     if (!vendors.active())
         vendors.open();
     if (vendors.locate(QStringLiteral("VENDOR_ID"), VendorId)) {
-        if (dmSales->cdsVendPartsByVend->active())
-            dmSales->cdsVendPartsByVend->refresh();
+        // The lines show the part numbers and descriptions of this vendor.
+        for (ClientDataSet* parts : {dmSales->cdsVendPartsByVend, dmSales->cdsVendPartLu})
+            parts->active() ? parts->refresh() : parts->open();
         const auto text = [&vendors](const char* column) { return vendors.fieldByName(QString::fromLatin1(column)).asString().trimmed(); };
         QStringList lines{text("NAME"), commaJoined(text("ADDRESS1"), text("ADDRESS2")), commaJoined(text("CITY"), text("STATE")),
                           (text("ZIP") + u' ' + text("COUNTRY")).trimmed()};

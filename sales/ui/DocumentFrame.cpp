@@ -301,6 +301,7 @@ void TDocumentFrame::MasterAfterScroll()
         } else {
             if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
                 return;
+            EditingIsAllowed = DecideEditingIsAllowed();
             refreshItems();
             ItemsLoaded();
             BrowseMode();
@@ -378,9 +379,10 @@ bool TDocumentFrame::btnUpdateClick(bool FromButton)
         && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
                                                  "You ar saving to a closed period. Are you sure you want to save?"))))
         return false;
-    if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
+    if (!EditingStillAllowed()) {
+        ShowTranslatedMessage(RefusedSaveText());
         btnCancelClick(false);
+        MasterAfterScroll();
         return false;
     }
     if (Items().active())

@@ -101,6 +101,13 @@ protected:
     // The member's own rules (the default is said):
     // POSTED = 1 makes the document read-only.
     virtual bool DecideEditingIsAllowed();
+    // Whether the document still takes the user's changes as Update begins
+    // (another workstation may have posted it since it was loaded); by
+    // default what was decided when it was loaded.
+    virtual bool EditingStillAllowed() { return EditingIsAllowed; }
+    // The refusal Update shows for a document that does not take changes,
+    // before it drops them.
+    virtual QString RefusedSaveText() const { return QStringLiteral("This order can not be modifed"); }
     // A new document: editable, Inserting set, both datasets writable.
     virtual void NewDocumentMode();
     // An existing one: both datasets read-only exactly when not editable.

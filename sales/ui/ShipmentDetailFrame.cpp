@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "sales/SaleOrderRules.h"
 #include "sales/SalesDm.h"
+#include "sales/SettlementSave.h"
 #include "sales/ShipmentRules.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/GenDBUtil.h"
@@ -95,6 +96,17 @@ bool TfrShipmentDetail::DecideEditingIsAllowed()
 {
     return SalesUi::RowInteger(Header(), "POSTED") != 1
            && SaleOrderRules::EditingIsAllowed(SaleOrderRules::OnOrder, int(SalesUi::RowInteger(Header(), "BR_DEP_ID")));
+}
+
+bool TfrShipmentDetail::EditingStillAllowed()
+{
+    return EditingIsAllowed
+           && !PostedInBook(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ID"), SalesUi::RowInteger(Header(), "SHIPMENT_ID"));
+}
+
+QString TfrShipmentDetail::RefusedSaveText() const
+{
+    return QStringLiteral("This shipment record can not be modifed, Changes will be revert");
 }
 
 void TfrShipmentDetail::NewDocumentMode()

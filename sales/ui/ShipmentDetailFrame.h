@@ -36,6 +36,10 @@ public:
 
 protected:
     bool DecideEditingIsAllowed() override;
+    // Not once the shipment is posted in the book, by this workstation or
+    // another since it was loaded.
+    bool EditingStillAllowed() override;
+    QString RefusedSaveText() const override;
     void NewDocumentMode() override;
     void BrowseMode() override;
     void CompleteDocumentFields() override;

@@ -233,6 +233,110 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
 
 INSTANTIATE_TEST_SUITE_P(Roads, PurchaseOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
+// ---- A debit memo against a posted vendor invoice.
+
+class DebitMemoRoad : public ::testing::TestWithParam<Language> {};
+
+namespace {
+// A vendor's balance over the whole year (what the book owes him is below
+// zero).
+const QString vendorBalance = QStringLiteral(
+    "SELECT CAST(SUM(COALESCE(OPEN_BALANCE, 0) + COALESCE(PERIOD1_BALANCE, 0) + COALESCE(PERIOD2_BALANCE, 0)"
+    " + COALESCE(PERIOD3_BALANCE, 0) + COALESCE(PERIOD4_BALANCE, 0) + COALESCE(PERIOD5_BALANCE, 0) + COALESCE(PERIOD6_BALANCE, 0)"
+    " + COALESCE(PERIOD7_BALANCE, 0) + COALESCE(PERIOD8_BALANCE, 0) + COALESCE(PERIOD9_BALANCE, 0) + COALESCE(PERIOD10_BALANCE, 0)"
+    " + COALESCE(PERIOD11_BALANCE, 0) + COALESCE(PERIOD12_BALANCE, 0) + COALESCE(PERIOD13_BALANCE, 0)) AS NUMERIC(18, 2))"
+    " FROM VEND_ACC_TOTALS WHERE VENDOR_ID = 1");
+}
+
+// Vend Purchase Return, New: the computer distributor, the order of his
+// newest posted invoice on credit (received and invoiced in full), one
+// piece of its goods returned, Update, then Edit and Post. The list shows
+// the memo posted with its amount; the book holds the voucher 2 / 203 / 28
+// crediting the inventory and debiting the payables by the return,
+// balanced, the vendor's history line, his balance owed lowered by the
+// return and the invoice's returns grown by it.
+TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
+{
+    // The invoice as the sample company holds it: its order (of one line),
+    // the part and its cost.
+    const QList<QStringList> invoiced = Road::sampleRows(
+        GetParam(), QStringLiteral("SELECT FIRST 1 I.INVOICE_ID, I.ORDER_ID, P.DESCRIPTION, CAST(L.COST AS NUMERIC(18, 2))"
+                                   " FROM VENDOR_INVOICES I JOIN PURCHASE_ORDER_ITEMS L ON L.ORDER_ID = I.ORDER_ID"
+                                   " JOIN PARTS P ON P.PART_ID = L.PART_ID WHERE I.VENDOR_ID = 1 AND I.POSTED = 1 AND I.CASH = 0"
+                                   " AND I.PAYMENT = 0 AND I.DEBIT_MEMO_ID IS NULL AND L.RECIEVED = L.QUANTITY"
+                                   " AND (SELECT COUNT(*) FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = I.ORDER_ID) = 1"
+                                   " AND I.BRANCH_ID = (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID')"
+                                   " ORDER BY I.INVOICE_ID DESC"));
+    ASSERT_EQ(invoiced.size(), 1);
+    const QString invoice = invoiced[0][0], order = invoiced[0][1], part = invoiced[0][2], cost = invoiced[0][3];
+    const QString balanceBefore = Road::sampleRows(GetParam(), vendorBalance).value(0).value(0);
+
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("Purchasing"));
+    road.click(QStringLiteral("Vend Purchase Return"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Vendor"), gulfComputers(road));
+    road.pickFromList(QStringLiteral("Order No"), order);
+    road.shot(QStringLiteral("memo-order"));
+    road.clickCell(QStringLiteral("itemsGrid"), 1, QStringLiteral("Quantity"));
+    road.type(QStringLiteral("1"));
+    road.press(QStringLiteral("Return"));
+    road.see(QStringLiteral("itemsGrid"), QStringLiteral("memo lines"));
+    road.read(QStringLiteral("Grand Total"));
+    road.shot(QStringLiteral("memo"));
+    road.click(QStringLiteral("Update"));
+    // The new memo heads the list.
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    road.click(QStringLiteral("OK"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("memos"));
+    road.shot(QStringLiteral("memo-posted"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The line the order gave, of the order's vendor.
+    const QList<QStringList> lines = road.rows(QStringLiteral("memo lines"));
+    ASSERT_EQ(lines.size(), 1) << Road::joined(lines);
+    EXPECT_TRUE(lines[0].contains(part)) << Road::joined(lines);
+    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), cost);
+    const QList<QStringList> memo = road.bookRows(
+        QStringLiteral("SELECT MEMO_ID, POSTED, CAST(AMOUNT AS NUMERIC(18, 2)), (SELECT LIST(CAST(QUANTITY AS INTEGER))"
+                       " FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = MEMO_ID) FROM DEBIT_MEMOS WHERE ORDER_ID = %1")
+            .arg(order));
+    ASSERT_EQ(memo.size(), 1) << Road::joined(memo);
+    const QString id = memo[0][0];
+    EXPECT_EQ(memo[0].mid(1), QStringList({QStringLiteral("1"), cost, QStringLiteral("1")}));
+    // The list shows it posted, with its amount.
+    bool listed = false;
+    for (const QStringList& row : road.rows(QStringLiteral("memos")))
+        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == QStringLiteral("1"));
+    EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("memos")));
+    // Its voucher: inventory (1300) credited and payables (2000) debited
+    // by the return, balanced.
+    const QList<QStringList> voucher = road.bookRows(
+        QStringLiteral("SELECT J.LEDGER_ID || '/' || J.SUB_LEDGER || '/' || J.CLASS_ID, A.FINANCIAL_ID,"
+                       " CAST(SUM(I.AMOUNT) AS NUMERIC(18, 2)) FROM VEND_TRANS_HISTORY H"
+                       " JOIN JOURNAL_VOUCHERS J ON J.VOUCHER_ID = H.JOR_VOUCH_ID JOIN JOURNAL_VOUCHER_ITEMS I ON"
+                       " I.VOUCHER_ID = J.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                       " WHERE H.SOURCE_TYPE = 28 AND H.SOURCE_ID = %1 GROUP BY 1, 2 ORDER BY 2")
+            .arg(id));
+    EXPECT_EQ(Road::joined(voucher), QStringLiteral("2/203/28 1300 -%1\n2/203/28 2000 %1").arg(cost).toStdString());
+    // The vendor's history line and balance, and the invoice's returns.
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(AMOUNT AS NUMERIC(18, 2)) FROM VEND_TRANS_HISTORY"
+                                                         " WHERE SOURCE_TYPE = 28 AND SOURCE_ID = %1").arg(id))),
+              cost.toStdString());
+    const QString balanceAfter = road.bookRows(vendorBalance).value(0).value(0);
+    EXPECT_NEAR(balanceAfter.toDouble() - balanceBefore.toDouble(), cost.toDouble(), 0.005)
+        << balanceBefore.toStdString() << " -> " << balanceAfter.toStdString();
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CAST(PUR_RET_AMOUNT AS NUMERIC(18, 2)), DEBIT_MEMO_ID"
+                                                         " FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(invoice))),
+              QStringLiteral("%1 %2").arg(cost, id).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DebitMemoRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
 // ---- Supplies bought.
 
 class SupplyPurchaseRoad : public ::testing::TestWithParam<Language> {};

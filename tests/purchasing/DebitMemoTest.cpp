@@ -544,6 +544,31 @@ TEST_F(DebitMemos, AMemoThroughTheFrame)
     dialogs->verifyFinished();
 }
 
+// The lines show the part numbers and descriptions the order's vendor sells
+// the parts under, whichever vendor the vendor list was on.
+TEST_F(DebitMemos, TheLinesShowThePartsOfTheOrdersVendor)
+{
+    book.addVendor(2, QStringLiteral("Other Supplies"));
+    addOrder(100, {10});
+    exec("INSERT INTO PART_VENDORS (PART_ID, VENDOR_ID, VENDOR_PART_ID) VALUES (10, 1, 'G-10')");
+    for (ClientDataSet* set : {book.sales().cdsPurOrders, book.sales().cdsVendors})
+        open(set);
+    ASSERT_TRUE(book.sales().cdsVendors->locate(QStringLiteral("VENDOR_ID"), 2));
+    for (ClientDataSet* set : {book.sales().cdsVendPartsByVend, book.sales().cdsVendPartLu})
+        open(set);
+    open(&header());
+    header().append();
+    header().fieldByName(QStringLiteral("PERIOD")).setAsDate(january);
+    header().fieldByName(QStringLiteral("FISCAL_YEAR")).setAsInteger(book.yearStart());
+    TfrPurReturnDetail frame(nullptr);
+    header().fieldByName(QStringLiteral("ORDER_ID")).setAsLargeInt(100);
+    frame.dblOrderNoClick();
+    ASSERT_EQ(items().recordCount(), 1);
+    EXPECT_EQ(items().fieldByName(QStringLiteral("Description")).asString(), QStringLiteral("Bolt"));
+    EXPECT_EQ(items().fieldByName(QStringLiteral("VendorPart")).asString(), QStringLiteral("G-10"));
+    frame.btnCancelClick(false);
+}
+
 // An order completed by a receipt posted after the order list was read is
 // offered to a new memo.
 TEST_F(DebitMemos, AnOrderCompletedSinceTheListWasReadIsOffered)

@@ -22,6 +22,7 @@
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShiperFrames.h"
+#include "sales/ui/ShipmentDetailFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
@@ -41,6 +42,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -277,6 +279,74 @@ TEST_F(PurDocumentFrames, AReceiptFromItsOrderSavedAndDeletedThroughTheFrame)
     EXPECT_EQ(money(QStringLiteral("SELECT ON_HAND FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money());
     EXPECT_EQ(money(QStringLiteral("SELECT ON_ORDER FROM STORE_PARTS WHERE PART_ID = 10 AND STORE_ID = 1")), Money::fromInt(6));
     EXPECT_EQ(money(QStringLiteral("SELECT RECIEVED FROM PURCHASE_ORDER_ITEMS WHERE ORDER_ID = 3")), Money::fromInt(4));
+}
+
+// A shipment or a receipt the user is changing while another workstation
+// posts it: Update refuses with the document's own text, in the
+// interface's language, drops the change and shows the document posted.
+TEST_F(PurDocumentFrames, ADocumentPostedMeanwhileRefusesTheSaveWithItsOwnText)
+{
+    book.addCustomer(1, QStringLiteral("Local customer"));
+    exec(QStringLiteral("INSERT INTO SALE_ORDERS (ORDER_ID, CUSTOMER_ID, ORDER_DATE, BRANCH_ID, STORE_ID, STATUS, CURRENCY_ID, PRINTED,"
+                        " TITLE, INTERNAL_REF, ITEMS_TOTAL, TAX1, TAX2, PAYMENT_METHOD)"
+                        " VALUES (75, 1, CURRENT_DATE, 1, 1, 2, 1, 1, 'Sale', 'SO/1', 0, 0, 0, 1)"));
+    addOrder(3, PurOrderRules::OnOrder);
+    const QString period = QDate(QDate::currentDate().year(), 1, 31).toString(Qt::ISODate);
+    const struct {
+        const char* table;
+        const char* key;
+        qint64 id;
+        bool arabic;
+        const char* remarksBox;
+        const char* refusal;
+    } cases[] = {
+        {"SHIPMENTS", "SHIPMENT_ID", 81, false, "edRemarks", "This shipment record can not be modifed, Changes will be revert"},
+        {"SHIPMENTS", "SHIPMENT_ID", 82, true, "edRemarks", "لا يمكن تعديل سجل الشحنة هذا، وسيتم التراجع عن التغييرات"},
+        {"RECEIPTS", "RECEIPT_ID", 91, false, "DBEdit3", "This receipt can not be modifed, Changes will be revert"},
+        {"RECEIPTS", "RECEIPT_ID", 92, true, "DBEdit3", "لا يمكن تعديل سند الاستلام هذا، وسيتم التراجع عن التغييرات"},
+    };
+    for (const auto& c : cases) {
+        const bool shipment = QLatin1String(c.table) == QLatin1String("SHIPMENTS");
+        SCOPED_TRACE(std::string(c.table) + (c.arabic ? " arabic" : " english"));
+        exec(QStringLiteral("INSERT INTO %1 (%2, ORDER_ID, STORE_ID, PERIOD, FISCAL_YEAR, POSTED, REMARKS, BRANCH_ID)"
+                            " VALUES (%3, %4, 1, '%5', %6, 0, 'As loaded', 1)")
+                 .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.key))
+                 .arg(c.id)
+                 .arg(shipment ? 75 : 3)
+                 .arg(period)
+                 .arg(book.yearStart()));
+        ArabicInterface language(book, c.arabic);
+        ClientDataSet& documents = shipment ? *book.sales().cdsShipments : *book.sales().cdsReceipts;
+        documents.active() ? documents.refresh() : documents.open();
+        ASSERT_TRUE(documents.locate(QString::fromLatin1(c.key), c.id));
+        std::unique_ptr<TDocumentFrame> frame;
+        if (shipment)
+            frame = std::make_unique<TfrShipmentDetail>();
+        else
+            frame = std::make_unique<TfrPurReceiptDetail>(nullptr);
+        frame->show();
+        auto* remarks = frame->findChild<QLineEdit*>(QString::fromLatin1(c.remarksBox));
+        ASSERT_NE(remarks, nullptr);
+        remarks->setFocus();
+        remarks->selectAll();
+        QTest::keyClicks(remarks, QStringLiteral("Changed"));
+        ASSERT_TRUE(frame->btnUpdate->isEnabled());
+        // Another workstation posts the document meanwhile.
+        book.fixture.db().connect()->execute(
+            QStringLiteral("UPDATE %1 SET POSTED = 1 WHERE %2 = %3").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.key)).arg(c.id));
+        ScopedDialogScript refused({{DialogKind::Message, QString::fromUtf8(c.refusal)}});
+        QTest::mouseClick(frame->btnUpdate, Qt::LeftButton);
+        refused->verifyFinished();
+        EXPECT_EQ(book.value(QStringLiteral("SELECT REMARKS FROM %1 WHERE %2 = %3")
+                                 .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.key))
+                                 .arg(c.id))
+                      .toString(),
+                  QStringLiteral("As loaded"));
+        EXPECT_EQ(remarks->text(), QStringLiteral("As loaded"));
+        EXPECT_FALSE(frame->btnUpdate->isEnabled());
+        EXPECT_FALSE(frame->btnPost->isEnabled());
+        EXPECT_FALSE(frame->EditingIsAllowed);
+    }
 }
 
 // The receipt's period box offers the periods of its year only while the

@@ -25,12 +25,16 @@
 #include "sales/CustInvoicePosting.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/startup/MisDmOnDatabase.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHash>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -324,6 +328,48 @@ TEST(VendInvoiceOrderMark, AClerkMarksTheOrderOnlyThroughSaveAndPosting)
         commit ? clerk->commit(8) : clerk->rollback(8);
         EXPECT_EQ(order(), commit ? QStringLiteral("1/640/12") : QStringLiteral("1/0/0"));
     }
+}
+
+// The order box as the user picks from it: its drop-down list offers the
+// vendor's orders not yet invoiced (opening the list does not leave the
+// box), and the order picked fills the lines and still shows in the box
+// once the focus has left it, though it was placed after the list of all
+// orders was read.
+TEST_F(VendInvoiceOrder, TheOrderBoxOffersTheVendorsOpenOrdersAndShowsTheOnePicked)
+{
+    addOrder(940, 1, {{11, "2", "5", "2"}});
+    addOrder(941, 3, {{11, "1", "5", "1"}});
+    ClientDataSet& allOrders = *dmReport->cdsPurOrdLu;
+    allOrders.active() ? allOrders.refresh() : allOrders.open();
+    newInvoice(1);
+    TfrAccPayInvDetail frame(nullptr);
+    addOrder(942, 1, {{11, "4", "5", "4"}});
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(frame.dblOrderNo->isEnabled());
+    frame.dblOrderNo->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    frame.dblOrderNo->showPopup();
+    QCoreApplication::processEvents();
+    QStringList offered;
+    for (int row = 0; row < frame.dblOrderNo->count(); ++row)
+        offered << frame.dblOrderNo->itemText(row);
+    offered.removeAll(QString());
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("940"), QStringLiteral("942")}));
+    const int picked = frame.dblOrderNo->findText(QStringLiteral("942"));
+    ASSERT_GE(picked, 0);
+    QAbstractItemView* list = frame.dblOrderNo->view();
+    list->setCurrentIndex(list->model()->index(picked, frame.dblOrderNo->modelColumn()));
+    QTest::keyClick(list->viewport(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F(invoices(), "ORDER_ID").asLargeInt(), 942);
+    EXPECT_EQ(lines().value(Inventory), money("22"));
+    frame.edDescrip->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame.dblOrderNo->currentText(), QStringLiteral("942"));
+    dropInvoice();
 }
 
 // Another vendor for an invoice with lines: No keeps the lines and the
