@@ -308,10 +308,10 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     ASSERT_EQ(memo.size(), 1) << Road::joined(memo);
     const QString id = memo[0][0];
     EXPECT_EQ(memo[0].mid(1), QStringList({QStringLiteral("1"), cost, QStringLiteral("1")}));
-    // The list shows it posted, with its amount.
+    // The list shows it posted in words, with its amount.
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("memos")))
-        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == QStringLiteral("1"));
+        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == RoadLanguages::sampleNames(road)("Yes", "نعم"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("memos")));
     // Its voucher: inventory (1300) credited and payables (2000) debited
     // by the return, balanced.
