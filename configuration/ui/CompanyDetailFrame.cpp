@@ -29,8 +29,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using CompanyRecord::Picture;
 
 namespace {
@@ -212,8 +210,6 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     });
     connect(btnChangePassword, &QPushButton::clicked, this, &TfrCompanyDetail::btnChangePasswordClick);
     dbluCurrency->installEventFilter(this);
-    for (DBEdit* box : findChildren<DBEdit*>())
-        connect(box, &QLineEdit::textEdited, this, &TfrCompanyDetail::SetBtns);
     m_company->onStateChange = [this](DataSource&) { SetBtns(); };
     m_company->onDataChange = [this](DataSource&, const Field* field) {
         if (m_skipDataChange)
@@ -284,14 +280,12 @@ void TfrCompanyDetail::showPictures()
     }
 }
 
-// The row stays in edit while the user may change it, but Update and
-// Cancel wait for a change (a new row, a value written, a box typed into
-// and not yet left); Back otherwise.
+// The row stays in edit while the user may change it: Update and Cancel
+// then, Back otherwise.
 void TfrCompanyDetail::SetBtns()
 {
-    const QList<DBEdit*> boxes = findChildren<DBEdit*>();
-    const bool typing = std::any_of(boxes.begin(), boxes.end(), [](const DBEdit* box) { return box->isModified(); });
-    const bool open = CompanyRecord::Pending() || typing;
+    const ClientDataSet& company = *dmMis->cdsCompany;
+    const bool open = company.active() && (company.editing() || company.changeCount() > 0);
     btnUpdate->setEnabled(open && EditingIsAllowed);
     btnCancel->setEnabled(open);
     btnBack->setEnabled(!open);

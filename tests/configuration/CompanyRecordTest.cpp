@@ -21,10 +21,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,41 +305,6 @@ TEST(CompanyDetailFrame, TheCloseQuestionSavesDropsOrStays)
     EXPECT_TRUE(frame.OkToClose());
     script->verifyFinished();
     EXPECT_EQ(book.value(QStringLiteral("SELECT ZIP FROM COMPANY")).toString(), QStringLiteral("11564"));
-}
-
-// Browsing the company leaves Update and Cancel off and Back on; the first
-// key typed into a box turns them on before the box is left, a saved or
-// cancelled change off again, and a picked choice on.
-TEST(CompanyDetailFrame, UpdateAndCancelWaitForAChange)
-{
-    LedgerBook book;
-    TfrCompanyDetail frame(nullptr);
-    frame.show();
-    const struct {
-        const char* step;
-        std::function<void()> act;
-        bool changed; // Update and Cancel on, Back off
-    } steps[] = {
-        {"opened", [] {}, false},
-        {"a key typed", [&frame] { typeInto(&frame, "edCITY", QStringLiteral("J")); }, true},
-        {"cancelled", [&frame] { frame.btnCancel->click(); }, false},
-        {"typed again", [&frame] { typeInto(&frame, "edZIP", QStringLiteral("21442")); }, true},
-        {"saved", [&frame] { frame.btnUpdate->click(); }, false},
-        {"another tax method picked", [&frame] {
-             for (QRadioButton* method : frame.findChild<QWidget*>(QStringLiteral("rgTAX_DUE_METHOD"))->findChildren<QRadioButton*>())
-                 if (!method->isChecked())
-                     return method->click();
-         }, true},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.step);
-        s.act();
-        EXPECT_EQ(frame.btnUpdate->isEnabled(), s.changed);
-        EXPECT_EQ(frame.btnCancel->isEnabled(), s.changed);
-        EXPECT_EQ(frame.btnBack->isEnabled(), !s.changed);
-    }
-    EXPECT_TRUE(book.value(QStringLiteral("SELECT CITY FROM COMPANY")).isNull());
-    EXPECT_EQ(book.value(QStringLiteral("SELECT ZIP FROM COMPANY")).toString(), QStringLiteral("21442"));
 }
 
 // The book location is typed only while the row has none: a new company
