@@ -7,6 +7,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -605,8 +606,11 @@ void TfmBranchEd::reject()
 
 // ---- The branch list ----
 
-TfmBranches::TfmBranches(QWidget* parent) : QDialog(parent)
+TfmBranches::TfmBranches(QWidget* parent)
+    : QDialog(parent), m_order(std::make_unique<DataSetSettingsGuard>(QList<ClientDataSet*>{dmMis->cdsBranches}))
 {
+    // A new branch takes its place by number as soon as it is posted.
+    dmMis->cdsBranches->setIndexName(QStringLiteral("BranchIdIdx"));
     setObjectName(QStringLiteral("fmBranches"));
     setWindowTitle(QStringLiteral("Branch List Form"));
     auto* source = new DataSource(dmMis->cdsBranches, this);
@@ -634,6 +638,8 @@ TfmBranches::TfmBranches(QWidget* parent) : QDialog(parent)
     connect(btnEdit, &QPushButton::clicked, this, &TfmBranches::btnEditClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
 }
+
+TfmBranches::~TfmBranches() = default;
 
 void TfmBranches::showEvent(QShowEvent* event)
 {

@@ -9,6 +9,7 @@ namespace BranchRecords {
 class TBranchEditSession;
 }
 
+class DataSetSettingsGuard;
 class DataSource;
 class DBGrid;
 class DBLookupComboBox;
@@ -98,12 +99,15 @@ private:
     bool m_closing = false;
 };
 
-// "Branch List Form": the branches (dmMis->cdsBranches) with "&New" (a new
-// branch in the branch editor), "&Edit" (the current one) and "Close".
+// "Branch List Form": the branches (dmMis->cdsBranches) by branch number,
+// the head office first, with "&New" (a new branch in the branch editor),
+// "&Edit" (the current one) and "Close". The rows' own order (by name) is
+// back when the list goes.
 class TfmBranches : public QDialog, public FormLanguage {
     Q_OBJECT
 public:
     explicit TfmBranches(QWidget* parent = nullptr);
+    ~TfmBranches() override;
 
     DBGrid* grdBranches;
     QPushButton* btnNew;
@@ -119,6 +123,8 @@ protected:
 
 private:
     void showEditor();
+
+    std::unique_ptr<DataSetSettingsGuard> m_order;
 };
 
 // The branch records as the main window's "Branches" action opens them: the

@@ -328,6 +328,42 @@ TEST_F(BranchEditorTest, TheBranchListsColumnsFillItsGrid)
     EXPECT_GE(header->length(), header->width() - scrollBar - 2) << header->length() << " " << header->width();
 }
 
+// The branch list reads by branch number, the head office first, also
+// right after a branch was added; the shared branch rows keep their own
+// order (by name) for everyone else once the list is closed.
+TEST_F(BranchEditorTest, TheBranchListShowsANewBranchAfterTheOthersByNumber)
+{
+    const auto listed = [](const DBGrid& grid) {
+        QStringList ids;
+        for (int row = 0; row < grid.model()->rowCount(); ++row)
+            ids << grid.model()->index(row, 0).data().toString();
+        return ids;
+    };
+    auto list = std::make_unique<TfmBranches>();
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(listed(*list->grdBranches), QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
+
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("was set as the branch manger")}});
+    bool saved = false;
+    whenShown<TfmBranchEd>([&saved](TfmBranchEd& editor) {
+        typeInto(editor.findChild<QWidget*>(QStringLiteral("edNAME")), QStringLiteral("Dammam"));
+        editor.btnUpdate->click();
+        saved = !editor.isVisible();
+    });
+    list->btnNew->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_ID FROM BRANCHES WHERE NAME = 'Dammam'")).toInt(), 3);
+    EXPECT_EQ(listed(*list->grdBranches),
+              QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(mis().cdsBranches->fieldByName(QStringLiteral("BRANCH_ID")).asInteger(), 3);
+
+    list.reset();
+    EXPECT_EQ(mis().cdsBranches->indexName(), QStringLiteral("BranchNameIdx"));
+}
+
 TEST_F(BranchEditorTest, ClosingWithoutAChangeAsksNothing)
 {
     mis().DepDivOrgChart = QStringLiteral("1");

@@ -9,6 +9,7 @@
 #include "platform/ui/LayoutDirection.h"
 #include "platform/ui/ScriptedDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -297,6 +298,59 @@ TEST(DbControls, LookupComboWithoutAFieldKeepsTheUsersPick)
     QTest::keyClick(&box, Qt::Key_Delete);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_TRUE(box.keyValue().isNull());
+}
+
+// The drop-down opens on the box's own value, or on the first row when the
+// box is empty, wherever the list dataset's cursor was left (a list walked
+// to its end when it was opened).
+TEST(DbControls, TheDropDownOpensOnTheBoxsValueOrTheFirstRow)
+{
+    enum Filled { Before, After };
+    const struct {
+        const char* name;
+        QVariant value;
+        Filled filled;
+        int highlighted;
+    } cases[] = {{"a value", 2, Before, 1},
+                 {"a value far down", 59, Before, 52},
+                 {"no value", QVariant(), Before, 0},
+                 {"a value not listed", 9, Before, 0},
+                 {"a value, list filled after the box was bound", 2, After, 1},
+                 {"no value, list filled after the box was bound", QVariant(), After, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsFixture f;
+        AccountClasses lists;
+        if (c.filled == After)
+            lists.classes.emptyDataSet();
+        QWidget page;
+        auto* box = new DBLookupComboBox(&page);
+        box->setListSource(&lists.source);
+        box->setKeyField(QStringLiteral("CODE"));
+        box->setListField(QStringLiteral("DESCRIPTION"));
+        bind(*box, f.source, "CLASS");
+        f.accounts.edit();
+        f.field("CLASS").setValue(c.value);
+        f.accounts.post();
+        if (c.filled == After) {
+            lists.classes.appendRecord({1, QStringLiteral("ASSETS")});
+            lists.classes.appendRecord({2, QStringLiteral("LIABILITIES")});
+            lists.classes.appendRecord({3, QStringLiteral("REVENUE")});
+        }
+        // More rows than the drop-down shows at once.
+        for (int code = 10; code < 60; ++code)
+            lists.classes.appendRecord({code, QStringLiteral("CLASS %1").arg(code)});
+        lists.classes.last();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        box->setFocus();
+        box->showPopup();
+        QApplication::processEvents();
+        EXPECT_EQ(box->view()->currentIndex().row(), c.highlighted);
+        QAbstractItemView* shown = box->view();
+        EXPECT_TRUE(shown->viewport()->rect().intersects(shown->visualRect(shown->currentIndex())));
+        box->hidePopup();
+    }
 }
 
 namespace {
