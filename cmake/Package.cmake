@@ -1,8 +1,9 @@
 # The Debian package of the system, for the whole machine under /usr: the
 # program in bin/, its libraries and the setup tools in lib/orblek/, its data
-# files in the program folder share/QUILLMERE/ORBLEK/ (Bin/, SetUp/, Doc/)
-# that the folder layout finds beside bin/, the menu entry and the icon. The
-# database server and client come from the distribution's Firebird 3
+# files in the program folder share/QUILLMERE/ORBLEK/ (Bin/, SetUp/, Doc/,
+# and Reports/ with the report definitions, resources/reports) that the
+# folder layout finds beside bin/, the menu entry and the icon. The database
+# server and client come from the distribution's Firebird 3
 # packages; the package manager keeps the file list, so no update site and
 # no install record are involved.
 #

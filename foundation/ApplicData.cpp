@@ -36,7 +36,7 @@ const QString ProjectName = QStringLiteral("ORBLEK");
 struct Folders {
     QString exe, baseName, iniFileName;
     QString program, commonData, userData, temp;
-    QString data, reports, txt, errorLog, bin, setUp, doc, installedData;
+    QString data, reports, txt, errorLog, bin, setUp, doc, packageReports, installedData;
     bool developerLayout = false;
 };
 
@@ -273,6 +273,7 @@ void BuildFolderLayout(const QString& exePath)
     f.bin = created(f.program + QStringLiteral("Bin/"));
     f.setUp = created(f.program + QStringLiteral("SetUp/"));
     f.doc = created(f.program + QStringLiteral("Doc/"));
+    f.packageReports = f.program + QStringLiteral("Reports/");
     if (f.developerLayout)
         created(dataRoot + QStringLiteral("DevWork/"));
     f.installedData = f.commonData + QStringLiteral("Data/");
@@ -293,6 +294,7 @@ const QString& ErrorLogFolder() { return state().folders.errorLog; }
 const QString& BinFolder() { return state().folders.bin; }
 const QString& SetUpFolder() { return state().folders.setUp; }
 const QString& DocFolder() { return state().folders.doc; }
+const QString& PackageReportsFolder() { return state().folders.packageReports; }
 const QString& InstalledDataFolder() { return state().folders.installedData; }
 bool RunningUnderIde() { return state().folders.developerLayout; }
 

@@ -19,6 +19,8 @@ class SettingsStore;
 //   DataFolder, ReportsFolder, TxtFolder, ErrorLogFolder: "Data/", "Reports/",
 //   "Txt/", "Error Log/" under CommonDataFolder; BinFolder, SetUpFolder,
 //   DocFolder: "Bin/", "SetUp/", "Doc/" under ProgramFolder.
+//   PackageReportsFolder: "Reports/" under ProgramFolder, the report
+//   definitions a system package lays beside Bin/; named, not created.
 // Developer layout, when the program runs from a build tree (a folder at or
 // above ExeFolder holds the CMakeCache.txt of project ORBLEK whose source
 // folder exists): ProgramFolder is the build folder, so BinFolder is the
@@ -77,6 +79,7 @@ const QString& ErrorLogFolder();
 const QString& BinFolder();
 const QString& SetUpFolder();
 const QString& DocFolder();
+const QString& PackageReportsFolder();
 // CommonDataFolder + "Data/" in both layouts; named, not created.
 const QString& InstalledDataFolder();
 // True when the program runs from a build tree (the developer layout).

@@ -8,6 +8,7 @@
 #include "ledger/MainDm.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
@@ -41,7 +42,16 @@ QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage)
     default:
         return {};
     }
-    return ApplicData::ReportsFolder() + prefix + Family;
+    return ReportDefinitionPath(ApplicData::ReportsFolder(), prefix + Family);
+}
+
+QString ReportDefinitionPath(const QString& Folder, const QString& Name)
+{
+    const QString file = QFileInfo(Name).fileName().contains(u'.') ? Name : Name + QLatin1StringView(ReportDefinition::Extension);
+    const QString packaged = ApplicData::PackageReportsFolder();
+    if (!QFileInfo(Folder + file).isFile() && !packaged.isEmpty() && QFileInfo(packaged + file).isFile())
+        return packaged + Name;
+    return Folder + Name;
 }
 
 bool NameReportFamilyFile(const QString& Family)

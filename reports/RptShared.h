@@ -29,12 +29,19 @@ extern int OpenReportFamily;
 extern bool PrintingAborted;
 
 // The printing language (rule L): the file of the family that the
-// "PRINT_JOB" preference PrintingLanguage picks, in the reports folder and
-// without extension: 0 the interface language ("ARB_" in Arabic mode, else
-// "ENG_"), 1 "ARB_", 2 "ENG_"; empty for any other value.
+// "PRINT_JOB" preference PrintingLanguage picks, in the reports folder (see
+// ReportDefinitionPath) and without extension: 0 the interface language
+// ("ARB_" in Arabic mode, else "ENG_"), 1 "ARB_", 2 "ENG_"; empty for any
+// other value.
 QString ReportFamilyFile(const QString& Family);
 // The same for a printing language given (the codes of PrintingLanguage).
 QString ReportFamilyFileIn(const QString& Family, int PrintingLanguage);
+// Where the report definition name (a file name, ".orpt" understood when it
+// has none) is read from: Folder + name when Folder holds it (a user's own or
+// edited definition), else the package's reports folder beside the program
+// when that holds it, else Folder + name, so that opening it fails naming
+// the report and the user's folder.
+QString ReportDefinitionPath(const QString& Folder, const QString& Name);
 // Names that file in dmReport->RvProject (closing it first); any other
 // PrintingLanguage leaves the project's file as it was. Returns whether a
 // file was named.

@@ -205,7 +205,7 @@ void TfmDocMainRep::openGroupProject(const QString& Family)
         return;
     ReportProject& project = *dmReport->RvProject;
     project.close();
-    project.setProjectFile(ReportPath + QFileInfo(file).fileName());
+    project.setProjectFile(ReportDefinitionPath(ReportPath, QFileInfo(file).fileName()));
     if (!QFileInfo(project.fileName()).isFile()) {
         ShowTranslatedMessage(QStringLiteral("Report file was not found"));
         return;

@@ -99,6 +99,8 @@ TEST(ApplicData, FolderLayoutOfInstalledProgramAndBuildTree)
             {"BinFolder", ApplicData::BinFolder(), program + QStringLiteral("Bin/")},
             {"SetUpFolder", ApplicData::SetUpFolder(), program + QStringLiteral("SetUp/")},
             {"DocFolder", ApplicData::DocFolder(), program + QStringLiteral("Doc/")},
+            // Only named: a system package fills it, the program never does.
+            {"PackageReportsFolder", ApplicData::PackageReportsFolder(), program + QStringLiteral("Reports/"), false},
             // Only named: the online update check derives its folders from it.
             {"InstalledDataFolder", ApplicData::InstalledDataFolder(), common + QStringLiteral("Data/"), false},
         };

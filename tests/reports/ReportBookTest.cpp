@@ -27,6 +27,8 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -133,6 +135,26 @@ TEST_F(ReportBook, ItemsShowTheirFramesAndGroupsTheirProjects)
     EXPECT_FALSE(analysis->isDisabled());
     EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ENG_GENERAL_LEDGER")));
     EXPECT_TRUE(list.ListBox1->findItems(QStringLiteral("Charges and Payment Analysis"), Qt::MatchExactly).isEmpty());
+}
+
+// A program the system package installed: the user's reports folder lacks
+// the payables definitions, so the book lists those laid beside the program.
+TEST_F(ReportBook, TheBookReadsThePackagesDefinitionsTheUserLacks)
+{
+    const QString package = ApplicData::PackageReportsFolder();
+    ASSERT_TRUE(package.startsWith(book.fixture.home().home.root() + u'/'));
+    ASSERT_TRUE(QDir().mkpath(package));
+    ASSERT_TRUE(installReportFamilies({PayableFamily}, package));
+    for (const char* prefix : {"ENG_", "ARB_"})
+        ASSERT_TRUE(QFile::remove(ApplicData::ReportsFolder() + QLatin1StringView(prefix) + QLatin1StringView(PayableFamily)
+                                  + QStringLiteral(".orpt")));
+    TfmMainReport window;
+    window.show();
+    ASSERT_NE(window.DockForm, nullptr);
+    TfmDocMainRep& list = *window.DockForm;
+    click(list, list.Node(3, 1));
+    EXPECT_EQ(dmReport->RvProject->fileName(), package + QStringLiteral("ENG_ACC_PAYABLE.orpt"));
+    EXPECT_FALSE(list.ListBox1->findItems(QStringLiteral("Charges and Payment Analysis"), Qt::MatchExactly).isEmpty());
 }
 
 // Escape closes the book as its close box does: the frame shown is closed

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QListWidget>
+#include <QPair>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -106,6 +107,48 @@ TEST_F(ReportRunnerTest, ThePrintingLanguagePicksTheFile)
         const QString expected = c.prefix ? ApplicData::ReportsFolder() + QLatin1StringView(c.prefix) + QStringLiteral("SALES")
                                           : QStringLiteral("/before");
         EXPECT_EQ(dmReport->RvProject->projectFile(), expected) << c.printingLanguage << c.arabicMode;
+    }
+}
+
+// A family's file is the user's own when the user's reports folder holds it,
+// else the one the system package laid beside the program; with neither,
+// opening fails naming the file in the user's folder.
+TEST_F(ReportRunnerTest, TheUsersDefinitionWinsOverThePackagesOne)
+{
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    const QString name = QStringLiteral("ENG_ACCOUNTS");
+    const QString user = ApplicData::ReportsFolder();
+    const QString package = ApplicData::PackageReportsFolder();
+    ASSERT_TRUE(package.startsWith(home.path(QStringLiteral("opt/orblek/share/"))));
+    ASSERT_TRUE(QDir().mkpath(package));
+    const struct {
+        bool inUserFolder;
+        bool inPackageFolder;
+        const QString& readFrom;
+    } cases[] = {{true, true, user}, {true, false, user}, {false, true, package}, {false, false, user}};
+    ReportProject& project = *dmReport->RvProject;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inUserFolder) + "/" + std::to_string(c.inPackageFolder));
+        const QPair<QString, bool> places[] = {{user, c.inUserFolder}, {package, c.inPackageFolder}};
+        for (const auto& [folder, holds] : places) {
+            QFile::remove(folder + name + QStringLiteral(".orpt"));
+            if (holds) {
+                ASSERT_TRUE(QFile::copy(sampleFamilyFile("ENG"), folder + name + QStringLiteral(".orpt")));
+            }
+        }
+        ASSERT_TRUE(NameReportFamilyFile(QStringLiteral("ACCOUNTS")));
+        EXPECT_EQ(project.fileName(), c.readFrom + name + QStringLiteral(".orpt"));
+        if (c.inUserFolder || c.inPackageFolder) {
+            EXPECT_NO_THROW(project.open());
+            EXPECT_TRUE(project.reportList().contains(QStringLiteral("Grouped List")));
+            continue;
+        }
+        try {
+            project.open();
+            ADD_FAILURE() << "opened a file that is nowhere";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Report file was not found: ") + user + name + QStringLiteral(".orpt"));
+        }
     }
 }
 
