@@ -311,7 +311,7 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     // The list shows it posted in words, with its amount.
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("memos")))
-        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == RoadLanguages::sampleNames(road)("Yes", "نعم"));
+        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == RoadLanguages::sampleNames(road)("YES", "نعم"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("memos")));
     // Its voucher: inventory (1300) credited and payables (2000) debited
     // by the return, balanced.
