@@ -5,6 +5,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/SqlDataSet.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/report/ReportProject.h"
@@ -14,7 +15,6 @@
 #include "startup/ReportDm.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 namespace {
 QString familyFile(int PrintingLanguage)
@@ -91,13 +91,7 @@ void PrintFinancialList(int PrintingLanguage, const QString& FileName)
 void PrintFinancialCategories(int PrintingLanguage, int Class, const QString& FileName)
 {
     ClientDataSet& categories = dmMain->cdsFinancial->opened();
-    const QString filter = categories.filter();
-    const bool filtered = categories.filtered();
-    const auto restore = qScopeGuard([&] {
-        categories.setFiltered(false);
-        categories.setFilter(filter);
-        categories.setFiltered(filtered);
-    });
+    const DataSetSettingsGuard keep({&categories});
     categories.setFiltered(false);
     categories.setFilter(Class > 0 ? QStringLiteral("CLASS = %1").arg(Class) : QString());
     categories.setFiltered(Class > 0);
