@@ -10,6 +10,7 @@
 #include <QHash>
 #include <bit>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -107,7 +108,8 @@ bool ColumnTable::wordOf(const QVariant& v, FieldType type, qint64& word)
     case FieldType::LargeInt:
         if (!isIntegerType(id))
             return false;
-        word = v.toLongLong();
+        // The two kinds rows are made of read as they lie, the others converted.
+        word = id == QMetaType::LongLong ? held<qlonglong>(v) : id == QMetaType::Int ? held<int>(v) : v.toLongLong();
         return true;
     case FieldType::Money:
     case FieldType::Decimal:
@@ -188,9 +190,67 @@ void ColumnTable::popRow()
 
 void ColumnTable::appendRows(const ColumnTable& from, int first, int count)
 {
-    reserve(m_rows + count);
-    for (int r = first; r < first + count; ++r)
-        copyRow(appendRow(), from, r);
+    if (&from == this) { // a text of the pool itself may move as the pool grows
+        reserve(m_rows + count);
+        for (int r = first; r < first + count; ++r)
+            copyRow(appendRow(), from, r);
+        return;
+    }
+    std::vector<int> rows(static_cast<size_t>(count));
+    std::iota(rows.begin(), rows.end(), first);
+    std::vector<int> columns(m_columns.size(), -1);
+    std::iota(columns.begin(), columns.begin() + std::min(columnCount(), from.columnCount()), 0);
+    appendRowsOf(from, rows, columns);
+}
+
+void ColumnTable::appendRowsOf(const ColumnTable& from, const std::vector<int>& rows, const std::vector<int>& columns)
+{
+    const int start = m_rows;
+    const size_t end = size_t(start) + rows.size();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        Column& c = m_columns[i];
+        c.words.resize(end, 0);
+        c.nulls.resize((end + 63) / 64, ~quint64(0)); // the bits past the last row stay set
+        if (c.storage == Storage::Bytes)
+            c.bytes.resize(end);
+        if (columns[i] >= 0)
+            appendColumn(c, start, from.m_columns[size_t(columns[i])], rows);
+    }
+    m_rows = int(end);
+}
+
+void ColumnTable::appendColumn(Column& c, int start, const Column& from, const std::vector<int>& rows)
+{
+    const auto isNull = [&](int row) { return (from.nulls[size_t(row) >> 6] >> (row & 63)) & 1; };
+    if (c.storage == Storage::Text) {
+        size_t room = c.pool.size();
+        for (const int row : rows)
+            if (!isNull(row))
+                room += 2 + size_t(viewAt(from.pool, from.words[size_t(row)]).size());
+        c.pool.reserve(room);
+    }
+    int to = start;
+    for (const int row : rows) {
+        if (!isNull(row)) {
+            switch (c.storage) {
+            case Storage::Text: {
+                const qint64 offset = from.words[size_t(row)];
+                const auto text = from.pool.begin() + offset;
+                c.words[size_t(to)] = qint64(c.pool.size());
+                c.pool.insert(c.pool.end(), text, text + 2 + viewAt(from.pool, offset).size());
+                break;
+            }
+            case Storage::Bytes:
+                c.bytes[size_t(to)] = from.bytes[size_t(row)];
+                break;
+            default:
+                c.words[size_t(to)] = from.words[size_t(row)];
+                break;
+            }
+            c.nulls[size_t(to) >> 6] &= ~(quint64(1) << (to & 63));
+        }
+        ++to;
+    }
 }
 
 void ColumnTable::clear()

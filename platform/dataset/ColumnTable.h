@@ -36,6 +36,10 @@ public:
     // Appends rows of a table of the same column types (for the columns
     // both have; the others null).
     void appendRows(const ColumnTable& from, int first, int count);
+    // Appends the rows `rows` of another table (not this one), column by
+    // column: `columns` gives, for each column here, the other table's
+    // column of the same type, or -1 for a column left null.
+    void appendRowsOf(const ColumnTable& from, const std::vector<int>& rows, const std::vector<int>& columns);
     void clear();
 
     bool isNull(int row, int column) const
@@ -97,6 +101,9 @@ private:
     // The word a value of the type takes; false when it is of another kind.
     static bool wordOf(const QVariant& value, FieldType type, qint64& word);
     void setNullBit(Column& c, int row, bool null);
+    // The column's values of those rows of another table's column after
+    // its last row, the rows themselves already counted in the null bits.
+    static void appendColumn(Column& c, int start, const Column& from, const std::vector<int>& rows);
     void dropText(Column& c, int row);
     void compactPool(Column& c);
 

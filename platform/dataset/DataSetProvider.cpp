@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -309,7 +310,7 @@ struct UpdatePlan {
 struct Statement {
     bool withText = false;
     QString sql;
-    QByteArray shape;
+    std::string shape;
     std::vector<const QVariant*> values;
 
     void text(QLatin1StringView part)
@@ -325,7 +326,7 @@ struct Statement {
     void column(int c, char role)
     {
         const char part[] = {char(c & 0xff), char(c >> 8), role};
-        shape.append(part, qsizetype(sizeof part));
+        shape.append(part, sizeof part);
     }
     void addParam(const QVariant& value)
     {
@@ -371,6 +372,16 @@ public:
         return *query;
     }
     bool uses(const DbConnection& connection) const { return &m_connection == &connection; }
+    // The statement of the next row, empty: built in the room the rows
+    // before left, not in fresh memory for each row.
+    Statement& next()
+    {
+        m_next.withText = false;
+        m_next.sql.clear();
+        m_next.shape.clear();
+        m_next.values.clear();
+        return m_next;
+    }
 
 private:
     // Statements differ by the fields a row writes; past this many the
@@ -378,7 +389,8 @@ private:
     static constexpr size_t MaxStatements = 64;
     DbConnection& m_connection;
     int m_transaction = 0;
-    std::unordered_map<QByteArray, std::unique_ptr<DbQuery>> m_queries;
+    std::unordered_map<std::string, std::unique_ptr<DbQuery>> m_queries;
+    Statement m_next;
 };
 
 // WHERE of UPDATE and DELETE: the key, then the fields the mode adds, with
@@ -457,12 +469,12 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
 {
     const DataPacket::Row& values = delta.rows[size_t(row.index)];
     s.values.reserve(plan.columns.size());
-    s.shape.reserve(qsizetype(plan.columns.size() * 3 + 1));
+    s.shape.reserve(plan.columns.size() * 3 + 1);
     if (row.kind == UpdateKind::Insert) {
-        s.shape.append('I');
+        s.shape.append(1, 'I');
         Statement list; // the VALUES list
         list.withText = s.withText;
-        list.values.reserve(plan.columns.size());
+        std::swap(list.values, s.values); // with the room made for them
         QStringList names;
         for (int c = 0; c < int(plan.columns.size()); ++c) {
             if (!writable(plan.columns[size_t(c)]) || values.values[size_t(c)].isNull())
@@ -483,7 +495,7 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
         return true;
     }
     if (row.kind == UpdateKind::Modify) {
-        s.shape.append('U');
+        s.shape.append(1, 'U');
         const DataPacket::Row& changed = delta.rows[size_t(row.index) + 1];
         s.text(QStringLiteral("UPDATE ") + plan.quotedTable + QStringLiteral(" SET "));
         for (int c = 0; c < int(plan.columns.size()); ++c) {
@@ -501,7 +513,7 @@ bool buildStatement(Statement& s, const UpdatePlan& plan, const DataPacket& delt
         s.text(plan.updateReturning);
         return true;
     }
-    s.shape.append('D');
+    s.shape.append(1, 'D');
     s.text(QStringLiteral("DELETE FROM ") + plan.quotedTable);
     addWhere(s, plan, values, nullptr, mode);
     return true;
@@ -515,7 +527,7 @@ std::optional<std::vector<QVariant>> writeRow(Statements& statements, const Upda
                                               const LogRow& row, const std::vector<QVariant>& written,
                                               DataSetProvider::UpdateMode mode)
 {
-    Statement s;
+    Statement& s = statements.next();
     if (!buildStatement(s, plan, delta, row, mode))
         return std::nullopt;
     const DbQuery& query = statements.run(s, [&] {
@@ -1287,8 +1299,8 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
     DataPacket added;
     added.fields = fields;
     added.table = std::make_shared<PacketTable>(fieldTypes(fields));
-    ColumnTable& to = added.table->values;
-    to.reserve(int(outcome.delta.rows.size()));
+    std::vector<int> rows;
+    rows.reserve(outcome.delta.rows.size());
     for (const DataPacket::Row& row : outcome.delta.rows) {
         if (row.state != RowState::Inserted || !store.isAlive(row.sourceRow) || store.table.isNull(row.sourceRow, columns[size_t(key)]))
             return false;
@@ -1296,11 +1308,11 @@ bool appendAddedRows(ClientDataSet& list, const QString& keyField, ClientDataSet
         if (id <= last)
             return false;
         last = id;
-        const int at = added.table->appendRow();
-        for (size_t f = 0; f < columns.size(); ++f)
-            if (columns[f] >= 0)
-                to.copyValue(at, int(f), store.table, row.sourceRow, columns[f]);
+        rows.push_back(row.sourceRow);
     }
+    added.table->values.appendRowsOf(store.table, rows, columns);
+    added.table->states.assign(rows.size(), RowState::Unmodified);
+    added.table->changeIndexes.assign(rows.size(), -1);
     ClientDataSetPrivate::of(list).appendPacket(std::move(added), true);
     return true;
 }
