@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
@@ -706,12 +707,13 @@ std::optional<QList<TAccountLookupRow>> onlyAdded(const UpdateResult& outcome)
     for (const DataPacket::Row& row : log.rows) {
         if (row.state != DataPacket::RowState::Inserted || row.values[size_t(category)].isNull())
             return std::nullopt;
+        const auto whole = [&](int column) { return FieldValue::toInt64(row.values[size_t(column)], log.fields[column].name); };
         TAccountLookupRow account;
-        account.id = row.values[size_t(id)].toLongLong();
+        account.id = whole(id);
         account.number = row.values[size_t(number)].toString();
-        account.branch = row.values[size_t(branch)].toLongLong();
+        account.branch = whole(branch);
         for (size_t k = 0; k < 5; ++k)
-            account.components[k] = row.values[size_t(components[k])].toLongLong();
+            account.components[k] = whole(components[k]);
         account.signature = row.values[size_t(signature)].toString();
         account.category = row.values[size_t(category)].toString();
         added.append(account);

@@ -745,12 +745,16 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVa
     if (batch)
         store.beginBatch();
     store.reserveInserts(int(kept.size()));
+    std::vector<const Field*> defaulted; // the fields with the defaults an append gives, where the row gives nothing
+    for (const auto& f : d->fields)
+        if (f->m_kind == FieldKind::Data && f->m_slot >= 0 && !f->m_default.isNull())
+            defaulted.push_back(f.get());
     d->operating = true;
     try {
         for (DataPacket::Row& row : kept) {
             std::vector<QVariant>& cells = row.values;
-            for (const auto& f : d->fields) // the defaults an append gives, where the row gives nothing
-                if (f->m_kind == FieldKind::Data && f->m_slot >= 0 && !f->m_default.isNull() && cells[size_t(f->m_slot)].isNull())
+            for (const Field* f : defaulted)
+                if (cells[size_t(f->m_slot)].isNull())
                     cells[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
             cells.resize(size_t(store.stride()));
             store.insertRow(cells, ClientDataSetPrivate::NoRow);

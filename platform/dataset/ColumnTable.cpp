@@ -398,9 +398,16 @@ void ColumnTable::setText(int row, int column, QStringView text)
         setText(row, column, text.toString()); // a text of the pool itself may move as the pool grows
         return;
     }
-    char16_t* at = beginText(row, column, text.size());
-    std::memcpy(at, chars, size_t(text.size()) * sizeof(char16_t));
-    endText(row, column, text.size());
+    Column& to = m_columns[size_t(column)];
+    dropText(to, row);
+    const size_t offset = to.pool.size();
+    const qsizetype length = text.size();
+    const char16_t head[] = {char16_t(length & 0xFFFF), char16_t(quint64(length) >> 16)};
+    to.pool.insert(to.pool.end(), head, head + 2);
+    to.pool.insert(to.pool.end(), chars, chars + length);
+    to.words[size_t(row)] = qint64(offset);
+    setNullBit(to, row, false);
+    compactIfWasteful(to);
 }
 
 char16_t* ColumnTable::beginText(int row, int column, qsizetype length)
@@ -422,6 +429,11 @@ void ColumnTable::endText(int row, int column, qsizetype written)
     c.pool[offset] = char16_t(written & 0xFFFF);
     c.pool[offset + 1] = char16_t(quint64(written) >> 16);
     setNullBit(c, row, false);
+    compactIfWasteful(c);
+}
+
+void ColumnTable::compactIfWasteful(Column& c)
+{
     if (c.garbage > 4096 && size_t(c.garbage) * 2 > c.pool.size())
         compactPool(c);
 }

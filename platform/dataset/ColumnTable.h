@@ -106,6 +106,8 @@ private:
     static void appendColumn(Column& c, int start, const Column& from, const std::vector<int>& rows);
     void dropText(Column& c, int row);
     void compactPool(Column& c);
+    // Compacts the pool once most of it is garbage.
+    void compactIfWasteful(Column& c);
 
     std::vector<Column> m_columns;
     int m_rows = 0;

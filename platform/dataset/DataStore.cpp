@@ -48,9 +48,11 @@ int DataStore::columnIndex(const QString& name) const
 
 std::vector<QVariant> DataStore::rowValues(RowId row, int count) const
 {
-    std::vector<QVariant> values(size_t(count < 0 ? stride() : count));
-    for (size_t c = 0; c < values.size(); ++c)
-        values[c] = table.value(row, int(c));
+    const int columns = count < 0 ? stride() : count;
+    std::vector<QVariant> values;
+    values.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        values.push_back(table.value(row, c));
     return values;
 }
 
