@@ -9,8 +9,14 @@
 // lookups, which take them at their next read).
 // Raw: the same rows (keys, numbers, components) inserted with one
 // statement prepared once, in one transaction, into a second book.
-// The paths take turns, each run on fresh books; each figure is the median
-// of three runs.
+// Both paths first run once untimed, each on books of its own, so that
+// neither pays on its clock the process's first use of the engine's code,
+// its character-set converters and the memory later runs reuse (which fell
+// on ours alone when it always ran first). Then each run makes fresh books
+// and the paths take turns at going first; each figure is the median of
+// three runs: of the wall clock (the goal), and of the processor time of
+// the thread that does the work (the embedded engine works on the caller's
+// thread), which a loaded machine's wait for a processor leaves out.
 //
 //   bench_chart [departments]    default 10 (10 divisions, 50 categories,
 //                                2 branches: 1,000 accounts per department)
@@ -32,6 +38,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <ctime>
 
 using namespace Firebird;
 
@@ -71,6 +79,13 @@ QString milliseconds(qint64 nanoseconds)
     return QString::number(double(nanoseconds) / 1e6, 'f', 0);
 }
 
+qint64 threadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The rows the raw path writes: the same keys, numbers and components.
 struct Row {
     qint64 id;
@@ -81,6 +96,7 @@ struct Row {
 struct OursRun {
     qint64 built = 0;    // building the accounts
     qint64 total = 0;    // building and saving them
+    qint64 cpu = 0;      // the same in the thread's processor time
     qint64 lookups = 0;  // the lookups' first read afterwards
     std::vector<Row> rows;
 };
@@ -123,8 +139,10 @@ OursRun ours(const QString& file, int departments)
     dmMain->cdsGlAccounts->open();
     const AccountChart::GenerationRequest asked = request(departments);
     QElapsedTimer timer;
+    const qint64 cpu = threadCpu();
     const int built = generateAndSave(asked, timer, result.built);
     result.total = timer.nsecsElapsed();
+    result.cpu = threadCpu() - cpu;
     // The lookups take the new accounts at their next read, not in the save.
     timer.restart();
     const int listed = dmReport->cdsAccNameLu->recordCount();
@@ -166,15 +184,29 @@ OursRun ours(const QString& file, int departments)
     fb.check();
 }
 
-qint64 raw(const QString& file, const std::vector<Row>& rows)
+struct RawRun {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+RawRun raw(const QString& file, const std::vector<Row>& rows)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     RawInsert insert(fb, "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, DEPARTMENT_ID, DIVISION_ID,"
                          " ACCOUNT_SIGNATURE, SUSPENDED) VALUES (?, ?, ?, ?, ?, ?, '12000', 0)");
     QElapsedTimer timer;
+    const qint64 cpu = threadCpu();
     timer.start();
     insertRaw(fb, insert, rows);
-    return timer.nsecsElapsed();
+    return {timer.nsecsElapsed(), threadCpu() - cpu};
+}
+
+bool sameRows(const std::vector<Row>& a, const std::vector<Row>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Row& x, const Row& y) {
+        return x.id == y.id && x.name == y.name && x.financial == y.financial && x.branch == y.branch
+            && x.department == y.department && x.division == y.division;
+    });
 }
 }
 
@@ -189,18 +221,34 @@ int main(int argc, char** argv)
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 0)
             departments = arg.toInt();
-    std::vector<qint64> oursTimes, builtTimes, savedTimes, lookupTimes, rawTimes;
+    // The untimed first run; its rows are those every run writes.
+    makeBook(folder.filePath(QStringLiteral("OURS_FIRST.FDB")), departments);
+    makeBook(folder.filePath(QStringLiteral("RAW_FIRST.FDB")), departments);
+    const std::vector<Row> rows = ours(folder.filePath(QStringLiteral("OURS_FIRST.FDB")), departments).rows;
+    raw(folder.filePath(QStringLiteral("RAW_FIRST.FDB")), rows);
+    std::vector<qint64> oursTimes, oursCpu, builtTimes, savedTimes, lookupTimes, rawTimes, rawCpu;
     for (int run = 0; run < Runs; ++run) {
         const QString oursFile = folder.filePath(QStringLiteral("OURS%1.FDB").arg(run));
         const QString rawFile = folder.filePath(QStringLiteral("RAW%1.FDB").arg(run));
         makeBook(oursFile, departments);
         makeBook(rawFile, departments);
+        const auto runRaw = [&] {
+            const RawRun figures = raw(rawFile, rows);
+            rawTimes.push_back(figures.wall);
+            rawCpu.push_back(figures.cpu);
+        };
+        if (run % 2 == 1) // taking turns: neither always meets the other's leftovers
+            runRaw();
         const OursRun figures = ours(oursFile, departments);
+        if (!sameRows(figures.rows, rows))
+            qFatal("a run wrote other accounts than the first");
         oursTimes.push_back(figures.total);
+        oursCpu.push_back(figures.cpu);
         builtTimes.push_back(figures.built);
         savedTimes.push_back(figures.total - figures.built);
         lookupTimes.push_back(figures.lookups);
-        rawTimes.push_back(raw(rawFile, figures.rows));
+        if (run % 2 == 0)
+            runRaw();
     }
     const int expected = Categories * departments * Divisions * 2;
     out << QStringLiteral("account generation, %1 accounts (50 categories x %2 departments x 10 divisions x 2 branches), embedded,"
@@ -209,6 +257,8 @@ int main(int argc, char** argv)
                .arg(departments)
                .arg(Runs)
                .arg(milliseconds(median(oursTimes)), milliseconds(median(rawTimes)), ratio(median(oursTimes), median(rawTimes)));
+    out << QStringLiteral("  processor time of the working thread, median: ours %1 ms, raw %2 ms, ratio %3x\n")
+               .arg(milliseconds(median(oursCpu)), milliseconds(median(rawCpu)), ratio(median(oursCpu), median(rawCpu)));
     out << QStringLiteral("  of ours, medians: built (numbers, keys, duplicate check) %1 ms, saved (apply, the account list given"
                           " the new accounts, the lookups told of them) %2 ms\n")
                .arg(milliseconds(median(builtTimes)), milliseconds(median(savedTimes)));
