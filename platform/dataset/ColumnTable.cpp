@@ -108,7 +108,7 @@ bool ColumnTable::wordOf(const QVariant& v, FieldType type, qint64& word)
     case FieldType::LargeInt:
         if (!isIntegerType(id))
             return false;
-        // The two kinds rows are made of read as they lie, the others converted.
+        // An int or a 64-bit integer, the usual kinds, read as it lies; others converted.
         word = id == QMetaType::LongLong ? held<qlonglong>(v) : id == QMetaType::Int ? held<int>(v) : v.toLongLong();
         return true;
     case FieldType::Money:

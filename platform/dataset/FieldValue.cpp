@@ -455,7 +455,7 @@ qint64 toInt64(const QVariant& value, const QString& fieldName)
     if (value.isNull())
         return 0;
     switch (typeId(value)) {
-    case QMetaType::Int: // the two kinds rows are made of, read as they lie
+    case QMetaType::Int: // the usual kinds, read as they lie
         return ref<int>(value);
     case QMetaType::LongLong:
         return ref<qlonglong>(value);
