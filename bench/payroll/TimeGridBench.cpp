@@ -8,8 +8,8 @@
 //   transaction, against the raw client API updating the same stored days
 //   and inserting the others with prepared statements in one transaction.
 // The time an employee should not grow with their number. The paths take
-// turns, the row versions the saves left collected before the loads; the
-// figures are the medians of five.
+// turns (the loads going first each in turn), the row versions the saves
+// left collected before the loads; the figures are the medians of five.
 //
 //   bench_time_grid
 
@@ -187,8 +187,15 @@ int main(int argc, char** argv)
         std::vector<qint64> loads, rawLoads, saves, rawSaves;
         for (int run = 0; run < 5; ++run) {
             collectGarbage(connection);
-            loads.push_back(loadOurs(connection, workDays, size_t(employees)));
-            rawLoads.push_back(loadRaw(fb, size_t(employees)));
+            // The first read after a save pays for what the collection
+            // left: each path goes first in turn.
+            if (run % 2 == 0) {
+                loads.push_back(loadOurs(connection, workDays, size_t(employees)));
+                rawLoads.push_back(loadRaw(fb, size_t(employees)));
+            } else {
+                rawLoads.push_back(loadRaw(fb, size_t(employees)));
+                loads.push_back(loadOurs(connection, workDays, size_t(employees)));
+            }
             saves.push_back(saveOurs(connection));
             rawSaves.push_back(saveRaw(fb, employees));
         }
