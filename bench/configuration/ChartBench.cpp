@@ -42,8 +42,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <ctime>
-
 using namespace Firebird;
 
 namespace {
@@ -80,13 +78,6 @@ struct Times {
     qint64 wall = 0;
     qint64 cpu = 0;
 };
-
-qint64 threadCpu()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 class Clocks {
 public:

@@ -8,8 +8,8 @@
 //   transaction, against the raw client API updating the same stored days
 //   and inserting the others with prepared statements in one transaction.
 // The time an employee should not grow with their number. The paths take
-// turns, the row versions the saves left collected before the loads; the
-// figures are the medians of five.
+// turns (the loads going first each in turn), the row versions the saves
+// left collected before the loads; the figures are the medians of five.
 //
 //   bench_time_grid
 
@@ -91,23 +91,32 @@ void collectGarbage(DbConnection& connection)
     connection.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE N BIGINT; BEGIN SELECT COUNT(*) FROM PA_TIME_SHEETS INTO :N; END"));
 }
 
-qint64 loadOurs(DbConnection& connection, ClientDataSet& workDays, size_t employees)
+// A load's time: the wall clock and the processor time of its thread,
+// where the embedded engine works too (less shaken by a loaded machine).
+struct LoadTime {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
+LoadTime loadOurs(DbConnection& connection, ClientDataSet& workDays, size_t employees)
 {
+    const qint64 cpu = threadCpu();
     QElapsedTimer timer;
     timer.start();
     TimeGridLoad load;
     load.PeriodId = 1;
     const TimeGrid grid = LoadTimeGrid(connection, load);
     ShowTimeGrid(workDays, grid);
-    const qint64 elapsed = timer.nsecsElapsed();
+    const LoadTime elapsed{timer.nsecsElapsed(), threadCpu() - cpu};
     if (grid.Rows.size() != employees || workDays.recordCount() != int(employees))
         qFatal("Loaded %zu employees of %zu", grid.Rows.size(), employees);
     return elapsed;
 }
 
 // The same employees and days read into plain vectors.
-qint64 loadRaw(RawFirebird& fb, size_t employees)
+LoadTime loadRaw(RawFirebird& fb, size_t employees)
 {
+    const qint64 cpu = threadCpu();
     QElapsedTimer timer;
     timer.start();
     ITransaction* transaction = fb.startTransaction();
@@ -116,16 +125,16 @@ qint64 loadRaw(RawFirebird& fb, size_t employees)
                                        " WHERE BRANCH_ID = 1 AND PAY_PERIOD = 1 AND COALESCE(STATUS, 0) < 4 ORDER BY EMPLOYEE_ID"));
     RawStatement::Columns who;
     people.fetch(transaction, who);
+    // Unsorted, as ours reads them: neither path needs the database's sort.
     RawStatement days(fb, transaction,
                       QStringLiteral("SELECT EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE, TOTAL_HOURS, POSTED"
-                                     " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"
-                                     " ORDER BY EMPLOYEE_ID, WORKED_DATE"));
+                                     " FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"));
     days.bind({{QStringLiteral("FIRST_DAY"), toDayNumber(First)}, {QStringLiteral("LAST_DAY"), toDayNumber(Last)}});
     RawStatement::Columns rows;
     days.fetch(transaction, rows);
     transaction->commit(fb.status());
     fb.check();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const LoadTime elapsed{timer.nsecsElapsed(), threadCpu() - cpu};
     if (who.numbers.empty() || who.numbers[0].size() != employees)
         qFatal("Read %zu employees of %zu", who.numbers.empty() ? size_t(0) : who.numbers[0].size(), employees);
     return elapsed;
@@ -184,11 +193,22 @@ int main(int argc, char** argv)
         makeWorkDays(workDays);
         // The first save writes the missing days; the timed ones rewrite all.
         saveOurs(connection);
-        std::vector<qint64> loads, rawLoads, saves, rawSaves;
+        std::vector<qint64> loads, rawLoads, loadCpus, rawLoadCpus, saves, rawSaves;
+        const auto keep = [](const LoadTime& time, std::vector<qint64>& walls, std::vector<qint64>& cpus) {
+            walls.push_back(time.wall);
+            cpus.push_back(time.cpu);
+        };
         for (int run = 0; run < 5; ++run) {
             collectGarbage(connection);
-            loads.push_back(loadOurs(connection, workDays, size_t(employees)));
-            rawLoads.push_back(loadRaw(fb, size_t(employees)));
+            // The first read after a save pays for what the collection
+            // left: each path goes first in turn.
+            if (run % 2 == 0) {
+                keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
+                keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
+            } else {
+                keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
+                keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
+            }
             saves.push_back(saveOurs(connection));
             rawSaves.push_back(saveRaw(fb, employees));
         }
@@ -202,6 +222,11 @@ int main(int argc, char** argv)
                    .arg(seconds(median(loads)), 0, 'f', 3)
                    .arg(seconds(median(rawLoads)), 0, 'f', 3)
                    .arg(ratio(median(loads), median(rawLoads)));
+        out << QStringLiteral("time grid load, %1 employees, processor time of the working thread: %2 s, raw %3 s, ratio %4x\n")
+                   .arg(employees)
+                   .arg(seconds(median(loadCpus)), 0, 'f', 3)
+                   .arg(seconds(median(rawLoadCpus)), 0, 'f', 3)
+                   .arg(ratio(median(loadCpus), median(rawLoadCpus)));
         out << QStringLiteral("time grid save, %1 employees, every row changed, one transaction, embedded: %2 s, raw prepared"
                               " updates in one transaction %3 s, ratio %4x (goal 3x)\n")
                    .arg(employees)

@@ -622,21 +622,23 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
         for (int r = 0; r < count; ++r)
             reader.append(*store, r);
     }
+    showAppendedRows(first);
+    return count;
+}
+
+void ClientDataSetPrivate::showAppendedRows(RowId first)
+{
     runInternalCalcOnRows(first, store->rowCount());
     operating = true;
     store->announceRows(first);
     operating = false;
     showAddedRows();
-    return count;
 }
 
 std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::vector<DataPacket::Row>& rows) const
 {
     std::vector<const NamedIndex*> violated(rows.size(), nullptr);
-    const bool keyed = std::any_of(store->indexes.begin(), store->indexes.end(), [](const NamedIndex& ix) {
-        return bool(ix.options & (IndexOption::Unique | IndexOption::Primary));
-    });
-    if (!keyed)
+    if (!uniquelyIndexed())
         return violated;
     std::vector<QVariant> cells(size_t(store->stride()));
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -721,9 +723,48 @@ void ClientDataSetPrivate::showAddedRows()
     }
 }
 
+bool ClientDataSetPrivate::uniquelyIndexed() const
+{
+    return std::any_of(store->indexes.begin(), store->indexes.end(), [](const NamedIndex& ix) {
+        return bool(ix.options & (IndexOption::Unique | IndexOption::Primary));
+    });
+}
+
+void ClientDataSetPrivate::appendAccepted(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals)
+{
+    checkCanModify();
+    q->checkBrowseMode();
+    const RowId first = store->rowCount();
+    std::vector<QVariant> cells(size_t(store->packetColumns)); // one row's converted values, used again
+    for (int r = 0; r < rows.size(); ++r) {
+        try {
+            const QVariantList& given = rows[r];
+            if (given.size() != store->packetColumns)
+                fail(QStringLiteral("%1 values given for %2 fields").arg(given.size()).arg(store->packetColumns));
+            for (int c = 0; c < store->packetColumns; ++c) {
+                const FieldDef& def = store->columns[size_t(c)];
+                cells[size_t(c)] = FieldValue::convert(given[c], def.type, def.size, def.scale, def.name);
+            }
+            validateRequired(cells);
+        } catch (const AppError& error) {
+            refusals.push_back({r, error.message()});
+            continue;
+        }
+        const RowId id = store->appendBaseRow();
+        for (int c = 0; c < store->packetColumns; ++c)
+            store->setValue(id, c, cells[size_t(c)]);
+    }
+    if (store->rowCount() > first)
+        showAppendedRows(first);
+}
+
 std::vector<ClientDataSet::RefusedRow> ClientDataSet::appendRows(const QList<QVariantList>& rows)
 {
     std::vector<RefusedRow> refusals;
+    if (!d->uniquelyIndexed()) {
+        d->appendAccepted(rows, refusals);
+        return refusals;
+    }
     DataPacket kept;
     kept.fields = d->packetFields();
     kept.rows = d->acceptedRows(rows, refusals);

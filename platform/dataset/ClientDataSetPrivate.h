@@ -293,8 +293,17 @@ public:
     // converted, required fields and unique keys checked (refusals sorted
     // by the index of the row given).
     std::vector<DataPacket::Row> acceptedRows(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals) const;
+    // appendRows into a store without a unique index: each row taken is
+    // checked as acceptedRows checks it and written straight into the
+    // store, no packet made of them.
+    void appendAccepted(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals);
+    bool uniquelyIndexed() const;
     // Rows added at the end of the store: the view follows them.
     void showAddedRows();
+    // The same after the rows from `first` on were appended as read rows:
+    // their internal calculated fields worked out and the store's other
+    // datasets told first.
+    void showAppendedRows(RowId first);
 
     // Fetching in packets.
     int packetRecords = -1; // rows a packet holds; -1: every row at once

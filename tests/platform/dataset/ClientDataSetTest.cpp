@@ -411,16 +411,21 @@ TEST(ClientDataSet, ManyRowsAppendedAtOnceAreReadInTheListsOrder)
     }
 }
 
+// Rows appended at once are refused as appendRecord refuses them one by
+// one, with and without unique indexes (a dataset without one takes them
+// straight into its store), and taken as rows read, not as changes.
 TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
 {
-    // Twins: one takes the rows by appendRows, the other by appendRecord.
-    const auto twin = [] {
-        auto ds = makeItems(threeItems);
-        ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
-        ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
-        ds->setIndexName(QStringLiteral("BY_NAME"));
-        ds->setLogChanges(true);
-        return ds;
+    struct Case {
+        bool keyed;
+        size_t refused;
+        QStringList shown; // NAME/AMOUNT in the dataset's order
+    };
+    const Case cases[] = {
+        {true, 6, {QStringLiteral("Anchor/"), QStringLiteral("Bolt/1.5"), QStringLiteral("Nut/0.25"), QStringLiteral("Pin/2.5"),
+                   QStringLiteral("Washer/0.1")}},
+        {false, 3, {QStringLiteral("Bolt/1.5"), QStringLiteral("Nut/0.25"), QStringLiteral("Washer/0.1"), QStringLiteral("Pin/2.5"),
+                    QStringLiteral("Clip/"), QStringLiteral("pin/"), QStringLiteral("Anchor/"), QStringLiteral("Spring/")}},
     };
     const QVariant none;
     const QList<QVariantList> rows = {
@@ -433,35 +438,48 @@ TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
         {11, QStringLiteral("Anchor"), none, QDate(2024, 3, 1), 2},
         {7, QStringLiteral("Spring"), none, none, none},          // ID of an earlier row
     };
-    auto atOnce = twin();
-    const std::vector<ClientDataSet::RefusedRow> refused = atOnce->appendRows(rows);
-    auto oneByOne = twin();
-    std::vector<std::pair<int, QString>> expected;
-    for (int r = 0; r < rows.size(); ++r) {
-        try {
-            oneByOne->appendRecord(rows[r]);
-        } catch (const AppError& e) {
-            expected.emplace_back(r, e.message());
-        }
-    }
-    std::vector<std::pair<int, QString>> got;
-    for (const ClientDataSet::RefusedRow& row : refused)
-        got.emplace_back(row.index, row.message);
-    EXPECT_EQ(got, expected);
-    ASSERT_EQ(expected.size(), size_t(6));
-    EXPECT_EQ(atOnce->data().rows.size(), oneByOne->data().rows.size());
     const auto shown = [](ClientDataSet& ds) {
         QStringList names;
         for (ds.first(); !ds.eof(); ds.next())
             names.append(name(ds) + u'/' + ds.fieldByName(QStringLiteral("AMOUNT")).asString());
         return names;
     };
-    EXPECT_EQ(shown(*atOnce), shown(*oneByOne));
-    EXPECT_EQ(shown(*atOnce), (QStringList{QStringLiteral("Anchor/"), QStringLiteral("Bolt/1.5"), QStringLiteral("Nut/0.25"),
-                                           QStringLiteral("Pin/2.5"), QStringLiteral("Washer/0.1")}));
-    EXPECT_EQ(atOnce->changeCount(), 0); // as rows read, not as changes
-    EXPECT_TRUE(atOnce->locate(QStringLiteral("ID"), 11));
-    EXPECT_EQ(atOnce->fieldByName(QStringLiteral("DAY")).asDate(), QDate(2024, 3, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyed ? "unique indexes" : "no index");
+        // Twins: one takes the rows by appendRows, the other by appendRecord.
+        const auto twin = [&] {
+            auto ds = makeItems(threeItems);
+            if (c.keyed) {
+                ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+                ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
+                ds->setIndexName(QStringLiteral("BY_NAME"));
+            }
+            ds->setLogChanges(true);
+            return ds;
+        };
+        auto atOnce = twin();
+        const std::vector<ClientDataSet::RefusedRow> refused = atOnce->appendRows(rows);
+        auto oneByOne = twin();
+        std::vector<std::pair<int, QString>> expected;
+        for (int r = 0; r < rows.size(); ++r) {
+            try {
+                oneByOne->appendRecord(rows[r]);
+            } catch (const AppError& e) {
+                expected.emplace_back(r, e.message());
+            }
+        }
+        std::vector<std::pair<int, QString>> got;
+        for (const ClientDataSet::RefusedRow& row : refused)
+            got.emplace_back(row.index, row.message);
+        EXPECT_EQ(got, expected);
+        ASSERT_EQ(expected.size(), c.refused);
+        EXPECT_EQ(atOnce->data().rows.size(), oneByOne->data().rows.size());
+        EXPECT_EQ(shown(*atOnce), shown(*oneByOne));
+        EXPECT_EQ(shown(*atOnce), c.shown);
+        EXPECT_EQ(atOnce->changeCount(), 0); // as rows read, not as changes
+        EXPECT_TRUE(atOnce->locate(QStringLiteral("ID"), 11));
+        EXPECT_EQ(atOnce->fieldByName(QStringLiteral("DAY")).asDate(), QDate(2024, 3, 1));
+    }
 }
 
 TEST(ClientDataSet, PostErrorHandlerCanRetry)
