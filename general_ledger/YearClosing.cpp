@@ -57,6 +57,7 @@ struct TGeneration {
     int transaction = 0;
     int adminDep = 0;
     QList<qint64> reusedIds;   // ids of the vouchers a regeneration deleted, taken back last first
+    QList<qint64> freshIds;    // new ids taken together from KEYS, first first
     bool branchAccountsWithoutDepartment = true;
     bool companyAccounts = true;
     QString yearText;
@@ -83,7 +84,22 @@ struct TGeneration {
         values.insert(QStringLiteral("PERIOD_NO"), 13);
         if (!reusedIds.isEmpty())
             values.insert(QStringLiteral("VOUCHER_ID"), reusedIds.takeLast());
+        else if (!freshIds.isEmpty())
+            values.insert(QStringLiteral("VOUCHER_ID"), freshIds.takeFirst());
         return TClosingVoucher(values, transaction);
+    }
+
+    // The ids of the next vouchers, those the taken-back ids do not cover
+    // taken from KEYS at once (in a transaction of their own, as a single
+    // one is).
+    void takeIds(int vouchers)
+    {
+        const int missing = vouchers - int(reusedIds.size()) - int(freshIds.size());
+        if (missing < 2)
+            return;
+        const qint64 first = dmMis->GetNextTableKeyBlock(QStringLiteral("JOURNAL_VOUCHERS"), missing);
+        for (int n = 0; n < missing; ++n)
+            freshIds.append(first + n);
     }
 
     QString unitLabel(int department, int division)
@@ -254,6 +270,7 @@ struct TGeneration {
         if (consolidate && department != adminDep)
             consolidateTax(department, division);
         state.Log << tr("Creating voucher to move revenue to equity") << tr("Creating voucher to move account balances to next year");
+        takeIds(state.IncomeSummaryFinan > 0 ? 3 : 2);
         const Money revenue = closeClass(3, department, division);
         const Money expense = closeClass(4, department, division);
         if (state.IncomeSummaryFinan > 0)
