@@ -369,7 +369,6 @@ private:
     qint64 m_gainLoss;
 };
 
-
 // The accounts a posting resolves from the chart, each once: the chart
 // stays as it is while the posting runs, and the lines of a payment meet
 // the same sales accounts and invoice units again and again.
