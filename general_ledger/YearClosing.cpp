@@ -19,6 +19,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <tuple>
 
 namespace {
@@ -56,6 +57,7 @@ struct TGeneration {
     int transaction = 0;
     int adminDep = 0;
     QList<qint64> reusedIds;   // ids of the vouchers a regeneration deleted, taken back last first
+    QList<qint64> freshIds;    // new ids taken together from KEYS, first first
     bool branchAccountsWithoutDepartment = true;
     bool companyAccounts = true;
     QString yearText;
@@ -82,7 +84,22 @@ struct TGeneration {
         values.insert(QStringLiteral("PERIOD_NO"), 13);
         if (!reusedIds.isEmpty())
             values.insert(QStringLiteral("VOUCHER_ID"), reusedIds.takeLast());
+        else if (!freshIds.isEmpty())
+            values.insert(QStringLiteral("VOUCHER_ID"), freshIds.takeFirst());
         return TClosingVoucher(values, transaction);
+    }
+
+    // The ids of the next vouchers, those the taken-back ids do not cover
+    // taken from KEYS at once (in a transaction of their own, as a single
+    // one is).
+    void takeIds(int vouchers)
+    {
+        const int missing = vouchers - int(reusedIds.size()) - int(freshIds.size());
+        if (missing < 2)
+            return;
+        const qint64 first = dmMis->GetNextTableKeyBlock(QStringLiteral("JOURNAL_VOUCHERS"), missing);
+        for (int n = 0; n < missing; ++n)
+            freshIds.append(first + n);
     }
 
     QString unitLabel(int department, int division)
@@ -97,10 +114,14 @@ struct TGeneration {
     }
 
     // Transfer lines between the unit's department and the administration
-    // department's, when the company's accounts carry departments.
-    void transferLines(TClosingVoucher& voucher, int fromDep, Money amount, int counterDep)
+    // department's, when the company's accounts carry departments (the
+    // counter account's department is read only then).
+    void transferLines(TClosingVoucher& voucher, int fromDep, Money amount, qint64 counterAccount)
     {
-        if (dmMis->DepDivOrgChart.isEmpty() || fromDep == counterDep)
+        if (dmMis->DepDivOrgChart.isEmpty())
+            return;
+        const int counterDep = dmMain->GetAccDepComp(counterAccount);
+        if (fromDep == counterDep)
             return;
         const qint64 unitTransfer = dmMain->GetInterDepTransferAccount(branch, fromDep);
         const qint64 adminTransfer = dmMain->GetInterDepTransferAccount(branch, adminDep);
@@ -112,41 +133,43 @@ struct TGeneration {
 
     // The accounts of a class to close for the unit, with the branch's
     // accounts without department and the company-level ones the first
-    // time, each with its year balance (read with it, as yearBalance reads it).
+    // time, in that order, each with its year balance (read with it, as
+    // yearBalance reads it): one statement.
     QList<std::pair<qint64, Money>> classAccounts(int cls, int department, int division)
     {
-        QList<std::pair<qint64, Money>> accounts;
-        const auto read = [&](const QString& where, const QVariantMap& params) {
-            DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT A.ACCOUNT_ID, %1 FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                                       " A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = A.ACCOUNT_ID"
-                                                       " AND B.FISCAL_YEAR_START = :Y WHERE F.CLASS = :CLS AND %2"
-                                                       " ORDER BY F.FINANCIAL_ID, A.ACCOUNT_ID")
-                                            .arg(sumOfPeriods(QStringLiteral("B"), 12), where));
-            query.setTransaction(transaction);
-            QVariantMap all = params;
-            all.insert(QStringLiteral("CLS"), cls);
-            all.insert(QStringLiteral("Y"), state.Year);
-            query.setParams(all);
-            for (query.open(); !query.eof(); query.next()) {
-                const QVariant balance = query.value(1);
-                accounts.append({query.value(0).toLongLong(), balance.isNull() ? Money() : balance.value<Money>()});
-            }
-        };
-        QString where = QStringLiteral("A.BRANCH_ID = :B");
-        QVariantMap params{{QStringLiteral("B"), branch}};
+        QString unit = QStringLiteral("A.BRANCH_ID = :B");
+        QVariantMap params{{QStringLiteral("B"), branch}, {QStringLiteral("CLS"), cls}, {QStringLiteral("Y"), state.Year}};
         if (department != 0 || division != 0) {
-            where += QStringLiteral(" AND A.DEPARTMENT_ID = :DEP");
+            unit += QStringLiteral(" AND A.DEPARTMENT_ID = :DEP");
             params.insert(QStringLiteral("DEP"), department);
         }
         if (division != 0) {
-            where += QStringLiteral(" AND A.DIVISION_ID = :DIV");
+            unit += QStringLiteral(" AND A.DIVISION_ID = :DIV");
             params.insert(QStringLiteral("DIV"), division);
         }
-        read(where, params);
-        if (department != 0 && branchAccountsWithoutDepartment)
-            read(QStringLiteral("A.BRANCH_ID = :B AND (A.DEPARTMENT_ID IS NULL OR A.DEPARTMENT_ID = 0)"), {{QStringLiteral("B"), branch}});
-        if (companyAccounts)
-            read(QStringLiteral("A.BRANCH_ID IS NULL"), {});
+        QStringList units{unit};
+        QStringList order;
+        if (companyAccounts) {
+            units << QStringLiteral("A.BRANCH_ID IS NULL");
+            order << QStringLiteral("IIF(A.BRANCH_ID IS NULL, 1, 0)");
+        }
+        if (department != 0 && branchAccountsWithoutDepartment) {
+            units << QStringLiteral("A.BRANCH_ID = :B AND (A.DEPARTMENT_ID IS NULL OR A.DEPARTMENT_ID = 0)");
+            order << QStringLiteral("IIF(COALESCE(A.DEPARTMENT_ID, 0) = 0, 1, 0)");
+        }
+        order << QStringLiteral("F.FINANCIAL_ID, A.ACCOUNT_ID");
+        DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT A.ACCOUNT_ID, %1 FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                                   " A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = A.ACCOUNT_ID"
+                                                   " AND B.FISCAL_YEAR_START = :Y WHERE F.CLASS = :CLS AND ((%2)) ORDER BY %3")
+                                        .arg(sumOfPeriods(QStringLiteral("B"), 12), units.join(QStringLiteral(") OR (")),
+                                             order.join(QStringLiteral(", "))));
+        query.setTransaction(transaction);
+        query.setParams(params);
+        QList<std::pair<qint64, Money>> accounts;
+        for (query.open(); !query.eof(); query.next()) {
+            const QVariant balance = query.value(1);
+            accounts.append({query.value(0).toLongLong(), balance.isNull() ? Money() : balance.value<Money>()});
+        }
         if (cls == 4) {
             if (department != 0)
                 branchAccountsWithoutDepartment = false;
@@ -179,7 +202,7 @@ struct TGeneration {
             const qint64 counter = account(state.IncomeSummaryFinan > 0 ? state.IncomeSummaryFinan : state.RetainedEarningsFinan,
                                            department, division);
             voucher.line(counter, total);
-            transferLines(voucher, department, total, dmMain->GetAccDepComp(counter));
+            transferLines(voucher, department, total, counter);
         }
         voucher.finish();
         return total;
@@ -193,8 +216,9 @@ struct TGeneration {
                                                      + yearText + QStringLiteral(" ") + tr("and") + QStringLiteral(" ") + unitLabel(department, division));
         voucher.line(summary, -amount);
         voucher.line(retained, amount);
-        const int summaryDep = dmMain->GetAccDepComp(summary), retainedDep = dmMain->GetAccDepComp(retained);
-        if (!dmMis->DepDivOrgChart.isEmpty() && summaryDep != retainedDep) {
+        const int summaryDep = dmMis->DepDivOrgChart.isEmpty() ? 0 : dmMain->GetAccDepComp(summary);
+        const int retainedDep = dmMis->DepDivOrgChart.isEmpty() ? 0 : dmMain->GetAccDepComp(retained);
+        if (summaryDep != retainedDep) {
             const qint64 adminTransfer = dmMain->GetInterDepTransferAccount(branch, adminDep);
             const int adminTransferDep = dmMain->GetAccDepComp(adminTransfer);
             const qint64 other = dmMain->GetInterDepTransferAccount(branch, summaryDep == adminTransferDep ? retainedDep : summaryDep);
@@ -220,7 +244,7 @@ struct TGeneration {
                 continue;
             voucher.line(from, -amount);
             voucher.line(to, amount);
-            transferLines(voucher, department, amount, dmMain->GetAccDepComp(to));
+            transferLines(voucher, department, amount, to);
         }
         voucher.finish();
     }
@@ -246,6 +270,7 @@ struct TGeneration {
         if (consolidate && department != adminDep)
             consolidateTax(department, division);
         state.Log << tr("Creating voucher to move revenue to equity") << tr("Creating voucher to move account balances to next year");
+        takeIds(state.IncomeSummaryFinan > 0 ? 3 : 2);
         const Money revenue = closeClass(3, department, division);
         const Money expense = closeClass(4, department, division);
         if (state.IncomeSummaryFinan > 0)
@@ -261,6 +286,25 @@ QList<int> firstColumn(ClientDataSet* list)
     for (int n = 1; n <= list->recordCount(); ++n)
         values << list->valueAt(n, list->field(0)).toInt();
     return values;
+}
+
+// The vouchers and their items deleted by key; a posted one is unposted
+// first (a manager's right, the database checks it), its items taking their
+// balances out as they go. None: no statement at all.
+void deleteVouchers(const QList<qint64>& vouchers, int transaction)
+{
+    if (vouchers.isEmpty())
+        return;
+    DbQuery unpost(dmMis->sqlConn, QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE VOUCHER_ID = :ID AND POSTED = 1"));
+    DbQuery items(dmMis->sqlConn, QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"));
+    DbQuery header(dmMis->sqlConn, QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"));
+    for (DbQuery* statement : {&unpost, &items, &header}) {
+        statement->setTransaction(transaction);
+        for (const qint64 voucher : vouchers) {
+            statement->setParam(QStringLiteral("ID"), voucher);
+            statement->execute();
+        }
+    }
 }
 
 void markBranch(int year, int branch, std::optional<int> transaction)
@@ -416,25 +460,16 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         // go (on the closing date, or on the year's last day once the
         // branch closed the year), their ids to be taken again; any other
         // voucher of period 13 stays.
-        const QVariantMap earlier{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
-        const QString closingVouchers = QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y"
-                                                       " AND BRANCH_ID = :B AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107");
-        DbQuery ids(dmMis->sqlConn, closingVouchers + QStringLiteral(" ORDER BY VOUCHER_ID DESC"));
+        DbQuery ids(dmMis->sqlConn, QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y AND BRANCH_ID = :B"
+                                                   " AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107"
+                                                   " ORDER BY VOUCHER_ID DESC"));
         ids.setTransaction(scope.id());
-        ids.setParams(earlier);
+        ids.setParams(yearBranch);
         for (ids.open(); !ids.eof(); ids.next())
             run.reusedIds << ids.value(0).toLongLong();
         ids.close();
-        // Posted, they are unposted first (a manager's right, the database
-        // checks it); their items take their balances out as they go.
         State.Log << tr("Resetting period 13 balance for branch Accounts");
-        dmMis->sqlConn.execute(
-            QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 0 WHERE POSTED = 1 AND VOUCHER_ID IN (%1)").arg(closingVouchers),
-            earlier, scope.id());
-        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers),
-                               earlier, scope.id());
-        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID IN (%1)").arg(closingVouchers),
-                               earlier, scope.id());
+        deleteVouchers(run.reusedIds, scope.id());
         if (Branch == 0 && State.DividentExpenseFinan > 0)
             run.closeDrawings();
         const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
@@ -459,6 +494,9 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
     State.YearStatus = -1;
     refreshYearRow(State.Year);
     dmMain->SetCurFiscalYearCds();
+    // The year's period-13 cells moved: its totals list is read again now
+    // when a screen shows it, else at its next use.
+    dmMain->cdsGlAccTotalsByYear->refreshOnNextUse();
     return true;
 }
 

@@ -422,8 +422,11 @@ bool TdmMain::SetCurFiscalYearCds()
         LoadPeriodList(*cdsCurFiscalYear, *cdsPeriodLu, false);
     }
     NarrowToWorkingYear();
+    // The list goes to the working year; already there, it stays, and its
+    // after-scroll reads nothing again.
     const int working = cdsCurFiscalYear->fieldByName(FiscalYearStartColumn).asInteger();
-    cdsFiscalYears->locate(FiscalYearStartColumn, working);
+    if (cdsFiscalYears->fieldByName(FiscalYearStartColumn).asInteger() != working)
+        cdsFiscalYears->locate(FiscalYearStartColumn, working);
     if (!CheckFiscalYearPeriodDates()) {
         showMessage("Try to fix the fiscal year periods before proceeding...");
         showMessage("Check period dates and make sure fiscal year starts before the first period end date...");

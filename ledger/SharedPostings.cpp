@@ -113,27 +113,33 @@ qint64 CreatePosShiftJournalVoucher(Money amount, const TTellerShift& shift)
 
 bool CheckPaymentInvoices(const QList<qint64>& invoices, bool postedCheck)
 {
-    if (invoices.isEmpty())
-        return true;
     // The invoices are read in one transaction, ended before a message.
-    const char* refusal = nullptr;
+    QList<std::optional<std::pair<int, int>>> rows;
     {
         DbTransactionScope reading(dmMis->sqlConn);
         DbQuery query(dmMis->sqlConn,
                       QStringLiteral("SELECT COALESCE(BRANCH_ID, 0), COALESCE(POSTED, 0) FROM CUST_INVOICES WHERE INVOICE_ID = :ID"));
         query.setTransaction(reading.id());
-        const auto first = invoiceBranchAndPosted(query, invoices.first());
-        const int branch = first ? first->first : 0;
-        for (const qint64 invoice : invoices) {
-            const auto found = invoiceBranchAndPosted(query, invoice);
-            if ((found ? found->first : 0) != branch) {
-                refusal = "Some of the invoices belongs to another branch. Make sure all invoices belongs to one branch before posting";
-                break;
-            }
-            if (postedCheck && (!found || found->second != 1)) {
-                refusal = "All invoices should be posted before posting the check";
-                break;
-            }
+        for (const qint64 invoice : invoices)
+            rows.append(invoiceBranchAndPosted(query, invoice));
+    }
+    return CheckPaymentInvoiceRows(rows, postedCheck);
+}
+
+bool CheckPaymentInvoiceRows(const QList<std::optional<std::pair<int, int>>>& rows, bool postedCheck)
+{
+    if (rows.isEmpty())
+        return true;
+    const int branch = rows.first() ? rows.first()->first : 0;
+    const char* refusal = nullptr;
+    for (const std::optional<std::pair<int, int>>& found : rows) {
+        if ((found ? found->first : 0) != branch) {
+            refusal = "Some of the invoices belongs to another branch. Make sure all invoices belongs to one branch before posting";
+            break;
+        }
+        if (postedCheck && (!found || found->second != 1)) {
+            refusal = "All invoices should be posted before posting the check";
+            break;
         }
     }
     if (refusal)

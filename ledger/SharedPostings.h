@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QList>
 #include <QtGlobal>
+#include <optional>
+#include <utility>
 
 // Postings that several modules share and that belong to no one document
 // frame (routines of the ledger's Shared unit): the voucher of a teller
@@ -40,3 +42,6 @@ qint64 CreatePosShiftJournalVoucher(Money amount, const TTellerShift& shift);
 // all posted ("All invoices should be posted before posting the check").
 // The first failure is shown and gives false.
 bool CheckPaymentInvoices(const QList<qint64>& invoices, bool postedCheck);
+// The same check on the invoices' BRANCH_ID and POSTED as read already (0
+// for null; no value for an invoice that is not in the book).
+bool CheckPaymentInvoiceRows(const QList<std::optional<std::pair<int, int>>>& rows, bool postedCheck);

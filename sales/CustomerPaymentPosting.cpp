@@ -19,8 +19,10 @@
 #include "startup/MisDm.h"
 
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 namespace PaymentVoucher {
 struct TLine {
@@ -150,12 +152,14 @@ void readLines(TPayment& payment)
 {
     DbQuery lines(dmMis->sqlConn,
                   QStringLiteral("SELECT P.INVOICE_ID, P.PAYMENT, P.DISCOUNT, P.WRITE_OFF_AMOUNT, P.WRITE_OFF_ACCOUNT, I.INVOICE_ID,"
-                                 " I.BRANCH_ID, I.BR_DEP_ID, I.ORIGINATOR, I.CREDIT_NOTE_ID, N.INVOICE_ID FROM PAYMENT_ITEMS P"
+                                 " I.BRANCH_ID, I.BR_DEP_ID, I.ORIGINATOR, I.CREDIT_NOTE_ID, N.INVOICE_ID, I.POSTED"
+                                 " FROM PAYMENT_ITEMS P"
                                  " LEFT JOIN CUST_INVOICES I ON I.INVOICE_ID = P.INVOICE_ID"
                                  " LEFT JOIN CREDIT_NOTES N ON N.CREDIT_NOTE_ID = I.CREDIT_NOTE_ID"
                                  " WHERE P.PAYMENT_ID = :ID ORDER BY P.ITEM_NO"));
     lines.setParam(QStringLiteral("ID"), payment.Id);
-    QList<qint64> invoices;
+    // Each invoice's branch and posted mark, read with its line.
+    QList<std::optional<std::pair<int, int>>> invoices;
     for (lines.open(); !lines.eof(); lines.next()) {
         const qint64 invoice = lines.value(0).toLongLong();
         payment.Lines.append({invoice, moneyOf(lines.value(1)), moneyOf(lines.value(2)), moneyOf(lines.value(3)),
@@ -165,12 +169,12 @@ void readLines(TPayment& payment)
         if (!payment.Invoices.contains(invoice)) {
             payment.Invoices.insert(invoice, {lines.value(6).toInt(), lines.value(7).toInt(), lines.value(8).toInt(),
                                               lines.value(9).toLongLong(), lines.value(10)});
-            invoices.append(invoice);
+            invoices.append(std::pair(lines.value(6).toInt(), lines.value(11).toInt()));
         }
     }
     if (payment.Lines.isEmpty())
         refuse("The payment has no lines");
-    if (!CheckPaymentInvoices(invoices, true))
+    if (!CheckPaymentInvoiceRows(invoices, true))
         refuse("The branch and or the originator of invoices are not the same for all invoice");
 }
 
@@ -365,16 +369,50 @@ private:
     qint64 m_gainLoss;
 };
 
-qint64 similarAccount(qint64 salesAccount, int category)
-{
-    const qint64 account = dmMain->GetSimillarAccount(salesAccount, category);
-    if (account <= 0)
-        fail("No account was found. An account needs to be created!");
-    return account;
-}
+// The accounts a posting resolves from the chart, each once: the chart
+// stays as it is while the posting runs, and the lines of a payment meet
+// the same sales accounts and invoice units again and again.
+class TPostingAccounts {
+public:
+    explicit TPostingAccounts(const TPayment& payment) : m_payment(payment) {}
+
+    // The account like a sales account in a category.
+    qint64 similar(qint64 salesAccount, int category)
+    {
+        const std::pair key(salesAccount, category);
+        if (const auto found = m_similar.constFind(key); found != m_similar.cend())
+            return *found;
+        const qint64 account = dmMain->GetSimillarAccount(salesAccount, category);
+        if (account <= 0)
+            fail("No account was found. An account needs to be created!");
+        return *m_similar.insert(key, account);
+    }
+
+    // The receivable account of an invoice's originator, branch and
+    // department.
+    qint64 receivable(const TInvoiceRow& invoice)
+    {
+        const std::tuple key(invoice.Originator, invoice.Branch, invoice.BrDep);
+        if (const auto found = m_receivable.constFind(key); found != m_receivable.cend())
+            return *found;
+        const qint64 account =
+            m_payment.ReceivableCategory > 0
+                ? dmMain->ConvertFinancialToAnAccount(m_payment.ReceivableCategory, invoice.Originator, invoice.Branch,
+                                                      dmMain->ConvertBranchDepToAccountDep(invoice.BrDep), -1, -1, -1, -1)
+                : 0;
+        if (account <= 0)
+            fail("customer account receivable Account was not found, Order can not be posted");
+        return *m_receivable.insert(key, account);
+    }
+
+private:
+    const TPayment& m_payment;
+    QMap<std::pair<qint64, int>, qint64> m_similar;
+    QMap<std::tuple<int, int, int>, qint64> m_receivable;
+};
 
 // One line spread over its invoice's sales lines.
-void stageSpread(const TPayment& payment, const TLine& line, TStager& stager)
+void stageSpread(const TPayment& payment, const TLine& line, TStager& stager, TPostingAccounts& accounts)
 {
     const QList<TSalesLine>& sales = payment.SalesLines.value(line.Invoice);
     QList<Money> weights;
@@ -388,28 +426,17 @@ void stageSpread(const TPayment& payment, const TLine& line, TStager& stager)
     for (int i = 0; i < sales.size(); ++i) {
         const qint64 salesAccount = sales[i].Account;
         if (!writeOffs[i].isZero())
-            stager.stage(line.WriteOffAccount > 0 ? line.WriteOffAccount : similarAccount(salesAccount, payment.WriteOffCategory),
+            stager.stage(line.WriteOffAccount > 0 ? line.WriteOffAccount : accounts.similar(salesAccount, payment.WriteOffCategory),
                          writeOffs[i], true);
         if (!discounts[i].isZero())
-            stager.stage(similarAccount(salesAccount, payment.DiscountCategory), discounts[i], true);
+            stager.stage(accounts.similar(salesAccount, payment.DiscountCategory), discounts[i], true);
         if (!fees[i].isZero())
-            stager.stage(similarAccount(salesAccount, payment.FeeCategory), fees[i], true);
+            stager.stage(accounts.similar(salesAccount, payment.FeeCategory), fees[i], true);
         if (!(payments[i] - fees[i]).isZero())
             stager.stage(payment.PayAccount, payments[i] - fees[i], false);
     }
 }
 
-qint64 receivableAccount(const TPayment& payment, const TInvoiceRow& invoice)
-{
-    const qint64 account =
-        payment.ReceivableCategory > 0
-            ? dmMain->ConvertFinancialToAnAccount(payment.ReceivableCategory, invoice.Originator, invoice.Branch,
-                                                  dmMain->ConvertBranchDepToAccountDep(invoice.BrDep), -1, -1, -1, -1)
-            : 0;
-    if (account <= 0)
-        fail("customer account receivable Account was not found, Order can not be posted");
-    return account;
-}
 
 // A history line for each payment, discount and write-off of the lines;
 // the balance moves by their sum at once.
@@ -435,9 +462,10 @@ void post(const TPayment& payment, int transaction)
     TakeDocumentForPosting("PAYMENTS", "PAYMENT_ID", payment.Id, transaction);
     ClearPostingStaging();
 
-    const qint64 receivable = receivableAccount(payment, payment.Invoices.value(payment.Lines.first().Invoice));
+    TPostingAccounts accounts(payment);
+    const qint64 receivable = accounts.receivable(payment.Invoices.value(payment.Lines.first().Invoice));
     for (const TLine& line : payment.Lines)
-        if (receivableAccount(payment, payment.Invoices.value(line.Invoice)) != receivable)
+        if (accounts.receivable(payment.Invoices.value(line.Invoice)) != receivable)
             fail("Different invoice Account Recievable accounts");
     qint64 gainLoss = 0;
     if (payment.GainLossCategory != 0) {
@@ -452,7 +480,7 @@ void post(const TPayment& payment, int transaction)
     for (const TLine& line : payment.Lines) {
         total += line.Payment + line.Discount + line.WriteOff;
         if (spreads(payment, line))
-            stageSpread(payment, line, stager);
+            stageSpread(payment, line, stager, accounts);
         else if (!line.Payment.isZero())
             stager.stage(payment.PayAccount, line.Payment, false);
     }

@@ -241,9 +241,11 @@ int main(int argc, char** argv)
         if (arg.toInt() > 1)
             accounts = arg.toInt();
     const int perClass = accounts / 2;
-    // The best of three runs of each, on fresh books.
+    // The best of five runs of each, on fresh books, the paths taking
+    // turns: on a loaded machine three were too few for either path to meet
+    // a quiet moment.
     qint64 best = 0, bestRaw = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         const QString oursFile = folder.filePath(QStringLiteral("OURS%1.FDB").arg(run));
         const QString rawFile = folder.filePath(QStringLiteral("RAW%1.FDB").arg(run));
         makeBook(oursFile, perClass);

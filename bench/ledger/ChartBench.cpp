@@ -39,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <ctime>
 
 using namespace Firebird;
 
@@ -77,13 +76,6 @@ qint64 countAccounts()
 QString milliseconds(qint64 nanoseconds)
 {
     return QString::number(double(nanoseconds) / 1e6, 'f', 0);
-}
-
-qint64 threadCpu()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The rows the raw path writes: the same keys, numbers and components.

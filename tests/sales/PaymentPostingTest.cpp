@@ -412,6 +412,36 @@ TEST_F(PaymentPosting, RefusalsWriteNothing)
     EXPECT_EQ(PostCustomerPayment(931), TInvoicePostOutcome::Posted);
 }
 
+// The invoices are checked as the payment's lines read them: one not posted
+// yet, or one of another branch, refuses the payment and nothing is written.
+TEST_F(PaymentPosting, AnUnpostedInvoiceOrOneOfAnotherBranchRefusesThePayment)
+{
+    postInvoice(404, 1, {{1, "100"}});
+    for (const auto& [invoice, branch] : {std::pair(406, 1), std::pair(407, 2)})
+        exec("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, ENTRY_DATE, PERIOD, FISCAL_YEAR, BRANCH_ID, CURRENCY_ID,"
+             " ORIGINATOR, POSTED, VOID, CASH, AMOUNT, PAYMENT, ONTIME_PAY_DISCOUNT, WRITE_OFF)"
+             " VALUES (:ID, 1, :P, :P, :Y, :B, 1, 1, 0, 0, 0, 100, 0, 0, 0)",
+             {{QStringLiteral("ID"), invoice},
+              {QStringLiteral("P"), january},
+              {QStringLiteral("Y"), book.yearStart()},
+              {QStringLiteral("B"), branch}});
+    const Money before = balance(1);
+    const struct {
+        qint64 payment;
+        qint64 invoice;
+        const char* check;
+    } cases[] = {{940, 406, "All invoices should be posted before posting the check"},
+                 {941, 407, "Some of the invoices belongs to another branch"}};
+    for (const auto& c : cases) {
+        addPayment(c.payment, 1, 1, account(Cash), {{404, "10", "0", "0"}, {c.invoice, "10", "0", "0"}});
+        ScopedDialogScript refused({{DialogKind::Information, QString::fromLatin1(c.check)},
+                                    {DialogKind::Message, QStringLiteral("The branch and or the originator of invoices are not the same")}});
+        EXPECT_EQ(PostCustomerPayment(c.payment), TInvoicePostOutcome::Refused) << c.check;
+        refused->verifyFinished();
+        expectNothingPosted(c.payment, 1, before);
+    }
+}
+
 // The voucher of an exact posting is never settled: staged rows that do
 // not balance fail the posting naming the difference, and nothing stays.
 TEST_F(PaymentPosting, AnUnbalancedExactVoucherFailsNamingTheDifference)
