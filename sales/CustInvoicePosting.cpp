@@ -506,6 +506,18 @@ void post(const TInvoice& inv, int transaction)
     }
 }
 
+// Goes to the invoice in the header list as a locate does, the frames
+// hearing of the move. The invoice posted is mostly the one the list stands
+// on: it is gone back to by its bookmark, without reading the rest of the
+// list and searching every invoice.
+bool locateInvoice(ClientDataSet& header, qint64 invoiceId)
+{
+    if (header.isEmpty() || header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() != invoiceId)
+        return header.locate(QStringLiteral("INVOICE_ID"), invoiceId);
+    header.gotoBookmark(header.bookmark());
+    return true;
+}
+
 void rereadInvoice(qint64 invoiceId)
 {
     ClientDataSet& header = *dmSales->cdsCustInvoices;
@@ -515,7 +527,7 @@ void rereadInvoice(qint64 invoiceId)
         header.setFiltered(false);
         header.setFilter({});
     }
-    if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+    if (locateInvoice(header, invoiceId) && header.changeCount() == 0)
         refreshRecord(header);
 }
 }

@@ -64,6 +64,9 @@ void AppliedRows::committed()
 
 void AppliedRows::reconcile(ClientDataSet& source)
 {
+    ClientDataSetPrivate& d = ClientDataSetPrivate::of(source);
+    const bool browsing = source.state() == DataSetState::Browse;
+    const int place = browsing ? d.currentPlace() : 0;
     ControlsDisabled quiet(source);
     // While the log is as the last apply of all of it left it, merging it
     // does at once what rebasing would do row by row; rows whose database
@@ -85,5 +88,11 @@ void AppliedRows::reconcile(ClientDataSet& source)
         const Row& values = m_rows.at(row).back().row;
         rebases.push_back({row, &values.written, &values.held()});
     }
-    ClientDataSetPrivate::of(source).rebaseRows(rebases);
+    d.rebaseRows(rebases);
+    // The log merged leaves every record as it shows; rows rebased on the
+    // current record's alone change that one alone, which the change told
+    // when the controls come on again says.
+    const bool currentAlone = std::all_of(rows.begin(), rows.end(), [&d](RowId row) { return row == d.current; });
+    if (browsing && currentAlone && d.disableCount == 1 && place > 0)
+        d.alonePending = place;
 }

@@ -1,5 +1,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/core/AppError.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSetPrivate.h"
@@ -87,13 +89,22 @@ void ClientDataSetPrivate::notify(DataSetEvent event, const Field* field)
                 detail->masterChanged();
         }
     }
+    // A change sent while controls are off is told as one of every record.
+    const int alone = event == DataSetEvent::DataSetChanged ? std::exchange(alonePending, 0) : 0;
     if (disableCount > 0) {
         changedWhileDisabled = changedWhileDisabled || event != DataSetEvent::UpdateRecord;
         layoutChangedWhileDisabled = layoutChangedWhileDisabled || event == DataSetEvent::LayoutChanged;
         return;
     }
+    const QScopedValueRollback told(aloneFrom, alone);
     for (DataSetObserver* o : std::vector<DataSetObserver*>(observers))
         o->dataSetChanged(*q, event, field);
+}
+
+int ClientDataSetPrivate::currentPlace()
+{
+    ensureView();
+    return current == NoRow ? 0 : pos + 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -634,6 +645,7 @@ void ClientDataSet::post()
     d->checkActive();
     if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
         return;
+    const int from = d->state == DataSetState::Insert ? -1 : d->currentPlace();
     d->notify(DataSetEvent::UpdateRecord);
     d->fire(beforePost);
     for (;;) {
@@ -659,9 +671,20 @@ void ClientDataSet::post()
     d->state = DataSetState::Browse;
     d->modified = false;
     d->bof = d->eof = false;
+    // The post changed the posted record alone, unless a handler went on
+    // to another record or changed others.
+    const RowId posted = d->current;
+    const quint64 written = d->store->version;
     d->fire(afterPost);
     d->notify(DataSetEvent::StateChanged);
+    if (d->current == posted && d->store->version == written)
+        d->alonePending = from;
     d->notify(DataSetEvent::DataSetChanged);
+}
+
+int ClientDataSet::changedRecordFrom() const
+{
+    return d->aloneFrom;
 }
 
 void ClientDataSetPrivate::discardEdit()
@@ -825,10 +848,13 @@ void ClientDataSet::enableControls()
         return;
     if (--d->disableCount == 0 && d->changedWhileDisabled) {
         d->changedWhileDisabled = false;
-        if (std::exchange(d->layoutChangedWhileDisabled, false))
+        if (std::exchange(d->layoutChangedWhileDisabled, false)) {
+            d->alonePending = 0;
             d->notify(DataSetEvent::LayoutChanged);
+        }
         d->notify(DataSetEvent::DataSetChanged);
     }
+    d->alonePending = 0;
 }
 
 bool ClientDataSet::controlsDisabled() const

@@ -161,6 +161,14 @@ public:
     void prior();
     int moveBy(int distance); // returns the distance moved
     int recNo() const;        // 1-based, 0 when there is no current record
+    // While a DataSetChanged is sent for a change of the current record
+    // alone (its post, its refresh, its changes undone or reconciled with
+    // the database), the other records keeping their values and their order
+    // among themselves: the place (recNo) the record had before, or -1 when
+    // it was being inserted; the records between that place and its place
+    // now moved by one. 0 for any other change, which may have changed or
+    // moved any record.
+    int changedRecordFrom() const;
     void setRecNo(int recNo);
     int recordCount() const;  // the rows that pass filter, range and master link
     bool bof() const;

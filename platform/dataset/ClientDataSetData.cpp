@@ -1104,10 +1104,12 @@ void ClientDataSet::revertRowChanges(RowId row)
 {
     d->checkActive();
     checkRow(*d->store, row);
+    const int from = d->state == DataSetState::Browse && row == d->current ? d->currentPlace() : 0;
     d->operating = true;
     d->store->revertRow(row);
     d->operating = false;
     d->ensureView();
+    d->alonePending = from;
     d->notify(DataSetEvent::DataSetChanged);
 }
 
@@ -1116,6 +1118,7 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     d->checkActive();
     checkRow(*d->store, row);
     std::vector<QVariant> cells = d->convertRowValues(values);
+    const int from = d->state == DataSetState::Browse && row == d->current ? d->currentPlace() : 0;
     revertRowChanges(row);
     if (!d->store->isAlive(row))
         return;
@@ -1124,6 +1127,7 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     d->operating = true;
     d->store->writeRow(row, cells.data());
     d->operating = false;
+    d->alonePending = row == d->current ? from : 0;
     d->notify(DataSetEvent::DataSetChanged);
 }
 

@@ -188,6 +188,11 @@ public:
     std::vector<DataSetObserver*> observers;
     int disableCount = 0;
     bool changedWhileDisabled = false;
+    // A change of the current record alone (changedRecordFrom): its place
+    // before, given by the change for the DataSetChanged it sends next, and
+    // the place told while that one is being sent.
+    int alonePending = 0;
+    int aloneFrom = 0;
     bool layoutChangedWhileDisabled = false;
     QString providerName;
     // The provider while it exists (a provider made for one print and freed
@@ -343,6 +348,8 @@ public:
     // Notifications.
     void fire(const ClientDataSet::Notify& handler);
     void notify(DataSetEvent event, const Field* field = nullptr);
+    // The current record's place (1-based) in the view; 0 without one.
+    int currentPlace();
 };
 
 // The calculated-field and filter passes read the row under test; this puts

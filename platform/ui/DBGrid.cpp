@@ -214,16 +214,23 @@ public:
     }
 
     // The row numbers' column is as wide as the numbers of the first nine
-    // rows need, rows or none: the first rows coming narrow no column.
+    // rows need, rows or none: the first rows coming narrow no column. The
+    // numbers follow from the count of rows alone, and the view asks at
+    // every layout (each return to a list): the size is kept for the count,
+    // the rows hidden, the font and the style.
     QSize sizeHint() const override
     {
+        if (orientation() != Qt::Vertical)
+            return QHeaderView::sizeHint();
+        const RowNumbersLook look{count(), hiddenSectionCount(), font(), style(), int(layoutDirection())};
+        if (look == m_rowNumbers.look && m_rowNumbers.size.isValid())
+            return m_rowNumbers.size;
         QSize size = QHeaderView::sizeHint();
-        if (orientation() == Qt::Vertical) {
-            QStyleOptionHeader option;
-            initStyleOption(&option);
-            option.text = QStringLiteral("9");
-            size.setWidth(std::max(size.width(), style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width()));
-        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.text = QStringLiteral("9");
+        size.setWidth(std::max(size.width(), style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width()));
+        m_rowNumbers = {look, size};
         return size;
     }
 
@@ -249,6 +256,7 @@ protected:
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::StyleChange) {
+            m_rowNumbers = {};
             m_sizes.clear();
             m_fonts.clear();
             m_sections.clear();
@@ -272,6 +280,20 @@ protected:
     }
 
 private:
+    // What the row numbers' size follows.
+    struct RowNumbersLook {
+        int count = -1;
+        int hidden = 0;
+        QFont font;
+        const QStyle* style = nullptr;
+        int direction = 0;
+        bool operator==(const RowNumbersLook&) const = default;
+    };
+    struct RowNumbersSize {
+        RowNumbersLook look;
+        QSize size;
+    };
+
     // All that makes a section's pixels: its look, its size, the painter's
     // font and brush origin against the section, and the pixel ratio.
     struct SectionKey {
@@ -385,6 +407,7 @@ private:
     static constexpr qsizetype KeptFonts = 16;
     static constexpr qsizetype KeptSectionBytes = 4 * 1024 * 1024;
     mutable QHash<QString, QSize> m_sizes;
+    mutable RowNumbersSize m_rowNumbers;
     mutable QList<QFont> m_fonts;
     mutable QHash<SectionKey, QImage> m_sections;
     mutable qsizetype m_sectionBytes = 0;

@@ -22,6 +22,7 @@ public:
     }
 
     void dataEvent(DataSetEvent event, const Field* field) override;
+    void dataSetChanged(int insertedAt);
     void fieldChanged(const Field* field);
     void fieldLayoutChanged(const Field& field);
     void columnChanged(int column, bool cells);
@@ -44,11 +45,15 @@ public:
     // rows after them read their records from this many places back.
     int removedFirst = -1;
     int removedCount = 0;
+    // The row the record being inserted showed in, from the event that
+    // saw it posted (the state left Insert) to the next.
+    int postedInsertRow = -1;
     bool followPending = false;
 };
 
 void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* field)
 {
+    const int insertedAt = std::exchange(postedInsertRow, -1);
     switch (event) {
     case DataSetEvent::LayoutChanged:
         if (field) {
@@ -64,9 +69,7 @@ void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* fiel
         syncRows();
         break;
     case DataSetEvent::DataSetChanged:
-        syncRows();
-        if (rowCount > 0 && columnCount() > 0)
-            emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, columnCount() - 1));
+        dataSetChanged(insertedAt);
         break;
     case DataSetEvent::RecordChanged:
         if (const int row = q->currentRow(); row >= 0 && columnCount() > 0)
@@ -82,6 +85,28 @@ void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* fiel
         return;
     }
     syncSelection();
+}
+
+// A change of the current record alone (its post, its refresh) changes the
+// rows from its place before to its place now, the others keeping theirs:
+// the views read those again, and a hidden grid measures only them when it
+// shows. Any other change: every row.
+void DataSetTableModel::Private::dataSetChanged(int insertedAt)
+{
+    const int rowsBefore = rowCount;
+    syncRows();
+    const int columns = columnCount();
+    if (rowCount == 0 || columns == 0)
+        return;
+    const int from = dataSet()->changedRecordFrom();
+    const int before = from > 0 ? from - 1 : from < 0 ? insertedAt : -1;
+    const int now = q->currentRow();
+    if (before >= 0 && now >= 0 && insertRow < 0 && rowCount == rowsBefore) {
+        const int last = std::min(std::max(before, now), rowCount - 1);
+        emit q->dataChanged(q->index(std::min({before, now, last}), 0), q->index(last, columns - 1));
+        return;
+    }
+    emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, columns - 1));
 }
 
 // The field's cell and the calculated ones of the current row (those the
@@ -190,6 +215,7 @@ void DataSetTableModel::Private::syncRows()
             q->endRemoveRows();
         } else {
             insertRow = -1;
+            postedInsertRow = row;
         }
     }
     if (inserting && insertRow < 0) {

@@ -267,6 +267,25 @@ TEST_F(InvoicePosting, CreditInvoiceWritesOneBalancedVoucherWithHistoryAndBalanc
     EXPECT_EQ(book.sales().cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
 }
 
+// After the posting the invoice list stands on the posted invoice, among
+// others, and shows it posted; its frames are told once that the list went
+// to it, as when the user picks an invoice, and take it as posted.
+TEST_F(InvoicePosting, TheListStandsOnThePostedInvoiceAndItsFramesHearOfIt)
+{
+    drawn = {{"120", account(Inventory), account(CostOfSale), account(Sales)}};
+    addInvoice(501, 1, {}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}});
+    addInvoice(502, 1, {}, {{1, "1", "50", "0"}});
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    select(501);
+    QList<qint64> heard;
+    invoices.afterScroll = [&heard](ClientDataSet& set) { heard << set.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(); };
+    ASSERT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted);
+    EXPECT_EQ(heard, QList<qint64>{501});
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), 501);
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+    invoices.afterScroll = {};
+}
+
 // The posting gives an invoice without a due date the customer's terms:
 // dated 10 January, due 30 days later, on the day itself with no or empty
 // net days; a due date the user gave is kept.

@@ -222,6 +222,44 @@ TEST(DBGrid, ColumnsShowTheirTitlesAndFiguresWholeAndTextsGiveWayWhereTheViewLac
 // A grid laid out with no rows (a new document's lines) keeps its columns'
 // widths as the first rows come with short texts and figures, and widens a
 // column whose text needs more.
+// The row numbers' column is as wide as the numbers of its rows need, at
+// least nine rows' width: it widens as the rows pass a hundred and a
+// thousand and narrows as they go, and follows the grid's font.
+TEST(DBGrid, RowNumbersColumnFollowsTheRowCountAndTheFont)
+{
+    GridScreen s;
+    const auto widthWithRows = [&](int count) {
+        s.accounts.disableControls();
+        s.accounts.setLogChanges(false);
+        s.accounts.emptyDataSet();
+        for (int id = 1; id <= count; ++id)
+            s.accounts.appendRecord({id, QStringLiteral("Account %1").arg(id)});
+        s.accounts.setLogChanges(true);
+        s.accounts.first();
+        s.accounts.enableControls();
+        settleEvents();
+        return s.grid->verticalHeader()->width();
+    };
+    const int few = widthWithRows(5);
+    EXPECT_EQ(widthWithRows(9), few);
+    const int hundreds = widthWithRows(150);
+    EXPECT_GT(hundreds, few);
+    const int thousands = widthWithRows(1200);
+    EXPECT_GT(thousands, hundreds);
+    EXPECT_EQ(widthWithRows(150), hundreds);
+    EXPECT_EQ(widthWithRows(5), few);
+
+    const QFont shown = s.grid->font();
+    QFont larger = shown;
+    larger.setPointSizeF(shown.pointSizeF() * 2);
+    s.grid->setFont(larger);
+    settleEvents();
+    EXPECT_GT(s.grid->verticalHeader()->width(), few);
+    s.grid->setFont(shown);
+    settleEvents();
+    EXPECT_EQ(s.grid->verticalHeader()->width(), few);
+}
+
 TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
 {
     GridScreen s;

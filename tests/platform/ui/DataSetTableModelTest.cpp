@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 // A table view of the accounts as a screen sets one up: the model's
@@ -286,6 +287,92 @@ TEST(DataSetTableModel, RecordsInsertedAndDeletedOnTheDatasetAppearInTheView)
     EXPECT_EQ(v.model.rowCount(), 0);
     v.accounts.open();
     EXPECT_EQ(v.model.rowCount(), 0);
+}
+
+// A change tells the views which rows it changed: a post or a refresh of the
+// current record the rows from its place before to its place now (the one
+// row where it stays), anything else every row. Every row whose texts
+// changed is among those told.
+TEST(DataSetTableModel, AChangeTellsTheViewsTheRowsItChanged)
+{
+    const auto renaming = [](AccountsView& v, int recNo, const char* name) {
+        v.accounts.setRecNo(recNo);
+        v.accounts.edit();
+        v.field("NAME").setAsString(QString::fromUtf8(name));
+    };
+    const auto inserting = [](AccountsView& v, int recNo, const char* name) {
+        v.accounts.setRecNo(recNo);
+        v.accounts.insert();
+        v.field("ID").setAsInteger(4);
+        v.field("NAME").setAsString(QString::fromUtf8(name));
+    };
+    const auto post = [](AccountsView& v) { v.accounts.post(); };
+    const struct {
+        const char* name;
+        bool byName; // the rows ordered by name: Bank, Cash, نقدية
+        std::function<void(AccountsView&)> before;
+        std::function<void(AccountsView&)> change;
+        int first; // the rows the change tells
+        int last;
+    } cases[] = {
+        {"an edit posted", false, [&](AccountsView& v) { renaming(v, 2, "Bank 2"); }, post, 1, 1},
+        {"an edit posted that moves the record in the order", true, [&](AccountsView& v) { renaming(v, 1, "Dam"); }, post, 0,
+         1},
+        {"an insert posted", false, [&](AccountsView& v) { inserting(v, 2, "New"); }, post, 1, 1},
+        {"an insert posted that goes to its place in the order", true, [&](AccountsView& v) { inserting(v, 1, "Dam"); }, post,
+         0, 2},
+        {"a record's changes undone", false,
+         [&](AccountsView& v) {
+             renaming(v, 3, "Safe");
+             v.accounts.post();
+         },
+         [](AccountsView& v) { v.accounts.revertRowChanges(v.accounts.bookmark().row); }, 2, 2},
+        {"an edit posted whose handler changes another record", false,
+         [&](AccountsView& v) {
+             v.accounts.afterPost = [](ClientDataSet& set) {
+                 set.afterPost = {};
+                 const int recNo = set.recNo();
+                 set.setRecNo(1);
+                 set.edit();
+                 set.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Till"));
+                 set.post();
+                 set.setRecNo(recNo);
+             };
+             renaming(v, 3, "Safe");
+         },
+         post, 0, 2},
+        {"an edit posted with the controls off", false, [](AccountsView&) {},
+         [&](AccountsView& v) {
+             v.accounts.disableControls();
+             renaming(v, 2, "Bank 2");
+             v.accounts.post();
+             v.accounts.enableControls();
+         },
+         0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsView v;
+        if (c.byName)
+            v.accounts.setIndexFieldNames(QStringLiteral("NAME"));
+        c.before(v);
+        const QStringList before = v.columnTexts("NAME");
+        std::set<int> told;
+        QObject::connect(&v.model, &QAbstractItemModel::dataChanged, [&told](const QModelIndex& from, const QModelIndex& to) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                told.insert(row);
+        });
+        c.change(v);
+        const QStringList after = v.columnTexts("NAME");
+        ASSERT_EQ(after.size(), before.size());
+        for (int row = 0; row < after.size(); ++row) {
+            if (after[row] != before[row])
+                EXPECT_TRUE(told.count(row)) << "row " << row << " changed untold";
+        }
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(*told.begin(), c.first);
+        EXPECT_EQ(*told.rbegin(), c.last);
+    }
 }
 
 TEST(DataSetTableModel, GridWritesTheCellBeingEditedWhenAPostBegins)
