@@ -1,12 +1,14 @@
 #include "foundation/ui/SelectDateForm.h"
 
+#include "foundation/Translate.h"
+
 #include <QCalendarWidget>
 #include <QVBoxLayout>
 
 TfmSelectDate::TfmSelectDate(QWidget* parent) : LanguageDialog(parent, Qt::Tool), MonthCalendar1(new QCalendarWidget)
 {
     setObjectName(QStringLiteral("fmSelectDate"));
-    setWindowTitle(QStringLiteral("fmSelectDate"));
+    setWindowTitle(QStringLiteral("Select a date"));
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     connect(MonthCalendar1, &QCalendarWidget::activated, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -15,3 +17,9 @@ TfmSelectDate::TfmSelectDate(QWidget* parent) : LanguageDialog(parent, Qt::Tool)
 }
 
 TfmSelectDate::~TfmSelectDate() = default;
+
+void TfmSelectDate::showEvent(QShowEvent* event)
+{
+    LanguageDialog::showEvent(event);
+    MonthCalendar1->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
+}

@@ -220,6 +220,33 @@ TEST_F(SmallDialogTest, TheProgressWindowStepsAndKeepsTheProgramAnswering)
     progress.close();
 }
 
+// The date window speaks the interface language: its title through the
+// caption dictionary, its month and day names (and the week's first day)
+// in the language's own words.
+TEST_F(SmallDialogTest, TheDateWindowSpeaksTheInterfaceLanguage)
+{
+    struct Case {
+        bool arabic;
+        QLocale::Language language;
+    };
+    for (const Case& each : {Case{false, QLocale::English}, Case{true, QLocale::Arabic}}) {
+        SCOPED_TRACE(each.arabic ? "Arabic" : "English");
+        if (each.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+        TfmSelectDate date;
+        date.show();
+        const QLocale shown = date.MonthCalendar1->locale();
+        EXPECT_EQ(shown.language(), each.language);
+        EXPECT_EQ(date.windowTitle(), TranslateCaption(u"Select a date"_s));
+        if (each.arabic) {
+            EXPECT_NE(date.windowTitle(), u"Select a date"_s);
+            EXPECT_EQ(date.layoutDirection(), Qt::RightToLeft);
+            EXPECT_NE(shown.dayName(1, QLocale::ShortFormat), QLocale(QLocale::English).dayName(1, QLocale::ShortFormat));
+        }
+        date.close();
+    }
+}
+
 TEST_F(SmallDialogTest, InArabicThePasswordWindowAndItsRefusalAreArabic)
 {
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
