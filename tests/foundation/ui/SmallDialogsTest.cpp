@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -222,7 +223,7 @@ TEST_F(SmallDialogTest, TheProgressWindowStepsAndKeepsTheProgramAnswering)
 
 // The date window speaks the interface language: its title through the
 // caption dictionary, its month and day names (and the week's first day)
-// in the language's own words.
+// in the language's own words, the selected day's cell marked.
 TEST_F(SmallDialogTest, TheDateWindowSpeaksTheInterfaceLanguage)
 {
     struct Case {
@@ -234,8 +235,15 @@ TEST_F(SmallDialogTest, TheDateWindowSpeaksTheInterfaceLanguage)
         if (each.arabic)
             home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
         TfmSelectDate date;
+        date.MonthCalendar1->setSelectedDate(QDate(2024, 3, 20));
         date.show();
         const QLocale shown = date.MonthCalendar1->locale();
+        // The marked cell is the selected day's.
+        auto* days = date.MonthCalendar1->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const QModelIndexList marked = days->selectionModel()->selectedIndexes();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(shown.toInt(marked.first().data().toString()), 20);
         EXPECT_EQ(shown.language(), each.language);
         EXPECT_EQ(date.windowTitle(), TranslateCaption(u"Select a date"_s));
         if (each.arabic) {
