@@ -72,7 +72,7 @@ TfrBankDetail::TfrBankDetail(QWidget* owner) : TMasterRecordFrame(banks(), owner
     auto* number = SalesUi::Lookup(panel, DataSource1, "dbluAccountNumber", "GLACCOUNT_ID", dmReport->cdsAccNmbrLu, "ID",
                                    "Title");
     number->setEnabled(false);
-    bank->addRow(QStringLiteral("Account no."), number);
+    bank->addRow(QStringLiteral("Gl account no."), number);
     edit(bank, "edCheckPrefix", "CHECK_NMBR_PREFIX", "CHECK: number prefix");
     edit(bank, "edLastCheckDigit", "LAST_CHECK_DIGIT", "Last used number");
     edit(bank, "edCheckPostfix", "CHECK_NMBR_POSTFIX", "Number postfix");

@@ -6,9 +6,17 @@
 // per category below 8000 and branch), each in one transaction, for a
 // company of 2 and of 20 branches over 150 categories (300 and 3,000
 // accounts with the inter-branch ones).
-// Raw: the same categories and accounts inserted with statements prepared
-// on its clock, and the branches' columns updated, in one transaction, into
-// a second book.
+// Raw: the same two steps at the raw Firebird client API into a second
+// book, each in a transaction of its own (the wizard runs them apart: the
+// user edits the category list between them), doing what the program must
+// and no more: the branches read (and, in the second step, the categories
+// the user left), the account keys taken from the keys table in the
+// step's transaction, the categories and accounts inserted with statements
+// prepared on its clock in the first step and kept for the second, the
+// branches' columns and the company's numbering set. It leaves out the
+// program's own checks: the accounts and categories the book holds already
+// (a step run again), the company's numbering, the table's name and key
+// column in the catalogue, the table's highest key.
 // Both paths start where the wizard's earlier steps leave the connection:
 // the same statements of those steps (the company record made again, the
 // head office looked for, the categories and accounts counted) run on both
@@ -144,45 +152,176 @@ Times ours(const QString& file, int branches)
     return time;
 }
 
-// The same rows at the raw client API, its statements prepared in its one
-// transaction, timed.
-[[gnu::noinline]] Times rawSteps(RawFirebird& fb, int branches)
-{
-    const Clocks clocks;
-    ITransaction* transaction = fb.startTransaction();
-    RawInsert category(fb, transaction, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)");
-    RawInsert account(fb, transaction,
-                      "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
-                      " VALUES (?, ?, ?, ?, '00000')");
-    RawInsert column(fb, transaction, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?");
-    qint64 id = 0;
-    const auto add = [&](int financial, int branch) {
-        account.set(0, ++id)
+// A query of one INTEGER or SMALLINT column at the raw client API,
+// prepared once, its numbers read at each run.
+class RawNumbers {
+public:
+    RawNumbers(RawFirebird& fb, ITransaction* transaction, const char* sql)
+        : m_fb(fb), m_statement(fb.prepare(transaction, sql)), m_output(m_statement->getOutputMetadata(fb.status())),
+          m_row(m_output->getMessageLength(fb.status())), m_offset(m_output->getOffset(fb.status(), 0)),
+          m_short((m_output->getType(fb.status(), 0) & ~1u) == SQL_SHORT)
+    {
+        fb.check();
+    }
+    ~RawNumbers()
+    {
+        m_output->release();
+        m_statement->free(m_fb.status());
+    }
+    RawNumbers(const RawNumbers&) = delete;
+    RawNumbers& operator=(const RawNumbers&) = delete;
+
+    std::vector<int> read(ITransaction* transaction)
+    {
+        IResultSet* cursor = m_statement->openCursor(m_fb.status(), transaction, nullptr, nullptr, m_output, 0);
+        m_fb.check();
+        std::vector<int> numbers;
+        const unsigned char* at = m_row.data() + m_offset;
+        while (cursor->fetchNext(m_fb.status(), m_row.data()) == IStatus::RESULT_OK)
+            numbers.push_back(m_short ? RawFirebird::get<ISC_SHORT>(at) : RawFirebird::get<ISC_LONG>(at));
+        m_fb.check();
+        cursor->close(m_fb.status());
+        m_fb.check();
+        return numbers;
+    }
+
+private:
+    RawFirebird& m_fb;
+    IStatement* m_statement;
+    IMessageMetadata* m_output;
+    std::vector<unsigned char> m_row;
+    unsigned m_offset;
+    bool m_short;
+};
+
+// The raw path's statements, prepared on its clock in its first step and
+// kept for the second, as the fastest client would.
+struct RawChart {
+    RawChart(RawFirebird& fb, ITransaction* transaction)
+        : category(fb, transaction, "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (?, ?, ?, ?)"),
+          account(fb, transaction,
+                  "INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE)"
+                  " VALUES (?, ?, ?, ?, '00000')"),
+          column(fb, transaction, "UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = ?, STOCK_MOVEMENT_ACC = ? WHERE BRANCH_ID = ?"),
+          branches(fb, transaction, "SELECT BRANCH_ID FROM BRANCHES"),
+          takeKeys(fb.prepare(transaction, "UPDATE KEYS SET NEW_KEY = NEW_KEY + ? WHERE TABLE_NAME = 'ACCOUNTS' RETURNING OLD.NEW_KEY")),
+          takenMeta(takeKeys->getOutputMetadata(fb.status())),
+          keysInput(takeKeys->getInputMetadata(fb.status())),
+          fb(fb)
+    {
+        fb.check();
+    }
+    ~RawChart()
+    {
+        takenMeta->release();
+        keysInput->release();
+        takeKeys->free(fb.status());
+    }
+    // The first of count account keys from the keys table, as the program
+    // takes them: the row moved past the block in the step's transaction,
+    // made when the table has none yet.
+    qint64 keyBlock(ITransaction* transaction, qint64 count)
+    {
+        unsigned char in[32] = {};
+        RawFirebird::put<ISC_INT64>(in + keysInput->getOffset(fb.status(), 0), count);
+        unsigned char out[32] = {};
+        takeKeys->execute(fb.status(), transaction, keysInput, in, takenMeta, out);
+        fb.check();
+        if (RawFirebird::get<short>(out + takenMeta->getNullOffset(fb.status(), 0)) == 0)
+            return RawFirebird::get<ISC_INT64>(out + takenMeta->getOffset(fb.status(), 0));
+        RawInsert(fb, transaction, "INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('ACCOUNTS', ?)").set(0, 1 + count).execute(transaction);
+        return 1;
+    }
+    qint64 add(ITransaction* transaction, qint64 id, int financial, int branch)
+    {
+        account.set(0, id)
             .setText(1, QStringLiteral("%1-%2").arg(financial, 4, 10, QLatin1Char('0')).arg(branch, 2, 10, QLatin1Char('0')).toLatin1())
             .set(2, financial)
             .set(3, branch)
             .execute(transaction);
         return id;
-    };
-    for (int base : {9000, 9100, 9200}) {
-        category.set(0, base).setText(1, "Inter-branch").set(2, 2).set(3, 1).execute(transaction);
-        for (int branch = 1; branch < branches; ++branch)
-            add(base, branch);
     }
-    for (int branch = 1; branch < branches; ++branch) {
+
+    RawInsert category;
+    RawInsert account;
+    RawInsert column;
+    RawNumbers branches;
+    IStatement* takeKeys;
+    IMessageMetadata* takenMeta;
+    IMessageMetadata* keysInput;
+    RawFirebird& fb;
+};
+
+// The inter-branch step at the raw client API, in its own transaction: the
+// branches read, the keys taken, the categories and accounts inserted, the
+// branches' columns updated.
+void rawInterBranch(RawChart& chart, ITransaction* transaction)
+{
+    const std::vector<int> branches = chart.branches.read(transaction);
+    const qint64 further = qint64(branches.size()) - 1;
+    qint64 id = chart.keyBlock(transaction, 5 * further);
+    for (int base : {9000, 9100, 9200}) {
+        chart.category.set(0, base).setText(1, "Inter-branch").set(2, 2).set(3, 1).execute(transaction);
+        for (int branch : branches)
+            if (branch != 0)
+                chart.add(transaction, id++, base, branch);
+    }
+    for (int branch : branches) {
+        if (branch == 0)
+            continue;
         const int current = branch <= 9 ? 9900 + branch : 9920 + 2 * (branch - 10);
         const int stock = branch <= 9 ? 9910 + branch : current + 1;
-        category.set(0, current).setText(1, "Branch current").set(2, 1).set(3, 2).execute(transaction);
-        category.set(0, stock).setText(1, "Stock sent").set(2, 1).set(3, 2).execute(transaction);
-        const qint64 currentAccount = add(current, 0);
-        column.set(0, currentAccount).set(1, add(stock, 0)).set(2, branch).execute(transaction);
+        chart.category.set(0, current).setText(1, "Branch current").set(2, 1).set(3, 2).execute(transaction);
+        chart.category.set(0, stock).setText(1, "Stock sent").set(2, 1).set(3, 2).execute(transaction);
+        const qint64 currentAccount = chart.add(transaction, id++, current, 0);
+        chart.column.set(0, currentAccount).set(1, chart.add(transaction, id++, stock, 0)).set(2, branch).execute(transaction);
     }
-    for (int branch = 0; branch < branches; ++branch)
-        for (int n = 0; n < Categories; ++n)
-            add(FirstCategory + n, branch);
+}
+
+// The basic accounts at the raw client API, in a transaction of their own:
+// the categories the user left and the branches read, the company's
+// numbering set, one account per category below 8000 and branch.
+void rawBasicAccounts(RawFirebird& fb, RawChart& chart, ITransaction* transaction)
+{
+    const std::vector<int> categories = RawNumbers(fb, transaction, "SELECT FINANCIAL_ID FROM FINANCIAL WHERE FINANCIAL_ID < 8000").read(transaction);
+    const std::vector<int> branches = chart.branches.read(transaction);
+    RawInsert(fb, transaction, "UPDATE COMPANY SET COMPONENT_LOCATION = '00000'").execute(transaction);
+    qint64 id = chart.keyBlock(transaction, qint64(categories.size() * branches.size()));
+    for (int branch : branches)
+        for (int financial : categories)
+            chart.add(transaction, id++, financial, branch);
+}
+
+// The same rows at the raw client API, timed: each step in a transaction
+// of its own, as the wizard runs them apart (the category list is edited
+// between them).
+[[gnu::noinline]] Times rawSteps(RawFirebird& fb)
+{
+    const Clocks clocks;
+    ITransaction* first = fb.startTransaction();
+    {
+        RawChart chart(fb, first);
+        rawInterBranch(chart, first);
+        first->commit(fb.status());
+        fb.check();
+        ITransaction* second = fb.startTransaction();
+        rawBasicAccounts(fb, chart, second);
+        second->commit(fb.status());
+        fb.check();
+    }
+    return clocks.read();
+}
+
+// The raw path made every account and moved the keys past them.
+void checkAccounts(RawFirebird& fb, int branches)
+{
+    ITransaction* transaction = fb.startTransaction();
+    const int made = RawNumbers(fb, transaction, "SELECT CAST(COUNT(*) AS INTEGER) FROM ACCOUNTS").read(transaction).at(0);
+    const int next = RawNumbers(fb, transaction, "SELECT CAST(NEW_KEY AS INTEGER) FROM KEYS WHERE TABLE_NAME = 'ACCOUNTS'").read(transaction).at(0);
     transaction->commit(fb.status());
     fb.check();
-    return clocks.read();
+    if (made != expectedAccounts(branches) || next != made + 1)
+        qFatal("raw: %d accounts made of %lld, next key %d", made, expectedAccounts(branches), next);
 }
 
 Times raw(const QString& file, int branches)
@@ -193,7 +332,9 @@ Times raw(const QString& file, int branches)
         BenchRaw::RawStatement(fb, earlier, QString::fromLatin1(sql)).execute(earlier);
     earlier->commit(fb.status());
     fb.check();
-    return rawSteps(fb, branches);
+    const Times time = rawSteps(fb);
+    checkAccounts(fb, branches);
+    return time;
 }
 }
 
@@ -242,7 +383,7 @@ int main(int argc, char** argv)
         const qint64 accounts = expectedAccounts(branches);
         perAccount << double(oursTime) / double(accounts);
         out << QStringLiteral("the basic chart of %1 branches over %2 categories (%3 accounts), embedded: %4 ms,"
-                              " raw prepared inserts in one transaction %5 ms, ratio %6x (goal 2x); %7 us per account\n")
+                              " raw client API %5 ms, ratio %6x (goal 2x); %7 us per account\n")
                    .arg(branches)
                    .arg(Categories)
                    .arg(accounts)

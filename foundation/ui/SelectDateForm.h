@@ -6,7 +6,8 @@ class QCalendarWidget;
 
 // A month calendar in a tool window ("fmSelectDate"): the caller sets the
 // date of MonthCalendar1 (setSelectedDate), shows the window and reads the
-// date back; a double click on a day closes it.
+// date back; a double click on a day closes it. The calendar names the
+// months and days in the interface language of the window's making.
 class TfmSelectDate : public LanguageDialog {
     Q_OBJECT
 

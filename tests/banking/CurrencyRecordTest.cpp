@@ -2,6 +2,7 @@
 // link moves only with a save that reached the database.
 
 #include "banking/CurrencyRecord.h"
+#include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "banking/ui/CurrencyFrame.h"
 #include "foundation/Translate.h"
@@ -11,17 +12,20 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
+#include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -188,6 +192,36 @@ TEST_F(CurrencyRecordTest, TheCurrencyNameFollowsTheInterfaceLanguage)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->currentText(), QString::fromUtf8(c.name)) << c.iso << (c.arabic ? " in Arabic" : " in English");
         currencies().cancel();
+    }
+    home.endTranslation();
+}
+
+// The bank record's captions, in either language, name each field apart:
+// the bank's own account number and the ledger account's number are two
+// fields, and in Arabic both once read "the account number".
+TEST_F(CurrencyRecordTest, TheBankRecordCaptionsNameEachFieldApart)
+{
+    const auto& home = book.fixture.home().home;
+    TdmReport report;
+    dmReport = &report;
+    const auto reportGone = qScopeGuard([] { dmReport = nullptr; });
+    report.LoadEngSetUpData();
+    report.AdminLoadLookUpData(-1);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        TfrBankDetail frame(nullptr);
+        frame.show();
+        QCoreApplication::processEvents();
+        QStringList captions;
+        for (const QLabel* label : frame.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                captions << label->text();
+        EXPECT_TRUE(captions.contains(TranslateCaption(QStringLiteral("Bank name"))));
+        for (const QString& caption : captions)
+            EXPECT_EQ(captions.count(caption), 1) << caption.toStdString();
+        frame.close();
     }
     home.endTranslation();
 }

@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -218,6 +219,40 @@ TEST_F(SmallDialogTest, TheProgressWindowStepsAndKeepsTheProgramAnswering)
     EXPECT_EQ(progress.ProgressBar1->value(), 8);
     progress.Timer1->stop();
     progress.close();
+}
+
+// The date window speaks the interface language: its title through the
+// caption dictionary, its month and day names (and the week's first day)
+// in the language's own words, the selected day's cell marked.
+TEST_F(SmallDialogTest, TheDateWindowSpeaksTheInterfaceLanguage)
+{
+    struct Case {
+        bool arabic;
+        QLocale::Language language;
+    };
+    for (const Case& each : {Case{false, QLocale::English}, Case{true, QLocale::Arabic}}) {
+        SCOPED_TRACE(each.arabic ? "Arabic" : "English");
+        if (each.arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BIN_DIR));
+        TfmSelectDate date;
+        date.MonthCalendar1->setSelectedDate(QDate(2024, 3, 20));
+        date.show();
+        const QLocale shown = date.MonthCalendar1->locale();
+        // The marked cell is the selected day's.
+        auto* days = date.MonthCalendar1->findChild<QTableView*>();
+        ASSERT_NE(days, nullptr);
+        const QModelIndexList marked = days->selectionModel()->selectedIndexes();
+        ASSERT_EQ(marked.size(), 1);
+        EXPECT_EQ(shown.toInt(marked.first().data().toString()), 20);
+        EXPECT_EQ(shown.language(), each.language);
+        EXPECT_EQ(date.windowTitle(), TranslateCaption(u"Select a date"_s));
+        if (each.arabic) {
+            EXPECT_NE(date.windowTitle(), u"Select a date"_s);
+            EXPECT_EQ(date.layoutDirection(), Qt::RightToLeft);
+            EXPECT_NE(shown.dayName(1, QLocale::ShortFormat), QLocale(QLocale::English).dayName(1, QLocale::ShortFormat));
+        }
+        date.close();
+    }
 }
 
 TEST_F(SmallDialogTest, InArabicThePasswordWindowAndItsRefusalAreArabic)
