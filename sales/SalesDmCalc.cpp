@@ -448,26 +448,26 @@ QDate ReportSetToday()
 // balance; the party lists' balances from the period totals.
 void TdmSales::SetUpReportSetCalcs()
 {
-    const auto invoiceSet = [this](ClientDataSet& ds, Money total, Money balance) {
+    const auto invoiceSet = [this](ClientDataSet& ds, const OwedAmount::InvoiceAmounts& amounts) {
         const QDate today = ReportSetToday();
-        F(ds, "InvTotal").setAsMoney(total);
-        F(ds, "Balance").setAsMoney(balance);
-        if (!F(ds, "DUE_DATE").isNull())
-            F(ds, "LateDays").setAsInteger(AgeInDays(F(ds, "DUE_DATE").asDate(), today));
+        F(ds, "InvTotal").setAsMoney(amounts.Total);
+        F(ds, "Balance").setAsMoney(amounts.Owed);
+        const QVariant due = F(ds, "DUE_DATE").value();
+        if (!due.isNull())
+            F(ds, "LateDays").setAsInteger(AgeInDays(due.toDate(), today));
         if (ReportPage != 3)
             return;
-        const AgeBuckets buckets = AgeAmount(balance, AgeInDays(F(ds, "ENTRY_DATE").asDate(), today));
+        const AgeBuckets buckets = AgeAmount(amounts.Owed, AgeInDays(F(ds, "ENTRY_DATE").asDate(), today));
         F(ds, "Current").setAsMoney(buckets.Current);
         F(ds, "Over30").setAsMoney(buckets.Over30);
         F(ds, "Over60").setAsMoney(buckets.Over60);
         F(ds, "Over90").setAsMoney(buckets.Over90);
     };
     cdsInvSelectedSet->onCalcFields = [invoiceSet](ClientDataSet& ds) {
-        invoiceSet(ds, F(ds, "AMOUNT").asMoney() + F(ds, "TAX1").asMoney() + F(ds, "TAX2").asMoney(),
-                   OwedAmount::CustomerInvoice(ds));
+        invoiceSet(ds, OwedAmount::CustomerInvoiceAmounts(ds));
     };
-    cdsVendInvSelectedSet->onCalcFields = [this, invoiceSet](ClientDataSet& ds) {
-        invoiceSet(ds, F(ds, "AMOUNT").asMoney() + F(ds, "TOTAL_TAX").asMoney(), OwedAmount::VendorInvoice(ds));
+    cdsVendInvSelectedSet->onCalcFields = [invoiceSet](ClientDataSet& ds) {
+        invoiceSet(ds, OwedAmount::VendorInvoiceAmounts(ds));
     };
     const auto partyList = [this](ClientDataSet& ds, bool vendors) {
         const int party = F(ds, vendors ? "VENDOR_ID" : "CUSTOMER_ID").asInteger();
