@@ -35,14 +35,18 @@ QString sql(std::span<const Term> terms, const QString& alias)
     return u'(' + expression(terms, QStringLiteral("COALESCE(") + prefix + QStringLiteral("%1, 0)")) + u')';
 }
 
-Money owed(std::span<const Term> terms, const ClientDataSet& invoice)
+OwedAmount::InvoiceAmounts amounts(std::span<const Term> terms, const ClientDataSet& invoice)
 {
-    Money total;
+    OwedAmount::InvoiceAmounts sums;
     for (const Term& term : terms) {
         const Money value = F(invoice, term.column).asMoney();
-        total += term.sign > 0 ? value : -value;
+        if (term.sign > 0)
+            sums.Total += value;
+        else
+            sums.Owed -= value;
     }
-    return total;
+    sums.Owed += sums.Total;
+    return sums;
 }
 }
 
@@ -78,12 +82,22 @@ QString OwedAmount::OutstandingVendorFilter()
 
 Money OwedAmount::CustomerInvoice(const ClientDataSet& invoice)
 {
-    return owed(CustomerTerms, invoice);
+    return amounts(CustomerTerms, invoice).Owed;
 }
 
 Money OwedAmount::VendorInvoice(const ClientDataSet& invoice)
 {
-    return owed(VendorTerms, invoice);
+    return amounts(VendorTerms, invoice).Owed;
+}
+
+OwedAmount::InvoiceAmounts OwedAmount::CustomerInvoiceAmounts(const ClientDataSet& invoice)
+{
+    return amounts(CustomerTerms, invoice);
+}
+
+OwedAmount::InvoiceAmounts OwedAmount::VendorInvoiceAmounts(const ClientDataSet& invoice)
+{
+    return amounts(VendorTerms, invoice);
 }
 
 AgeBuckets AgeAmount(Money amount, int ageInDays)

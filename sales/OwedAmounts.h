@@ -29,6 +29,14 @@ QString OutstandingVendorFilter();
 // The formula over the fields of a dataset's active record.
 Money CustomerInvoice(const ClientDataSet& invoice);
 Money VendorInvoice(const ClientDataSet& invoice);
+// The invoice's total (the terms that add: the amount and its taxes) and
+// what it still owes, each field read once: the report sets' work a row.
+struct InvoiceAmounts {
+    Money Total;
+    Money Owed;
+};
+InvoiceAmounts CustomerInvoiceAmounts(const ClientDataSet& invoice);
+InvoiceAmounts VendorInvoiceAmounts(const ClientDataSet& invoice);
 }
 
 // The ageing of an amount owed by the whole days since the invoice's date:

@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <array>
 #include <optional>
 
 namespace {
@@ -441,6 +442,31 @@ QDate ReportSetToday()
     }
     return today;
 }
+
+// The fields a report set's row calculation reads and writes, found again
+// only when the set's fields change: the sets calculate every row they read.
+class TInvoiceSetFields {
+public:
+    Field *DueDate = nullptr, *EntryDate = nullptr, *InvTotal = nullptr, *Balance = nullptr, *LateDays = nullptr;
+    std::array<Field*, 4> Buckets{}; // Current, Over30, Over60, Over90
+
+    const TInvoiceSetFields& of(const ClientDataSet& ds)
+    {
+        if (m_generation == ds.fieldsGeneration())
+            return *this;
+        DueDate = &F(ds, "DUE_DATE");
+        EntryDate = &F(ds, "ENTRY_DATE");
+        InvTotal = &F(ds, "InvTotal");
+        Balance = &F(ds, "Balance");
+        LateDays = &F(ds, "LateDays");
+        Buckets = {&F(ds, "Current"), &F(ds, "Over30"), &F(ds, "Over60"), &F(ds, "Over90")};
+        m_generation = ds.fieldsGeneration();
+        return *this;
+    }
+
+private:
+    quint64 m_generation = 0;
+};
 }
 
 // The receivable and payable report sets: the balance (one owed formula
@@ -448,26 +474,25 @@ QDate ReportSetToday()
 // balance; the party lists' balances from the period totals.
 void TdmSales::SetUpReportSetCalcs()
 {
-    const auto invoiceSet = [this](ClientDataSet& ds, Money total, Money balance) {
+    const auto invoiceSet = [this](const TInvoiceSetFields& fields, const OwedAmount::InvoiceAmounts& amounts) {
         const QDate today = ReportSetToday();
-        F(ds, "InvTotal").setAsMoney(total);
-        F(ds, "Balance").setAsMoney(balance);
-        if (!F(ds, "DUE_DATE").isNull())
-            F(ds, "LateDays").setAsInteger(AgeInDays(F(ds, "DUE_DATE").asDate(), today));
+        fields.InvTotal->setAsMoney(amounts.Total);
+        fields.Balance->setAsMoney(amounts.Owed);
+        const QVariant due = fields.DueDate->value();
+        if (!due.isNull())
+            fields.LateDays->setAsInteger(AgeInDays(due.toDate(), today));
         if (ReportPage != 3)
             return;
-        const AgeBuckets buckets = AgeAmount(balance, AgeInDays(F(ds, "ENTRY_DATE").asDate(), today));
-        F(ds, "Current").setAsMoney(buckets.Current);
-        F(ds, "Over30").setAsMoney(buckets.Over30);
-        F(ds, "Over60").setAsMoney(buckets.Over60);
-        F(ds, "Over90").setAsMoney(buckets.Over90);
+        const AgeBuckets buckets = AgeAmount(amounts.Owed, AgeInDays(fields.EntryDate->asDate(), today));
+        const Money values[] = {buckets.Current, buckets.Over30, buckets.Over60, buckets.Over90};
+        for (size_t b = 0; b < fields.Buckets.size(); ++b)
+            fields.Buckets[b]->setAsMoney(values[b]);
     };
-    cdsInvSelectedSet->onCalcFields = [invoiceSet](ClientDataSet& ds) {
-        invoiceSet(ds, F(ds, "AMOUNT").asMoney() + F(ds, "TAX1").asMoney() + F(ds, "TAX2").asMoney(),
-                   OwedAmount::CustomerInvoice(ds));
+    cdsInvSelectedSet->onCalcFields = [invoiceSet, fields = TInvoiceSetFields()](ClientDataSet& ds) mutable {
+        invoiceSet(fields.of(ds), OwedAmount::CustomerInvoiceAmounts(ds));
     };
-    cdsVendInvSelectedSet->onCalcFields = [this, invoiceSet](ClientDataSet& ds) {
-        invoiceSet(ds, F(ds, "AMOUNT").asMoney() + F(ds, "TOTAL_TAX").asMoney(), OwedAmount::VendorInvoice(ds));
+    cdsVendInvSelectedSet->onCalcFields = [invoiceSet, fields = TInvoiceSetFields()](ClientDataSet& ds) mutable {
+        invoiceSet(fields.of(ds), OwedAmount::VendorInvoiceAmounts(ds));
     };
     const auto partyList = [this](ClientDataSet& ds, bool vendors) {
         const int party = F(ds, vendors ? "VENDOR_ID" : "CUSTOMER_ID").asInteger();

@@ -6,7 +6,8 @@
 // the paths take turns, a tenth of the runs at a time. (2) The currency purchase
 // voucher (its key, the header, three lines whose balance cells the
 // database moves, the totals), against the same rows written at the raw
-// client API (the key in a commit of its own, the rest in one).
+// client API (the key in a commit of its own, the rest in one). The pages
+// each path's runs write to the book are counted too.
 //
 //   bench_banking [updates] [purchases]   defaults 50 and 2000; embedded
 //                                         books copied from the empty
@@ -130,6 +131,23 @@ QString summary(const QString& file, const QString& sql)
     return query.value(0).toString();
 }
 
+// The pages the engine has written to the book since it was attached: read
+// between the runs, it tells the pages each path's commits write.
+class PageWrites {
+public:
+    explicit PageWrites(const QString& file) { connectBook(m_connection, file); }
+    qint64 now()
+    {
+        DbQuery query(m_connection, QStringLiteral("SELECT I.MON$PAGE_WRITES FROM MON$DATABASE D"
+                                                   " JOIN MON$IO_STATS I ON I.MON$STAT_ID = D.MON$STAT_ID"));
+        query.open();
+        return query.value(0).toLongLong();
+    }
+
+private:
+    DbConnection m_connection;
+};
+
 QString perSecond(int count, qint64 nanoseconds)
 {
     return QString::number(count / seconds(nanoseconds), 'f', 0);
@@ -165,6 +183,8 @@ int main(int argc, char** argv)
     QList<TDocument> documents{document(0), document(1)};
     const QString rates = QStringLiteral("SELECT LIST(XCHNG_RATE, ' ') FROM (SELECT XCHNG_RATE FROM CURRENCY_RATES ORDER BY ISO_CURR_ID)");
     qint64 oursUpdate = 0, rawUpdate = 0, rawAuditedUpdate = 0;
+    qint64 oursPages = 0, rawPages = 0, rawAuditedPages = 0;
+    PageWrites oursWrites(oursFile), rawWrites(rawFile);
     int changed = 0;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
@@ -199,20 +219,26 @@ int main(int argc, char** argv)
         for (int from = 0; from < updates; from += turn) {
             const int to = std::min(updates, from + turn);
             QElapsedTimer timer;
+            qint64 pages = oursWrites.now();
             timer.start();
             for (int n = from; n < to; ++n) {
                 using namespace ExchangeRateUpdate;
                 changed = ApplyRates(ProposeRates(ParseExchangeRateFeed(FeedLines(documents[n % 2].body))), QDate::currentDate());
             }
             oursUpdate += timer.nsecsElapsed();
+            oursPages += oursWrites.now() - pages;
+            pages = rawWrites.now();
             timer.restart();
             for (int n = from; n < to; ++n)
                 rawRun(n, false);
             rawUpdate += timer.nsecsElapsed();
+            rawPages += rawWrites.now() - pages;
+            pages = rawWrites.now();
             timer.restart();
             for (int n = from; n < to; ++n)
                 rawRun(n, true);
             rawAuditedUpdate += timer.nsecsElapsed();
+            rawAuditedPages += rawWrites.now() - pages;
         }
     }
     qint64 oursPurchase = 0;
@@ -284,6 +310,10 @@ int main(int argc, char** argv)
     out << QStringLiteral("rate update against raw updates with their audit rows: %1/s, ratio %2x (raw with the audit rows against"
                           " raw without: %3x)\n")
                .arg(perSecond(updates, rawAuditedUpdate), ratio(oursUpdate, rawAuditedUpdate), ratio(rawAuditedUpdate, rawUpdate));
+    out << QStringLiteral("rate update, pages written a run: ours %1, raw with the audit rows %2, raw %3\n")
+               .arg(double(oursPages) / updates, 0, 'f', 1)
+               .arg(double(rawAuditedPages) / updates, 0, 'f', 1)
+               .arg(double(rawPages) / updates, 0, 'f', 1);
     const QString balances = QStringLiteral("SELECT LIST(PERIOD1_BALANCE, ' ') FROM GL_ACC_BALANCES");
     const QString oursBalances = summary(oursFile, balances), rawBalances = summary(rawFile, balances);
     out << QStringLiteral("currency purchase voucher, 3 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")

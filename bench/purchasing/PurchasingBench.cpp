@@ -14,8 +14,9 @@
 //     buckets read; raw: one SELECT computing the amount owed and its
 //     bucket. The bucket totals of both are printed and must agree.
 //
-// Each figure is the median of three runs (the posting: of its three
-// batches of 200 invoices).
+// Each figure is a median: the posting's of its three batches of 200
+// invoices, the aged set's of five reads of each path taking turns after
+// an untimed read of each.
 //
 //   bench_purchasing       embedded databases copied from the empty company
 //                          image, written without forced writes (gfix -write
@@ -64,6 +65,7 @@ constexpr int Lines = 20;
 constexpr int Departments = 3;
 constexpr int ExpenseCategories = 10;
 constexpr int Runs = 3;
+constexpr int AgedRuns = 5;
 constexpr int PayableCategory = 2100;
 // The invoices posted: keys from 1,000,001 up, Postings a run.
 constexpr qint64 FirstPosted = 1000001;
@@ -357,13 +359,13 @@ int main(int argc, char** argv)
                .arg(oursTurnover.toString(2), rawItems.value(1).value<Money>().toString(2));
     out.flush();
 
-    // (2) The payable aged set.
+    // (2) The payable aged set. Each path reads the set once untimed (the
+    // engine's page cache and the process's memory then serve both alike),
+    // then the paths take turns, AgedRuns times.
     const QString open = OwedAmount::VendorInvoiceSql() + QStringLiteral(" > 0");
     std::array<qint64, 4> oursBuckets{};
-    std::vector<qint64> oursAged;
     qint64 rows = 0;
-    for (int run = 0; run < Runs; ++run) {
-        timer.start();
+    const auto oursRead = [&] {
         dmSales->ReportPage = 3;
         dmSales->OpenReportSet(*dmSales->cdsVendInvSelectedSet, *dmSales->qVendInvSelectedSet, TdmSales::VendInvoiceSetStatement(open));
         ClientDataSet& set = *dmSales->cdsVendInvSelectedSet;
@@ -373,9 +375,8 @@ int main(int argc, char** argv)
         for (set.first(); !set.eof(); set.next())
             for (size_t b = 0; b < 4; ++b)
                 oursBuckets[b] += fields[b]->asMoney().raw();
-        oursAged.push_back(timer.nsecsElapsed());
         rows = set.recordCount();
-    }
+    };
     const QString owed = OwedAmount::VendorInvoiceSql();
     const QString agedSql =
         QStringLiteral("SELECT INVOICE_ID, VENDOR_ID, CURRENCY_ID, AMOUNT, TOTAL_TAX, PAYMENT, DISCOUNT, PUR_RET_AMOUNT, DUE_DATE,"
@@ -385,11 +386,9 @@ int main(int argc, char** argv)
                        " WHERE %1 > 0)")
             .arg(owed);
     std::array<qint64, 4> rawBuckets{};
-    std::vector<qint64> rawAged;
     qint64 rawRows = 0;
     RawFirebird fb(DbLogin{oursFile, QStringLiteral("SYSDBA"), {}, {}});
-    for (int run = 0; run < Runs; ++run) {
-        timer.start();
+    const auto rawRead = [&] {
         ITransaction* transaction = fb.startTransaction();
         RawStatement query(fb, transaction, agedSql);
         RawStatement::Columns columns;
@@ -401,6 +400,16 @@ int main(int argc, char** argv)
         rawBuckets = {};
         for (size_t r = 0; r < amounts.size(); ++r)
             rawBuckets[size_t(buckets[r] - 1)] += amounts[r];
+    };
+    oursRead();
+    rawRead();
+    std::vector<qint64> oursAged, rawAged;
+    for (int run = 0; run < AgedRuns; ++run) {
+        timer.start();
+        oursRead();
+        oursAged.push_back(timer.nsecsElapsed());
+        timer.start();
+        rawRead();
         rawAged.push_back(timer.nsecsElapsed());
     }
     if (rawRows != rows)

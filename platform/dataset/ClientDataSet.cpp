@@ -9,6 +9,7 @@
 #include "platform/dataset/FieldValue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -140,6 +141,21 @@ const FieldDefs& ClientDataSet::fieldDefs() const
     return d->fieldDefs;
 }
 
+void ClientDataSetPrivate::fieldsChanged()
+{
+    static std::atomic<quint64> generations{0};
+    fieldsGeneration = ++generations;
+}
+
+bool ClientDataSetPrivate::storeCalculatedWord(const Field& field, qint64 word)
+{
+    if (state != DataSetState::InternalCalc || field.m_kind != FieldKind::InternalCalc || field.m_slot < 0 || readRow < 0
+        || !store)
+        return false;
+    store->table.setWord(readRow, field.m_slot, word);
+    return true;
+}
+
 Field& ClientDataSetPrivate::createField(const QString& name, FieldType type, int size, FieldKind kind)
 {
     if (name.trimmed().isEmpty())
@@ -154,6 +170,7 @@ Field& ClientDataSetPrivate::createField(const QString& name, FieldType type, in
         ref.m_index = int(fields.size());
         fields.push_back(std::move(field));
     }
+    fieldsChanged();
     return ref;
 }
 
@@ -182,6 +199,7 @@ void ClientDataSet::removeField(Field& field)
     std::erase_if(list, [&](const std::unique_ptr<Field>& f) { return f.get() == &field; });
     for (int i = 0; i < int(d->fields.size()); ++i)
         d->fields[size_t(i)]->m_index = i;
+    d->fieldsChanged();
     d->notify(DataSetEvent::LayoutChanged);
 }
 
@@ -190,6 +208,7 @@ void ClientDataSet::clearFields()
     d->checkInactive();
     d->fields.clear();
     d->aggFields.clear();
+    d->fieldsChanged();
     d->notify(DataSetEvent::LayoutChanged);
 }
 
@@ -215,6 +234,11 @@ Field* ClientDataSet::findField(const QString& name) const
         return d->fields[size_t(i)].get();
     const int i = indexOfName(d->aggFields, name, nameOf);
     return i < 0 ? nullptr : d->aggFields[size_t(i)].get();
+}
+
+quint64 ClientDataSet::fieldsGeneration() const
+{
+    return d->fieldsGeneration;
 }
 
 Field& ClientDataSet::fieldByName(const QString& name) const

@@ -109,6 +109,10 @@ public:
     Field& field(int index) const;
     Field& fieldByName(const QString& name) const; // raises "Field 'X' not found"
     Field* findField(const QString& name) const;
+    // Changes whenever a field is added or removed, or the fields are made
+    // anew for an open, and never comes back (on this or another dataset):
+    // what a field found once and kept is checked against.
+    quint64 fieldsGeneration() const;
     // An empty, open dataset of fieldDefs() (or of the data fields when
     // there are no definitions), with a data field for every definition.
     void createDataSet();

@@ -313,6 +313,7 @@ void ClientDataSetPrivate::adoptPacketFields(const QList<FieldDef>& defs, bool k
         fields.push_back(std::move(f));
     for (int i = 0; i < int(fields.size()); ++i)
         fields[size_t(i)]->m_index = i;
+    fieldsChanged();
     if (!ownDefs) {
         fieldDefs.clear();
         for (const FieldDef& def : defs)

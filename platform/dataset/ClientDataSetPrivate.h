@@ -31,6 +31,12 @@ public:
     FieldDefs fieldDefs;
     bool fieldDefsFromPacket = false;
     std::vector<std::unique_ptr<Field>> fields;
+    quint64 fieldsGeneration = 0; // see ClientDataSet::fieldsGeneration()
+    void fieldsChanged();
+    // A word-sized value of an internally calculated field written straight
+    // into the row being calculated (what setFieldValue() does with a value
+    // of the field's own type); false where setFieldValue() must do it.
+    bool storeCalculatedWord(const Field& field, qint64 word);
     std::vector<std::unique_ptr<Field>> aggFields;
     DataSetState state = DataSetState::Inactive;
     bool openPending = false; // openOnFirstUse() waits for the first use

@@ -280,6 +280,8 @@ int Field::asInteger() const
 
 void Field::setAsInteger(int value)
 {
+    if ((m_type == FieldType::Integer || m_type == FieldType::LargeInt) && m_dataSet->d->storeCalculatedWord(*this, value))
+        return;
     setValue(value);
 }
 
@@ -310,6 +312,9 @@ Money Field::asMoney() const
 
 void Field::setAsMoney(Money value)
 {
+    // An amount calculated for a row as it arrives takes no conversion.
+    if (m_type == FieldType::Money && m_dataSet->d->storeCalculatedWord(*this, value.raw()))
+        return;
     setValue(QVariant::fromValue(value));
 }
 

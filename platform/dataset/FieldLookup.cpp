@@ -3,25 +3,23 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <cstring>
 #include <utility>
 
 Field& F(const ClientDataSet& dataSet, const char* name)
 {
     struct Place {
-        int index;
+        quint64 generation;
         Field* field;
-        QString fieldName;
+        QByteArray asked; // the name as passed, to tell a reused buffer
     };
     static QHash<std::pair<const ClientDataSet*, const char*>, Place> places;
     Place& place = places[{&dataSet, name}];
-    if (place.field && place.index < dataSet.fieldCount() && &dataSet.field(place.index) == place.field
-        && place.field->fieldName() == place.fieldName
-        && place.fieldName.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+    if (place.field && place.generation == dataSet.fieldsGeneration() && std::strcmp(place.asked.constData(), name) == 0)
         return *place.field;
     Field& found = dataSet.fieldByName(QString::fromLatin1(name));
-    for (int i = 0; i < dataSet.fieldCount(); ++i)
-        if (&dataSet.field(i) == &found)
-            place = {i, &found, found.fieldName()};
+    place = {dataSet.fieldsGeneration(), &found, QByteArray(name)};
     return found;
 }

@@ -7,6 +7,7 @@ class Field;
 // has none): the data modules' short field access. The place of the field
 // found is remembered for the dataset and the name, so that a calculation
 // reading fields row after row does not search the field list each time;
-// the field at that place is checked to be the one named before it is given
-// (a name passed in the same buffer as another one is searched again).
+// it is given again while the dataset's fields stay as they were
+// (ClientDataSet::fieldsGeneration) and the name is the same (a name passed
+// in the same buffer as another one is searched again).
 Field& F(const ClientDataSet& dataSet, const char* name);

@@ -122,6 +122,7 @@ TEST(SalesCalc, AnInvoiceOwesTheSameEverywhere)
     EXPECT_EQ(F(sales.cdsInvByVend, "Balance").asMoney(), vendorOwes);
     EXPECT_EQ(F(sales.cdsOutStandingInvoices, "OWED").asMoney(), vendorOwes);
     EXPECT_EQ(F(sales.cdsVendInvSelectedSet, "Balance").asMoney(), vendorOwes);
+    EXPECT_EQ(F(sales.cdsVendInvSelectedSet, "InvTotal").asMoney(), m("525"));
     EXPECT_EQ(F(sales.cdsBankTransItems, "Owing").asMoney(), vendorOwes);
 }
 

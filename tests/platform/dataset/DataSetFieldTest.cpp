@@ -7,10 +7,13 @@
 #include "platform/core/WallClock.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetObserver.h"
+#include "platform/dataset/FieldLookup.h"
 #include "tests/platform/dataset/DataSetTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDateTime>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +245,81 @@ TEST(DataSetField, InternallyCalculatedFieldsAreStoredAtPost)
     };
     copy.setData(ds->data());
     EXPECT_EQ(ids(copy, "YearNo"), (std::vector<int>{2025, 2022, 2024}));
+}
+
+// A value calculated for a row as it arrives is stored as a value set in an
+// edit is: rounded to the field's scale, refused out of the field's range.
+TEST(DataSetField, ArrivingRowsTakeCalculatedValuesAsAnEditWould)
+{
+    const struct {
+        FieldType type;
+        int scale;
+        std::function<void(Field&)> set;
+        QVariant expected; // invalid: the value is refused
+    } cases[] = {
+        {FieldType::Money, 0, [](Field& f) { f.setAsMoney(money("-12.3456")); }, QVariant::fromValue(money("-12.3456"))},
+        {FieldType::Money, 0, [](Field& f) { f.setAsMoney(Money()); }, QVariant::fromValue(money("0"))},
+        {FieldType::Decimal, 2, [](Field& f) { f.setAsMoney(money("2.355")); }, QVariant::fromValue(money("2.36"))},
+        {FieldType::Integer, 0, [](Field& f) { f.setAsInteger(-7); }, -7},
+        {FieldType::LargeInt, 0, [](Field& f) { f.setAsInteger(2147483647); }, qlonglong(2147483647)},
+        {FieldType::SmallInt, 0, [](Field& f) { f.setAsInteger(40000); }, {}},
+        {FieldType::Float, 0, [](Field& f) { f.setAsInteger(3); }, 3.0},
+    };
+    for (const auto& c : cases) {
+        ClientDataSet source;
+        source.addField(QStringLiteral("ID"), FieldType::Integer);
+        source.createDataSet();
+        source.appendRecord({1});
+        ClientDataSet ds;
+        ds.addField(QStringLiteral("ID"), FieldType::Integer);
+        FieldDef def;
+        def.name = QStringLiteral("Calculated");
+        def.type = c.type;
+        def.scale = c.scale;
+        ds.addField(def, FieldKind::InternalCalc);
+        ds.onCalcFields = [&](ClientDataSet& d) { c.set(d.fieldByName(QStringLiteral("Calculated"))); };
+        if (!c.expected.isValid()) {
+            EXPECT_THROW(ds.setData(source.data()), AppError) << int(c.type);
+            continue;
+        }
+        ds.setData(source.data());
+        EXPECT_EQ(ds.fieldByName(QStringLiteral("Calculated")).value(), c.expected) << int(c.type);
+    }
+}
+
+// F() gives the field of that name again after the fields were made anew,
+// wherever the new one lies, and searches again a name passed in a buffer
+// that held another one.
+TEST(DataSetField, ShortAccessFollowsTheFieldsAsTheyChange)
+{
+    ClientDataSet ds;
+    ds.addField(QStringLiteral("AMOUNT"), FieldType::Money);
+    ds.addField(QStringLiteral("TAX"), FieldType::Money);
+    ds.createDataSet();
+    ds.appendRecord({QVariant::fromValue(money("10")), QVariant::fromValue(money("1.5"))});
+    EXPECT_EQ(F(ds, "TAX").asMoney(), money("1.5"));
+    const quint64 before = ds.fieldsGeneration();
+    ds.close();
+    ds.clearFields();
+    ds.addField(QStringLiteral("TAX"), FieldType::Money);
+    ds.addField(QStringLiteral("AMOUNT"), FieldType::Money);
+    EXPECT_NE(ds.fieldsGeneration(), before);
+    ds.createDataSet();
+    ds.appendRecord({QVariant::fromValue(money("2")), QVariant::fromValue(money("20"))});
+    EXPECT_EQ(F(ds, "TAX").asMoney(), money("2"));
+    EXPECT_EQ(F(ds, "AMOUNT").asMoney(), money("20"));
+    char name[8] = "TAX";
+    EXPECT_EQ(F(ds, name).asMoney(), money("2"));
+    std::strcpy(name, "AMOUNT");
+    EXPECT_EQ(F(ds, name).asMoney(), money("20"));
+    ds.close();
+    ds.removeField(ds.fieldByName(QStringLiteral("TAX")));
+    ds.open();
+    EXPECT_THROW(F(ds, "TAX"), AppError);
+
+    ClientDataSet other; // a dataset's generations are its own
+    other.addField(QStringLiteral("AMOUNT"), FieldType::Money);
+    EXPECT_NE(other.fieldsGeneration(), ds.fieldsGeneration());
 }
 
 TEST(DataSetField, PropertiesCopyByName)
