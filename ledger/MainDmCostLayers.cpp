@@ -21,8 +21,11 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -239,6 +242,77 @@ void writeAverageRow(qint64 part, qint64 account, Money oldQuantity, Money quant
     ExecuteChangingARow(update);
 }
 
+// Draws quantity of the part from its layers of the account (stock-holding,
+// in the order they are drawn) and answers the cost drawn; nothing is
+// drawn unless all of it can be.
+Money drawFromLayers(const std::vector<Layer>& layers, Money quantity, qint64 part, qint64 account, qint64 drawing)
+{
+    if (layers.empty())
+        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
+                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(part) +
+                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(account));
+    Money available;
+    for (const Layer& layer : layers)
+        available += layer.quantity;
+    if (available < quantity)
+        refuseShortDraw(part, account, quantity, available,
+                        QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
+                                       " AND INVENTORY_ID = %2 AND QUANTITY > 0")
+                            .arg(part)
+                            .arg(account));
+    Money rest = quantity;
+    Money total;
+    for (const Layer& layer : layers) {
+        if (rest <= Money())
+            break;
+        const Money taken = rest < layer.quantity ? rest : layer.quantity;
+        addToLayerQuantity(-taken, layer);
+        insertCostDrawing(drawing, part, layer.entry, taken);
+        total += layer.cost.multipliedBy(taken);
+        rest -= taken;
+    }
+    return total;
+}
+
+// The stock-holding layers of every part of a document, read in one
+// statement, by part and inventory account in the order the company's
+// method draws them.
+class DocumentLayers {
+public:
+    DocumentLayers(const QString& items, const QString& itemKey, const QVariant& key)
+    {
+        DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY"
+                                                    " FROM (SELECT DISTINCT PART_ID FROM %1 WHERE %2 = :KEY) D"
+                                                    " JOIN INVENTORY_PART_COSTS C ON C.PART_ID = D.PART_ID"
+                                                    " WHERE C.QUANTITY > 0 ORDER BY C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID")
+                                         .arg(items, itemKey));
+        prepared(read).setParam(QStringLiteral("KEY"), key);
+        for (read.open(); !read.eof(); read.next())
+            m_layers[{read.value(0).toLongLong(), read.value(1).toLongLong()}].push_back(
+                {read.value(2).toLongLong(), moneyOf(read.value(3)), moneyOf(read.value(4))});
+        if (costMethod() == LastInFirstOut)
+            for (std::vector<Layer>& layers : m_layers)
+                std::reverse(layers.begin(), layers.end());
+    }
+
+    // The part's layers of the account, each given out once: a second draw
+    // of them reads them again.
+    std::optional<std::vector<Layer>> take(qint64 part, qint64 account)
+    {
+        const auto found = m_layers.find({part, account});
+        if (found == m_layers.end())
+            return std::vector<Layer>();
+        if (m_given.contains({part, account}))
+            return std::nullopt;
+        m_given.insert({part, account});
+        return *found;
+    }
+
+private:
+    QHash<std::pair<qint64, qint64>, std::vector<Layer>> m_layers;
+    QSet<std::pair<qint64, qint64>> m_given;
+};
+
 // A document of the list, its tables and columns as the catalogue spells
 // them.
 struct CostedTables {
@@ -303,7 +377,8 @@ PartAccounts drawnPartAccounts(TdmMain& dm, ClientDataSet& header, qint64 part, 
 // Draws parts[from] and every following stock part of the same inventory
 // account; their entries appended to list, the parts drawn to costed.
 Money drawAccountParts(TdmMain& dm, ClientDataSet& header, const std::vector<DrawnPart>& parts, size_t from,
-                       QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts)
+                       QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts,
+                       DocumentLayers* layers = nullptr)
 {
     Money total;
     for (size_t i = from; i < parts.size(); ++i) {
@@ -313,7 +388,10 @@ Money drawAccountParts(TdmMain& dm, ClientDataSet& header, const std::vector<Dra
             if (group == 3 || group == 4 || drawnPartAccounts(dm, header, drawn.part, false).inventory != account)
                 continue;
         }
-        const Money cost = dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
+        const std::optional<std::vector<Layer>> read = layers && costMethod() != Average ? layers->take(drawn.part, account)
+                                                                                        : std::nullopt;
+        const Money cost = read ? drawFromLayers(*read, drawn.quantity, drawn.part, account, drawing)
+                                : dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
         const Money unitCost = drawn.quantity.isZero() ? Money() : cost.dividedBy(drawn.quantity);
         list += partEntry(drawn.part, unitCost);
         if (unitCosts)
@@ -413,33 +491,7 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
         insertAverageDrawing(DrawingId, Part, InventAcc, row->cost);
         return row->cost.multipliedBy(Quantity);
     }
-    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut);
-    if (layers.empty())
-        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
-                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(Part) +
-                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(InventAcc));
-    // Nothing is drawn unless all of it can be.
-    Money available;
-    for (const Layer& layer : layers)
-        available += layer.quantity;
-    if (available < Quantity)
-        refuseShortDraw(Part, InventAcc, Quantity, available,
-                        QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
-                                       " AND INVENTORY_ID = %2 AND QUANTITY > 0")
-                            .arg(Part)
-                            .arg(InventAcc));
-    Money rest = Quantity;
-    Money total;
-    for (const Layer& layer : layers) {
-        if (rest <= Money())
-            break;
-        const Money taken = rest < layer.quantity ? rest : layer.quantity;
-        addToLayerQuantity(-taken, layer);
-        insertCostDrawing(DrawingId, Part, layer.entry, taken);
-        total += layer.cost.multipliedBy(taken);
-        rest -= taken;
-    }
-    return total;
+    return drawFromLayers(stockLayers(Part, InventAcc, method == LastInFirstOut), Quantity, Part, InventAcc, DrawingId);
 }
 
 Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& PartList, qint64 DrawingId, qint64 InventAcc)
@@ -509,6 +561,7 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     DbQuery itemCost(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = :COST WHERE %2 = :KEY AND PART_ID = :PART_ID")
                                          .arg(tables.items, tables.itemKey));
     QSet<qint64> costed;
+    std::optional<DocumentLayers> layers;
     bool drewAny = false;
     for (bool found = true; found;) {
         found = false;
@@ -523,7 +576,9 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
                 continue;
             QString list;
             QList<std::pair<qint64, Money>> unitCosts;
-            const Money total = drawAccountParts(*this, Header, parts, i, list, drawing, accounts.inventory, &unitCosts);
+            if (!layers)
+                layers.emplace(tables.items, tables.itemKey, keyValue);
+            const Money total = drawAccountParts(*this, Header, parts, i, list, drawing, accounts.inventory, &unitCosts, &*layers);
             for (const auto& [drawnPart, unitCost] : unitCosts) {
                 prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
                 itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);
