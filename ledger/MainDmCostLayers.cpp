@@ -374,18 +374,59 @@ PartAccounts drawnPartAccounts(TdmMain& dm, ClientDataSet& header, qint64 part, 
     return accounts;
 }
 
+// What the costing of one document asks of its parts (the group, the
+// inventory account, the sale and cost of sale accounts), asked of the
+// parts list once a part.
+class PartFacts {
+public:
+    PartFacts(TdmMain& dm, ClientDataSet& header) : m_dm(dm), m_header(header) {}
+
+    int group(qint64 part)
+    {
+        auto found = m_groups.constFind(part);
+        if (found == m_groups.cend())
+            found = m_groups.insert(part, drawnPartGroup(m_dm, part));
+        return *found;
+    }
+
+    qint64 inventory(qint64 part)
+    {
+        if (const auto full = m_accounts.constFind(part); full != m_accounts.cend())
+            return full->inventory;
+        auto found = m_inventory.constFind(part);
+        if (found == m_inventory.cend())
+            found = m_inventory.insert(part, drawnPartAccounts(m_dm, m_header, part, false).inventory);
+        return *found;
+    }
+
+    PartAccounts accounts(qint64 part)
+    {
+        auto found = m_accounts.constFind(part);
+        if (found == m_accounts.cend())
+            found = m_accounts.insert(part, drawnPartAccounts(m_dm, m_header, part, true));
+        return *found;
+    }
+
+private:
+    TdmMain& m_dm;
+    ClientDataSet& m_header;
+    QHash<qint64, int> m_groups;
+    QHash<qint64, qint64> m_inventory;
+    QHash<qint64, PartAccounts> m_accounts;
+};
+
 // Draws parts[from] and every following stock part of the same inventory
 // account; their entries appended to list, the parts drawn to costed.
-Money drawAccountParts(TdmMain& dm, ClientDataSet& header, const std::vector<DrawnPart>& parts, size_t from,
-                       QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts,
+Money drawAccountParts(TdmMain& dm, PartFacts& facts, const std::vector<DrawnPart>& parts, size_t from, QString& list,
+                       qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts,
                        DocumentLayers* layers = nullptr)
 {
     Money total;
     for (size_t i = from; i < parts.size(); ++i) {
         const DrawnPart& drawn = parts[i];
         if (i > from) {
-            const int group = drawnPartGroup(dm, drawn.part);
-            if (group == 3 || group == 4 || drawnPartAccounts(dm, header, drawn.part, false).inventory != account)
+            const int group = facts.group(drawn.part);
+            if (group == 3 || group == 4 || facts.inventory(drawn.part) != account)
                 continue;
         }
         const std::optional<std::vector<Layer>> read = layers && costMethod() != Average ? layers->take(drawn.part, account)
@@ -504,7 +545,8 @@ Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& Par
     }
     if (parts.empty())
         return Money();
-    return drawAccountParts(*this, Header, parts, 0, PartList, DrawingId, InventAcc, nullptr);
+    PartFacts facts(*this, Header);
+    return drawAccountParts(*this, facts, parts, 0, PartList, DrawingId, InventAcc, nullptr);
 }
 
 void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, const QString& KeyValue, qint64 CostId)
@@ -517,24 +559,14 @@ void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, c
         }
     if (table.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + TableName + u'.' + KeyField);
-    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT COST_ID FROM %1 WHERE %2 = :KEY").arg(table, key));
-    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST_ID = :COST_ID WHERE %2 = :KEY"
-                                                  " AND COST_ID IS NOT DISTINCT FROM :OLD_COST_ID").arg(table, key));
-    for (int tries = 0; tries < 3; ++tries) {
-        prepared(read).setParam(QStringLiteral("KEY"), KeyValue);
-        read.open();
-        if (read.eof())
-            raiseWithStatement("Could not find the record in Sale ORD ITEMS TABLE, (", read.sql());
-        const QVariant old = read.value(0);
-        read.close();
-        prepared(update).setParam(QStringLiteral("KEY"), KeyValue);
-        update.setParam(QStringLiteral("COST_ID"), CostId);
-        update.setParam(QStringLiteral("OLD_COST_ID"), old);
-        update.execute();
-        if (update.rowsAffected() > 0)
-            return;
-    }
-    RaiseThreeTriesFailed(update.sql());
+    // The row is set whatever it held: one statement, which waits for a
+    // writer that holds the row.
+    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST_ID = :COST_ID WHERE %2 = :KEY").arg(table, key));
+    prepared(update).setParam(QStringLiteral("KEY"), KeyValue);
+    update.setParam(QStringLiteral("COST_ID"), CostId);
+    update.execute();
+    if (update.rowsAffected() == 0)
+        raiseWithStatement("Could not find the record in Sale ORD ITEMS TABLE, (", update.sql());
 }
 
 bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
@@ -562,15 +594,18 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
                                          .arg(tables.items, tables.itemKey));
     QSet<qint64> costed;
     std::optional<DocumentLayers> layers;
+    PartFacts facts(*this, Header);
     bool drewAny = false;
     for (bool found = true; found;) {
         found = false;
         for (size_t i = 0; i < parts.size() && !found; ++i) {
             const qint64 part = parts[i].part;
-            const int group = drawnPartGroup(*this, part);
-            if (costed.contains(part) || !(group == 1 || group == 2 || group == 0))
+            if (costed.contains(part))
                 continue;
-            const PartAccounts accounts = drawnPartAccounts(*this, Header, part, true);
+            const int group = facts.group(part);
+            if (!(group == 1 || group == 2 || group == 0))
+                continue;
+            const PartAccounts accounts = facts.accounts(part);
             costed.insert(part);
             if (accounts.inventory == 0 || info.locate(QStringLiteral("InventAcc"), accounts.inventory))
                 continue;
@@ -578,7 +613,7 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
             QList<std::pair<qint64, Money>> unitCosts;
             if (!layers)
                 layers.emplace(tables.items, tables.itemKey, keyValue);
-            const Money total = drawAccountParts(*this, Header, parts, i, list, drawing, accounts.inventory, &unitCosts, &*layers);
+            const Money total = drawAccountParts(*this, facts, parts, i, list, drawing, accounts.inventory, &unitCosts, &*layers);
             for (const auto& [drawnPart, unitCost] : unitCosts) {
                 prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
                 itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);
