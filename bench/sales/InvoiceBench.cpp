@@ -10,9 +10,10 @@
 //     customer's balance, the invoice's flags and its items' costs, the
 //     drawings and the layers' quantities) written again with statements
 //     prepared at the client API on a second book, the invoice row taken
-//     and its items read first, one transaction per invoice. The voucher
-//     is the document's, not yet posted in the ledger: it moves no
-//     account balance on either book.
+//     and its items read first, one transaction per invoice, the two
+//     paths taking turns run by run. The voucher is the
+//     document's, not yet posted in the ledger: it moves no account
+//     balance on either book.
 // (2) A new 20-line stand-alone invoice saved (its key and reference
 //     number taken, the header and items appended to the sales module's
 //     datasets and applied by the master/detail save, which takes the
@@ -21,7 +22,7 @@
 //     inserts and the ON_HAND updates prepared at the client API, one
 //     transaction per invoice.
 //
-// Each figure is the median per invoice over three runs.
+// Each figure is the median per invoice over three runs of each kind.
 //
 //   bench_sales_invoices   embedded databases copied from the empty company
 //                          image, written without forced writes (gfix -write
@@ -356,24 +357,12 @@ int main(int argc, char** argv)
     dmSales->OpenCurUserTbls();
     QElapsedTimer timer;
 
-    // (1) Postings.
+    // (1) Postings, the paths taking turns run by run: the raw path writes
+    // again the rows our posting of the run's invoices wrote (read back
+    // between the two, untimed), so that both meet the load of the same
+    // minutes while each keeps its caches warm through a run.
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
     std::vector<qint64> ours;
-    for (int run = 0; run < Runs; ++run) {
-        for (qint64 id = FirstPosted + run * Postings; id < FirstPosted + (run + 1) * Postings; ++id) {
-            if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
-                qFatal("Invoice %lld is not listed", id);
-            timer.start();
-            if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
-                qFatal("Invoice %lld was not posted: %s", id, qPrintable(LastErrorText));
-            ours.push_back(timer.nsecsElapsed());
-        }
-    }
-    std::vector<PostedRows> written;
-    for (qint64 id = FirstPosted; id < FirstPosted + Runs * Postings; ++id)
-        written.push_back(postedRows(dmMis->sqlConn, id));
-    const QString oursTotals = postingTotals(dmMis->sqlConn);
-
     std::vector<qint64> raw;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
@@ -381,15 +370,30 @@ int main(int argc, char** argv)
         RawPosting posting(fb, prepareIn);
         prepareIn->commit(fb.status());
         fb.check();
-        for (const PostedRows& rows : written) {
-            timer.start();
-            ITransaction* t = fb.startTransaction();
-            posting.post(t, rows);
-            t->commit(fb.status());
-            fb.check();
-            raw.push_back(timer.nsecsElapsed());
+        for (int run = 0; run < Runs; ++run) {
+            const qint64 first = FirstPosted + run * Postings;
+            for (qint64 id = first; id < first + Postings; ++id) {
+                if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
+                    qFatal("Invoice %lld is not listed", id);
+                timer.start();
+                if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
+                    qFatal("Invoice %lld was not posted: %s", id, qPrintable(LastErrorText));
+                ours.push_back(timer.nsecsElapsed());
+            }
+            std::vector<PostedRows> written;
+            for (qint64 id = first; id < first + Postings; ++id)
+                written.push_back(postedRows(dmMis->sqlConn, id));
+            for (const PostedRows& rows : written) {
+                timer.start();
+                ITransaction* t = fb.startTransaction();
+                posting.post(t, rows);
+                t->commit(fb.status());
+                fb.check();
+                raw.push_back(timer.nsecsElapsed());
+            }
         }
     }
+    const QString oursTotals = postingTotals(dmMis->sqlConn);
     DbConnection rawCheck;
     rawCheck.setLogin(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
     rawCheck.connect();
