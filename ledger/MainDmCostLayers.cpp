@@ -281,18 +281,24 @@ class DocumentLayers {
 public:
     DocumentLayers(const QString& items, const QString& itemKey, const QVariant& key)
     {
+        // Without a sort in the engine: a part on several lines brings its
+        // layers once a line, kept once here, and put in order here.
         DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY"
-                                                    " FROM (SELECT DISTINCT PART_ID FROM %1 WHERE %2 = :KEY) D"
-                                                    " JOIN INVENTORY_PART_COSTS C ON C.PART_ID = D.PART_ID"
-                                                    " WHERE C.QUANTITY > 0 ORDER BY C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID")
+                                                    " FROM %1 I JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID"
+                                                    " WHERE I.%2 = :KEY AND C.QUANTITY > 0")
                                          .arg(items, itemKey));
         prepared(read).setParam(QStringLiteral("KEY"), key);
         for (read.open(); !read.eof(); read.next())
             m_layers[{read.value(0).toLongLong(), read.value(1).toLongLong()}].push_back(
                 {read.value(2).toLongLong(), moneyOf(read.value(3)), moneyOf(read.value(4))});
-        if (costMethod() == LastInFirstOut)
-            for (std::vector<Layer>& layers : m_layers)
-                std::reverse(layers.begin(), layers.end());
+        const bool newestFirst = costMethod() == LastInFirstOut;
+        for (std::vector<Layer>& layers : m_layers) {
+            std::sort(layers.begin(), layers.end(), [newestFirst](const Layer& a, const Layer& b) {
+                return newestFirst ? a.entry > b.entry : a.entry < b.entry;
+            });
+            layers.erase(std::unique(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.entry == b.entry; }),
+                         layers.end());
+        }
     }
 
     // The part's layers of the account, each given out once: a second draw
