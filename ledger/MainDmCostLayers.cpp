@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -582,15 +583,17 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     const CostedTables tables = costedTables(HeaderTable, ItemTable, keyField.fieldName(), QtyField);
     const QVariant keyValue = keyField.value();
 
-    qDrawnParts->close();
-    qDrawnParts->setTransaction(CallerTransaction());
-    qDrawnParts->setSql(QStringLiteral("SELECT PART_ID, SUM(%1) FROM %2 WHERE %3 = :KEY GROUP BY PART_ID ORDER BY PART_ID")
-                            .arg(tables.quantity, tables.items, tables.itemKey));
-    qDrawnParts->setParam(QStringLiteral("KEY"), keyValue);
+    // The quantity of each part, in the order of the parts' keys: summed
+    // here, without a sort in the engine.
+    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, %1 FROM %2 WHERE %3 = :KEY")
+                                      .arg(tables.quantity, tables.items, tables.itemKey));
+    prepared(lines).setParam(QStringLiteral("KEY"), keyValue);
+    std::map<qint64, Money> quantities;
+    for (lines.open(); !lines.eof(); lines.next())
+        quantities[lines.value(0).toLongLong()] += moneyOf(lines.value(1));
     std::vector<DrawnPart> parts;
-    for (qDrawnParts->open(); !qDrawnParts->eof(); qDrawnParts->next())
-        parts.push_back({qDrawnParts->value(0).toLongLong(), moneyOf(qDrawnParts->value(1))});
-    qDrawnParts->close();
+    for (const auto& [part, quantity] : quantities)
+        parts.push_back({part, quantity});
 
     ClientDataSet& info = *cdsSoldPartCostInfo;
     if (!info.active())
