@@ -38,11 +38,33 @@ struct TJournalWriter::Private {
         return *found->second;
     }
 
+    // The items written since the last header, while they all went to it.
+    struct Written {
+        qint64 voucher = 0;
+        std::optional<int> transaction;
+        ItemSums sums;
+        bool known = false;
+    };
+
+    void itemWritten(std::optional<int> transaction, qint64 voucher, Money amount)
+    {
+        if (!written.known || voucher != written.voucher)
+            return;
+        if (transaction != written.transaction) {
+            written.known = false;
+            return;
+        }
+        (amount > Money() ? written.sums.debit : written.sums.credit) += amount;
+        if (amount.abs() < Money::fromRaw(Money::Scale / 100))
+            written.sums.underACent = true;
+    }
+
     DbConnection& connection;
     DbQuery item;
     DbQuery sums;
     DbQuery totals;
     std::map<QString, std::unique_ptr<DbQuery>> headers;
+    Written written;
 };
 
 TJournalWriter::TJournalWriter(DbConnection& connection) : d(std::make_unique<Private>(connection)) {}
@@ -54,7 +76,11 @@ void TJournalWriter::insertHeader(std::optional<int> transaction, const QVariant
     DbQuery& query = d->header(columns.keys());
     query.setTransaction(transaction);
     query.setParams(columns);
+    d->written.known = false;
     ExecuteChangingARow(query);
+    const QVariant voucher = columns.value(QStringLiteral("VOUCHER_ID"));
+    if (!voucher.isNull())
+        d->written = {voucher.toLongLong(), transaction, {}, true};
 }
 
 void TJournalWriter::insertItem(std::optional<int> transaction, qint64 voucher, int itemNo, qint64 account, Money amount)
@@ -66,6 +92,7 @@ void TJournalWriter::insertItem(std::optional<int> transaction, qint64 voucher, 
     query.setParam(QStringLiteral("ACCOUNT_ID"), account);
     query.setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(amount));
     ExecuteChangingARow(query);
+    d->itemWritten(transaction, voucher, amount);
 }
 
 void TJournalWriter::writeTotals(std::optional<int> transaction, qint64 voucher)
@@ -81,10 +108,23 @@ void TJournalWriter::writeTotals(std::optional<int> transaction, qint64 voucher)
     const Money debit = amount(0);
     const Money credit = amount(1);
     sums.close();
+    writeTotals(transaction, voucher, debit, credit);
+}
+
+void TJournalWriter::writeTotals(std::optional<int> transaction, qint64 voucher, Money debit, Money credit)
+{
     DbQuery& totals = d->totals;
     totals.setTransaction(transaction);
     totals.setParam(QStringLiteral("VOUCHER_ID"), voucher);
     totals.setParam(QStringLiteral("DEBIT"), QVariant::fromValue(debit));
     totals.setParam(QStringLiteral("CREDIT"), QVariant::fromValue(credit));
     ExecuteChangingARow(totals);
+}
+
+std::optional<TJournalWriter::ItemSums> TJournalWriter::writtenSums(std::optional<int> transaction, qint64 voucher) const
+{
+    const Private::Written& written = d->written;
+    if (!written.known || written.voucher != voucher || written.transaction != transaction)
+        return std::nullopt;
+    return written.sums;
 }

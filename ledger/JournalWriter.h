@@ -28,6 +28,20 @@ public:
     // DEBIT_AMOUNT := the sum of the voucher's positive item amounts,
     // CREDIT_AMOUNT := the sum of its negative ones (both 0 without items).
     void writeTotals(std::optional<int> transaction, qint64 voucher);
+    // The same with the sums the caller knows.
+    void writeTotals(std::optional<int> transaction, qint64 voucher, Money debit, Money credit);
+
+    // The items this writer wrote to the voucher whose header it wrote last,
+    // in the same transaction: the sums of their positive and negative
+    // amounts, and whether one is under a cent either way.
+    struct ItemSums {
+        Money debit;
+        Money credit;
+        bool underACent = false;
+    };
+    // None unless the voucher's header was the last this writer wrote, in
+    // that transaction, and every item since went to it in the same one.
+    std::optional<ItemSums> writtenSums(std::optional<int> transaction, qint64 voucher) const;
 
 private:
     struct Private;

@@ -21,8 +21,12 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -239,6 +243,83 @@ void writeAverageRow(qint64 part, qint64 account, Money oldQuantity, Money quant
     ExecuteChangingARow(update);
 }
 
+// Draws quantity of the part from its layers of the account (stock-holding,
+// in the order they are drawn) and answers the cost drawn; nothing is
+// drawn unless all of it can be.
+Money drawFromLayers(const std::vector<Layer>& layers, Money quantity, qint64 part, qint64 account, qint64 drawing)
+{
+    if (layers.empty())
+        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
+                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(part) +
+                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(account));
+    Money available;
+    for (const Layer& layer : layers)
+        available += layer.quantity;
+    if (available < quantity)
+        refuseShortDraw(part, account, quantity, available,
+                        QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
+                                       " AND INVENTORY_ID = %2 AND QUANTITY > 0")
+                            .arg(part)
+                            .arg(account));
+    Money rest = quantity;
+    Money total;
+    for (const Layer& layer : layers) {
+        if (rest <= Money())
+            break;
+        const Money taken = rest < layer.quantity ? rest : layer.quantity;
+        addToLayerQuantity(-taken, layer);
+        insertCostDrawing(drawing, part, layer.entry, taken);
+        total += layer.cost.multipliedBy(taken);
+        rest -= taken;
+    }
+    return total;
+}
+
+// The stock-holding layers of every part of a document, read in one
+// statement, by part and inventory account in the order the company's
+// method draws them.
+class DocumentLayers {
+public:
+    DocumentLayers(const QString& items, const QString& itemKey, const QVariant& key)
+    {
+        // Without a sort in the engine: a part on several lines brings its
+        // layers once a line, kept once here, and put in order here.
+        DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY"
+                                                    " FROM %1 I JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID"
+                                                    " WHERE I.%2 = :KEY AND C.QUANTITY > 0")
+                                         .arg(items, itemKey));
+        prepared(read).setParam(QStringLiteral("KEY"), key);
+        for (read.open(); !read.eof(); read.next())
+            m_layers[{read.value(0).toLongLong(), read.value(1).toLongLong()}].push_back(
+                {read.value(2).toLongLong(), moneyOf(read.value(3)), moneyOf(read.value(4))});
+        const bool newestFirst = costMethod() == LastInFirstOut;
+        for (std::vector<Layer>& layers : m_layers) {
+            std::sort(layers.begin(), layers.end(), [newestFirst](const Layer& a, const Layer& b) {
+                return newestFirst ? a.entry > b.entry : a.entry < b.entry;
+            });
+            layers.erase(std::unique(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.entry == b.entry; }),
+                         layers.end());
+        }
+    }
+
+    // The part's layers of the account, each given out once: a second draw
+    // of them reads them again.
+    std::optional<std::vector<Layer>> take(qint64 part, qint64 account)
+    {
+        const auto found = m_layers.find({part, account});
+        if (found == m_layers.end())
+            return std::vector<Layer>();
+        if (m_given.contains({part, account}))
+            return std::nullopt;
+        m_given.insert({part, account});
+        return *found;
+    }
+
+private:
+    QHash<std::pair<qint64, qint64>, std::vector<Layer>> m_layers;
+    QSet<std::pair<qint64, qint64>> m_given;
+};
+
 // A document of the list, its tables and columns as the catalogue spells
 // them.
 struct CostedTables {
@@ -300,20 +381,65 @@ PartAccounts drawnPartAccounts(TdmMain& dm, ClientDataSet& header, qint64 part, 
     return accounts;
 }
 
+// What the costing of one document asks of its parts (the group, the
+// inventory account, the sale and cost of sale accounts), asked of the
+// parts list once a part.
+class PartFacts {
+public:
+    PartFacts(TdmMain& dm, ClientDataSet& header) : m_dm(dm), m_header(header) {}
+
+    int group(qint64 part)
+    {
+        auto found = m_groups.constFind(part);
+        if (found == m_groups.cend())
+            found = m_groups.insert(part, drawnPartGroup(m_dm, part));
+        return *found;
+    }
+
+    qint64 inventory(qint64 part)
+    {
+        if (const auto full = m_accounts.constFind(part); full != m_accounts.cend())
+            return full->inventory;
+        auto found = m_inventory.constFind(part);
+        if (found == m_inventory.cend())
+            found = m_inventory.insert(part, drawnPartAccounts(m_dm, m_header, part, false).inventory);
+        return *found;
+    }
+
+    PartAccounts accounts(qint64 part)
+    {
+        auto found = m_accounts.constFind(part);
+        if (found == m_accounts.cend())
+            found = m_accounts.insert(part, drawnPartAccounts(m_dm, m_header, part, true));
+        return *found;
+    }
+
+private:
+    TdmMain& m_dm;
+    ClientDataSet& m_header;
+    QHash<qint64, int> m_groups;
+    QHash<qint64, qint64> m_inventory;
+    QHash<qint64, PartAccounts> m_accounts;
+};
+
 // Draws parts[from] and every following stock part of the same inventory
 // account; their entries appended to list, the parts drawn to costed.
-Money drawAccountParts(TdmMain& dm, ClientDataSet& header, const std::vector<DrawnPart>& parts, size_t from,
-                       QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts)
+Money drawAccountParts(TdmMain& dm, PartFacts& facts, const std::vector<DrawnPart>& parts, size_t from, QString& list,
+                       qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts,
+                       DocumentLayers* layers = nullptr)
 {
     Money total;
     for (size_t i = from; i < parts.size(); ++i) {
         const DrawnPart& drawn = parts[i];
         if (i > from) {
-            const int group = drawnPartGroup(dm, drawn.part);
-            if (group == 3 || group == 4 || drawnPartAccounts(dm, header, drawn.part, false).inventory != account)
+            const int group = facts.group(drawn.part);
+            if (group == 3 || group == 4 || facts.inventory(drawn.part) != account)
                 continue;
         }
-        const Money cost = dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
+        const std::optional<std::vector<Layer>> read = layers && costMethod() != Average ? layers->take(drawn.part, account)
+                                                                                        : std::nullopt;
+        const Money cost = read ? drawFromLayers(*read, drawn.quantity, drawn.part, account, drawing)
+                                : dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
         const Money unitCost = drawn.quantity.isZero() ? Money() : cost.dividedBy(drawn.quantity);
         list += partEntry(drawn.part, unitCost);
         if (unitCosts)
@@ -413,33 +539,7 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
         insertAverageDrawing(DrawingId, Part, InventAcc, row->cost);
         return row->cost.multipliedBy(Quantity);
     }
-    const std::vector<Layer> layers = stockLayers(Part, InventAcc, method == LastInFirstOut);
-    if (layers.empty())
-        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
-                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(Part) +
-                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(InventAcc));
-    // Nothing is drawn unless all of it can be.
-    Money available;
-    for (const Layer& layer : layers)
-        available += layer.quantity;
-    if (available < Quantity)
-        refuseShortDraw(Part, InventAcc, Quantity, available,
-                        QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS WHERE PART_ID = %1"
-                                       " AND INVENTORY_ID = %2 AND QUANTITY > 0")
-                            .arg(Part)
-                            .arg(InventAcc));
-    Money rest = Quantity;
-    Money total;
-    for (const Layer& layer : layers) {
-        if (rest <= Money())
-            break;
-        const Money taken = rest < layer.quantity ? rest : layer.quantity;
-        addToLayerQuantity(-taken, layer);
-        insertCostDrawing(DrawingId, Part, layer.entry, taken);
-        total += layer.cost.multipliedBy(taken);
-        rest -= taken;
-    }
-    return total;
+    return drawFromLayers(stockLayers(Part, InventAcc, method == LastInFirstOut), Quantity, Part, InventAcc, DrawingId);
 }
 
 Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& PartList, qint64 DrawingId, qint64 InventAcc)
@@ -452,7 +552,8 @@ Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& Par
     }
     if (parts.empty())
         return Money();
-    return drawAccountParts(*this, Header, parts, 0, PartList, DrawingId, InventAcc, nullptr);
+    PartFacts facts(*this, Header);
+    return drawAccountParts(*this, facts, parts, 0, PartList, DrawingId, InventAcc, nullptr);
 }
 
 void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, const QString& KeyValue, qint64 CostId)
@@ -465,24 +566,14 @@ void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, c
         }
     if (table.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + TableName + u'.' + KeyField);
-    DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT COST_ID FROM %1 WHERE %2 = :KEY").arg(table, key));
-    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST_ID = :COST_ID WHERE %2 = :KEY"
-                                                  " AND COST_ID IS NOT DISTINCT FROM :OLD_COST_ID").arg(table, key));
-    for (int tries = 0; tries < 3; ++tries) {
-        prepared(read).setParam(QStringLiteral("KEY"), KeyValue);
-        read.open();
-        if (read.eof())
-            raiseWithStatement("Could not find the record in Sale ORD ITEMS TABLE, (", read.sql());
-        const QVariant old = read.value(0);
-        read.close();
-        prepared(update).setParam(QStringLiteral("KEY"), KeyValue);
-        update.setParam(QStringLiteral("COST_ID"), CostId);
-        update.setParam(QStringLiteral("OLD_COST_ID"), old);
-        update.execute();
-        if (update.rowsAffected() > 0)
-            return;
-    }
-    RaiseThreeTriesFailed(update.sql());
+    // The row is set whatever it held: one statement, which waits for a
+    // writer that holds the row.
+    DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST_ID = :COST_ID WHERE %2 = :KEY").arg(table, key));
+    prepared(update).setParam(QStringLiteral("KEY"), KeyValue);
+    update.setParam(QStringLiteral("COST_ID"), CostId);
+    update.execute();
+    if (update.rowsAffected() == 0)
+        raiseWithStatement("Could not find the record in Sale ORD ITEMS TABLE, (", update.sql());
 }
 
 bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
@@ -492,15 +583,17 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     const CostedTables tables = costedTables(HeaderTable, ItemTable, keyField.fieldName(), QtyField);
     const QVariant keyValue = keyField.value();
 
-    qDrawnParts->close();
-    qDrawnParts->setTransaction(CallerTransaction());
-    qDrawnParts->setSql(QStringLiteral("SELECT PART_ID, SUM(%1) FROM %2 WHERE %3 = :KEY GROUP BY PART_ID ORDER BY PART_ID")
-                            .arg(tables.quantity, tables.items, tables.itemKey));
-    qDrawnParts->setParam(QStringLiteral("KEY"), keyValue);
+    // The quantity of each part, in the order of the parts' keys: summed
+    // here, without a sort in the engine.
+    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, %1 FROM %2 WHERE %3 = :KEY")
+                                      .arg(tables.quantity, tables.items, tables.itemKey));
+    prepared(lines).setParam(QStringLiteral("KEY"), keyValue);
+    std::map<qint64, Money> quantities;
+    for (lines.open(); !lines.eof(); lines.next())
+        quantities[lines.value(0).toLongLong()] += moneyOf(lines.value(1));
     std::vector<DrawnPart> parts;
-    for (qDrawnParts->open(); !qDrawnParts->eof(); qDrawnParts->next())
-        parts.push_back({qDrawnParts->value(0).toLongLong(), moneyOf(qDrawnParts->value(1))});
-    qDrawnParts->close();
+    for (const auto& [part, quantity] : quantities)
+        parts.push_back({part, quantity});
 
     ClientDataSet& info = *cdsSoldPartCostInfo;
     if (!info.active())
@@ -509,21 +602,27 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     DbQuery itemCost(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = :COST WHERE %2 = :KEY AND PART_ID = :PART_ID")
                                          .arg(tables.items, tables.itemKey));
     QSet<qint64> costed;
+    std::optional<DocumentLayers> layers;
+    PartFacts facts(*this, Header);
     bool drewAny = false;
     for (bool found = true; found;) {
         found = false;
         for (size_t i = 0; i < parts.size() && !found; ++i) {
             const qint64 part = parts[i].part;
-            const int group = drawnPartGroup(*this, part);
-            if (costed.contains(part) || !(group == 1 || group == 2 || group == 0))
+            if (costed.contains(part))
                 continue;
-            const PartAccounts accounts = drawnPartAccounts(*this, Header, part, true);
+            const int group = facts.group(part);
+            if (!(group == 1 || group == 2 || group == 0))
+                continue;
+            const PartAccounts accounts = facts.accounts(part);
             costed.insert(part);
             if (accounts.inventory == 0 || info.locate(QStringLiteral("InventAcc"), accounts.inventory))
                 continue;
             QString list;
             QList<std::pair<qint64, Money>> unitCosts;
-            const Money total = drawAccountParts(*this, Header, parts, i, list, drawing, accounts.inventory, &unitCosts);
+            if (!layers)
+                layers.emplace(tables.items, tables.itemKey, keyValue);
+            const Money total = drawAccountParts(*this, facts, parts, i, list, drawing, accounts.inventory, &unitCosts, &*layers);
             for (const auto& [drawnPart, unitCost] : unitCosts) {
                 prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
                 itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);

@@ -71,6 +71,11 @@ bool TdmMain::LocateInvPart(qint64 PartId)
 {
     if (!cdsInvParts->active())
         cdsInvParts->open();
+    // A posting asks for the same part many times in a row: the part on the
+    // current row (the key is unique) needs no search.
+    if (cdsInvParts->state() == DataSetState::Browse && !cdsInvParts->isEmpty()
+        && cdsInvParts->fieldByName(QStringLiteral("PART_ID")).asLargeInt() == PartId)
+        return true;
     if (cdsInvParts->locate(QStringLiteral("PART_ID"), PartId))
         return true;
     // A part saved by another workstation since the list was read.

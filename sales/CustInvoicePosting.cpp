@@ -246,7 +246,6 @@ void TComposer::cardFee(int& category, Money& rate)
 Money TComposer::compose(const TGroup& group, bool firstGroup)
 {
     TPostingLedgerServices& services = PostingLedgerServices();
-    ClientDataSet& parts = *dmMain->cdsInvParts;
     m_counter = counterAccount(group.AccDep);
     const int exchangeCategory = m_inv.PaysInInvoiceCurrency ? m_inv.Gi : m_inv.Gp;
     m_exchange = 0;
@@ -265,7 +264,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     qint64 revenueSale = 0;
     qint64 otherSale = 0;
     for (qint64 part : group.Parts) {
-        if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), part))
+        if (!dmMain->LocateInvPart(part))
             fail("Part was not found");
         const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, m_inv.Originator, m_inv.Branch,
                                                                                               m_inv.BrDep, m_inv.BrDiv);
@@ -289,7 +288,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         const Money net = gross - discount;
         TLineTaxes lineTaxes;
         lineTaxes.Kind = 1;
-        parts.locate(QStringLiteral("PART_ID"), part);
+        dmMain->LocateInvPart(part);
         if (!RequiredService(services.CalcPartLineTaxes, "CalcPartLineTaxes")(lineTaxes, part, net))
             fail("Tax 1 financial catagory id was found");
         taxes[0] += lineTaxes.Tax1Amount;
@@ -396,25 +395,32 @@ Money composeGroups(TComposer composer, const TInvoice& inv, const QList<TItem>&
 }
 
 // The items grouped by the account department of their parts' sale
-// accounts, in the order first met; each part once.
+// accounts, in the order first met; each part once. The sale accounts'
+// rows are read together.
 QList<TGroup> groupItems(const TInvoice& inv, const QList<TItem>& items)
 {
     TPostingLedgerServices& services = PostingLedgerServices();
-    QList<TGroup> groups;
-    QList<qint64> seen;
+    QList<std::pair<qint64, qint64>> partSales;
+    QList<qint64> sales;
     for (const TItem& item : items) {
-        if (seen.contains(item.Part))
+        if (std::any_of(partSales.cbegin(), partSales.cend(), [&](const auto& seen) { return seen.first == item.Part; }))
             continue;
-        seen.append(item.Part);
         const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(item.Part, inv.Originator, inv.Branch,
                                                                                               inv.BrDep, inv.BrDiv);
+        partSales.append({item.Part, sale});
+        if (sale != 0)
+            sales.append(sale);
+    }
+    dmMain->ReadAccounts(sales);
+    QList<TGroup> groups;
+    for (const auto& [part, sale] : partSales) {
         const int dep = sale != 0 ? dmMain->GetAccDepComp(sale) : 0;
         auto group = std::find_if(groups.begin(), groups.end(), [dep](const TGroup& g) { return g.AccDep == dep; });
         if (group == groups.end()) {
             groups.append(TGroup{dep, {}});
             group = groups.end() - 1;
         }
-        group->Parts.append(item.Part);
+        group->Parts.append(part);
     }
     return groups;
 }
@@ -428,6 +434,26 @@ QString voucherDescription(const TInvoice& inv)
     if (inv.OrderId != 0)
         return start + tr("); Order: ") + QString::number(inv.OrderId) + customer;
     return start + customer;
+}
+
+// The invoice marked posted in one statement: its link entry, the employee
+// who posted it (kept when none), its rate, and, without a due date, the
+// customer's terms: its date plus the net days, on the date itself when the
+// customer has none.
+void markPosted(const TInvoice& inv, qint64 entry, int transaction)
+{
+    const QVariantMap values{{QStringLiteral("ENTRY"), entry},
+                             {QStringLiteral("EMP"), inv.Employee > 0 ? QVariant(inv.Employee) : QVariant()},
+                             {QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)},
+                             {QStringLiteral("ID"), inv.Id}};
+    DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE CUST_INVOICES I SET I.POSTED = 1, I.RELEATED_REC_REF = :ENTRY,"
+                                                " I.EMPLOYEE_ID = COALESCE(CAST(:EMP AS INTEGER), I.EMPLOYEE_ID), I.XCHNG_RATE = :RATE,"
+                                                " I.DUE_DATE = COALESCE(I.DUE_DATE, I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS"
+                                                " FROM CUSTOMERS C WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0))"
+                                                " WHERE I.INVOICE_ID = :ID"));
+    mark.setTransaction(transaction);
+    mark.setParams(values);
+    ExecuteChangingARow(mark);
 }
 
 void post(const TInvoice& inv, int transaction)
@@ -482,14 +508,7 @@ void post(const TInvoice& inv, int transaction)
                                         inv.Period);
         dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
     }
-    dmMain->SetRecordAsPosted(QStringLiteral("CUST_INVOICES"), QStringLiteral("INVOICE_ID"), entry, inv.Id, inv.Employee);
-    // An invoice without a due date falls due on the customer's terms: its
-    // date plus the net days, on the date itself when the customer has none.
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES I SET I.XCHNG_RATE = :RATE, I.DUE_DATE = COALESCE(I.DUE_DATE,"
-                                          " I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS FROM CUSTOMERS C"
-                                          " WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0))"
-                                          " WHERE I.INVOICE_ID = :ID"),
-                           {{QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)}, {QStringLiteral("ID"), inv.Id}}, transaction);
+    markPosted(inv, entry, transaction);
 
     // The order or project learns of its invoice in the same transaction,
     // through procedures that may change only that.

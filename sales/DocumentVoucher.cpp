@@ -162,13 +162,19 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
     int last = dmMain->CreateJournalVochr(voucher, false, 0);
     if (dmMain->cdsDepTransJoVoItems->active() && !dmMain->cdsDepTransJoVoItems->isEmpty())
         last = dmMain->CreateJournalVochr(voucher, true, last);
-    if (!Header.Exact)
+    // The sums of the items as written, while the database holds no others:
+    // the voucher's items under a cent are dropped (unless it is exact), and
+    // the database is asked only when there are some.
+    std::optional<TJournalWriter::ItemSums> written = writer.writtenSums(Transaction, voucher);
+    if (!Header.Exact && (!written || written->underACent)) {
         dmMis->sqlConn.execute(
             QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V AND AMOUNT > -0.01 AND AMOUNT < 0.01"),
             {{QStringLiteral("V"), voucher}}, Transaction);
+        written.reset();
+    }
     // The rows dropped and the rounding of converted amounts may leave a
     // difference: it is kept on the gain/loss account, never lost.
-    const Money difference = VoucherItemsSum(voucher, Transaction);
+    const Money difference = written ? written->debit + written->credit : VoucherItemsSum(voucher, Transaction);
     if (!difference.isZero() && Header.Exact)
         throw AppError(tr("The journal voucher does not balance, its items differ by ") + difference.toString());
     if (!difference.isZero()) {
@@ -185,8 +191,13 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
             return top.value(0);
         }();
         writer.insertItem(Transaction, voucher, qMax(highest.toInt(), last) + 1, account, -difference);
+        if (written)
+            (difference < Money() ? written->debit : written->credit) -= difference;
     }
-    writer.writeTotals(Transaction, voucher);
+    if (written)
+        writer.writeTotals(Transaction, voucher, written->debit, written->credit);
+    else
+        writer.writeTotals(Transaction, voucher);
     return voucher;
 }
 

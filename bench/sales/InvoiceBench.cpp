@@ -4,14 +4,16 @@
 //     of the four part groups: bought, made, services and other), their
 //     stocked parts costed first in first out from the cost layers, posted
 //     one by one (PostCustomerInvoice: the checks, the layers drawn, one
-//     voucher, the balances moved, the link, the customer's history line
-//     and period balance, the invoice marked), each in its own
-//     transaction; raw: the rows the posting wrote (voucher and items, the
-//     accounts' balances, the link, the history line, the customer's
-//     balance, the invoice's flags and its items' costs, the drawings and
-//     the layers' quantities) written again with statements prepared at
-//     the client API on a second book, the invoice row taken and its items
-//     read first, one transaction per invoice.
+//     voucher, the link, the customer's history line and period balance,
+//     the invoice marked), each in its own transaction; raw: the rows the
+//     posting wrote (voucher and items, the link, the history line, the
+//     customer's balance, the invoice's flags and its items' costs, the
+//     drawings and the layers' quantities) written again with statements
+//     prepared at the client API on a second book, the invoice row taken
+//     and its items read first, one transaction per invoice, the two
+//     paths taking turns run by run. The voucher is the
+//     document's, not yet posted in the ledger: it moves no account
+//     balance on either book.
 // (2) A new 20-line stand-alone invoice saved (its key and reference
 //     number taken, the header and items appended to the sales module's
 //     datasets and applied by the master/detail save, which takes the
@@ -20,7 +22,7 @@
 //     inserts and the ON_HAND updates prepared at the client API, one
 //     transaction per invoice.
 //
-// Each figure is the median per invoice over three runs.
+// Each figure is the median per invoice over three runs of each kind.
 //
 //   bench_sales_invoices   embedded databases copied from the empty company
 //                          image, written without forced writes (gfix -write
@@ -257,8 +259,6 @@ public:
                                         " :BR_DEP_ID, :BR_DIV_ID, :AUTO_REVERSE, :POSTED, :DEBIT_AMOUNT, :CREDIT_AMOUNT)")),
           item(fb, in, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
                                       " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)")),
-          balance(fb, in, QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + :AMOUNT"
-                                         " WHERE ACCOUNT_ID = :ACCOUNT_ID AND FISCAL_YEAR_START = :FISCAL_YEAR")),
           link(fb, in, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, I_AM_TBL, MY_REC_ID, RELEATED_TBL, RELEATED_REC)"
                                       " VALUES (:ENTRY_ID, :I_AM_TBL, :MY_REC_ID, :RELEATED_TBL, :RELEATED_REC)")),
           history(fb, in, QStringLiteral("INSERT INTO CUST_TRANS_HISTORY (ENTRY_DATE, CUSTOMER_ID, FISCAL_YEAR_START, PERIOD, AMOUNT,"
@@ -293,8 +293,6 @@ public:
         for (const QVariantMap& row : rows.items) {
             item.bind(row);
             item.execute(t);
-            balance.bind(row);
-            balance.execute(t);
         }
         for (const QVariantMap& row : rows.links) {
             link.bind(row);
@@ -311,20 +309,26 @@ public:
     }
 
 private:
-    RawStatement take, lines, layer, drawing, itemCost, header, item, balance, link, history, customerBalance, posted;
+    RawStatement take, lines, layer, drawing, itemCost, header, item, link, history, customerBalance, posted;
 };
 
 // What both books hold after the postings: voucher items, their turnover,
-// the stock left in the layers.
+// the stock left in the layers, the accounts' balances (a document's
+// voucher moves them only once it is posted in the ledger) and the
+// customers' balances.
 QString postingTotals(DbConnection& c)
 {
     DbQuery items(c, QStringLiteral("SELECT COUNT(*), SUM(ABS(AMOUNT)) FROM JOURNAL_VOUCHER_ITEMS"));
     items.open();
     DbQuery stock(c, QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS"));
     stock.open();
-    return QStringLiteral("%1 items, turnover %2, layers %3")
+    DbQuery balances(c, QStringLiteral("SELECT (SELECT SUM(ABS(PERIOD1_BALANCE)) FROM GL_ACC_BALANCES),"
+                                       " (SELECT SUM(PERIOD1_BALANCE) FROM CUST_ACC_TOTALS) FROM RDB$DATABASE"));
+    balances.open();
+    return QStringLiteral("%1 items, turnover %2, layers %3, account balances %4, customer balances %5")
         .arg(items.value(0).toLongLong())
-        .arg(items.value(1).value<Money>().toString(2), stock.value(0).value<Money>().toString(0));
+        .arg(items.value(1).value<Money>().toString(2), stock.value(0).value<Money>().toString(0),
+             balances.value(0).value<Money>().toString(2), balances.value(1).value<Money>().toString(2));
 }
 
 // The lines of a saved invoice: part and quantity.
@@ -353,24 +357,12 @@ int main(int argc, char** argv)
     dmSales->OpenCurUserTbls();
     QElapsedTimer timer;
 
-    // (1) Postings.
+    // (1) Postings, the paths taking turns run by run: the raw path writes
+    // again the rows our posting of the run's invoices wrote (read back
+    // between the two, untimed), so that both meet the load of the same
+    // minutes while each keeps its caches warm through a run.
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
     std::vector<qint64> ours;
-    for (int run = 0; run < Runs; ++run) {
-        for (qint64 id = FirstPosted + run * Postings; id < FirstPosted + (run + 1) * Postings; ++id) {
-            if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
-                qFatal("Invoice %lld is not listed", id);
-            timer.start();
-            if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
-                qFatal("Invoice %lld was not posted: %s", id, qPrintable(LastErrorText));
-            ours.push_back(timer.nsecsElapsed());
-        }
-    }
-    std::vector<PostedRows> written;
-    for (qint64 id = FirstPosted; id < FirstPosted + Runs * Postings; ++id)
-        written.push_back(postedRows(dmMis->sqlConn, id));
-    const QString oursTotals = postingTotals(dmMis->sqlConn);
-
     std::vector<qint64> raw;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
@@ -378,15 +370,30 @@ int main(int argc, char** argv)
         RawPosting posting(fb, prepareIn);
         prepareIn->commit(fb.status());
         fb.check();
-        for (const PostedRows& rows : written) {
-            timer.start();
-            ITransaction* t = fb.startTransaction();
-            posting.post(t, rows);
-            t->commit(fb.status());
-            fb.check();
-            raw.push_back(timer.nsecsElapsed());
+        for (int run = 0; run < Runs; ++run) {
+            const qint64 first = FirstPosted + run * Postings;
+            for (qint64 id = first; id < first + Postings; ++id) {
+                if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
+                    qFatal("Invoice %lld is not listed", id);
+                timer.start();
+                if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
+                    qFatal("Invoice %lld was not posted: %s", id, qPrintable(LastErrorText));
+                ours.push_back(timer.nsecsElapsed());
+            }
+            std::vector<PostedRows> written;
+            for (qint64 id = first; id < first + Postings; ++id)
+                written.push_back(postedRows(dmMis->sqlConn, id));
+            for (const PostedRows& rows : written) {
+                timer.start();
+                ITransaction* t = fb.startTransaction();
+                posting.post(t, rows);
+                t->commit(fb.status());
+                fb.check();
+                raw.push_back(timer.nsecsElapsed());
+            }
         }
     }
+    const QString oursTotals = postingTotals(dmMis->sqlConn);
     DbConnection rawCheck;
     rawCheck.setLogin(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
     rawCheck.connect();

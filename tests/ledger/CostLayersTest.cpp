@@ -197,3 +197,60 @@ TEST_F(CostLayers, ADocumentIsCostedPerInventoryAccount)
                                                    QStringLiteral("QUANTITY; DELETE FROM PARTS"));
                 }).startsWith(QStringLiteral("Not a document table: ")));
 }
+
+TEST_F(CostLayers, ADocumentDrawsItsPartsInTheMethodsOrderFromTheirAccountOnly)
+{
+    TdmMain& dm = book.dm();
+    book.addCategory(1300, QStringLiteral("Inventory"), 1);
+    const qint64 inventory = book.addAccount(1300, 1);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 1300,"
+                                       " VEND_PART_SALE_COST_ACC = 1300, SERVICE_SALE_ACC = 1300"));
+    book.reloadLedger();
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, ORIGINATOR, BRANCH_ID)"
+                                       " VALUES (41, 1, '2019-01-31', 43466, 1, 1)"));
+    // Part 7 twice on the shipment, 8 in all.
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, 1, 7, 6)"));
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, 2, 7, 2)"));
+    ClientDataSet header;
+    header.fieldDefs().add(QStringLiteral("SHIPMENT_ID"), FieldType::LargeInt);
+    for (const char* name : {"ORIGINATOR", "BRANCH_ID", "BR_DEP_ID", "BR_DIV_ID"})
+        header.fieldDefs().add(QString::fromLatin1(name), FieldType::Integer);
+    header.createDataSet();
+    header.appendRecord({41, 1, 1, 0, 0});
+    // The layers of the part's inventory account (5 at 2, 10 at 3, an
+    // empty one at 1) and a cheaper one of another account never drawn.
+    struct Case {
+        int method;
+        const char* cost;
+        const char* unitCost;
+        const char* layersAfter;
+    } cases[] = {
+        {2, "19", "2.375", "1@2.00x0 2@3.00x7 3@1.00x0 4@0.50x100"},
+        {3, "24", "3", "1@2.00x5 2@3.00x2 3@1.00x0 4@0.50x100"},
+    };
+    for (const Case& c : cases) {
+        book.conn().execute(QStringLiteral("DELETE FROM INVENTORY_PART_COSTS"));
+        book.conn().execute(QStringLiteral("DELETE FROM INVENTORY_PART_COST_DRAWINGS"));
+        book.conn().execute(QStringLiteral("UPDATE SHIPMENTS SET COST_ID = NULL"));
+        for (const auto& [entry, account, cost, quantity] :
+             {std::tuple(1, inventory, "2", 5), std::tuple(2, inventory, "3", 10), std::tuple(3, inventory, "1", 0),
+              std::tuple(4, Account, "0.5", 100)})
+            book.conn().execute(QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                                               " VALUES (%1, %2, 7, %3, %4)")
+                                    .arg(entry)
+                                    .arg(account)
+                                    .arg(QString::fromLatin1(cost))
+                                    .arg(quantity));
+        useMethod(c.method);
+        if (dm.cdsSoldPartCostInfo->active())
+            dm.cdsSoldPartCostInfo->emptyDataSet();
+        else
+            dm.cdsSoldPartCostInfo->createDataSet();
+        EXPECT_TRUE(dm.DrawSoldPartsFromCostLayers(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), header,
+                                                   QStringLiteral("QUANTITY")));
+        EXPECT_EQ(dm.cdsSoldPartCostInfo->fieldByName(QStringLiteral("Cost")).asMoney(), money(c.cost)) << c.method;
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COST FROM SHIPMENT_ITEMS WHERE ITEM_NO = 2")).value<Money>(), money(c.unitCost));
+        EXPECT_EQ(layers(), QString::fromLatin1(c.layersAfter)) << c.method;
+        EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COST_DRAWINGS")).value<Money>(), money("8"));
+    }
+}

@@ -562,12 +562,15 @@ TEST_F(InvoicePosting, ProjectInvoiceMarksTheProject)
 }
 
 // The voucher writer keeps a difference as one row on the gain/loss
-// account; with none to take it the posting fails.
+// account (after dropping the rows under a cent); with none to take it the
+// posting fails. The header's totals are its items' debits and credits.
 TEST_F(InvoicePosting, UnbalancedVoucherIsSettledOnTheGainLossAccountOrRefused)
 {
-    const auto write = [&](int currency) {
+    const auto write = [&](int currency, const char* underACent = nullptr) {
         ClearPostingStaging();
         dmMain->InsertIntDepJorRow(account(Sales), money("-99.995"), false);
+        if (underACent)
+            dmMain->InsertIntDepJorRow(account(OtherSales), money(underACent), false);
         dmMain->InsertIntDepJorRow(account(Receivable), money("100"), true);
         TDocumentVoucherHeader header;
         header.SourceKey = 1;
@@ -583,13 +586,28 @@ TEST_F(InvoicePosting, UnbalancedVoucherIsSettledOnTheGainLossAccountOrRefused)
         transaction.commit();
         return voucher;
     };
+    const auto totalsOf = [&](qint64 voucher) {
+        return book.value(QStringLiteral("SELECT IIF(V.DEBIT_AMOUNT = (SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS"
+                                         " WHERE VOUCHER_ID = V.VOUCHER_ID AND AMOUNT > 0) AND V.CREDIT_AMOUNT = (SELECT SUM(AMOUNT)"
+                                         " FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = V.VOUCHER_ID AND AMOUNT < 0), V.DEBIT_AMOUNT, -1)"
+                                         " FROM JOURNAL_VOUCHERS V WHERE V.VOUCHER_ID = %1")
+                              .arg(voucher))
+            .value<Money>();
+    };
     const qint64 voucher = write(1);
     EXPECT_EQ(onAccount(voucher, account(GainLoss)), money("-0.005"));
     EXPECT_EQ(voucherSum(voucher), Money());
+    EXPECT_EQ(totalsOf(voucher), money("100"));
+    // A row under a cent is dropped: the difference it leaves is settled too.
+    const qint64 dropped = write(1, "-0.004");
+    EXPECT_EQ(onAccount(dropped, account(GainLoss)), money("-0.005"));
+    EXPECT_EQ(voucherSum(dropped), Money());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(dropped)), 3);
+    EXPECT_EQ(totalsOf(dropped), money("100"));
     exec("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = NULL WHERE CURRENCY_ID = 1");
     book.dm().cdsCurrency->refresh();
     EXPECT_THROW(write(1), AppError);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 2);
 }
 
 // The stock of a stand-alone invoice follows its saves: an item taken from
