@@ -552,6 +552,16 @@ DBGrid::DBGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         measureCells(first, last, 0, m_model->columnCount() - 1);
     });
+    // A grid left without rows lays its columns out anew, as before any row
+    // came: the texts of rows gone narrow no column.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_model->rowCount() > 0)
+            return;
+        m_shownWidth.fill(ShownWidth{});
+        m_unmeasured = {};
+        m_changed = {};
+        fitColumns();
+    });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         measureCells(from.row(), to.row(), from.column(), to.column());
     });

@@ -261,6 +261,50 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
     EXPECT_GT(later[1], s.grid->fontMetrics().horizontalAdvance(wide));
 }
 
+// A grid whose rows all go (a document cancelled, a new one begun) lays its
+// columns out again as it did without rows, however the rows went: the
+// rows it showed meanwhile leave no narrower column behind.
+TEST(DBGrid, ColumnsWithoutRowsAgainHaveTheWidthsTheyHadWithoutRowsFirst)
+{
+    const struct {
+        const char* how;
+        std::function<void(ClientDataSet&)> empty;
+    } ways[] = {
+        {"emptied", [](ClientDataSet& rows) { rows.emptyDataSet(); }},
+        {"each row deleted", [](ClientDataSet& rows) {
+             while (!rows.isEmpty())
+                 rows.deleteRecord();
+         }},
+        // The rows come back with the dataset, then go.
+        {"closed, opened and emptied", [](ClientDataSet& rows) {
+             rows.close();
+             rows.open();
+             rows.emptyDataSet();
+         }},
+    };
+    for (const auto& way : ways) {
+        GridScreen s;
+        s.accounts.emptyDataSet();
+        GridColumns& columns = s.grid->columns();
+        for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
+            columns.add(QString::fromLatin1(field)).setTitle(QStringLiteral("T"));
+        settleEvents();
+        const auto widths = [&] {
+            QList<int> all;
+            for (int column = 0; column < 4; ++column)
+                all << s.grid->columnWidth(column);
+            return all;
+        };
+        const QList<int> first = widths();
+        s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
+        settleEvents();
+        way.empty(s.accounts);
+        settleEvents();
+        ASSERT_EQ(s.grid->model()->rowCount(), 0) << way.how;
+        EXPECT_EQ(widths(), first) << way.how;
+    }
+}
+
 // A grid hidden behind another frame (a list behind its document) shows
 // what changed meanwhile: the column widens to a longer name when the grid
 // shows again, and to a longer one further down when that row is scrolled
