@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QStyleOptionViewItem>
@@ -259,6 +260,39 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(later[column], now[column]) << "column " << column << " narrowed by the second row";
     EXPECT_GT(later[1], s.grid->fontMetrics().horizontalAdvance(wide));
+}
+
+// A grid without rows whose columns nearly fill it leaves the place of the
+// scroll bar that rows bring at once: the first row narrows no column.
+TEST(DBGrid, ColumnsWithoutRowsLeaveTheScrollBarsPlaceSoTheFirstRowNarrowsNone)
+{
+    GridScreen s;
+    s.accounts.emptyDataSet();
+    GridColumns& columns = s.grid->columns();
+    for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
+        columns.add(QString::fromLatin1(field));
+    settleEvents();
+    const auto widths = [&] {
+        QList<int> all;
+        for (int column = 0; column < 4; ++column)
+            all << s.grid->columnWidth(column);
+        return all;
+    };
+    int total = 0;
+    for (int width : widths())
+        total += width;
+    // The view a few pixels wider than the columns, narrower than they and
+    // a scroll bar.
+    const int scrollBar = s.grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s.grid);
+    ASSERT_GT(scrollBar, 4);
+    s.window.resize(s.window.width() + total + scrollBar / 2 - s.grid->viewport()->width(), s.window.height());
+    settleEvents();
+    const QList<int> empty = widths();
+    s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
+    settleEvents();
+    const QList<int> now = widths();
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
 }
 
 // A grid whose rows all go (a document cancelled, a new one begun) lays its
