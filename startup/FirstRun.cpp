@@ -458,6 +458,8 @@ std::optional<int> ShowSelectDemoCompForm(TdmMis&)
     sets.appendRecord({1, translated("SAMPLE COMPANY WITH ITS DATA")});
     sets.appendRecord({2, translated("EMPTY COMPANY")});
     sets.setIndexFieldNames(QStringLiteral("NDX"));
+    // The list opens on the sample company, not on the row added last.
+    sets.first();
     if (!StartupScreens::instance().selectRecord(sets, QStringLiteral("DEMO"), translated("Company")))
         return std::nullopt;
     const int choice = sets.fieldByName(QStringLiteral("NDX")).asInteger();

@@ -717,6 +717,9 @@ void TdmMis::defineCurEmp()
 
 int TdmMis::SelectEmployee()
 {
+    // The list opens on its first employee, wherever the rights given to
+    // the sample employees left the cursor.
+    cdsEmployees->first();
     return StartupScreens::instance().selectEmployee(*cdsEmployees);
 }
 

@@ -575,6 +575,16 @@ DBGrid::DBGrid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
         measureCells(first, last, 0, m_model->columnCount() - 1);
     });
+    // A grid left without rows lays its columns out anew, as before any row
+    // came: the texts of rows gone narrow no column.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_model->rowCount() > 0)
+            return;
+        m_shownWidth.fill(ShownWidth{});
+        m_unmeasured = {};
+        m_changed = {};
+        fitColumns();
+    });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         measureCells(from.row(), to.row(), from.column(), to.column());
     });
@@ -863,18 +873,20 @@ void DBGrid::fitColumns()
         total += natural.last();
         room += natural.last() - floorWidth(section);
         kept += natural.last() - naturalWidth(section, false);
-        if (noRows && section < m_shownWidth.size())
-            m_shownWidth[section].empty = natural.last();
     }
     // The spare room keeps a place for the vertical scroll bar that more
     // rows bring, so that its coming pushes no column out of the view; what
-    // the columns kept from the grid without rows gives way to it.
+    // the columns kept from the grid without rows gives way to it. Without
+    // rows they leave that place at once, and keep the widths left to them.
     const int scrollBar = verticalScrollBar()->isVisibleTo(this) ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int missing = std::max({0, total - viewport()->width(), std::min(kept, total - (viewport()->width() - scrollBar))});
+    const int beside = total - (viewport()->width() - scrollBar);
+    const int missing = std::max({0, total - viewport()->width(), noRows ? beside : std::min(kept, beside)});
     int spare = std::max(0, viewport()->width() - total - scrollBar);
     const QList<int> cuts = shares(sections, natural, missing, room);
     QList<int> widths;
     for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (noRows && sections[i] < m_shownWidth.size())
+            m_shownWidth[sections[i]].empty = natural[i] - cuts[i];
         // Room the view has to spare shows the rest of a long text.
         const int grow = std::min(spare, std::max(0, wholeTextWidth(sections[i]) - natural[i]));
         spare -= grow;

@@ -98,7 +98,8 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     left->addRow(label("Vendor"), vendorRow);
     left->addRow(label("Purchase order"), dblOrderNo);
     left->addRow(QString(), cbCash);
-    left->addRow(label("Cash method"), dbluCashPaymentMethod);
+    lblCashMethod = label("Cash method");
+    left->addRow(lblCashMethod, dbluCashPaymentMethod);
     left->addRow(label("Currency"), dbluCountCurr);
     middle->addRow(label("Date"), edit("DBDateTimePicker1", "ENTRY_DATE"));
     dbluFiscalYear = lookup("dbluFiscalYear", "FISCAL_YEAR", dmReport->cdsFiscalYearLu, "FISCAL_YEAR_START", "YearNo");
@@ -283,6 +284,7 @@ void TfrAccPayInvDetail::cbCashClick(bool byUser)
         return;
     const bool cash = F(header, "CASH").asInteger() == 1;
     const bool hasOrder = F(header, "ORDER_ID").asLargeInt() != 0;
+    lblCashMethod->setVisible(cash);
     dbluCashPaymentMethod->setVisible(cash);
     dbedDiscount->setReadOnly(!cash);
     dbluCountCurr->setEnabled(cash && !hasOrder && (!Items().active() || Items().isEmpty()));

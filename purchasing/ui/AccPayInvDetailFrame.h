@@ -42,6 +42,9 @@ public:
     DBEdit* DBDateTimePicker2;
     // Shows more or less of the header.
     QPushButton* btnFullInfo;
+    // The cash payment method's caption, shown with its box for a cash
+    // invoice only.
+    QLabel* lblCashMethod;
     // The debit memos' returns, shown only for an invoice a memo adjusted.
     QLabel* lblReturns;
     DBEdit* edReturns;

@@ -1712,7 +1712,8 @@ bool onlyNames(const QString& text)
 // title. In the work book: the menus, the account picker and the report
 // setup speak the interface language, the voucher date reads as every date
 // does, the voucher's item grid shows eight lines and every column, and a
-// question shows its buttons' whole texts.
+// second new voucher's as wide as the first's, and a question shows its
+// buttons' whole texts.
 TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
 {
     Road road(GetParam());
@@ -1741,6 +1742,10 @@ TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
     road.readLatin(QStringLiteral("fmAccSearch"));
     road.click(QStringLiteral("Cancel"));
     road.click(QStringLiteral("Cancel"));
+    // A second new voucher's line grid opens as the first one's did.
+    road.click(QStringLiteral("New"));
+    road.measure(QStringLiteral("itemsGrid"), QStringLiteral("second new voucher"));
+    road.click(QStringLiteral("Cancel"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Print"));
     road.waitWindow(QStringLiteral("ReportSetupDialog"));
@@ -1752,6 +1757,7 @@ TEST_P(ScreensRoad, WindowsKeepTheirTitlesAndScreensSpeakTheirLanguage)
     EXPECT_GE(rows, 8);
     EXPECT_EQ(cut, 0);
     EXPECT_EQ(road.value(QStringLiteral("Entered on")), QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    EXPECT_EQ(road.columnWidths(QStringLiteral("second new voucher")), road.columnWidths(QStringLiteral("itemsGrid")));
     if (road.arabic()) {
         for (const QString& text : road.latinTexts())
             EXPECT_TRUE(onlyNames(text)) << text.toStdString();

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +108,29 @@ TEST_F(VendInvoiceFrame, TheAmountAndTheCashPayment)
         invoices().cancel();
         invoices().cancelUpdates();
     }
+}
+
+// The cash payment method shows with its caption for a cash invoice only:
+// neither stands alone while Cash is not ticked.
+TEST_F(VendInvoiceFrame, TheCashMethodShowsWithItsCaptionOnlyWhenCashIsTicked)
+{
+    book.createSales();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    frame.MasterAfterScroll();
+    QLabel* caption = nullptr;
+    for (QLabel* label : frame.findChildren<QLabel*>())
+        caption = label->text() == QLatin1String("Cash method") ? label : caption;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_FALSE(frame.dbluCashPaymentMethod->isVisible());
+    QTest::mouseClick(frame.cbCash, Qt::LeftButton, {}, QPoint(8, frame.cbCash->height() / 2));
+    ASSERT_EQ(F(invoices(), "CASH").asInteger(), 1);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_TRUE(frame.dbluCashPaymentMethod->isVisible());
 }
 
 // A cash invoice saved from the frame: PAYMENT 1030; unticked and saved

@@ -121,6 +121,9 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
         script->verifyFinished();
     }
     EXPECT_EQ(t.screens->welcomes, 1);
+    // Each list opened on the language spoken, the sample company and the
+    // first employee: none on the row its dataset was left on last.
+    EXPECT_EQ(t.screens->openedOn, QStringList({QStringLiteral("ENGLISH"), SampleCompany, QStringLiteral("Khalid Al-Harbi")}));
     EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("KHALID"));
     EXPECT_EQ(curEmp("SECURITY_LEVEL"), QStringLiteral("4"));
     // Only a mark in his row; the hash where the administrator alone reads it.
@@ -170,6 +173,8 @@ TEST_F(FirstRunTest, TheChosenArabicIsThePreferencesStartUpLanguage)
     ASSERT_TRUE(start());
     script->verifyFinished();
     EXPECT_EQ(setting("APPLICATION", "ApplicLang"), QStringLiteral("1025"));
+    ASSERT_FALSE(t.screens->openedOn.isEmpty());
+    EXPECT_EQ(t.screens->openedOn.last(), QStringLiteral("خالد الحربي"));
     EXPECT_EQ(Globals::PrefRec.App.ApplicLang, 1025);
     EXPECT_EQ(Globals::SavedPrefRec.App.ApplicLang, 1025);
 }

@@ -35,8 +35,9 @@ std::optional<ConnectionData> ScriptedScreens::connectionData(const QString&, co
     return entry;
 }
 
-int ScriptedScreens::selectEmployee(ClientDataSet&)
+int ScriptedScreens::selectEmployee(ClientDataSet& employees)
 {
+    openedOn.append(employees.fieldByName(QStringLiteral("FullName")).asString());
     if (employeePicks.isEmpty())
         throw AppError(QStringLiteral("Unexpected employee pick list"));
     return employeePicks.takeFirst();
@@ -50,6 +51,7 @@ void ScriptedScreens::welcome()
 bool ScriptedScreens::selectRecord(ClientDataSet& rows, const QString& field, const QString& title)
 {
     pickTitles.append(title);
+    openedOn.append(rows.fieldByName(field).asString());
     if (picks.isEmpty())
         throw AppError(QStringLiteral("Unexpected pick list: ") + title);
     const std::optional<QString> choice = picks.takeFirst();

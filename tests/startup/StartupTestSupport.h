@@ -40,6 +40,9 @@ public:
     // The pick lists' rows chosen, by the shown field's text; nullopt cancels.
     QList<std::optional<QString>> picks;
     QStringList pickTitles;
+    // The row each pick list (the employees' too) opened on, by the shown
+    // field's text.
+    QStringList openedOn;
     // The short employee form: what is typed, or nullopt to leave it.
     QList<std::optional<ShortEmployeeEntry>> shortEmployees;
     QList<bool> shortEmployeeAsAdministrator;

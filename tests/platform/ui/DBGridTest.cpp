@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QStyleOptionViewItem>
@@ -297,6 +298,83 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(later[column], now[column]) << "column " << column << " narrowed by the second row";
     EXPECT_GT(later[1], s.grid->fontMetrics().horizontalAdvance(wide));
+}
+
+// A grid without rows whose columns nearly fill it leaves the place of the
+// scroll bar that rows bring at once: the first row narrows no column.
+TEST(DBGrid, ColumnsWithoutRowsLeaveTheScrollBarsPlaceSoTheFirstRowNarrowsNone)
+{
+    GridScreen s;
+    s.accounts.emptyDataSet();
+    GridColumns& columns = s.grid->columns();
+    for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
+        columns.add(QString::fromLatin1(field));
+    settleEvents();
+    const auto widths = [&] {
+        QList<int> all;
+        for (int column = 0; column < 4; ++column)
+            all << s.grid->columnWidth(column);
+        return all;
+    };
+    int total = 0;
+    for (int width : widths())
+        total += width;
+    // The view a few pixels wider than the columns, narrower than they and
+    // a scroll bar.
+    const int scrollBar = s.grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s.grid);
+    ASSERT_GT(scrollBar, 4);
+    s.window.resize(s.window.width() + total + scrollBar / 2 - s.grid->viewport()->width(), s.window.height());
+    settleEvents();
+    const QList<int> empty = widths();
+    s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
+    settleEvents();
+    const QList<int> now = widths();
+    for (int column = 0; column < 4; ++column)
+        EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
+}
+
+// A grid whose rows all go (a document cancelled, a new one begun) lays its
+// columns out again as it did without rows, however the rows went: the
+// rows it showed meanwhile leave no narrower column behind.
+TEST(DBGrid, ColumnsWithoutRowsAgainHaveTheWidthsTheyHadWithoutRowsFirst)
+{
+    const struct {
+        const char* how;
+        std::function<void(ClientDataSet&)> empty;
+    } ways[] = {
+        {"emptied", [](ClientDataSet& rows) { rows.emptyDataSet(); }},
+        {"each row deleted", [](ClientDataSet& rows) {
+             while (!rows.isEmpty())
+                 rows.deleteRecord();
+         }},
+        // The rows come back with the dataset, then go.
+        {"closed, opened and emptied", [](ClientDataSet& rows) {
+             rows.close();
+             rows.open();
+             rows.emptyDataSet();
+         }},
+    };
+    for (const auto& way : ways) {
+        GridScreen s;
+        s.accounts.emptyDataSet();
+        GridColumns& columns = s.grid->columns();
+        for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
+            columns.add(QString::fromLatin1(field)).setTitle(QStringLiteral("T"));
+        settleEvents();
+        const auto widths = [&] {
+            QList<int> all;
+            for (int column = 0; column < 4; ++column)
+                all << s.grid->columnWidth(column);
+            return all;
+        };
+        const QList<int> first = widths();
+        s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
+        settleEvents();
+        way.empty(s.accounts);
+        settleEvents();
+        ASSERT_EQ(s.grid->model()->rowCount(), 0) << way.how;
+        EXPECT_EQ(widths(), first) << way.how;
+    }
 }
 
 // A grid hidden behind another frame (a list behind its document) shows
