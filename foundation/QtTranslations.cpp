@@ -1,5 +1,6 @@
 #include "foundation/QtTranslations.h"
 
+#include "foundation/Translate.h"
 #include "platform/ui/LayoutDirection.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,14 @@ public:
     QString translate(const char* context, const char* sourceText, const char* disambiguation,
                       int n) const override
     {
+        // The standard buttons of message boxes and dialogs say what the
+        // program's own buttons say ("إلغاء", "موافق"), where Qt has words of
+        // its own for them.
+        if (qstrcmp(context, "QPlatformTheme") == 0) {
+            const std::optional<QString> own = FindCaptionText(withoutMnemonics(QString::fromUtf8(sourceText)), true);
+            if (own && !own->isEmpty())
+                return *own;
+        }
         // A text Qt has no translation of stays null, so that Qt shows it as
         // it was written instead of an empty text.
         const QString found = QTranslator::translate(context, sourceText, disambiguation, n);

@@ -19,6 +19,7 @@
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -41,6 +42,7 @@ const QList<QPair<QString, QString>> Captions = {
     {"Close", "إغلاق"},       {"Close the window", "إغلاق النافذة"},
     {"General", "عام"},       {"Notes", "ملاحظات"},    {"Code", "الرمز"},
     {"Cash", "نقدا"},         {"Credit", "آجل"},
+    {"Cancel", "إلغاء"},      {"Ok", "موافق"},
 };
 
 void writeCaptionDictionary()
@@ -403,4 +405,17 @@ TEST(QtTranslations, ArabicKeepsTheTextsQtDoesNotKnow)
     EXPECT_FALSE(yes.contains(u'&'));
     EXPECT_EQ(QCoreApplication::translate("TfmEmpEd", "Is the new employee a database user?"),
               QStringLiteral("Is the new employee a database user?"));
+}
+
+// A message box's Cancel and OK read as the program's own buttons do, not
+// in Qt's words for them ("ألغِ", "حسنًا").
+TEST_F(TranslateUiTest, StandardButtonsSayWhatTheProgramsOwnButtonsSay)
+{
+    if (!InstallQtTranslations(true))
+        GTEST_SKIP() << "Qt's Arabic translations are not on this machine";
+    const auto english = qScopeGuard([] { InstallQtTranslations(false); });
+    QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("إلغاء"));
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("موافق"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("نعم"));
 }
