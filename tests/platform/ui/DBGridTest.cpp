@@ -56,6 +56,26 @@ struct GridScreen : AccountsFixture {
         settleEvents();
     }
 
+    // No rows, and columns made by code for the number, the name, the
+    // balance and the date (titled title where one is given).
+    void emptyWithFourColumns(const QString& title = QString())
+    {
+        accounts.emptyDataSet();
+        for (const char* name : {"ID", "NAME", "BALANCE", "OPENED"}) {
+            GridColumn& column = grid->columns().add(QString::fromLatin1(name));
+            if (!title.isEmpty())
+                column.setTitle(title);
+        }
+        settleEvents();
+    }
+    QList<int> columnWidths() const
+    {
+        QList<int> all;
+        for (int column = 0; column < grid->columns().count(); ++column)
+            all << grid->columnWidth(column);
+        return all;
+    }
+
     // Columns made by code for the number, the name and the balance.
     GridColumns& titledColumns()
     {
@@ -264,19 +284,9 @@ TEST(DBGrid, RowNumbersColumnFollowsTheRowCountAndTheFont)
 TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
 {
     GridScreen s;
-    s.accounts.emptyDataSet();
-    GridColumns& columns = s.grid->columns();
-    for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
-        columns.add(QString::fromLatin1(field));
-    settleEvents();
+    s.emptyWithFourColumns();
     ASSERT_EQ(s.grid->model()->rowCount(), 0);
-    const auto widths = [&] {
-        QList<int> all;
-        for (int column = 0; column < 4; ++column)
-            all << s.grid->columnWidth(column);
-        return all;
-    };
-    const QList<int> empty = widths();
+    const QList<int> empty = s.columnWidths();
     const int room = s.grid->viewport()->width(); // the row numbers' column takes none of it as rows come
     const auto add = [&](int id, const QString& name, const char* balance) {
         s.accounts.append();
@@ -289,12 +299,12 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
     };
     add(1, QStringLiteral("Rent"), "5");
     EXPECT_EQ(s.grid->viewport()->width(), room);
-    QList<int> now = widths();
+    QList<int> now = s.columnWidths();
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
     const QString wide = QString(20, u'W'); // wider than twenty average letters
     add(2, wide, "1500");
-    const QList<int> later = widths();
+    const QList<int> later = s.columnWidths();
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(later[column], now[column]) << "column " << column << " narrowed by the second row";
     EXPECT_GT(later[1], s.grid->fontMetrics().horizontalAdvance(wide));
@@ -305,19 +315,9 @@ TEST(DBGrid, ColumnsLaidOutWithoutRowsKeepTheirWidthsAsRowsCome)
 TEST(DBGrid, ColumnsWithoutRowsLeaveTheScrollBarsPlaceSoTheFirstRowNarrowsNone)
 {
     GridScreen s;
-    s.accounts.emptyDataSet();
-    GridColumns& columns = s.grid->columns();
-    for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
-        columns.add(QString::fromLatin1(field));
-    settleEvents();
-    const auto widths = [&] {
-        QList<int> all;
-        for (int column = 0; column < 4; ++column)
-            all << s.grid->columnWidth(column);
-        return all;
-    };
+    s.emptyWithFourColumns();
     int total = 0;
-    for (int width : widths())
+    for (int width : s.columnWidths())
         total += width;
     // The view a few pixels wider than the columns, narrower than they and
     // a scroll bar.
@@ -325,10 +325,10 @@ TEST(DBGrid, ColumnsWithoutRowsLeaveTheScrollBarsPlaceSoTheFirstRowNarrowsNone)
     ASSERT_GT(scrollBar, 4);
     s.window.resize(s.window.width() + total + scrollBar / 2 - s.grid->viewport()->width(), s.window.height());
     settleEvents();
-    const QList<int> empty = widths();
+    const QList<int> empty = s.columnWidths();
     s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
     settleEvents();
-    const QList<int> now = widths();
+    const QList<int> now = s.columnWidths();
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(now[column], empty[column]) << "column " << column << " narrowed by the first row";
 }
@@ -356,24 +356,14 @@ TEST(DBGrid, ColumnsWithoutRowsAgainHaveTheWidthsTheyHadWithoutRowsFirst)
     };
     for (const auto& way : ways) {
         GridScreen s;
-        s.accounts.emptyDataSet();
-        GridColumns& columns = s.grid->columns();
-        for (const char* field : {"ID", "NAME", "BALANCE", "OPENED"})
-            columns.add(QString::fromLatin1(field)).setTitle(QStringLiteral("T"));
-        settleEvents();
-        const auto widths = [&] {
-            QList<int> all;
-            for (int column = 0; column < 4; ++column)
-                all << s.grid->columnWidth(column);
-            return all;
-        };
-        const QList<int> first = widths();
+        s.emptyWithFourColumns(QStringLiteral("T"));
+            const QList<int> first = s.columnWidths();
         s.accounts.appendRecord({1, QStringLiteral("Rent"), AccountsFixture::money("5"), 0, 1, 1, true, QDate(2025, 3, 1)});
         settleEvents();
         way.empty(s.accounts);
         settleEvents();
         ASSERT_EQ(s.grid->model()->rowCount(), 0) << way.how;
-        EXPECT_EQ(widths(), first) << way.how;
+        EXPECT_EQ(s.columnWidths(), first) << way.how;
     }
 }
 
