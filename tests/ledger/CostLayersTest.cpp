@@ -49,6 +49,16 @@ protected:
         return query.eof() ? QString()
                            : query.value(0).value<Money>().toString(2) + u'x' + query.value(1).value<Money>().toString(0);
     }
+    // The header of shipment 41 of originator 1, branch 1, as a document's
+    // costing reads it.
+    static void shipmentHeader(ClientDataSet& header)
+    {
+        header.fieldDefs().add(QStringLiteral("SHIPMENT_ID"), FieldType::LargeInt);
+        for (const char* name : {"ORIGINATOR", "BRANCH_ID", "BR_DEP_ID", "BR_DIV_ID"})
+            header.fieldDefs().add(QString::fromLatin1(name), FieldType::Integer);
+        header.createDataSet();
+        header.appendRecord({41, 1, 1, 0, 0});
+    }
     int drawings(const char* table = "INVENTORY_PART_COST_DRAWINGS")
     {
         return book.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt();
@@ -174,11 +184,7 @@ TEST_F(CostLayers, ADocumentIsCostedPerInventoryAccount)
                                 .arg(part)
                                 .arg(quantity));
     ClientDataSet header;
-    header.fieldDefs().add(QStringLiteral("SHIPMENT_ID"), FieldType::LargeInt);
-    for (const char* name : {"ORIGINATOR", "BRANCH_ID", "BR_DEP_ID", "BR_DIV_ID"})
-        header.fieldDefs().add(QString::fromLatin1(name), FieldType::Integer);
-    header.createDataSet();
-    header.appendRecord({41, 1, 1, 0, 0});
+    shipmentHeader(header);
     dm.cdsSoldPartCostInfo->createDataSet();
 
     EXPECT_TRUE(dm.DrawSoldPartsFromCostLayers(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), header,
@@ -212,11 +218,7 @@ TEST_F(CostLayers, ADocumentDrawsItsPartsInTheMethodsOrderFromTheirAccountOnly)
     book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, 1, 7, 6)"));
     book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, 2, 7, 2)"));
     ClientDataSet header;
-    header.fieldDefs().add(QStringLiteral("SHIPMENT_ID"), FieldType::LargeInt);
-    for (const char* name : {"ORIGINATOR", "BRANCH_ID", "BR_DEP_ID", "BR_DIV_ID"})
-        header.fieldDefs().add(QString::fromLatin1(name), FieldType::Integer);
-    header.createDataSet();
-    header.appendRecord({41, 1, 1, 0, 0});
+    shipmentHeader(header);
     // The layers of the part's inventory account (5 at 2, 10 at 3, an
     // empty one at 1) and a cheaper one of another account never drawn.
     struct Case {
