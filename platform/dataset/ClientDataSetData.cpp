@@ -369,15 +369,20 @@ QList<FieldDef> ClientDataSetPrivate::packetFields() const
 
 std::vector<QVariant> ClientDataSetPrivate::convertRowValues(const QVariantList& values) const
 {
+    std::vector<QVariant> out(size_t(store->packetColumns));
+    convertRowValues(values, out);
+    return out;
+}
+
+void ClientDataSetPrivate::convertRowValues(const QVariantList& values, std::vector<QVariant>& out) const
+{
     if (values.size() != store->packetColumns)
         fail(QStringLiteral("%1 values given for %2 fields").arg(values.size()).arg(store->packetColumns));
-    std::vector<QVariant> out;
-    out.reserve(size_t(store->packetColumns));
+    out.resize(size_t(store->packetColumns));
     for (int c = 0; c < store->packetColumns; ++c) {
         const FieldDef& def = store->columns[size_t(c)];
-        out.push_back(FieldValue::convert(values[c], def.type, def.size, def.scale, def.name));
+        out[size_t(c)] = FieldValue::convert(values[c], def.type, def.size, def.scale, def.name);
     }
-    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -739,13 +744,7 @@ void ClientDataSetPrivate::appendAccepted(const QList<QVariantList>& rows, std::
     std::vector<QVariant> cells(size_t(store->packetColumns)); // one row's converted values, used again
     for (int r = 0; r < rows.size(); ++r) {
         try {
-            const QVariantList& given = rows[r];
-            if (given.size() != store->packetColumns)
-                fail(QStringLiteral("%1 values given for %2 fields").arg(given.size()).arg(store->packetColumns));
-            for (int c = 0; c < store->packetColumns; ++c) {
-                const FieldDef& def = store->columns[size_t(c)];
-                cells[size_t(c)] = FieldValue::convert(given[c], def.type, def.size, def.scale, def.name);
-            }
+            convertRowValues(rows[r], cells);
             validateRequired(cells);
         } catch (const AppError& error) {
             refusals.push_back({r, error.message()});

@@ -297,6 +297,8 @@ public:
     QList<FieldDef> packetFields() const;
     DataPacket packetOfStore() const;
     std::vector<QVariant> convertRowValues(const QVariantList& values) const;
+    // The same into out, whose room a caller converting row after row uses again.
+    void convertRowValues(const QVariantList& values, std::vector<QVariant>& out) const;
     void prepareViews();
     void openWithStore();
     void runInternalCalcOnRows(RowId from, RowId to);

@@ -35,6 +35,13 @@ bool isIntegerType(int id)
     }
 }
 
+// A text in the pool: its length in two units (low, high), then its characters.
+void writeLength(char16_t* head, qsizetype length)
+{
+    head[0] = char16_t(length & 0xFFFF);
+    head[1] = char16_t(quint64(length) >> 16);
+}
+
 QStringView viewAt(const std::vector<char16_t>& pool, qint64 offset)
 {
     const char16_t* p = pool.data() + offset;
@@ -402,7 +409,8 @@ void ColumnTable::setText(int row, int column, QStringView text)
     dropText(to, row);
     const size_t offset = to.pool.size();
     const qsizetype length = text.size();
-    const char16_t head[] = {char16_t(length & 0xFFFF), char16_t(quint64(length) >> 16)};
+    char16_t head[2];
+    writeLength(head, length);
     to.pool.insert(to.pool.end(), head, head + 2);
     to.pool.insert(to.pool.end(), chars, chars + length);
     to.words[size_t(row)] = qint64(offset);
@@ -426,8 +434,7 @@ void ColumnTable::endText(int row, int column, qsizetype written)
     Column& c = m_columns[size_t(column)];
     const size_t offset = size_t(c.words[size_t(row)]);
     c.pool.resize(offset + 2 + size_t(written));
-    c.pool[offset] = char16_t(written & 0xFFFF);
-    c.pool[offset + 1] = char16_t(quint64(written) >> 16);
+    writeLength(c.pool.data() + offset, written);
     setNullBit(c, row, false);
     compactIfWasteful(c);
 }
