@@ -191,8 +191,8 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
             return top.value(0);
         }();
         writer.insertItem(Transaction, voucher, qMax(highest.toInt(), last) + 1, account, -difference);
-        if (written)
-            (difference < Money() ? written->debit : written->credit) -= difference;
+        if (written) // the writer's sums take the item as it wrote it
+            written = writer.writtenSums(Transaction, voucher);
     }
     if (written)
         writer.writeTotals(Transaction, voucher, written->debit, written->credit);
