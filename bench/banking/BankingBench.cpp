@@ -19,6 +19,7 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -156,11 +157,7 @@ QString perSecond(int count, qint64 nanoseconds)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const int updates = args.value(0).toInt() > 0 ? args.value(0).toInt() : 50;
     const int purchases = args.value(1).toInt() > 0 ? args.value(1).toInt() : 2000;

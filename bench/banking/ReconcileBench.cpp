@@ -12,13 +12,12 @@
 //                                            the empty company image.
 #include "banking/BankReconcile.h"
 #include "banking/CardStatementPosting.h"
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
@@ -28,10 +27,7 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 using BenchRaw::RawStatement;
@@ -50,11 +46,8 @@ QDate firstPeriod()
 // statements of 200 transactions each.
 void makeBook(const QString& file, int statements, int entries)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection c;
-    c.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    c.connect();
-    AddBenchCompany(c);
+    ConnectNewBenchBook(c, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     c.execute(QStringLiteral("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = 4900 WHERE CURRENCY_ID = 1"));
     for (const auto& [id, cls] : {std::pair(1150, 1), std::pair(2150, 2), std::pair(4900, 4)})
         c.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, 'C', :C, 1)"),
@@ -108,11 +101,7 @@ qint64 reconcileTime(int from, int count)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const int statements = args.value(0).toInt() > 0 ? args.value(0).toInt() : 20;
     const int entries = args.value(1).toInt() > 0 ? args.value(1).toInt() : 100000;

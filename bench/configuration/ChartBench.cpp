@@ -30,13 +30,12 @@
 //   bench_chart_setup [branches...]    default 2 20 (the per-account line
 //                                      compares the last size with the first)
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "configuration/NewCompSetup.h"
-#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
@@ -45,10 +44,7 @@
 #include "startup/ReportDm.h"
 #include "startup/RecordUtils.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -340,11 +336,7 @@ Times raw(const QString& file, int branches)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     QList<int> sizes;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 1)

@@ -11,19 +11,15 @@
 //
 //   bench_text_import
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "configuration/TextImport.h"
-#include "foundation/ApplicData.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -86,11 +82,7 @@ std::vector<qint64> raw(const QString& file, int count)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double perLine[2] = {};
     int place = 0;
     for (int count : {10000, 100000}) {

@@ -11,12 +11,11 @@
 //
 //   bench_configuration
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "configuration/AccPeriodConfig.h"
-#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -25,10 +24,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -125,11 +121,7 @@ std::vector<qint64> raw(const QString& file, int branches)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double perBranch[2] = {};
     int place = 0;
     for (int branches : {20, 200}) {

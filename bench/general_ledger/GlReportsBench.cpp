@@ -14,10 +14,10 @@
 //
 //   bench_gl_reports
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawListPdf.h"
 #include "bench/support/RawStatement.h"
@@ -35,8 +35,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -171,11 +169,7 @@ qint64 medianOfFive(const QString& file, qint64& rows)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart<QApplication>(argc, argv);
     RegisterReportTextFunctions();
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     QDir().mkpath(ApplicData::ReportsFolder());

@@ -17,11 +17,10 @@
 //                                      from the empty company image, written
 //                                      without forced writes.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "general_ledger/JournalEntry.h"
 #include "ledger/MainDm.h"
@@ -33,11 +32,8 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <tuple>
 #include <memory>
 #include <optional>
@@ -62,11 +58,8 @@ QDate firstPeriod()
 
 void makeBook(const QString& file)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
-    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    connection.connect();
-    AddBenchCompany(connection);
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     for (const auto& [id, text, cls] : {std::tuple(1100, "Cash", 1), std::tuple(4100, "Revenue", 3)})
         connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, :C, 1)"),
                            {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(text)}, {QStringLiteral("C"), cls}});
@@ -237,11 +230,7 @@ QString perSecond(int count, qint64 nanoseconds)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     int count = 5000;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 0)

@@ -14,13 +14,12 @@
 //
 //   bench_statements
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 #include "platform/report/ReportSystem.h"
@@ -29,8 +28,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -197,11 +194,7 @@ qint64 seriesPerStatement(const QString& file, int& statements)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart<QApplication>(argc, argv);
     ReportSystem::setInteraction(std::make_unique<KeptPages>());
 
     const QString book = folder.filePath(QStringLiteral("STATEMENTS.FDB"));

@@ -20,6 +20,7 @@
 
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -231,11 +232,7 @@ qint64 raw(const QString& file, int perClass)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     int accounts = 1000;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 1)

@@ -14,13 +14,12 @@
 //   bench_inventory        embedded database copied from the empty company
 //                          image, written without forced writes.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -30,10 +29,7 @@
 #include "platform/db/DbQuery.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <vector>
 
 using namespace Firebird;
@@ -47,11 +43,8 @@ constexpr int ScreenRows = 30;
 
 void makeBook(const QString& file)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
-    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    connection.connect();
-    AddBenchCompany(connection);
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     AddBenchYear(connection);
     connection.startTransaction(1);
     for (int unit = 1; unit <= 4; ++unit)
@@ -86,11 +79,7 @@ void makeBook(const QString& file)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString file = folder.filePath(QStringLiteral("PARTS.FDB"));
     makeBook(file);
     OpenBenchLedgerModules(file);

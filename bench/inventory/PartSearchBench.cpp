@@ -14,12 +14,11 @@
 //                          image, written without forced writes (gfix -write
 //                          async).
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "inventory/PartSearch.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
@@ -27,10 +26,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <vector>
 
 using namespace Firebird;
@@ -65,11 +61,7 @@ void makeBook(const QString& file)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString file = folder.filePath(QStringLiteral("PARTS.FDB"));
     makeBook(file);
     DbConnection connection;

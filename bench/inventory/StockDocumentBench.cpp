@@ -27,14 +27,14 @@
 //   bench_stock_documents  embedded databases copied from the empty company
 //                          image, written without forced writes.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchQuery.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "inventory/StockDocumentSave.h"
 #include "inventory/StockPosting.h"
@@ -46,12 +46,10 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <vector>
 
 using namespace Firebird;
@@ -176,13 +174,6 @@ void makeBook(const QString& file)
 // What both books must agree on after the run.
 QString outcome(DbConnection& c)
 {
-    const auto value = [&c](const char* sql) {
-        DbQuery query(c, QString::fromLatin1(sql));
-        query.open();
-        const QString text = query.value(0).toString();
-        query.close();
-        return text;
-    };
     // The rows of a statement, hashed.
     const auto hashed = [&c](const char* sql) {
         QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -198,16 +189,16 @@ QString outcome(DbConnection& c)
              hashed("SELECT INVENTORY_ID, PART_ID, COST, QUANTITY FROM INVENTORY_PART_COSTS ORDER BY ENTRY_ID"),
              hashed("SELECT ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY FROM INVENTORY_PART_COST_DRAWINGS"
                     " ORDER BY ENTRY_ID, COST_ENTRY_ID"),
-             value("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"),
+             QueryText(c, "SELECT COUNT(*) FROM JOURNAL_VOUCHERS"),
              hashed("SELECT V.VOUCHER_ID, V.PERIOD, V.FISCAL_YEAR, V.DESCRIPTION, V.LEDGER_ID, V.SUB_LEDGER, V.CLASS_ID, V.BRANCH_ID,"
                     " V.EMPLOYEE_ID, V.DEBIT_AMOUNT, V.CREDIT_AMOUNT, V.POSTED, I.ITEM_NO, I.ACCOUNT_ID, I.AMOUNT"
                     " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
                     " ORDER BY V.VOUCHER_ID, I.ITEM_NO"),
-             value("SELECT COUNT(*) FROM STOCK_MOVEMENTS WHERE POSTED = 1"),
+             QueryText(c, "SELECT COUNT(*) FROM STOCK_MOVEMENTS WHERE POSTED = 1"),
              hashed("SELECT M.FROM_STORE, M.TO_STORE, M.PERIOD, M.FISCAL_YEAR, M.AMOUNT, M.EMPLOYEE_ID, M.BRANCH_ID, I.ITEM_NO,"
                     " I.PART_ID, I.QUANTITY, I.COST, I.COST_ID, I.TO_COST, I.TO_COST_ID FROM STOCK_MOVEMENTS M"
                     " JOIN STOCK_MOVEMENT_ITEMS I ON I.MOVEMENT_ID = M.MOVEMENT_ID ORDER BY M.MOVEMENT_ID, I.ITEM_NO"),
-             value("SELECT COUNT(*) FROM PART_ADJUSMENTS WHERE POSTED = 1"),
+             QueryText(c, "SELECT COUNT(*) FROM PART_ADJUSMENTS WHERE POSTED = 1"),
              hashed("SELECT A.ADJUSMENT_ID, A.COST_ID, A.INITIAL_SETUP, I.ITEM_NO, I.COST, I.COST_ID FROM PART_ADJUSMENTS A"
                     " JOIN PART_ADJUSMENT_ITEMS I ON I.ADJUSMENT_ID = A.ADJUSMENT_ID ORDER BY A.ADJUSMENT_ID, I.ITEM_NO"))
         .arg(hashed("SELECT ENTRY_ID, RELEATED_TBL, RELEATED_REC, I_AM_TBL, MY_REC_ID FROM RECORDS_RELEATED_TO_ME"
@@ -619,11 +610,7 @@ Figures run(const QTemporaryDir& folder)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     Globals::ConfigRec.Operating.UseCreaterRecordPeriod = true;
     StopAtAnyQuestion();
     const Figures f = run(folder);

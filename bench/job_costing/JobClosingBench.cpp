@@ -15,12 +15,11 @@
 //
 //   bench_job_closing [largest]   default 100000 (sizes 1,000 up by ten)
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
@@ -34,10 +33,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -242,11 +238,7 @@ QString microseconds(double nanoseconds)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     int largest = 100000;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() >= 1000)

@@ -13,23 +13,19 @@
 //
 //   bench_job_costing_tables
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/OpenedStatements.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -90,11 +86,7 @@ qint64 openOurs(const QString& file, QList<OpenedStatement>& statements, qint64&
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString file = folder.filePath(QStringLiteral("BOOK.FDB"));
     makeBook(file);
     std::vector<qint64> ours;

@@ -21,14 +21,14 @@
 //   bench_material_requests   embedded databases copied from the empty
 //                             company image.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchQuery.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/MaterialRequestPosting.h"
@@ -40,10 +40,8 @@
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <vector>
 
@@ -161,28 +159,21 @@ void makeBook(const QString& file)
 // What both books must agree on after the run.
 QString outcome(DbConnection& c)
 {
-    const auto value = [&c](const char* sql) {
-        DbQuery query(c, QString::fromLatin1(sql));
-        query.open();
-        const QString text = query.value(0).toString();
-        query.close();
-        return text;
-    };
     return QStringLiteral("layers %1 at %2, drawings %3 (%4 units), material cost %5, vouchers %6 of %7 lines (debits %8, sum %9),"
                           " requests posted %10 at %11, item costs %12, links %13")
-        .arg(value("SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT CAST(CAST(SUM(QUANTITY * COST) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS"),
-             value("SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COST_DRAWINGS"),
-             value("SELECT CAST(SUM(MATERIAL_COST) AS VARCHAR(30)) FROM JOB_COSTS"),
-             value("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE LEDGER_ID = 9 AND SUB_LEDGER = 902 AND CLASS_ID = 11"),
-             value("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS"),
-             value("SELECT CAST(SUM(DEBIT_AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHERS"),
-             value("SELECT CAST(SUM(AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHER_ITEMS"))
-        .arg(value("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS WHERE POSTED = 1 AND RELEATED_REC_REF IS NOT NULL"),
-             value("SELECT CAST(SUM(ITEMS_TOTAL) AS VARCHAR(30)) FROM MATERIAL_REQUSITIONS"),
-             value("SELECT CAST(SUM(COST * DELIVERED) AS VARCHAR(30)) FROM MATERIAL_REQ_ITEMS"),
-             value("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME"));
+        .arg(QueryText(c, "SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT CAST(CAST(SUM(QUANTITY * COST) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS"),
+             QueryText(c, "SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COST_DRAWINGS"),
+             QueryText(c, "SELECT CAST(SUM(MATERIAL_COST) AS VARCHAR(30)) FROM JOB_COSTS"),
+             QueryText(c, "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE LEDGER_ID = 9 AND SUB_LEDGER = 902 AND CLASS_ID = 11"),
+             QueryText(c, "SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS"),
+             QueryText(c, "SELECT CAST(SUM(DEBIT_AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHERS"),
+             QueryText(c, "SELECT CAST(SUM(AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHER_ITEMS"))
+        .arg(QueryText(c, "SELECT COUNT(*) FROM MATERIAL_REQUSITIONS WHERE POSTED = 1 AND RELEATED_REC_REF IS NOT NULL"),
+             QueryText(c, "SELECT CAST(SUM(ITEMS_TOTAL) AS VARCHAR(30)) FROM MATERIAL_REQUSITIONS"),
+             QueryText(c, "SELECT CAST(SUM(COST * DELIVERED) AS VARCHAR(30)) FROM MATERIAL_REQ_ITEMS"),
+             QueryText(c, "SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME"));
 }
 
 // The raw posting of one request, statement by statement.
@@ -381,11 +372,7 @@ Figures run(const QTemporaryDir& folder)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     StopAtAnyQuestion();
     const Figures f = run(folder);
     const double oursMs = double(f.ours) / 1e6;

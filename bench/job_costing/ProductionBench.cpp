@@ -17,13 +17,13 @@
 //
 //   bench_productions   embedded databases copied from the empty company image.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchQuery.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobAccounts.h"
@@ -36,10 +36,8 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <vector>
 
 using namespace Firebird;
@@ -142,21 +140,14 @@ void makeBook(const QString& file)
 
 QString outcome(DbConnection& c)
 {
-    const auto value = [&c](const char* sql) {
-        DbQuery query(c, QString::fromLatin1(sql));
-        query.open();
-        const QString text = query.value(0).toString();
-        query.close();
-        return text;
-    };
     return QStringLiteral("layers %1 at %2, vouchers %3 of %4 lines (debits %5, sum %6), productions posted %7, projects costed %8")
-        .arg(value("SELECT COUNT(*) || '/' || CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT CAST(SUM(QUANTITY * COST) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE LEDGER_ID = 9 AND SUB_LEDGER = 904 AND CLASS_ID = 32"),
-             value("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS"), value("SELECT CAST(SUM(DEBIT_AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHERS"),
-             value("SELECT CAST(SUM(AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHER_ITEMS"),
-             value("SELECT COUNT(*) FROM PRODUCTIONS WHERE POSTED = 1"),
-             value("SELECT CAST(SUM(ACTUALL_COST) AS VARCHAR(30)) FROM PROJECTS"));
+        .arg(QueryText(c, "SELECT COUNT(*) || '/' || CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT CAST(SUM(QUANTITY * COST) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE LEDGER_ID = 9 AND SUB_LEDGER = 904 AND CLASS_ID = 32"),
+             QueryText(c, "SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS"), QueryText(c, "SELECT CAST(SUM(DEBIT_AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHERS"),
+             QueryText(c, "SELECT CAST(SUM(AMOUNT) AS VARCHAR(30)) FROM JOURNAL_VOUCHER_ITEMS"),
+             QueryText(c, "SELECT COUNT(*) FROM PRODUCTIONS WHERE POSTED = 1"),
+             QueryText(c, "SELECT CAST(SUM(ACTUALL_COST) AS VARCHAR(30)) FROM PROJECTS"));
 }
 
 // The raw posting of one production, statement by statement.
@@ -323,11 +314,7 @@ Figures run(const QTemporaryDir& folder)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     StopAtAnyQuestion();
     const Figures f = run(folder);
     const double oursMs = double(f.ours) / 1e6;

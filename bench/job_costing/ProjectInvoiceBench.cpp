@@ -13,22 +13,18 @@
 // The time per item at 100 jobs against that at 10 shows whether the
 // generation stays linear.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "job_costing/ProjectInvoice.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 namespace {
 constexpr int CostCentres = 10;
@@ -134,11 +130,7 @@ QString microseconds(double nanoseconds)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double firstPerItem = 0;
     for (const int jobs : {10, 100}) {
         const QString oursFile = folder.filePath(QStringLiteral("OURS%1.FDB").arg(jobs));

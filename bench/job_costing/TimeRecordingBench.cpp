@@ -12,13 +12,12 @@
 //
 //   bench_time_recording [items]   default 100000
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "payroll/EmpJobHours.h"
@@ -27,10 +26,7 @@
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -161,11 +157,7 @@ qint64 openRaw(const QString& file)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     int items = 100000;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 0)

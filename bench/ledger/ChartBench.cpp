@@ -21,11 +21,10 @@
 //   bench_chart [departments]    default 10 (10 divisions, 50 categories,
 //                                2 branches: 1,000 accounts per department)
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
-#include "foundation/ApplicData.h"
 #include "ledger/AccountChart.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -34,10 +33,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 
 using namespace Firebird;
@@ -49,11 +45,8 @@ constexpr int Divisions = 10;
 
 void makeBook(const QString& file, int departments)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
-    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    connection.connect();
-    AddBenchCompany(connection);
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     connection.execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '12000'"));
     for (int c = 0; c < Categories; ++c)
         connection.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (:ID, :D, 1, 1)"),
@@ -204,11 +197,7 @@ bool sameRows(const std::vector<Row>& a, const std::vector<Row>& b)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     int departments = 10;
     for (const QString& arg : app.arguments().mid(1))
         if (arg.toInt() > 0)

@@ -6,19 +6,15 @@
 //
 //   bench_bulk_assignment
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
-#include "foundation/ApplicData.h"
 #include "hr/EmpPayrollCopies.h"
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -92,11 +88,7 @@ qint64 runRaw(const QString& file, const QList<qint64>& employees)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double perEmployee[2] = {};
     int index = 0;
     for (int employees : {500, 5000}) {

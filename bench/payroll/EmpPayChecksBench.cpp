@@ -9,10 +9,10 @@
 //
 //   bench_emp_pay_checks
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
@@ -25,8 +25,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -149,11 +147,7 @@ Figures run(const QString& folder, int employees)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QGuiApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart<QGuiApplication>(argc, argv);
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     StopAtAnyQuestion();
     Figures figures[2];

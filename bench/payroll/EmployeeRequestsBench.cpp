@@ -12,22 +12,18 @@
 //   bench_employee_requests
 
 #include "bench/payroll/LoanApprovalsBench.h"
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
-#include "foundation/ApplicData.h"
 #include "hr/LeaveRequests.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -137,11 +133,7 @@ qint64 runRaw(const QString& file, qint64 firstKey)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     BenchLoanApprovals(out, folder.path());
     const QString file = folder.filePath(QStringLiteral("REQUESTS.FDB"));
     makeBook(file);

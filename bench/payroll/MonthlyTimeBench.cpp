@@ -8,20 +8,16 @@
 //
 //   bench_monthly_time
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
-#include "foundation/ApplicData.h"
 #include "payroll/MonthlyTimeSaving.h"
 #include "payroll/PayrollCoreData.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QTime>
 
 using namespace Firebird;
@@ -134,11 +130,7 @@ qint64 runRaw(const QString& file, const std::map<int, std::vector<TimeSheetDay>
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double perEmployee[2] = {};
     double rawPerEmployee[2] = {};
     int index = 0;

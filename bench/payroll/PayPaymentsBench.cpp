@@ -19,22 +19,19 @@
 //
 //   bench_pay_payments
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "payroll/PayPayments.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <map>
 #include <memory>
@@ -297,11 +294,7 @@ void report(QTextStream& out, const char* step, int employees, qint64 ours, qint
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     std::map<int, Figures> ours;
     for (const int employees : {500, 5000}) {
         const QString file = folder.filePath(QStringLiteral("PAY%1.FDB").arg(employees));

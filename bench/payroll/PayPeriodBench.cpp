@@ -19,21 +19,18 @@
 //   bench_pay_period
 
 #include "bench/payroll/PayPeriodRunsBench.h"
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "payroll/LeaveRun.h"
 #include "payroll/PayrollRunSink.h"
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbConnection.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <functional>
 
@@ -285,11 +282,7 @@ void linear(QTextStream& out, const char* run, const RunFigures& small, int smal
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     std::map<int, RunFigures> leaveRuns;
     for (const int employees : {200, 2000}) {
         const QString file = folder.filePath(QStringLiteral("BOOK%1.FDB").arg(employees));

@@ -14,12 +14,11 @@
 //
 //   bench_payroll_rules
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "payroll/DayCounts.h"
 #include "payroll/HeadAmounts.h"
 #include "payroll/PayrollCoreData.h"
@@ -27,10 +26,7 @@
 #include "platform/db/DbConnection.h"
 #include "startup/EmployeeRules.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -233,11 +229,7 @@ qint64 runRaw(const QString& file, Money& illness)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double perEmployee[2] = {};
     int index = 0;
     for (int employees : {500, 5000}) {

@@ -13,14 +13,13 @@
 //
 //   bench_payroll_tables
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/OpenedStatements.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "hr/ExtraDm.h"
 #include "hr/PayrollLists.h"
 #include "platform/core/DayNumber.h"
@@ -28,7 +27,6 @@
 #include "platform/db/DbConnection.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,11 +132,7 @@ void lists(const QString& book, QTextStream& out)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString file = folder.filePath(QStringLiteral("BOOK.FDB"));
     makeBook(file);
     std::vector<qint64> ours;

@@ -16,6 +16,7 @@
 #include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -176,11 +177,7 @@ qint64 saveRaw(RawFirebird& fb, int employees)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     double loadPer[2] = {}, savePer[2] = {}, rawLoadPer[2] = {}, rawSavePer[2] = {};
     int index = 0;
     for (int employees : {200, 2000}) {

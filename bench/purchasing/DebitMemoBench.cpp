@@ -21,10 +21,10 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -38,10 +38,7 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <vector>
 
@@ -266,11 +263,7 @@ QString summary(DbConnection& connection)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile);

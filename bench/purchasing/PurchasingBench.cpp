@@ -22,10 +22,10 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -44,13 +44,10 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -282,11 +279,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile, true);

@@ -21,13 +21,13 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchQuery.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -38,11 +38,8 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <vector>
 
@@ -109,19 +106,16 @@ void makeBook(const QString& file)
 // What both books must agree on after the run.
 QString outcome(DbConnection& c)
 {
-    const auto value = [&c](const char* sql) {
-        DbQuery query(c, QString::fromLatin1(sql));
-        query.open();
-        const QString text = query.value(0).toString();
-        query.close();
-        return text;
-    };
     return QStringLiteral("on hand %1, on order %2, stock layers %3 at %4, average cost rows %5, received %6,"
                           " orders completed %7, receipts posted %8")
-        .arg(value("SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"), value("SELECT CAST(SUM(ON_ORDER) AS VARCHAR(30)) FROM STORE_PARTS"),
-             value("SELECT CAST(SUM(STOCK1) AS VARCHAR(30)) FROM STORE_PARTS"), value("SELECT CAST(CAST(SUM(STOCK1 * COST1) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM STORE_PARTS"),
-             value("SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"), value("SELECT CAST(SUM(RECIEVED) AS VARCHAR(30)) FROM PURCHASE_ORDER_ITEMS"),
-             value("SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE STATUS = 3"), value("SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 1"));
+        .arg(QueryText(c, "SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(SUM(ON_ORDER) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(SUM(STOCK1) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(CAST(SUM(STOCK1 * COST1) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
+             QueryText(c, "SELECT CAST(SUM(RECIEVED) AS VARCHAR(30)) FROM PURCHASE_ORDER_ITEMS"),
+             QueryText(c, "SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE STATUS = 3"),
+             QueryText(c, "SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 1"));
 }
 
 // The raw save and posting of one receipt, statement by statement.
@@ -279,11 +273,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile);

@@ -13,10 +13,10 @@
 //
 //   bench_party_reports
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawListPdf.h"
 #include "bench/support/RawStatement.h"
@@ -36,8 +36,6 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace Firebird;
 
@@ -182,11 +180,7 @@ qint64 statementTime(int customers)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart<QApplication>(argc, argv);
     RegisterReportTextFunctions();
     Globals::PrefRec.PrintJob.PrintingLanguage = 2;
     QDir().mkpath(ApplicData::ReportsFolder());

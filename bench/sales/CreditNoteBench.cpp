@@ -22,13 +22,12 @@
 //   bench_credit_note      an embedded database copied from the empty
 //                          company image, written without forced writes.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -40,11 +39,8 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <algorithm>
 #include <vector>
 
@@ -359,11 +355,7 @@ qint64 scalar(const QString& sql)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString file = folder.filePath(QStringLiteral("BOOK.FDB"));
     makeBook(file);
     OpenBenchModules(file);

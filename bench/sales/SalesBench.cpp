@@ -24,10 +24,10 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawStatement.h"
 #include "foundation/ApplicData.h"
@@ -48,13 +48,10 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <string>
 #include <vector>
 
@@ -71,11 +68,8 @@ constexpr int Runs = 3;
 // customers; with invoices, the 100,000 invoices too.
 void makeBook(const QString& file, bool withInvoices)
 {
-    CopyEmptyBook(QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     DbConnection connection;
-    connection.setLogin(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
-    connection.connect();
-    AddBenchCompany(connection);
+    ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     connection.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (1, 'Main store', 1)"));
     AddBenchYear(connection);
     connection.startTransaction(1);
@@ -133,13 +127,7 @@ struct Statement {
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    // The settings and data folders of this run only; the shipped lists
-    // from the build's Bin folder (the developer layout).
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile, true);

@@ -26,14 +26,14 @@
 //                          image, written without forced writes (gfix -write
 //                          async), for both paths alike.
 
-#include "bench/support/BenchBook.h"
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchQuery.h"
+#include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
 #include "bench/support/RawLayers.h"
 #include "bench/support/RawStatement.h"
-#include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
@@ -45,11 +45,9 @@
 #include "sales/ShipmentRules.h"
 #include "startup/MisDm.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <vector>
 
 using namespace Firebird;
@@ -155,13 +153,6 @@ void makeBook(const QString& file, Method method)
 // What both books must agree on after the run.
 QString outcome(DbConnection& c)
 {
-    const auto value = [&c](const char* sql) {
-        DbQuery query(c, QString::fromLatin1(sql));
-        query.open();
-        const QString text = query.value(0).toString();
-        query.close();
-        return text;
-    };
     // The shipments' rows but for their keys and link entries.
     QCryptographicHash shipments(QCryptographicHash::Sha1);
     DbQuery rows(c, QStringLiteral("SELECT SALE_COST_INVOICE_DATA, ORDER_ID, PERIOD, SHIPED_ON, FISCAL_YEAR, STORE_ID, POSTED, SHIP_TO,"
@@ -174,19 +165,19 @@ QString outcome(DbConnection& c)
     }
     return QStringLiteral("on hand %1, allocated %2, layers %3 at %4 (average rows %5 at %6), drawings %7 (%8 units),"
                           " delivered %9, orders closed %10, shipments posted %11, item costs %12, links %13, shipments %14")
-        .arg(value("SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"),
-             value("SELECT CAST(SUM(ALLOCATED) AS VARCHAR(30)) FROM STORE_PARTS"),
-             value("SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT CAST(CAST(COALESCE(SUM(QUANTITY * COST), 0) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
-             value("SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
-             value("SELECT CAST(CAST(COALESCE(SUM(QUANTITY * COST), 0) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
-             value("SELECT (SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS) + (SELECT COUNT(*) FROM INVENT_AVRG_PART_COST_DRAWINGS)"
+        .arg(QueryText(c, "SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(SUM(ALLOCATED) AS VARCHAR(30)) FROM STORE_PARTS"),
+             QueryText(c, "SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT CAST(CAST(COALESCE(SUM(QUANTITY * COST), 0) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_COSTS"),
+             QueryText(c, "SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
+             QueryText(c, "SELECT CAST(CAST(COALESCE(SUM(QUANTITY * COST), 0) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
+             QueryText(c, "SELECT (SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS) + (SELECT COUNT(*) FROM INVENT_AVRG_PART_COST_DRAWINGS)"
                    " FROM RDB$DATABASE"),
-             value("SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COST_DRAWINGS"),
-             value("SELECT CAST(SUM(DELIVERED) AS VARCHAR(30)) FROM SALE_ORDER_ITEMS"))
-        .arg(value("SELECT COUNT(*) FROM SALE_ORDERS WHERE STATUS = 3"), value("SELECT COUNT(*) FROM SHIPMENTS WHERE POSTED = 1"),
-             value("SELECT CAST(CAST(SUM(QUANTITY * COST) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SHIPMENT_ITEMS"),
-             value("SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 22 AND RELEATED_TBL = 24"),
+             QueryText(c, "SELECT CAST(COALESCE(SUM(QUANTITY), 0) AS VARCHAR(30)) FROM INVENTORY_PART_COST_DRAWINGS"),
+             QueryText(c, "SELECT CAST(SUM(DELIVERED) AS VARCHAR(30)) FROM SALE_ORDER_ITEMS"))
+        .arg(QueryText(c, "SELECT COUNT(*) FROM SALE_ORDERS WHERE STATUS = 3"), QueryText(c, "SELECT COUNT(*) FROM SHIPMENTS WHERE POSTED = 1"),
+             QueryText(c, "SELECT CAST(CAST(SUM(QUANTITY * COST) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM SHIPMENT_ITEMS"),
+             QueryText(c, "SELECT COUNT(*) FROM RECORDS_RELEATED_TO_ME WHERE I_AM_TBL = 22 AND RELEATED_TBL = 24"),
              QString::fromLatin1(shipments.result().toHex().left(12)));
 }
 
@@ -483,11 +474,7 @@ Figures run(const QTemporaryDir& folder, Method method)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart(argc, argv);
     StopAtAnyQuestion();
     bool agree = true;
     for (const Method method : {FirstInFirstOut, Average}) {

@@ -47,6 +47,7 @@
 #include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchModules.h"
+#include "bench/support/BenchStart.h"
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "general_ledger/JournalEntry.h"
@@ -660,13 +661,9 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QTemporaryDir folder;
-    UsePrivateHome(folder.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    ApplicData::InitApplicData(QCoreApplication::applicationFilePath());
+    auto&& [folder, app, out] = BenchStart<QApplication>(argc, argv);
     // The screens are measured as a user sees them with the window
     // animation turned off in the workstation's settings.
     Globals::PrefRec.App.Animate = false;
