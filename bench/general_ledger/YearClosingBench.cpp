@@ -172,8 +172,9 @@ qint64 ours(const QString& file, int perClass)
     return elapsed;
 }
 
-// The same rows at the raw client API in one transaction.
-qint64 raw(const QString& file, int perClass)
+// The same rows at the raw client API in one transaction (kept out of line,
+// so that a profiler can count it apart).
+[[gnu::noinline]] qint64 raw(const QString& file, int perClass)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     RawInsert header(fb, "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
