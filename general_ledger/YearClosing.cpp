@@ -3,6 +3,7 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
 #include "general_ledger/ClosingVoucher.h"
+#include "ledger/CategoryAccount.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -61,6 +62,7 @@ struct TGeneration {
     bool branchAccountsWithoutDepartment = true;
     bool companyAccounts = true;
     QString yearText;
+    QMap<std::tuple<int, int, int>, qint64> counterAccounts;
 
     Money yearBalance(qint64 account)
     {
@@ -71,9 +73,15 @@ struct TGeneration {
         return value.isNull() ? Money() : value.value<Money>();
     }
 
+    // The unit's account of a category, read by key from the book once per
+    // generation: the chart itself is not read.
     qint64 account(int category, int department, int division)
     {
-        return dmMain->ConvertFinancialToAnAccount(category, 0, branch, department, division, -1, -1, -1);
+        const auto key = std::tuple(category, department, division);
+        auto found = counterAccounts.constFind(key);
+        if (found == counterAccounts.cend())
+            found = counterAccounts.insert(key, CategoryAccountInBook(category, branch, department, division, transaction));
+        return *found;
     }
 
     TClosingVoucher header(int voucherBranch, const QString& description)
@@ -131,14 +139,16 @@ struct TGeneration {
         voucher.line(adminTransfer, -amount);
     }
 
-    // The accounts of a class to close for the unit, with the branch's
-    // accounts without department and the company-level ones the first
-    // time, in that order, each with its year balance (read with it, as
-    // yearBalance reads it): one statement.
-    QList<std::pair<qint64, Money>> classAccounts(int cls, int department, int division)
+    using ClassAccounts = QList<std::pair<qint64, Money>>;
+
+    // The revenue and expense accounts to close for the unit, with the
+    // branch's accounts without department and the company-level ones the
+    // first time, in that order, each with its year balance (read with it,
+    // as yearBalance reads it): one statement for both classes.
+    std::pair<ClassAccounts, ClassAccounts> classAccounts(int department, int division)
     {
         QString unit = QStringLiteral("A.BRANCH_ID = :B");
-        QVariantMap params{{QStringLiteral("B"), branch}, {QStringLiteral("CLS"), cls}, {QStringLiteral("Y"), state.Year}};
+        QVariantMap params{{QStringLiteral("B"), branch}, {QStringLiteral("Y"), state.Year}};
         if (department != 0 || division != 0) {
             unit += QStringLiteral(" AND A.DEPARTMENT_ID = :DEP");
             params.insert(QStringLiteral("DEP"), department);
@@ -148,7 +158,7 @@ struct TGeneration {
             params.insert(QStringLiteral("DIV"), division);
         }
         QStringList units{unit};
-        QStringList order;
+        QStringList order{QStringLiteral("F.CLASS")};
         if (companyAccounts) {
             units << QStringLiteral("A.BRANCH_ID IS NULL");
             order << QStringLiteral("IIF(A.BRANCH_ID IS NULL, 1, 0)");
@@ -158,35 +168,35 @@ struct TGeneration {
             order << QStringLiteral("IIF(COALESCE(A.DEPARTMENT_ID, 0) = 0, 1, 0)");
         }
         order << QStringLiteral("F.FINANCIAL_ID, A.ACCOUNT_ID");
-        DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT A.ACCOUNT_ID, %1 FROM ACCOUNTS A JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                                   " A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID = A.ACCOUNT_ID"
-                                                   " AND B.FISCAL_YEAR_START = :Y WHERE F.CLASS = :CLS AND ((%2)) ORDER BY %3")
+        DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT A.ACCOUNT_ID, %1, F.CLASS FROM ACCOUNTS A JOIN FINANCIAL F ON"
+                                                   " F.FINANCIAL_ID = A.FINANCIAL_ID LEFT JOIN GL_ACC_BALANCES B ON B.ACCOUNT_ID ="
+                                                   " A.ACCOUNT_ID AND B.FISCAL_YEAR_START = :Y WHERE F.CLASS IN (3, 4) AND ((%2))"
+                                                   " ORDER BY %3")
                                         .arg(sumOfPeriods(QStringLiteral("B"), 12), units.join(QStringLiteral(") OR (")),
                                              order.join(QStringLiteral(", "))));
         query.setTransaction(transaction);
         query.setParams(params);
-        QList<std::pair<qint64, Money>> accounts;
+        std::pair<ClassAccounts, ClassAccounts> accounts;
         for (query.open(); !query.eof(); query.next()) {
             const QVariant balance = query.value(1);
-            accounts.append({query.value(0).toLongLong(), balance.isNull() ? Money() : balance.value<Money>()});
+            (query.value(2).toInt() == 3 ? accounts.first : accounts.second)
+                .append({query.value(0).toLongLong(), balance.isNull() ? Money() : balance.value<Money>()});
         }
-        if (cls == 4) {
-            if (department != 0)
-                branchAccountsWithoutDepartment = false;
-            companyAccounts = false;
-        }
+        if (department != 0)
+            branchAccountsWithoutDepartment = false;
+        companyAccounts = false;
         return accounts;
     }
 
     // Revenue (3) or expense (4) accounts to the income summary (or
     // retained earnings): the sum of their year balances.
-    Money closeClass(int cls, int department, int division)
+    Money closeClass(int cls, const ClassAccounts& accounts, int department, int division)
     {
         const char* text = cls == 3 ? "Year end closing: resetting revenue accounts to retained earning. Year: "
                                     : "Year end closing: resetting expense accounts to retained earning. Year: ";
         TClosingVoucher voucher = header(branch, tr(text) + yearText + QStringLiteral(" ") + tr("and branch:") + QStringLiteral(" ") + QString::number(branch));
         Money total;
-        for (const auto& [account, balance] : classAccounts(cls, department, division)) {
+        for (const auto& [account, balance] : accounts) {
             if (balance.isZero())
                 continue;
             voucher.line(account, -balance);
@@ -271,8 +281,9 @@ struct TGeneration {
             consolidateTax(department, division);
         state.Log << tr("Creating voucher to move revenue to equity") << tr("Creating voucher to move account balances to next year");
         takeIds(state.IncomeSummaryFinan > 0 ? 3 : 2);
-        const Money revenue = closeClass(3, department, division);
-        const Money expense = closeClass(4, department, division);
+        const auto [revenueAccounts, expenseAccounts] = classAccounts(department, division);
+        const Money revenue = closeClass(3, revenueAccounts, department, division);
+        const Money expense = closeClass(4, expenseAccounts, department, division);
         if (state.IncomeSummaryFinan > 0)
             closeIncomeSummary(revenue + expense, department, division);
     }

@@ -5,6 +5,7 @@
 // branch's administration and the company's tax categories.
 
 #include "ledger/MainDm.h"
+#include "ledger/CategoryAccount.h"
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
@@ -98,6 +99,80 @@ QString financialCriterion(int finanId)
 }
 }
 
+namespace {
+// An account of a category as the resolution narrows it.
+struct CategoryAccount {
+    qint64 id = 0;
+    QVariant department, division, fund, job, cost;
+};
+
+// The components a resolution asks for (0 or less: any).
+struct AccountRequest {
+    qint64 department = 0, division = 0, userFund = 0, job = 0, cost = 0, fund = 0;
+};
+
+bool holds(const QVariant& component, qint64 value)
+{
+    return !component.isNull() && component.toLongLong() == value;
+}
+
+// The one account of the candidates (the category's accounts of the
+// branch, a job's own left out unless a job is asked for) that the request
+// narrows to: by department, division, the user's fund, job and cost while
+// more than one is left, then preferring those without a job, cost or fund
+// that were not asked for. None: -1 for a revenue or expense category, else
+// 0; refused when more than one is left.
+qint64 pickAccount(QList<CategoryAccount> candidates, const AccountRequest& request, bool revenueOrExpense)
+{
+    const auto narrow = [&candidates](const auto& keep) {
+        QList<CategoryAccount> kept;
+        for (const CategoryAccount& account : std::as_const(candidates))
+            if (keep(account))
+                kept << account;
+        candidates = kept;
+    };
+    const std::pair<qint64, QVariant CategoryAccount::*> narrowing[] = {
+        {request.department, &CategoryAccount::department}, {request.division, &CategoryAccount::division},
+        {request.userFund, &CategoryAccount::fund}, {request.job, &CategoryAccount::job}, {request.cost, &CategoryAccount::cost}};
+    for (const auto& [value, component] : narrowing) {
+        if (candidates.size() <= 1)
+            break;
+        if (value > 0)
+            narrow([&](const CategoryAccount& account) { return holds(account.*component, value); });
+    }
+    if (candidates.size() == 1)
+        return candidates.first().id;
+    if (candidates.size() > 1) {
+        const std::pair<bool, QVariant CategoryAccount::*> preferEmpty[] = {
+            {request.job <= 0, &CategoryAccount::job}, {request.cost <= 0, &CategoryAccount::cost}, {request.fund <= 0, &CategoryAccount::fund}};
+        for (const auto& [wanted, component] : preferEmpty) {
+            if (!wanted)
+                continue;
+            narrow([&](const CategoryAccount& account) { return (account.*component).isNull(); });
+            if (candidates.size() == 1)
+                return candidates.first().id;
+        }
+        if (candidates.size() > 1)
+            throw AppError(TranslateMessageText(QStringLiteral("Returned account count should be one, Returned account count = "))
+                           + QString::number(candidates.size()));
+    }
+    return revenueOrExpense ? -1 : 0;
+}
+
+void tellNoAccounts()
+{
+    Dialogs::instance().showMessage(DialogKind::Message, {},
+                                    TranslateMessageText(QStringLiteral("There are no accounts for this financial category")));
+}
+
+qint64 currentUserFund()
+{
+    return dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
+               ? dmMis->cdsCurEmp->fieldByName(QStringLiteral("FUND_ID")).asLargeInt()
+               : 0;
+}
+}
+
 qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int BranchNo, int AccDepId, int AccDivId,
                                             qint64 AccFundId, qint64 AccJobId, qint64 AccCostId)
 {
@@ -106,12 +181,12 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
     filter.apply(QString());
     const QVariant cls = accounts.lookup(QStringLiteral("FINANCIAL_ID"), FinancialId, QStringLiteral("CLASS"));
     if (cls.isNull()) {
-        Dialogs::instance().showMessage(DialogKind::Message, {},
-                                        TranslateMessageText(QStringLiteral("There are no accounts for this financial category")));
+        tellNoAccounts();
         return 0;
     }
     const bool revenueOrExpense = cls.toInt() == 3 || cls.toInt() == 4;
-    qint64 branch = 0, department = 0, division = 0, fund = 0;
+    qint64 branch = 0;
+    AccountRequest request;
     if (Requester >= 1) {
         const QVariant row = dmMis->cdsEmployees->lookup(QStringLiteral("EMPLOYEE_ID"), Requester,
                                                          QStringLiteral("BRANCH_ID;DEPARTMENT_ID;DIVISION_ID;FUND_ID"));
@@ -120,61 +195,72 @@ qint64 TdmMain::ConvertFinancialToAnAccount(int FinancialId, int Requester, int 
             if (!employee.at(0).isNull())
                 branch = employee.at(0).toLongLong();
             if (employee.at(1).toInt() > 0)
-                department = ConvertBranchDepToAccountDep(employee.at(1).toInt());
+                request.department = ConvertBranchDepToAccountDep(employee.at(1).toInt());
             if (employee.at(2).toInt() > 0) {
-                division = ConvertBranchDivToAccountDiv(employee.at(2).toInt());
+                request.division = ConvertBranchDivToAccountDiv(employee.at(2).toInt());
                 if (employee.at(3).toLongLong() > 0)
-                    fund = employee.at(3).toLongLong();
+                    request.fund = employee.at(3).toLongLong();
             }
         }
     }
     if (BranchNo != -1)
         branch = BranchNo;
     if (AccDepId != -1)
-        department = AccDepId;
+        request.department = AccDepId;
     if (AccDivId != -1)
-        division = AccDivId;
+        request.division = AccDivId;
     if (AccFundId != -1)
-        fund = AccFundId;
+        request.fund = AccFundId;
+    request.job = AccJobId;
+    request.cost = AccCostId;
+    request.userFund = currentUserFund();
 
     QString text = financialCriterion(FinancialId) + QStringLiteral(" AND BRANCH_ID = %1").arg(branch);
     // A job's own accounts never stand for the category of a request
     // without a job.
     if (AccJobId <= 0)
         text += QStringLiteral(" AND ") + NoJobCriterion;
-    int count = filter.apply(text);
-    const qint64 userFund = dmMis->cdsCurEmp->active() && !dmMis->cdsCurEmp->isEmpty()
-                                ? dmMis->cdsCurEmp->fieldByName(QStringLiteral("FUND_ID")).asLargeInt()
-                                : 0;
-    const std::pair<qint64, const char*> narrowing[] = {{department, " AND DEPARTMENT_ID = "},
-                                                        {division, " AND DIVISION_ID = "},
-                                                        {userFund, " AND FUND_ID = "},
-                                                        {AccJobId, " AND JOB_ID = "},
-                                                        {AccCostId, " AND COST_ID = "}};
-    for (const auto& [value, condition] : narrowing) {
-        if (count <= 1)
-            break;
-        if (value > 0)
-            count = filter.apply(text += QString::fromLatin1(condition) + QString::number(value));
+    QList<CategoryAccount> candidates;
+    filter.apply(text);
+    for (accounts.first(); !accounts.eof(); accounts.next()) {
+        const auto component = [&accounts](const char* column) { return accounts.fieldByName(QString::fromLatin1(column)).value(); };
+        candidates << CategoryAccount{accounts.fieldByName(AccountId).asLargeInt(), component("DEPARTMENT_ID"),
+                                      component("DIVISION_ID"), component("FUND_ID"), component("JOB_ID"), component("COST_ID")};
     }
-    if (count == 1)
-        return filter.firstKey();
-    if (count > 1) {
-        const std::pair<bool, const char*> preferEmpty[] = {{AccJobId <= 0, " AND JOB_ID IS NULL "},
-                                                            {AccCostId <= 0, " AND COST_ID IS NULL "},
-                                                            {fund <= 0, " AND FUND_ID IS NULL "}};
-        for (const auto& [wanted, condition] : preferEmpty) {
-            if (!wanted)
-                continue;
-            count = filter.apply(text += QString::fromLatin1(condition));
-            if (count == 1)
-                return filter.firstKey();
-        }
-        if (count > 1)
-            throw AppError(TranslateMessageText(QStringLiteral("Returned account count should be one, Returned account count = "))
-                           + QString::number(count));
+    return pickAccount(candidates, request, revenueOrExpense);
+}
+
+qint64 CategoryAccountInBook(int FinancialId, int BranchNo, int AccDepId, int AccDivId, std::optional<int> Transaction)
+{
+    // One row per account of the category in the branch, or a row without
+    // an account when the category has accounts elsewhere only; no row when
+    // it has none.
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT F.CLASS, A.ACCOUNT_ID, A.DEPARTMENT_ID, A.DIVISION_ID, A.FUND_ID, A.JOB_ID,"
+                                                 " A.COST_ID FROM FINANCIAL F LEFT JOIN ACCOUNTS A ON A.FINANCIAL_ID = F.FINANCIAL_ID"
+                                                 " AND A.BRANCH_ID = :B AND (A.JOB_ID IS NULL OR A.JOB_ID = 0)"
+                                                 " WHERE F.FINANCIAL_ID = :F AND EXISTS (SELECT 1 FROM ACCOUNTS X"
+                                                 " WHERE X.FINANCIAL_ID = F.FINANCIAL_ID)"));
+    query.setTransaction(Transaction);
+    query.setParams({{QStringLiteral("F"), FinancialId}, {QStringLiteral("B"), BranchNo}});
+    query.open();
+    if (query.eof()) {
+        tellNoAccounts();
+        return 0;
     }
-    return revenueOrExpense ? -1 : 0;
+    const int cls = query.value(0).toInt();
+    QList<CategoryAccount> candidates;
+    for (; !query.eof(); query.next())
+        if (!query.value(1).isNull())
+            candidates << CategoryAccount{query.value(1).toLongLong(), query.value(2), query.value(3), query.value(4), query.value(5),
+                                          query.value(6)};
+    query.close();
+    AccountRequest request;
+    request.department = AccDepId;
+    request.division = AccDivId;
+    request.userFund = currentUserFund();
+    request.job = -1;
+    request.cost = -1;
+    return pickAccount(candidates, request, cls == 3 || cls == 4);
 }
 
 qint64 TdmMain::GetSimillarAccount(qint64 AccId, int FinanId)

@@ -1,9 +1,12 @@
 // (1) The exchange-rate update: the document of every currency of the
 // country-currency list read, checked, turned into the company's rates and
 // applied with an audit row each (one transaction), against raw prepared
-// updates of the same rows in one transaction, and against the same raw
-// updates each with the audit row ours writes (what that rule's rows cost);
-// the paths take turns, a tenth of the runs at a time. (2) The currency purchase
+// updates of the rates that changed each with the same audit row (the
+// headline: the audit row per changed rate is a rule ours keeps), and
+// against the same raw updates without the audit rows, each path on a book
+// of its own; the paths take turns, a tenth of the runs at a time, and the
+// audit rows of ours and of the raw path that writes them are compared at
+// the end. (2) The currency purchase
 // voucher (its key, the header, three lines whose balance cells the
 // database moves, the totals), against the same rows written at the raw
 // client API (the key in a commit of its own, the rest in one). The pages
@@ -38,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <optional>
 #include <tuple>
 
 using namespace Firebird;
@@ -149,6 +153,59 @@ private:
     DbConnection m_connection;
 };
 
+// The raw updates of the rates that changed, on a book of their own, with
+// the audit row ours writes for each (same table, columns and values but
+// the time) or without it; the rates as they stand are held in memory, as
+// ours holds them in its open rate list.
+class RawRates {
+public:
+    RawRates(const QString& file, bool audited, const QVariant& employee)
+        : m_fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}}), m_audited(audited), m_employee(employee)
+    {
+        ITransaction* prepareIn = m_fb.startTransaction();
+        m_rate.emplace(m_fb, prepareIn, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"));
+        m_audit.emplace(m_fb, prepareIn,
+                        QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID,"
+                                       " CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"));
+        prepareIn->commit(m_fb.status());
+        m_fb.check();
+        DbConnection connection;
+        connectBook(connection, file);
+        DbQuery current(connection, QStringLiteral("SELECT ISO_CURR_ID, XCHNG_RATE FROM CURRENCY_RATES"));
+        for (current.open(); !current.eof(); current.next())
+            m_current.insert(current.value(0).toInt(), current.value(1).value<Money>());
+    }
+
+    void run(const TDocument& doc)
+    {
+        ITransaction* in = m_fb.startTransaction();
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto& [iso, value] : doc.rates) {
+            const auto found = m_current.find(iso);
+            if (found == m_current.end() || *found == value)
+                continue;
+            Money& current = *found;
+            m_rate->bind({{QStringLiteral("R"), QVariant::fromValue(value)}, {QStringLiteral("ISO"), iso}});
+            m_rate->execute(in);
+            if (m_audited) {
+                m_audit->bind({{QStringLiteral("K"), QString::number(iso)}, {QStringLiteral("O"), current.toString()},
+                               {QStringLiteral("N"), value.toString()}, {QStringLiteral("E"), m_employee}, {QStringLiteral("T"), now}});
+                m_audit->execute(in);
+            }
+            current = value;
+        }
+        in->commit(m_fb.status());
+        m_fb.check();
+    }
+
+private:
+    RawFirebird m_fb;
+    bool m_audited;
+    QVariant m_employee;
+    std::optional<RawStatement> m_rate, m_audit;
+    QHash<int, Money> m_current;
+};
+
 QString perSecond(int count, qint64 nanoseconds)
 {
     return QString::number(count / seconds(nanoseconds), 'f', 0);
@@ -163,12 +220,13 @@ int main(int argc, char** argv)
     const int purchases = args.value(1).toInt() > 0 ? args.value(1).toInt() : 2000;
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
-    makeBook(oursFile);
-    makeBook(rawFile);
+    const QString rawAuditedFile = folder.filePath(QStringLiteral("RAWAUDIT.FDB"));
+    for (const QString& file : {oursFile, rawFile, rawAuditedFile})
+        makeBook(file);
 
-    // Both books get the rate rows the module seeds at its creation, the
+    // Every book gets the rate rows the module seeds at its creation, the
     // dirham's and the euro's linked to their currencies.
-    for (const QString& file : {rawFile, oursFile}) {
+    for (const QString& file : {rawAuditedFile, rawFile, oursFile}) {
         openModules(file);
         CloseBenchModules();
         DbConnection connection;
@@ -177,41 +235,17 @@ int main(int argc, char** argv)
         connection.execute(QStringLiteral("UPDATE CURRENCY_RATES SET CURRENCY_ID = 2, XCHNG_RATE = 4 WHERE ISO_CURR_ID = 978"));
     }
     openModules(oursFile);
+    const QVariant employee = dmMis->cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).value();
     QList<TDocument> documents{document(0), document(1)};
     const QString rates = QStringLiteral("SELECT LIST(XCHNG_RATE, ' ') FROM (SELECT XCHNG_RATE FROM CURRENCY_RATES ORDER BY ISO_CURR_ID)");
     qint64 oursUpdate = 0, rawUpdate = 0, rawAuditedUpdate = 0;
     qint64 oursPages = 0, rawPages = 0, rawAuditedPages = 0;
-    PageWrites oursWrites(oursFile), rawWrites(rawFile);
+    PageWrites oursWrites(oursFile), rawWrites(rawFile), rawAuditedWrites(rawAuditedFile);
     int changed = 0;
     {
-        RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
-        ITransaction* prepareIn = fb.startTransaction();
-        RawStatement rate(fb, prepareIn, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO"));
-        RawStatement audit(fb, prepareIn,
-                           QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE, EMPLOYEE_ID,"
-                                          " CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, NULL, :T)"));
-        prepareIn->commit(fb.status());
-        fb.check();
-        // The raw updates of run n, with the audit rows ours writes or without.
-        const auto rawRun = [&](int n, bool audited) {
-            const TDocument& doc = documents[n % 2];
-            const TDocument& before = documents[(n + 1) % 2];
-            ITransaction* in = fb.startTransaction();
-            for (qsizetype r = 0; r < doc.rates.size(); ++r) {
-                const auto& [iso, value] = doc.rates[r];
-                rate.bind({{QStringLiteral("R"), QVariant::fromValue(value)}, {QStringLiteral("ISO"), iso}});
-                rate.execute(in);
-                if (audited) {
-                    audit.bind({{QStringLiteral("K"), QString::number(iso)}, {QStringLiteral("O"), before.rates[r].second.toString()},
-                                {QStringLiteral("N"), value.toString()}, {QStringLiteral("T"), QDateTime::currentDateTime()}});
-                    audit.execute(in);
-                }
-            }
-            in->commit(fb.status());
-            fb.check();
-        };
+        RawRates raw(rawFile, false, employee), rawAudited(rawAuditedFile, true, employee);
         // The paths take turns, a tenth of the runs at a time, each run n
-        // applying the same document on every path.
+        // applying the same document to its own book.
         const int turn = std::max(1, updates / 10);
         for (int from = 0; from < updates; from += turn) {
             const int to = std::min(updates, from + turn);
@@ -224,18 +258,15 @@ int main(int argc, char** argv)
             }
             oursUpdate += timer.nsecsElapsed();
             oursPages += oursWrites.now() - pages;
-            pages = rawWrites.now();
-            timer.restart();
-            for (int n = from; n < to; ++n)
-                rawRun(n, false);
-            rawUpdate += timer.nsecsElapsed();
-            rawPages += rawWrites.now() - pages;
-            pages = rawWrites.now();
-            timer.restart();
-            for (int n = from; n < to; ++n)
-                rawRun(n, true);
-            rawAuditedUpdate += timer.nsecsElapsed();
-            rawAuditedPages += rawWrites.now() - pages;
+            for (auto [path, writes, elapsed, written] : {std::tuple(&rawAudited, &rawAuditedWrites, &rawAuditedUpdate, &rawAuditedPages),
+                                                          std::tuple(&raw, &rawWrites, &rawUpdate, &rawPages)}) {
+                pages = writes->now();
+                timer.restart();
+                for (int n = from; n < to; ++n)
+                    path->run(documents[n % 2]);
+                *elapsed += timer.nsecsElapsed();
+                *written += writes->now() - pages;
+            }
         }
     }
     qint64 oursPurchase = 0;
@@ -296,18 +327,31 @@ int main(int argc, char** argv)
         }
         rawPurchase = timer.nsecsElapsed();
     }
-    const QString oursRates = summary(oursFile, rates), rawRates = summary(rawFile, rates);
-    out << QStringLiteral("rate update, %1 rates changed a run, %2 runs, embedded: %3 runs/s, raw %4/s, ratio %5x (goal 3x); %6\n")
+    const QString oursRates = summary(oursFile, rates);
+    const bool sameRates = summary(rawFile, rates) == oursRates && summary(rawAuditedFile, rates) == oursRates;
+    // The audit rows of ours and of the raw path that writes them, but the
+    // time of the change: the same rows, one per changed rate.
+    const QString audit = QStringLiteral("SELECT COUNT(*) || ' ' || COALESCE(LIST(ROW_TEXT, ';'), '') FROM (SELECT TABLE_NAME"
+                                         " || ',' || RECORD_KEY || ',' || FIELD_NAME || ',' || COALESCE(OLD_VALUE, '-') || ',' ||"
+                                         " NEW_VALUE || ',' || COALESCE(EMPLOYEE_ID, '-') AS ROW_TEXT FROM AUDIT_LOG"
+                                         " ORDER BY AUDIT_ID)");
+    const QString oursAudit = summary(oursFile, audit);
+    const bool sameAudit = oursAudit == summary(rawAuditedFile, audit);
+    // The headline is against the raw path with the audit rows: the audit
+    // row per changed rate is a rule ours keeps, so the fair raw path writes
+    // it too; the one without them is printed beside it.
+    out << QStringLiteral("rate update, %1 rates changed a run, %2 runs, embedded: %3 runs/s, raw with the same audit rows %4/s,"
+                          " ratio %5x (goal 3x); %6; %7 audit rows, %8\n")
                .arg(changed)
                .arg(updates)
-               .arg(perSecond(updates, oursUpdate), perSecond(updates, rawUpdate), ratio(oursUpdate, rawUpdate))
-               .arg(oursRates == rawRates ? QStringLiteral("same rates on both books") : QStringLiteral("THE RATES DIFFER"));
-    // The raw path with the audit line of each changed rate that ours
-    // writes too: how much of the distance is that rule's rows.
-    out << QStringLiteral("rate update against raw updates with their audit rows: %1/s, ratio %2x (raw with the audit rows against"
-                          " raw without: %3x)\n")
-               .arg(perSecond(updates, rawAuditedUpdate), ratio(oursUpdate, rawAuditedUpdate), ratio(rawAuditedUpdate, rawUpdate));
-    out << QStringLiteral("rate update, pages written a run: ours %1, raw with the audit rows %2, raw %3\n")
+               .arg(perSecond(updates, oursUpdate), perSecond(updates, rawAuditedUpdate), ratio(oursUpdate, rawAuditedUpdate))
+               .arg(sameRates ? QStringLiteral("same rates on every book") : QStringLiteral("THE RATES DIFFER"))
+               .arg(oursAudit.section(u' ', 0, 0))
+               .arg(sameAudit ? QStringLiteral("the same on both books") : QStringLiteral("THE AUDIT ROWS DIFFER"));
+    out << QStringLiteral("rate update against raw updates without the audit rows: %1/s, ratio without the audit rows %2x"
+                          " (raw with the audit rows against raw without: %3x)\n")
+               .arg(perSecond(updates, rawUpdate), ratio(oursUpdate, rawUpdate), ratio(rawAuditedUpdate, rawUpdate));
+    out << QStringLiteral("rate update, pages written a run: ours %1, raw with the audit rows %2, raw without %3\n")
                .arg(double(oursPages) / updates, 0, 'f', 1)
                .arg(double(rawAuditedPages) / updates, 0, 'f', 1)
                .arg(double(rawPages) / updates, 0, 'f', 1);

@@ -13,12 +13,16 @@
 // marked posted, with statements prepared once and one commit, into a
 // second book.
 //
+// Each path's wall time and the processor time of its thread, the best of
+// five runs each.
+//
 //   bench_year_closing [accounts]    default 1000 (half revenue, half
 //                                    expense); embedded books copied from
 //                                    the empty company image, written
 //                                    without forced writes.
 
 #include "bench/support/BenchBook.h"
+#include "bench/support/BenchFigures.h"
 #include "bench/support/BenchLogin.h"
 #include "bench/support/BenchStart.h"
 #include "bench/support/RawFirebird.h"
@@ -150,17 +154,25 @@ qint64 count(const QString& sql)
     return query.value(0).toLongLong();
 }
 
+// The wall time of a path and the processor time of its thread (where the
+// embedded engine works too), which a loaded machine moves less.
+struct Timing {
+    qint64 wall = 0;
+    qint64 cpu = 0;
+};
+
 // The generation through the closing rules; stops the benchmark when its
 // vouchers are not the three balanced ones with a cell moved per account.
-qint64 ours(const QString& file, int perClass)
+Timing ours(const QString& file, int perClass)
 {
     openModules(file);
     TYearClosing state = PrepareYearClosing();
     QElapsedTimer timer;
+    const qint64 cpu = threadCpu();
     timer.start();
     if (!GenerateClosingVouchers(state, Branch))
         qFatal("The closing vouchers were not generated");
-    const qint64 elapsed = timer.nsecsElapsed();
+    const Timing elapsed{timer.nsecsElapsed(), threadCpu() - cpu};
     const qint64 vouchers = count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD_NO = 13"));
     const qint64 items = count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS"));
     const qint64 unbalanced = count(QStringLiteral("SELECT COUNT(*) FROM (SELECT VOUCHER_ID FROM JOURNAL_VOUCHER_ITEMS GROUP BY"
@@ -173,8 +185,9 @@ qint64 ours(const QString& file, int perClass)
     return elapsed;
 }
 
-// The same rows at the raw client API in one transaction.
-qint64 raw(const QString& file, int perClass)
+// The same rows at the raw client API in one transaction (kept out of line,
+// so that a profiler can count it apart).
+[[gnu::noinline]] Timing raw(const QString& file, int perClass)
 {
     RawFirebird fb(DbLogin{file, QStringLiteral("SYSDBA"), {}, {}});
     RawInsert header(fb, "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, BRANCH_ID, FISCAL_YEAR, PERIOD, ENTERED_ON, DESCRIPTION, LEDGER_ID,"
@@ -185,6 +198,7 @@ qint64 raw(const QString& file, int perClass)
     RawInsert posted(fb, "UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = ?");
     const qint64 period13 = QDate(2020, 1, 1).toJulianDay() - 2400001;
     QElapsedTimer timer;
+    const qint64 cpu = threadCpu();
     timer.start();
     Firebird::ITransaction* transaction = fb.startTransaction();
     const auto voucher = [&](qint64 id, const QByteArray& text, const std::function<qint64(int)>& amountOf, qint64 firstAccount,
@@ -226,7 +240,7 @@ qint64 raw(const QString& file, int perClass)
     posted.set(0, 3).execute(transaction);
     transaction->commit(fb.status());
     fb.check();
-    return timer.nsecsElapsed();
+    return {timer.nsecsElapsed(), threadCpu() - cpu};
 }
 }
 
@@ -241,22 +255,27 @@ int main(int argc, char** argv)
     // The best of five runs of each, on fresh books, the paths taking
     // turns: on a loaded machine three were too few for either path to meet
     // a quiet moment.
-    qint64 best = 0, bestRaw = 0;
+    Timing best, bestRaw;
     for (int run = 0; run < 5; ++run) {
         const QString oursFile = folder.filePath(QStringLiteral("OURS%1.FDB").arg(run));
         const QString rawFile = folder.filePath(QStringLiteral("RAW%1.FDB").arg(run));
         makeBook(oursFile, perClass);
         makeBook(rawFile, perClass);
-        const qint64 o = ours(oursFile, perClass);
-        const qint64 r = raw(rawFile, perClass);
-        best = run == 0 ? o : std::min(best, o);
-        bestRaw = run == 0 ? r : std::min(bestRaw, r);
+        const Timing o = ours(oursFile, perClass);
+        const Timing r = raw(rawFile, perClass);
+        for (auto [kept, now] : {std::pair(&best, o), std::pair(&bestRaw, r)}) {
+            kept->wall = run == 0 ? now.wall : std::min(kept->wall, now.wall);
+            kept->cpu = run == 0 ? now.cpu : std::min(kept->cpu, now.cpu);
+        }
     }
     out << QStringLiteral("year-end generation, one branch, %1 revenue and expense accounts, embedded: %2 ms, raw %3 ms, ratio %4x"
-                          " (goal 2x)\n")
+                          " (goal 2x); processor time of the working thread: %5 ms, raw %6 ms, ratio %7x\n")
                .arg(2 * perClass)
-               .arg(best / 1e6, 0, 'f', 1)
-               .arg(bestRaw / 1e6, 0, 'f', 1)
-               .arg(double(best) / double(bestRaw), 0, 'f', 2);
+               .arg(best.wall / 1e6, 0, 'f', 1)
+               .arg(bestRaw.wall / 1e6, 0, 'f', 1)
+               .arg(ratio(best.wall, bestRaw.wall))
+               .arg(best.cpu / 1e6, 0, 'f', 1)
+               .arg(bestRaw.cpu / 1e6, 0, 'f', 1)
+               .arg(ratio(best.cpu, bestRaw.cpu));
     return 0;
 }

@@ -122,6 +122,27 @@ TEST_F(YearClosing, GenerateWritesTheThreeClosingVouchersIntoPeriod13)
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(manual)), 1);
 }
 
+// The counter accounts come from the book as the generation finds them:
+// income summary and retained earnings accounts another workstation added
+// after this one read its account list are the ones the branch's vouchers
+// take.
+TEST_F(YearClosing, CounterAccountsAddedAfterTheAccountListWasReadAreFound)
+{
+    ClientDataSet& accounts = c.book.dm().cdsAccounts->opened();
+    const qint64 revenue2 = c.book.addAccount(3100, 2);
+    const qint64 summary2 = c.book.addAccount(5100, 2);
+    const qint64 retained2 = c.book.addAccount(5200, 2);
+    c.setCell(revenue2, 4, "-300");
+    ASSERT_TRUE(accounts.lookup(QStringLiteral("ACCOUNT_ID"), summary2, QStringLiteral("ACCOUNT_ID")).isNull());
+    TYearClosing state = PrepareYearClosing();
+    ASSERT_TRUE(GenerateClosingVouchers(state, 2));
+    EXPECT_EQ(c.cell(revenue2, 13), money("300"));
+    EXPECT_EQ(c.cell(summary2, 13), Money());
+    EXPECT_EQ(c.cell(retained2, 13), money("-300"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND BRANCH_ID = 2 AND POSTED = 1")), 2)
+        << "the revenue and income summary vouchers; the expense one, without lines, is not kept";
+}
+
 TEST_F(YearClosing, OpeningBalancesMarkTheBranchAndTheLastBranchClosesTheYear)
 {
     TYearClosing state = PrepareYearClosing();

@@ -4,6 +4,7 @@
 // for a branch, department, division, fund, job and cost.
 
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/CategoryAccount.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
@@ -323,4 +324,42 @@ TEST_F(Accounts, JobAccountsBesideTheBranchAccountDoNotHideIt)
     book.createLedger();
     EXPECT_EQ(resolve(1350, 0, 1, -1), branchAccount);
     EXPECT_EQ(resolve(1350, 2, -1, -1), branchAccount); // Omar: branch 1, department 2
+}
+
+// The category's account read by key from the book answers as the open
+// account list does, for each kind of request, and leaves the chart unread.
+TEST_F(Accounts, AnAccountReadByKeyFromTheBookAnswersAsTheListDoes)
+{
+    const qint64 plain = book.addAccount(4210, 1, 3);
+    book.addAccount(4210, 1, 3, {}, {}, 7);
+    book.addAccount(4210, 1, 3, {}, 9);
+    book.addAccount(4210, 1, {}, {}, {}, 7, 1004);
+    book.createLedger();
+    struct Case {
+        int category, branch, department, division;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {4100, 2, -1, -1, -1},             // revenue or expense without account: -1
+        {1110, 2, -1, -1, 0},              // any other category: 0
+        {1100, 1, 5, -1, cashDep5},        // narrowed by department
+        {1100, 1, 7, -1, 0},               // narrowed to none
+        {4100, 1, 3, 2, salariesBranch1},  // the one account, whatever is asked
+        {4210, 1, 3, -1, plain},           // without job, cost or fund preferred
+        {4210, 1, 0, 0, plain},            // a job's own account never stands for it
+    };
+    book.dm().cdsAccounts->close();
+    for (const Case& c : cases)
+        EXPECT_EQ(CategoryAccountInBook(c.category, c.branch, c.department, c.division, std::nullopt), c.expected)
+            << c.category << " branch " << c.branch << " department " << c.department;
+    EXPECT_EQ(thrownMessage([&] { CategoryAccountInBook(1100, 1, -1, -1, std::nullopt); }),
+              QStringLiteral("Returned account count should be one, Returned account count = 2"));
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("There are no accounts for this financial category")}});
+        EXPECT_EQ(CategoryAccountInBook(9999, 1, 3, -1, std::nullopt), 0);
+        script->verifyFinished();
+    }
+    EXPECT_FALSE(book.dm().cdsAccounts->active());
+    for (const Case& c : cases)
+        EXPECT_EQ(resolve(c.category, 0, c.branch, c.department, c.division, -1, -1, -1), c.expected) << c.category;
 }
