@@ -23,7 +23,9 @@ class QPushButton;
 // The header dataset's after-scroll event and the items' after-post and
 // after-delete events are the frame's while it lives. A header scroll
 // decides whether this user may change the document (EditingIsAllowed),
-// reads the items again and puts the frame in new-document or browse mode.
+// reads the header row and the items again (not on the return of a posting
+// that read them back itself) and puts the frame in new-document or browse
+// mode.
 // "&Update" saves header and items together in one transaction (the
 // master/detail save, with the document's callbacks for its side effects)
 // and goes back to the list; "&Cancel" drops the changes and goes back;
