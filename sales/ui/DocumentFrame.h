@@ -187,8 +187,8 @@ private:
     void placeOrganisationBoxes();
     void deleteWholeDocument();
     void refreshItems();
-    // The header's scroll is the return of a posting that read back to the
-    // document it is posting.
+    // Whether the header's scroll is the return of a posting to the document
+    // it posts, the posting having read that document back itself.
     bool returnsFromPostingThatReadBack();
     struct Hooks;
     std::unique_ptr<Hooks> m_hooks;
