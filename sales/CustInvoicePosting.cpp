@@ -27,6 +27,8 @@
 #include <QList>
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace InvoiceVoucher {
 [[noreturn]] void refuse(const char* text)
@@ -525,18 +527,31 @@ void post(const TInvoice& inv, int transaction)
     }
 }
 
-// Goes to the invoice in the header list as a locate does, the frames
-// hearing of the move. The invoice posted is mostly the one the list stands
-// on: it is gone back to by its bookmark, without reading the rest of the
-// list and searching every invoice.
-bool locateInvoice(ClientDataSet& header, qint64 invoiceId)
+// The costs the posting gave the invoice's items, the one item column it
+// writes, taken into the items by their numbers when they hold this
+// invoice's lines (else, open, read again).
+void readItemCostsBack(qint64 invoiceId)
 {
-    if (header.isEmpty() || header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() != invoiceId)
-        return header.locate(QStringLiteral("INVOICE_ID"), invoiceId);
-    header.gotoBookmark(header.bookmark());
-    return true;
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    if (!items.active())
+        return;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, COST FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID"));
+    query.setParam(QStringLiteral("ID"), invoiceId);
+    std::vector<std::pair<qint64, QVariant>> costs;
+    for (query.open(); !query.eof(); query.next())
+        costs.emplace_back(query.value(0).toLongLong(), query.value(1));
+    const bool holdsThisInvoice = !items.isEmpty() && items.recordCount() == int(costs.size())
+                                  && items.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() == invoiceId;
+    if (!holdsThisInvoice || !items.refreshValuesByKey(QStringLiteral("ITEM_NO"), QStringLiteral("COST"), costs))
+        items.refresh();
 }
 
+// The posted invoice read back into the header list and its items, then
+// gone to as a locate does, the frames hearing of the move. The invoice
+// posted is mostly the one the list stands on: its row is read again by its
+// key and its items take the posting's costs, before the list goes back to
+// it by its bookmark, without reading the rest of the list and searching
+// every invoice.
 void rereadInvoice(qint64 invoiceId)
 {
     ClientDataSet& header = *dmSales->cdsCustInvoices;
@@ -546,8 +561,15 @@ void rereadInvoice(qint64 invoiceId)
         header.setFiltered(false);
         header.setFilter({});
     }
-    if (locateInvoice(header, invoiceId) && header.changeCount() == 0)
+    if (header.isEmpty() || header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() != invoiceId) {
+        if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+            refreshRecord(header);
+        return;
+    }
+    if (header.changeCount() == 0)
         refreshRecord(header);
+    readItemCostsBack(invoiceId);
+    header.gotoBookmark(header.bookmark());
 }
 }
 using namespace InvoiceVoucher;

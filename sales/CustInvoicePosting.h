@@ -30,6 +30,11 @@ class ClientDataSet;
 // receivable or cash account (debit, in the currency the customer pays
 // in) as the group's control row, the cost of sale (debit) against the
 // inventory (credit), and the department transfers.
+//
+// Once posted, the invoice's row of the list is read again and the items
+// open for it take the costs the posting wrote, before the list goes back
+// to the invoice as a locate does: the frames that hear of it find the
+// invoice as the posting left it, with nothing more to read.
 
 TInvoicePostOutcome PostCustomerInvoice();
 

@@ -521,7 +521,7 @@ void TfrCustInvoiceDetail::dbluCashPaymentMethodClick()
 
 void TfrCustInvoiceDetail::btnPostClick()
 {
-    RunPosting([] { return PostCustomerInvoice() == TInvoicePostOutcome::Posted; });
+    RunPosting([] { return PostCustomerInvoice() == TInvoicePostOutcome::Posted; }, PostingReadsBack::Yes);
 }
 
 void TfrCustInvoiceDetail::BtnPrintClick()

@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -299,10 +300,12 @@ void TDocumentFrame::MasterAfterScroll()
             refreshItems();
             NewDocumentMode();
         } else {
-            if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
-                return;
-            EditingIsAllowed = DecideEditingIsAllowed();
-            refreshItems();
+            if (!returnsFromPostingThatReadBack()) {
+                if (header.provider() && !dmMain->RefreshButCancelAllChangesIfNeccessay(header))
+                    return;
+                EditingIsAllowed = DecideEditingIsAllowed();
+                refreshItems();
+            }
             ItemsLoaded();
             BrowseMode();
         }
@@ -568,9 +571,18 @@ void TDocumentFrame::itemsPostedOrDeleted()
     SetBtns();
 }
 
-void TDocumentFrame::RunPosting(const std::function<bool()>& Posted)
+bool TDocumentFrame::returnsFromPostingThatReadBack()
+{
+    if (Header().rowId() != m_rowReadBack)
+        m_rowReadBack = -1;
+    return m_rowReadBack >= 0 && Header().changeCount() == 0;
+}
+
+void TDocumentFrame::RunPosting(const std::function<bool()>& Posted, PostingReadsBack readsBack)
 {
     bool posted = false;
+    m_rowReadBack = readsBack == PostingReadsBack::Yes ? Header().rowId() : -1;
+    const auto done = qScopeGuard([this] { m_rowReadBack = -1; });
     try {
         posted = Posted();
     } catch (const AppError& error) {

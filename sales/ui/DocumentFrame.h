@@ -23,7 +23,9 @@ class QPushButton;
 // The header dataset's after-scroll event and the items' after-post and
 // after-delete events are the frame's while it lives. A header scroll
 // decides whether this user may change the document (EditingIsAllowed),
-// reads the items again and puts the frame in new-document or browse mode.
+// reads the header row and the items again (not on the return of a posting
+// that read them back itself) and puts the frame in new-document or browse
+// mode.
 // "&Update" saves header and items together in one transaction (the
 // master/detail save, with the document's callbacks for its side effects)
 // and goes back to the list; "&Cancel" drops the changes and goes back;
@@ -147,9 +149,15 @@ protected:
     // applied together without the save's callbacks.
     virtual void BeforeWholeDocumentDeleted() {}
     virtual bool ApplyWholeDocumentDeletion();
+    // Whether a posting service reads back what it changed of the document
+    // (its header row and its items' marks) before the list goes back to
+    // the document: the frame then takes the document as the list holds it
+    // when the posting's return reaches it, where it otherwise reads the
+    // header row and the items again.
+    enum class PostingReadsBack { No, Yes };
     // Post's run of a posting service that answers whether it posted: its
     // failure shown, the buttons set again, back to the list once posted.
-    void RunPosting(const std::function<bool()>& Posted);
+    void RunPosting(const std::function<bool()>& Posted, PostingReadsBack readsBack = PostingReadsBack::No);
     // The whole document's deletion saved with the save's own callbacks, so
     // that the stock its items took is given back; false, with
     // LastErrorText, when it fails.
@@ -179,9 +187,15 @@ private:
     void placeOrganisationBoxes();
     void deleteWholeDocument();
     void refreshItems();
+    // Whether the header's scroll is the return of a posting to the document
+    // it posts, the posting having read that document back itself.
+    bool returnsFromPostingThatReadBack();
     struct Hooks;
     std::unique_ptr<Hooks> m_hooks;
     int m_listCommand;
     int m_recordKind;
     bool m_postedShown = false;
+    // The header row of the document a posting that reads back is posting
+    // (-1: none, or the list has moved off it since).
+    int m_rowReadBack = -1;
 };

@@ -43,6 +43,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +112,14 @@ protected:
             ClientDataSet& info = *dmMain->cdsSoldPartCostInfo;
             for (const CostRow& row : drawn)
                 info.appendRecord({QVariant::fromValue(money(row.cost)), row.inventAcc, row.inventCostAcc, row.saleAcc});
+            // The unit costs drawn, written into the invoice's items as the
+            // cost layers' drawing writes them.
+            const qint64 invoice = book.sales().cdsCustInvoices->fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt();
+            for (auto it = unitCost.cbegin(); it != unitCost.cend(); ++it)
+                dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INV_ITEMS SET COST = :COST WHERE INVOICE_ID = :ID AND PART_ID = :PART"),
+                                       {{QStringLiteral("COST"), QVariant::fromValue(money(it.value()))},
+                                        {QStringLiteral("ID"), invoice},
+                                        {QStringLiteral("PART"), it.key()}});
             ++draws;
             return !drawn.isEmpty();
         };
@@ -220,6 +229,8 @@ protected:
     QHash<int, qint64> accounts;
     QHash<qint64, qint64> saleAccount;
     QList<CostRow> drawn;
+    // Part: the unit cost its drawing writes into the invoice's items.
+    QHash<qint64, const char*> unitCost;
     int draws = 0;
     Money taxRate;
 };
@@ -971,6 +982,49 @@ TEST_F(InvoicePosting, InvoiceFramePostsTheShownInvoice)
     ASSERT_TRUE(book.sales().cdsCustInvoices->locate(QStringLiteral("INVOICE_ID"), 590));
     EXPECT_FALSE(frame.EditingIsAllowed);
     EXPECT_FALSE(frame.btnPost->isEnabled());
+}
+
+// The items open for the posted invoice hold the costs its posting wrote,
+// as the book holds them, with nothing pending: posted from the invoice
+// frame (which then takes no more changes) or by the service alone.
+TEST_F(InvoicePosting, ThePostedInvoicesItemsHoldTheCostsItsPostingWrote)
+{
+    drawn = {{"210", account(Inventory), account(CostOfSale), account(Sales)}};
+    unitCost = {{1, "30"}, {2, "90"}};
+    for (const bool fromFrame : {true, false}) {
+        SCOPED_TRACE(fromFrame ? "from the frame" : "by the service");
+        const qint64 id = fromFrame ? 591 : 592;
+        addInvoice(id, 1, {{QStringLiteral("STORE_ID"), 1}}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}, {1, "3", "50", "0"}});
+        select(id);
+        ClientDataSet& items = *book.sales().cdsCustInvItems;
+        std::unique_ptr<TfrCustInvoiceDetail> frame;
+        if (fromFrame) {
+            frame = std::make_unique<TfrCustInvoiceDetail>();
+            ASSERT_TRUE(frame->btnPost->isEnabled());
+            frame->btnPostClick();
+            EXPECT_FALSE(frame->EditingIsAllowed);
+            EXPECT_FALSE(frame->btnPost->isEnabled());
+            EXPECT_TRUE(items.readOnly());
+        } else {
+            items.active() ? items.refresh() : items.open();
+            ASSERT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted);
+        }
+        EXPECT_EQ(book.sales().cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+        ASSERT_EQ(items.recordCount(), 3);
+        EXPECT_EQ(items.changeCount(), 0);
+        for (items.first(); !items.eof(); items.next()) {
+            const qint64 itemNo = items.fieldByName(QStringLiteral("ITEM_NO")).asLargeInt();
+            SCOPED_TRACE(itemNo);
+            EXPECT_EQ(items.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), id);
+            EXPECT_EQ(items.fieldByName(QStringLiteral("COST")).asMoney(),
+                      book.value(QStringLiteral("SELECT COST FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 AND ITEM_NO = %2")
+                                     .arg(id)
+                                     .arg(itemNo))
+                          .value<Money>());
+            EXPECT_EQ(items.fieldByName(QStringLiteral("COST")).asMoney(),
+                      money(unitCost.value(items.fieldByName(QStringLiteral("PART_ID")).asLargeInt())));
+        }
+    }
 }
 
 // The customer choice saves a customer's missing currency, and the phone
