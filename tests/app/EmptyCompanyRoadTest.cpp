@@ -550,3 +550,42 @@ TEST_P(EmptyCompanyReportRoad, TheAccountDetailsArePreviewedAndPrinted)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyReportRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+// On the two-branch company the first user (of the head office) enters a
+// voucher of both branches: Jeddah's rent paid from the head office's bank
+// (4200-01 debited 700, 1005-00 credited 700), Update, Post. The voucher
+// is posted with its inter-branch lines through the current accounts the
+// wizard made, every branch's lines balanced.
+TEST_P(EmptyCompanyBranchesRoad, AVoucherOfBothBranchesIsPostedThroughTheirCurrentAccounts)
+{
+    Road road(GetParam());
+    NewCompanySteps::createWithTheWizard(road, NewCompanySteps::Branches::Two);
+    openTheNewWorkBook(road);
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Jeddah rent"));
+    road.newItemLine(true);
+    road.typeAccount(QStringLiteral("4200-01"));
+    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("700"));
+    road.newItemLine(false);
+    road.typeAccount(QStringLiteral("1005-00"));
+    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("700"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Unpost"));
+    road.shot(QStringLiteral("empty-company-branches-voucher"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'Jeddah rent' ORDER BY I.ITEM_NO"))),
+              "4200-01 700 1\n1005-00 -700 1\n9901-00 700 1\n9000-01 -700 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.BRANCH_ID, CAST(SUM(I.AMOUNT) AS INTEGER) FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'Jeddah rent' GROUP BY A.BRANCH_ID ORDER BY A.BRANCH_ID"))),
+              "0 0\n1 0");
+}
