@@ -438,7 +438,7 @@ void requireHeadOffice(const QList<int>& branches)
 // further branch without one, and the head office pointed at the last
 // account (9200: at the category).
 void branchCategory(InterBranchBook& book, AccountMaker& accounts, int category, const QString& description, int cls, int normal,
-                    const char* column, bool headOfficeTakesCategory)
+                    const char* column)
 {
     if (book.column(0, column).isNull() && !book.hasCategory(category))
         book.addCategory(category, description, cls, normal);
@@ -450,8 +450,10 @@ void branchCategory(InterBranchBook& book, AccountMaker& accounts, int category,
             book.addCategory(category, description, cls, normal);
         last = accounts.account(category, branch);
     }
+    // A branch's column names a category, as postings read it: the head
+    // office's names the one each further branch holds an account of.
     if (book.branches.size() > 1 && last != 0)
-        book.setColumn(0, column, headOfficeTakesCategory ? QVariant(category) : QVariant(last));
+        book.setColumn(0, column, category);
 }
 
 // The head office's categories of branches 1 to 9 are base + BB; from
@@ -510,7 +512,8 @@ void headOfficeAccounts(InterBranchBook& book, AccountMaker& accounts, int base,
                                             : (arabicSetup ? QString::fromUtf8(arabic) + name : QString::fromUtf8(english) + name);
             book.addCategory(category, description, 1, 2);
         }
-        book.setColumn(branch, column, accounts.account(category, 0));
+        accounts.account(category, 0);
+        book.setColumn(branch, column, category);
     }
 }
 
@@ -644,12 +647,12 @@ void CreateInterBranchAccounts()
     AccountMaker accounts;
     accounts.reserve(missingInterBranchAccounts(book, accounts));
     branchCategory(book, accounts, 9000, arabic ? QString::fromUtf8("جاري الفرع الرئيسي") : QStringLiteral("Head office current"), 2,
-                   1, "BRANCH_TRANSACTIION_ACC", false);
+                   1, "BRANCH_TRANSACTIION_ACC");
     branchCategory(book, accounts, 9100,
                    arabic ? QString::fromUtf8("بضاعة من الفرع الرئيسي") : QStringLiteral("Stock from head office"), 2, 1,
-                   "STOCK_MOVEMENT_ACC", false);
+                   "STOCK_MOVEMENT_ACC");
     branchCategory(book, accounts, 9200, arabic ? QString::fromUtf8("خسائر/أرباح الفرع") : QStringLiteral("Branch Income/Lose"), 3,
-                   2, "BRANCH_INCOME_ACC", true);
+                   2, "BRANCH_INCOME_ACC");
     headOfficeAccounts(book, accounts, 9900, "BRANCH_TRANSACTIION_ACC", "", "", true);
     headOfficeAccounts(book, accounts, 9910, "STOCK_MOVEMENT_ACC", "Stock sent to Branch ", "بضاعة مرسلة للفرع ", false);
     book.write();

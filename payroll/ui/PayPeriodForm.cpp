@@ -85,6 +85,9 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     dbedAmount->setReadOnly(true);
     Bound(dbluPeriodType, m_source, "dbluPeriodType", "PERIOD_TYPE");
     list(dbluPeriodType, dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
+    // The types' names are long ("Monthly - Sallaried employee"): the box
+    // takes the width of the longest, the dialog with it.
+    dbluPeriodType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Bound(dbluPeriod, m_source, "dbluPeriod", "PERIOD");
     // Clones, so that looking a value up never moves the ledger's own lists.
     list(dbluPeriod, cloneOf(dmMain ? dmMain->cdsPeriods : nullptr, this), "END_DATE", "DESCRIPTION");

@@ -46,7 +46,56 @@ void enterFirstUser(Road& road)
     road.click(QStringLiteral("OK"));
 }
 
-void createWithTheWizard(Road& road)
+namespace {
+
+// One branch, simple accounts: the head office's phone typed, Update.
+void enterTheHeadOffice(Road& road)
+{
+    road.clickItem(QStringLiteral("One branch, simple accounts"));
+    road.click(QStringLiteral("Select"));
+    road.expect(QStringLiteral("Edit Head Office branch data"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0115550123"));
+    road.shot(QStringLiteral("new-company-head-office"));
+    road.click(QStringLiteral("Update"));
+}
+
+// Many branches, Yes to adding them: the head office's phone typed, then
+// a second branch named Jeddah added, each with Update.
+void enterTwoBranches(Road& road)
+{
+    road.clickItem(QStringLiteral("Many branches"));
+    road.click(QStringLiteral("Select"));
+    road.expect(QStringLiteral("If your company has branches, they have to be defined in order to create the required accounts for "
+                                "each branch. Do you want to add branches?"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Edit Head Office branch data, then press and add all company branches at least the basic information "
+                                "for each branch"));
+    road.click(QStringLiteral("OK"));
+    road.shot(QStringLiteral("new-company-branches"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0115550123"));
+    road.shot(QStringLiteral("new-company-head-office"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.click(QStringLiteral("New"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    road.shot(QStringLiteral("new-company-second-branch"));
+    road.fill(QStringLiteral("edNAME"), QStringLiteral("Jeddah"));
+    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0125550123"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.see(QStringLiteral("grdBranches"), QStringLiteral("branches"));
+    road.shot(QStringLiteral("new-company-two-branches"));
+    road.click(QStringLiteral("Close"));
+}
+
+}
+
+void createWithTheWizard(Road& road, Branches branches)
 {
     road.startAsSampleManager();
     openWizard(road, QStringLiteral("NEWCO"));
@@ -60,14 +109,10 @@ void createWithTheWizard(Road& road)
     road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
-    road.clickItem(QStringLiteral("One branch, simple accounts"));
-    road.click(QStringLiteral("Select"));
-    road.expect(QStringLiteral("Edit Head Office branch data"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("fmBranchEd"));
-    road.fill(QStringLiteral("edPHONE"), QStringLiteral("0115550123"));
-    road.shot(QStringLiteral("new-company-head-office"));
-    road.click(QStringLiteral("Update"));
+    if (branches == Branches::Two)
+        enterTwoBranches(road);
+    else
+        enterTheHeadOffice(road);
     road.expect(QStringLiteral("You can login to the application as a database administrator or as a user. As an administrator,"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Do you want to allow the existing employees to access this company tables"));
@@ -80,6 +125,12 @@ void createWithTheWizard(Road& road)
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Are you sure to give administration authority to: "));
     road.click(QStringLiteral("Yes"));
+    if (branches == Branches::Two) {
+        road.expect(QStringLiteral("An account is made of many parts such as financial, department and divisions but simple accounts "
+                                    "are made of financial catagories only. You have not selected simple accounts which mean you have to do more work "
+                                    "when creating the accounts"));
+        road.click(QStringLiteral("OK"));
+    }
     road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
                                 "structure requires additional work such as adding department and/or division components. Do you want to "
                                 "continue with basic accounts only?"));

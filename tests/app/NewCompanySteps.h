@@ -17,7 +17,10 @@ inline const QString FirstUser = QStringLiteral("Lina Road");
 inline const QString FirstLogin = QStringLiteral("lina");
 inline const QString FirstPassword = QStringLiteral("Lina-own-7304");
 
-void createWithTheWizard(Road& road);
+// The wizard's company structure: one branch with simple accounts, or
+// many branches with the head office and a second one, Jeddah.
+enum class Branches { One, Two };
+void createWithTheWizard(Road& road, Branches branches = Branches::One);
 // File, "Create new company database": the identifier typed, "No" for a
 // basic company, the branch number as offered, the wizard's template
 // language picked, up to the wizard.

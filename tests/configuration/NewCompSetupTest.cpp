@@ -286,13 +286,18 @@ TEST_F(NewCompSetupTest, TheInterBranchAccountsTieEveryBranchToTheHeadOffice)
                                "9911-00", "9912-00"})
         EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE ACCOUNT_NAME = '%1'").arg(QString::fromLatin1(number))), 1) << number;
     EXPECT_EQ(count(QStringLiteral("ACCOUNTS")), 10);
-    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.BRANCH_TRANSACTIION_ACC "
-                                   "WHERE B.BRANCH_ID = 1")).toString(),
+    // Each branch's columns name categories, as postings read them: a
+    // further branch's the head office's category standing for it, the
+    // head office's those each further branch holds an account of.
+    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.FINANCIAL_ID = B.BRANCH_TRANSACTIION_ACC "
+                                   "AND A.BRANCH_ID = 0 WHERE B.BRANCH_ID = 1")).toString(),
               QStringLiteral("9901-00"));
-    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.STOCK_MOVEMENT_ACC "
-                                   "WHERE B.BRANCH_ID = 1")).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.FINANCIAL_ID = B.STOCK_MOVEMENT_ACC "
+                                   "AND A.BRANCH_ID = 0 WHERE B.BRANCH_ID = 1")).toString(),
               QStringLiteral("9911-00"));
-    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_INCOME_ACC FROM BRANCHES WHERE BRANCH_ID = 0")).toInt(), 9200);
+    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_TRANSACTIION_ACC || ' ' || STOCK_MOVEMENT_ACC || ' ' || BRANCH_INCOME_ACC FROM BRANCHES"
+                                   " WHERE BRANCH_ID = 0")).toString(),
+              QStringLiteral("9000 9100 9200"));
     EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM FINANCIAL WHERE FINANCIAL_ID = 9902")).toString(),
               QStringLiteral("Branch Jeddah Current"));
     // Each category made is a clearing account, its group filled as the
@@ -360,8 +365,8 @@ TEST_F(NewCompSetupTest, TheBasicChartOfThreeBranchesWithTheirInterBranchAccount
     }
     EXPECT_EQ(count(QStringLiteral("ACCOUNTS WHERE FINANCIAL_ID >= 8000")), interBranch.size()) << "no account of 8100";
     const auto branchAccount = [this](const char* column) {
-        return value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
-                                    "WHERE B.BRANCH_ID = 1")
+        return value(QStringLiteral("SELECT A.ACCOUNT_NAME FROM BRANCHES B JOIN ACCOUNTS A ON A.FINANCIAL_ID = B.%1 "
+                                    "AND A.BRANCH_ID = 0 WHERE B.BRANCH_ID = 1")
                          .arg(QString::fromLatin1(column)))
             .toString();
     };
@@ -406,8 +411,8 @@ TEST_F(NewCompSetupTest, BranchesFromTenTakeTheirOwnCategories)
         addBranch(branch, QStringLiteral("B%1").arg(branch).toLatin1().constData());
     NewCompSetup::CreateInterBranchAccounts();
     const auto category = [this](int branch, const char* column) {
-        return value(QStringLiteral("SELECT A.FINANCIAL_ID FROM BRANCHES B JOIN ACCOUNTS A ON A.ACCOUNT_ID = B.%1 "
-                                    "WHERE B.BRANCH_ID = %2")
+        return value(QStringLiteral("SELECT A.FINANCIAL_ID FROM BRANCHES B JOIN ACCOUNTS A ON A.FINANCIAL_ID = B.%1 "
+                                    "AND A.BRANCH_ID = 0 WHERE B.BRANCH_ID = %2")
                          .arg(QString::fromLatin1(column))
                          .arg(branch))
             .toInt();
