@@ -171,7 +171,12 @@ qint64 transactionAccount(int categoryBranch, int accountBranch, const char* mis
         category = dmMain->SelectFinancialCategory(QString());
     if (category < 1)
         fail(refusal);
-    return dmMain->ConvertFinancialToAnAccount(category, 0, accountBranch, -1, -1, -1, -1, -1);
+    // A category without an account in the other branch cannot carry the
+    // voucher across: stop here rather than write an item on no account.
+    const qint64 account = dmMain->ConvertFinancialToAnAccount(category, 0, accountBranch, -1, -1, -1, -1, -1);
+    if (account < 1)
+        fail(refusal);
+    return account;
 }
 
 // The items lie in the head office and one other branch, with a head office

@@ -305,6 +305,24 @@ TEST_F(JournalPosting, AVoucherOfTwoBranchesGetsItsInterBranchItems)
     EXPECT_EQ(header(voucher, "DEBIT_AMOUNT").value<Money>(), money("600"));
 }
 
+// A branch's transaction category with no account in the other branch
+// stops the posting with the reason, and nothing is written.
+TEST_F(JournalPosting, ABranchCategoryWithoutAnAccountInTheOtherBranchRefusesThePosting)
+{
+    j.book.addCategory(1500, QStringLiteral("Branch current accounts"), 1);
+    j.book.addAccount(1500, 1);
+    j.book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = 1500"));
+    j.book.mis().cdsBranches->refresh();
+    j.book.mis().LocateCurUserBranch();
+    j.book.reloadLedger();
+    const qint64 voucher = j.enter({{j.headOfficeCash, "300"}, {j.cash, "-300"}});
+    j.show(voucher);
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("There are no accounts for this financial category")}});
+    EXPECT_EQ(thrownMessage([&] { post(); }), QStringLiteral("BRANCH TRANSACTION ACCOUNT was not found, Order can not be posted"));
+    EXPECT_EQ(header(voucher, "POSTED").toInt(), 0);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1").arg(voucher)), 2);
+}
+
 TEST_F(JournalPosting, TheFirstPostedVoucherShutsEarlierPeriodsOfItsBranchOnly)
 {
     j.book.shutPeriods(1, QDate(2019, 3, 31));
