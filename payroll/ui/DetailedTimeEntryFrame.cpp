@@ -13,6 +13,7 @@
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
@@ -323,11 +324,10 @@ void TfrDetailedTimeEntry::fillPeriods()
     const Field& id = ds.fieldByName(QStringLiteral("PERIOD_ID"));
     const Field& start = ds.fieldByName(QStringLiteral("START_DATE"));
     const Field& last = ds.fieldByName(QStringLiteral("LAST_DATE"));
-    const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale();
     for (int recNo = 1; recNo <= ds.recordCount(); ++recNo)
         dbluPeriod->addItem(QStringLiteral("%1 - %2")
-                                .arg(locale.toString(ds.valueAt(recNo, start).toDate(), QLocale::ShortFormat),
-                                     locale.toString(fromDayNumber(ds.valueAt(recNo, last).toInt()), QLocale::ShortFormat)),
+                                .arg(DateText::formatDate(ds.valueAt(recNo, start).toDate()),
+                                     DateText::formatDate(fromDayNumber(ds.valueAt(recNo, last).toInt()))),
                             ds.valueAt(recNo, id));
     dbluPeriod->setCurrentIndex(dbluPeriod->findData(chosen));
 }
@@ -459,8 +459,7 @@ void TfrDetailedTimeEntry::showDay(int index)
     const MonthDay& day = m_month->Days[size_t(index)];
     const bool wasFilling = m_filling;
     m_filling = true;
-    const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale();
-    cell.Date->setText(locale.toString(fromDayNumber(day.Day.WorkedDate), QLocale::ShortFormat));
+    cell.Date->setText(DateText::formatDate(fromDayNumber(day.Day.WorkedDate)));
     const auto showType = [](QComboBox* box, int code) {
         while (box->count() > dte::DayTypeCount)
             box->removeItem(dte::DayTypeCount);

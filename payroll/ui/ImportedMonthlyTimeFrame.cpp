@@ -5,6 +5,7 @@
 #include "payroll/MonthlyTimeSaving.h"
 #include "payroll/TimeSheetEdits.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
@@ -90,6 +91,7 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
 
     auto* top = new QFormLayout;
     dbluPeriod = new QComboBox(this);
+    dbluPeriod->setObjectName(QStringLiteral("dbluPeriod"));
     dbluEmp = new QComboBox(this);
     auto* periodRow = new QHBoxLayout;
     periodRow->addWidget(dbluPeriod, 1);
@@ -196,11 +198,10 @@ void TfrImportedMonthlyTime::loadPeriods(qint64 chosen)
     DbQuery periods(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_ID, START_DATE, LAST_DATE FROM PA_PAY_PERIODS"
                                                    " WHERE BRANCH_ID = :BRANCH ORDER BY START_DATE DESC"));
     periods.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
-    const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale();
     for (periods.open(); !periods.eof(); periods.next())
         dbluPeriod->addItem(QStringLiteral("%1 - %2")
-                                .arg(locale.toString(periods.value(1).toDate(), QLocale::ShortFormat),
-                                     locale.toString(fromDayNumber(periods.value(2).toInt()), QLocale::ShortFormat)),
+                                .arg(DateText::formatDate(periods.value(1).toDate()),
+                                     DateText::formatDate(fromDayNumber(periods.value(2).toInt()))),
                             periods.value(0));
     if (chosen)
         dbluPeriod->setCurrentIndex(dbluPeriod->findData(chosen));

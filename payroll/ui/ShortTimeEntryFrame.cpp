@@ -10,6 +10,7 @@
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
@@ -383,13 +384,12 @@ void TfrShortTimeEntry::FillPeriods()
                                                    " ORDER BY START_DATE DESC"));
     periods.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
     periods.setParam(QStringLiteral("TYPE"), PeriodType());
-    const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale();
     for (periods.open(); !periods.eof(); periods.next()) {
         const PayPeriodState state = PayPeriodStateOf(periods.value(3));
         if (state >= PayPeriodState::Posted && !cbShowAll->isChecked())
             continue;
-        dbluPeriod->addItem(QStringLiteral("%1 - %2").arg(locale.toString(periods.value(1).toDate(), QLocale::ShortFormat),
-                                                          locale.toString(fromDayNumber(periods.value(2).toInt()), QLocale::ShortFormat)),
+        dbluPeriod->addItem(QStringLiteral("%1 - %2").arg(DateText::formatDate(periods.value(1).toDate()),
+                                                          DateText::formatDate(fromDayNumber(periods.value(2).toInt()))),
                             periods.value(0));
         dbluPeriod->setItemData(dbluPeriod->count() - 1, PayPeriodStateName(periods.value(3).toInt()), Qt::ToolTipRole);
     }
@@ -680,8 +680,7 @@ void TfrShortTimeEntry::btnEditDetailClick()
     const bool locked = day.ReadOnly || ((day.First == u'W' || day.First == u'H') && (day.Second == u'W' || day.Second == u'H'));
     {
         TfmTimeSheetDetail dialog;
-        const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale();
-        dialog.edRecDate->setText(locale.toString(fromDayNumber(day.Date), QLocale::ShortFormat));
+        dialog.edRecDate->setText(DateText::formatDate(fromDayNumber(day.Date)));
         dialog.Panel1->setEnabled(!locked);
         dialog.exec();
     }

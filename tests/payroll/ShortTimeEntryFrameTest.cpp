@@ -10,6 +10,7 @@
 #include "payroll/ui/ShortTimeEntryFrame.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
 #include "platform/ui/DbControls.h"
+#include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -371,7 +372,7 @@ TEST_P(ShortTimeEntryFrame, TheDayDetailChangesTheClickedEmployeesDay)
         click(frame.btnEditDetail);
         ASSERT_TRUE(handled);
         EXPECT_EQ(shownName, name);
-        EXPECT_EQ(shownDate, (GetParam() ? QLocale(QLocale::Arabic) : QLocale()).toString(QDate(2024, 4, c.day), QLocale::ShortFormat));
+        EXPECT_EQ(shownDate, DateText::formatDate(QDate(2024, 4, c.day)));
         EXPECT_EQ(hours(c.employee, c.day), c.hours);
         EXPECT_EQ(hours(3 - c.employee, c.day), 8.0);
         EXPECT_EQ(count(QStringLiteral("1 = 1")), stored);
