@@ -96,6 +96,9 @@ TfrCustReturnDetail::TfrCustReturnDetail(QWidget* owner)
     DBEdit4 = Bound<DBText>(pnlMain, MasterDs, "DBEdit4", "AMOUNT");
     DBEdit2 = Bound<DBText>(pnlMain, MasterDs, "DBEdit2", "TaxTotal");
     edDiscount = Bound<DBEdit>(pnlMain, MasterDs, "edDiscount", "DISCOUNT");
+    // Masked, the discount shows a dash for each of its characters, not the
+    // dots of a password.
+    edDiscount->setStyleSheet(QStringLiteral("lineedit-password-character: 45"));
     DBEdit7 = Bound<DBText>(pnlMain, MasterDs, "DBEdit7", "balance");
     for (DBEdit* readOnly : {DBEdit14, DBEdit6, edDiscount})
         readOnly->setReadOnly(true);

@@ -650,6 +650,10 @@ TEST_F(CreditNotes, ANewNoteIsEnteredSavedAndPostedInTheFrame)
         EXPECT_EQ(frame.FormLanguageIsArabic, language.arabic);
         EXPECT_EQ(frame.btnPayment->text(), QString::fromUtf8(language.paymentCaption));
         EXPECT_TRUE(frame.dbluInvoiceNo->isEnabled());
+        // Until posted, the discount's characters show as dashes.
+        EXPECT_EQ(frame.edDiscount->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(frame.edDiscount->displayText(), QString(frame.edDiscount->text().size(), u'-'));
+        EXPECT_FALSE(frame.edDiscount->text().isEmpty());
         ASSERT_TRUE(frame.Edit1->isEnabled());
         frame.Edit1->setText(QString::number(language.invoice));
         frame.Edit1Change();
