@@ -10,6 +10,7 @@
 #include "platform/dataset/DataPacketFormats.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbColumn.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoiceEntry.h"
@@ -27,8 +28,13 @@
 #include <QList>
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace InvoiceVoucher {
+// Columns of a row and the values a statement wrote in them.
+using TWrittenColumns = std::vector<std::pair<QString, QVariant>>;
+
 [[noreturn]] void refuse(const char* text)
 {
     throw TPostingRefused{tr(text)};
@@ -437,26 +443,35 @@ QString voucherDescription(const TInvoice& inv)
 }
 
 // The invoice marked posted in one statement: its link entry, the employee
-// who posted it (kept when none), its rate, and, without a due date, the
-// customer's terms: its date plus the net days, on the date itself when the
-// customer has none.
-void markPosted(const TInvoice& inv, qint64 entry, int transaction)
+// who posted it (kept when none), its rate, the drawing of its cost layers
+// (kept when none was drawn), and, without a due date, the customer's
+// terms: its date plus the net days, on the date itself when the customer
+// has none. Answers the columns it set as the row now holds them.
+TWrittenColumns markPosted(const TInvoice& inv, qint64 entry, qint64 drawing, int transaction)
 {
     const QVariantMap values{{QStringLiteral("ENTRY"), entry},
                              {QStringLiteral("EMP"), inv.Employee > 0 ? QVariant(inv.Employee) : QVariant()},
                              {QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)},
+                             {QStringLiteral("COST"), drawing != 0 ? QVariant(drawing) : QVariant()},
                              {QStringLiteral("ID"), inv.Id}};
     DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE CUST_INVOICES I SET I.POSTED = 1, I.RELEATED_REC_REF = :ENTRY,"
                                                 " I.EMPLOYEE_ID = COALESCE(CAST(:EMP AS INTEGER), I.EMPLOYEE_ID), I.XCHNG_RATE = :RATE,"
+                                                " I.COST_ID = COALESCE(CAST(:COST AS BIGINT), I.COST_ID),"
                                                 " I.DUE_DATE = COALESCE(I.DUE_DATE, I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS"
                                                 " FROM CUSTOMERS C WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0))"
-                                                " WHERE I.INVOICE_ID = :ID"));
+                                                " WHERE I.INVOICE_ID = :ID"
+                                                " RETURNING POSTED, RELEATED_REC_REF, EMPLOYEE_ID, XCHNG_RATE, COST_ID, DUE_DATE"));
     mark.setTransaction(transaction);
     mark.setParams(values);
     ExecuteChangingARow(mark);
+    TWrittenColumns written;
+    const QList<DbColumn>& columns = mark.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        written.emplace_back(columns[i].name, mark.value(i));
+    return written;
 }
 
-void post(const TInvoice& inv, int transaction)
+TWrittenColumns post(const TInvoice& inv, int transaction)
 {
     // The invoice row is taken for this posting: another workstation's
     // posting of it waits or fails, and one posted meanwhile is refused.
@@ -466,13 +481,15 @@ void post(const TInvoice& inv, int transaction)
     if (!costs.active())
         costs.createDataSet();
     costs.emptyDataSet();
+    qint64 drawing = 0;
     if (inv.OrderId != 0) {
         if (!LoadShipmentCostOfSale(inv.OrderId, transaction))
             fail("Error updating inventory quantity tables");
     } else {
+        // The drawing's number goes into COST_ID with the posted mark.
         RequiredService(PostingLedgerServices().DrawSoldPartsFromCostLayers, "DrawSoldPartsFromCostLayers")(
             QStringLiteral("CUST_INVOICES"), QStringLiteral("CUST_INV_ITEMS"), *dmSales->cdsCustInvoices,
-            QStringLiteral("QUANTITY"));
+            QStringLiteral("QUANTITY"), &drawing);
     }
 
     const QList<TItem> items = readItems(inv.Id, transaction);
@@ -508,7 +525,7 @@ void post(const TInvoice& inv, int transaction)
                                         inv.Period);
         dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
     }
-    markPosted(inv, entry, transaction);
+    const TWrittenColumns written = markPosted(inv, entry, drawing, transaction);
 
     // The order or project learns of its invoice in the same transaction,
     // through procedures that may change only that.
@@ -523,6 +540,7 @@ void post(const TInvoice& inv, int transaction)
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PROJECT_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
                                transaction);
     }
+    return written;
 }
 
 // Goes to the invoice in the header list as a locate does, the frames
@@ -537,7 +555,10 @@ bool locateInvoice(ClientDataSet& header, qint64 invoiceId)
     return true;
 }
 
-void rereadInvoice(qint64 invoiceId)
+// The list's row of the posted invoice takes the columns the posting set,
+// as the database holds them; the row is read again only when the list
+// cannot take them so.
+void showPosted(qint64 invoiceId, const TWrittenColumns& written)
 {
     ClientDataSet& header = *dmSales->cdsCustInvoices;
     if (!header.active())
@@ -546,7 +567,7 @@ void rereadInvoice(qint64 invoiceId)
         header.setFiltered(false);
         header.setFilter({});
     }
-    if (locateInvoice(header, invoiceId) && header.changeCount() == 0)
+    if (locateInvoice(header, invoiceId) && header.changeCount() == 0 && !header.refreshCurrentValues(written))
         refreshRecord(header);
 }
 }
@@ -555,6 +576,7 @@ using namespace InvoiceVoucher;
 TInvoicePostOutcome PostCustomerInvoice()
 {
     TInvoice inv;
+    TWrittenColumns written;
     const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
             inv = readInvoice();
@@ -562,13 +584,13 @@ TInvoicePostOutcome PostCustomerInvoice()
             setUpCurrency(inv);
             askCounterCategory(inv);
         },
-        [&](int transaction) { post(inv, transaction); },
+        [&](int transaction) { written = post(inv, transaction); },
         [] {
             if (dmMain->cdsSoldPartCostInfo->active())
                 dmMain->cdsSoldPartCostInfo->emptyDataSet();
         });
     if (outcome == TInvoicePostOutcome::Posted)
-        rereadInvoice(inv.Id);
+        showPosted(inv.Id, written);
     return outcome;
 }
 
