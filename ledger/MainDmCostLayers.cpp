@@ -97,27 +97,23 @@ qint64 highestEntry(const char* table)
 }
 
 // A number from the generator, above every number the table holds (rows
-// written before the generator was used): unique and rising.
+// written before the generator was used): unique and rising. The number
+// comes with what the key's index tells at once, in the same request:
+// whether a row holds it or a higher one; the highest is read only then.
 qint64 nextNumber(const char* generator, const char* table)
 {
-    DbConnection& connection = dmMis->sqlConn;
-    const std::optional<int> transaction = dmMain->CallerTransaction();
-    const QString next = QStringLiteral("SELECT GEN_ID(%1, CAST(:STEP AS BIGINT)) FROM RDB$DATABASE").arg(QString::fromLatin1(generator));
-    DbQuery take(connection, next);
-    take.setTransaction(transaction);
+    DbQuery take(dmMis->sqlConn, QStringLiteral("EXECUTE BLOCK (STEP BIGINT = :STEP) RETURNS (NUMBER BIGINT, ABOVE SMALLINT) AS"
+                                                " BEGIN NUMBER = GEN_ID(%1, :STEP);"
+                                                " ABOVE = IIF(EXISTS(SELECT 1 FROM %2 WHERE ENTRY_ID >= :NUMBER), 1, 0); SUSPEND; END")
+                                     .arg(QString::fromLatin1(generator), QString::fromLatin1(table)));
+    take.setTransaction(dmMain->CallerTransaction());
     take.setParam(QStringLiteral("STEP"), 1);
     take.open();
     const qint64 number = take.value(0).toLongLong();
+    const bool above = take.value(1).toInt() != 0;
     take.close();
-    // The key's index tells at once that no row holds the number or a
-    // higher one; the highest is read only when one does.
-    DbQuery above(connection, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE ENTRY_ID >= :NUMBER").arg(QString::fromLatin1(table)));
-    above.setTransaction(transaction);
-    above.setParam(QStringLiteral("NUMBER"), number);
-    above.open();
-    if (above.eof())
+    if (!above)
         return number;
-    above.close();
     const qint64 max = highestEntry(table);
     if (number > max)
         return number;

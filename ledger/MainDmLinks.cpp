@@ -17,6 +17,7 @@
 #include "startup/MisDm.h"
 
 #include <QScopeGuard>
+#include <unordered_map>
 
 namespace {
 // Set while RefreshButCancelAllChangesIfNeccessay takes the user back to
@@ -157,14 +158,22 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
     // Link numbers of a record kind come from KEYS, so that two postings
     // never share one; the counter starts above the numbers in use (read
     // only while the kind has no KEYS row: the start is not used after).
+    // A kind seen counting is not asked again under the same generation of
+    // the connection: the program never removes a counter.
+    static std::unordered_map<qint16, quint64> countingKinds;
     const auto nextEntry = [&] {
         const QString counter = QStringLiteral("RELATED_KIND_%1").arg(RelTblNo);
-        DbQuery known(connection, QStringLiteral("SELECT 1 FROM KEYS WHERE TABLE_NAME = :NAME"));
-        known.setTransaction(transaction);
-        known.setParam(QStringLiteral("NAME"), counter);
-        known.open();
-        const bool counting = !known.eof();
-        known.close();
+        const auto seen = countingKinds.find(RelTblNo);
+        bool counting = seen != countingKinds.end() && seen->second == connection.generation();
+        if (!counting) {
+            DbQuery known(connection, QStringLiteral("SELECT 1 FROM KEYS WHERE TABLE_NAME = :NAME"));
+            known.setTransaction(transaction);
+            known.setParam(QStringLiteral("NAME"), counter);
+            known.open();
+            counting = !known.eof();
+            if (counting)
+                countingKinds[RelTblNo] = connection.generation();
+        }
         qint64 start = 1;
         if (!counting) {
             DbQuery highest(connection,

@@ -10,6 +10,7 @@
 #include "platform/dataset/DataPacketFormats.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbColumn.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/CustInvoiceEntry.h"
@@ -31,6 +32,9 @@
 #include <vector>
 
 namespace InvoiceVoucher {
+// Columns of a row and the values a statement wrote in them.
+using TWrittenColumns = std::vector<std::pair<QString, QVariant>>;
+
 [[noreturn]] void refuse(const char* text)
 {
     throw TPostingRefused{tr(text)};
@@ -439,26 +443,35 @@ QString voucherDescription(const TInvoice& inv)
 }
 
 // The invoice marked posted in one statement: its link entry, the employee
-// who posted it (kept when none), its rate, and, without a due date, the
-// customer's terms: its date plus the net days, on the date itself when the
-// customer has none.
-void markPosted(const TInvoice& inv, qint64 entry, int transaction)
+// who posted it (kept when none), its rate, the drawing of its cost layers
+// (kept when none was drawn), and, without a due date, the customer's
+// terms: its date plus the net days, on the date itself when the customer
+// has none. Answers the columns it set as the row now holds them.
+TWrittenColumns markPosted(const TInvoice& inv, qint64 entry, qint64 drawing, int transaction)
 {
     const QVariantMap values{{QStringLiteral("ENTRY"), entry},
                              {QStringLiteral("EMP"), inv.Employee > 0 ? QVariant(inv.Employee) : QVariant()},
                              {QStringLiteral("RATE"), QVariant::fromValue(inv.Ri)},
+                             {QStringLiteral("COST"), drawing != 0 ? QVariant(drawing) : QVariant()},
                              {QStringLiteral("ID"), inv.Id}};
     DbQuery mark(dmMis->sqlConn, QStringLiteral("UPDATE CUST_INVOICES I SET I.POSTED = 1, I.RELEATED_REC_REF = :ENTRY,"
                                                 " I.EMPLOYEE_ID = COALESCE(CAST(:EMP AS INTEGER), I.EMPLOYEE_ID), I.XCHNG_RATE = :RATE,"
+                                                " I.COST_ID = COALESCE(CAST(:COST AS BIGINT), I.COST_ID),"
                                                 " I.DUE_DATE = COALESCE(I.DUE_DATE, I.ENTRY_DATE + COALESCE((SELECT C.NET_DAYS"
                                                 " FROM CUSTOMERS C WHERE C.CUSTOMER_ID = I.CUSTOMER_ID), 0))"
-                                                " WHERE I.INVOICE_ID = :ID"));
+                                                " WHERE I.INVOICE_ID = :ID"
+                                                " RETURNING POSTED, RELEATED_REC_REF, EMPLOYEE_ID, XCHNG_RATE, COST_ID, DUE_DATE"));
     mark.setTransaction(transaction);
     mark.setParams(values);
     ExecuteChangingARow(mark);
+    TWrittenColumns written;
+    const QList<DbColumn>& columns = mark.columns();
+    for (int i = 0; i < columns.size(); ++i)
+        written.emplace_back(columns[i].name, mark.value(i));
+    return written;
 }
 
-void post(const TInvoice& inv, int transaction)
+TWrittenColumns post(const TInvoice& inv, int transaction)
 {
     // The invoice row is taken for this posting: another workstation's
     // posting of it waits or fails, and one posted meanwhile is refused.
@@ -468,13 +481,15 @@ void post(const TInvoice& inv, int transaction)
     if (!costs.active())
         costs.createDataSet();
     costs.emptyDataSet();
+    qint64 drawing = 0;
     if (inv.OrderId != 0) {
         if (!LoadShipmentCostOfSale(inv.OrderId, transaction))
             fail("Error updating inventory quantity tables");
     } else {
+        // The drawing's number goes into COST_ID with the posted mark.
         RequiredService(PostingLedgerServices().DrawSoldPartsFromCostLayers, "DrawSoldPartsFromCostLayers")(
             QStringLiteral("CUST_INVOICES"), QStringLiteral("CUST_INV_ITEMS"), *dmSales->cdsCustInvoices,
-            QStringLiteral("QUANTITY"));
+            QStringLiteral("QUANTITY"), &drawing);
     }
 
     const QList<TItem> items = readItems(inv.Id, transaction);
@@ -510,7 +525,7 @@ void post(const TInvoice& inv, int transaction)
                                         inv.Period);
         dmSales->UpdateArAccountBalance(inv.Customer, inv.FiscalYear, inv.Period, -amount);
     }
-    markPosted(inv, entry, transaction);
+    const TWrittenColumns written = markPosted(inv, entry, drawing, transaction);
 
     // The order or project learns of its invoice in the same transaction,
     // through procedures that may change only that.
@@ -525,6 +540,7 @@ void post(const TInvoice& inv, int transaction)
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PROJECT_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
                                transaction);
     }
+    return written;
 }
 
 // The costs the posting gave the invoice's items, the one item column it
@@ -546,13 +562,14 @@ void readItemCostsBack(qint64 invoiceId)
         items.refresh();
 }
 
-// The posted invoice read back into the header list and its items, then
-// gone to as a locate does, the frames hearing of the move. The invoice
-// posted is mostly the one the list stands on: its row is read again by its
-// key and its items take the posting's costs, before the list goes back to
-// it by its bookmark, without reading the rest of the list and searching
-// every invoice.
-void rereadInvoice(qint64 invoiceId)
+// The posted invoice shown again: the header list's row takes the columns
+// the posting set, as the database holds them (the row is read again only
+// when the list cannot take them so), and its items the posting's costs;
+// then the list goes to it as a locate does, the frames hearing of the
+// move. The invoice posted is mostly the one the list stands on: it is gone
+// back to by its bookmark, without reading the rest of the list and
+// searching every invoice.
+void showPosted(qint64 invoiceId, const TWrittenColumns& written)
 {
     ClientDataSet& header = *dmSales->cdsCustInvoices;
     if (!header.active())
@@ -561,13 +578,16 @@ void rereadInvoice(qint64 invoiceId)
         header.setFiltered(false);
         header.setFilter({});
     }
-    if (header.isEmpty() || header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() != invoiceId) {
-        if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId) && header.changeCount() == 0)
+    const auto takeWritten = [&] {
+        if (header.changeCount() == 0 && !header.refreshCurrentValues(written))
             refreshRecord(header);
+    };
+    if (header.isEmpty() || header.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() != invoiceId) {
+        if (header.locate(QStringLiteral("INVOICE_ID"), invoiceId))
+            takeWritten();
         return;
     }
-    if (header.changeCount() == 0)
-        refreshRecord(header);
+    takeWritten();
     readItemCostsBack(invoiceId);
     header.gotoBookmark(header.bookmark());
 }
@@ -577,6 +597,7 @@ using namespace InvoiceVoucher;
 TInvoicePostOutcome PostCustomerInvoice()
 {
     TInvoice inv;
+    TWrittenColumns written;
     const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
             inv = readInvoice();
@@ -584,13 +605,13 @@ TInvoicePostOutcome PostCustomerInvoice()
             setUpCurrency(inv);
             askCounterCategory(inv);
         },
-        [&](int transaction) { post(inv, transaction); },
+        [&](int transaction) { written = post(inv, transaction); },
         [] {
             if (dmMain->cdsSoldPartCostInfo->active())
                 dmMain->cdsSoldPartCostInfo->emptyDataSet();
         });
     if (outcome == TInvoicePostOutcome::Posted)
-        rereadInvoice(inv.Id);
+        showPosted(inv.Id, written);
     return outcome;
 }
 

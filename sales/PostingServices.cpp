@@ -15,8 +15,8 @@ TPostingLedgerServices LedgerPostingServices()
         return dmMain->GetPartSaleAccount(PartId, EmpId, BranchId, DepId, DivId);
     };
     services.DrawSoldPartsFromCostLayers = [](const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
-                                              const QString& QuantityField) {
-        return dmMain->DrawSoldPartsFromCostLayers(HeaderTable, ItemTable, Header, QuantityField);
+                                              const QString& QuantityField, qint64* DrawingId) {
+        return dmMain->DrawSoldPartsFromCostLayers(HeaderTable, ItemTable, Header, QuantityField, DrawingId);
     };
     services.CalcPartLineTaxes = [](TLineTaxes& Taxes, qint64 PartId, Money Amount) {
         TdmMain::TPartLineTaxes result;

@@ -33,9 +33,11 @@ struct TPostingLedgerServices {
     // division; 0 when none results.
     std::function<qint64(qint64 PartId, int EmpId, int BranchId, int DepId, int DivId)> PartSaleAccount;
     // Draws the stored items' quantities of the document on the header's
-    // current row from the cost layers and fills dmMain->cdsSoldPartCostInfo.
+    // current row from the cost layers and fills dmMain->cdsSoldPartCostInfo;
+    // with DrawingId the drawing's number comes back there for the caller to
+    // write in the header's COST_ID.
     std::function<bool(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
-                       const QString& QuantityField)>
+                       const QString& QuantityField, qint64* DrawingId)>
         DrawSoldPartsFromCostLayers;
     // The taxes of a line of the part (0: the current part of
     // dmMain->cdsInvParts) on the amount.

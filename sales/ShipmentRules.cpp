@@ -368,7 +368,7 @@ void writePosting(ClientDataSet& shipment, int transaction)
         costs.createDataSet();
     costs.emptyDataSet();
     const bool drawn = RequiredService(PostingLedgerServices().DrawSoldPartsFromCostLayers, "DrawSoldPartsFromCostLayers")(
-        QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), shipment, QStringLiteral("QUANTITY"));
+        QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), shipment, QStringLiteral("QUANTITY"), nullptr);
     if (!drawn || costs.isEmpty())
         throw AppError(TranslateMessageText(QStringLiteral("Error updating inventory quantity tables")));
     DbConnection& conn = dmMis->sqlConn;

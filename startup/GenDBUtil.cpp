@@ -294,9 +294,12 @@ struct NextKeyStatements::Private {
     std::unordered_map<QString, QString> tableNames;
     // Key columns of the tables found so far.
     std::unordered_map<QString, QString> keyColumns;
+    // Names the catalogue held no table of (counters of their own), with
+    // the connection's generation they were asked under.
+    std::unordered_map<QString, quint64> noTables;
 };
 
-NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}, {}, {}}) {}
+NextKeyStatements::NextKeyStatements(DbConnection& connection) : d(new Private{connection, {}, {}, {}, {}}) {}
 
 NextKeyStatements::~NextKeyStatements() = default;
 
@@ -331,9 +334,15 @@ QString NextKeyStatements::keyColumn(const QString& table, int transaction)
     const auto found = d->keyColumns.find(table);
     if (found != d->keyColumns.end())
         return found->second;
+    const quint64 generation = d->connection.generation();
+    const auto none = d->noTables.find(table);
+    if (none != d->noTables.end() && none->second == generation)
+        return {};
     const QString column = keyColumnOf(statement(QString::fromLatin1(KeyColumnSql)), table, transaction);
     if (!column.isEmpty())
         d->keyColumns.emplace(table, column);
+    else
+        d->noTables[table] = generation;
     return column;
 }
 

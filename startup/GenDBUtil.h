@@ -74,7 +74,8 @@ public:
     QString tableName(const QString& table, std::optional<int> transaction = std::nullopt);
     // The table's key column (its first column, catalogue spelling): read
     // with the table's name, else in the transaction given until it is
-    // found, then kept; empty for a table the catalogue does not hold.
+    // found, then kept; empty for a table the catalogue does not hold,
+    // asked again only when the connection's generation has changed.
     QString keyColumn(const QString& table, int transaction);
 
 private:

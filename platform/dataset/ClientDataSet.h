@@ -358,6 +358,14 @@ public:
     // or waiting for its first use, not browsing, holding changes, rows
     // still to fetch, a key it does not hold): the caller reads it again.
     bool refreshValuesByKey(const QString& keyField, const QString& field, const std::vector<std::pair<qint64, QVariant>>& values);
+    // The database now holds these values of these fields for the current
+    // row, written by the caller: the row takes them as read, outside the
+    // change log, with one DataSetChanged (a change of that row alone).
+    // False, nothing changed, when the dataset cannot take them so (closed
+    // or waiting for its first use, not browsing, empty, holding changes, a
+    // field it lacks or that is not a data field): the caller reads the row
+    // again.
+    bool refreshCurrentValues(const std::vector<std::pair<QString, QVariant>>& values);
 
     // Whole data, change log included. Setting data gives the
     // dataset rows of its own: clones of it keep the rows they shared.

@@ -1164,6 +1164,27 @@ bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& f
     return true;
 }
 
+bool ClientDataSet::refreshCurrentValues(const std::vector<std::pair<QString, QVariant>>& values)
+{
+    if (d->openPending || d->state != DataSetState::Browse || isEmpty() || changeCount() != 0)
+        return false;
+    DataStore& store = *d->store;
+    std::vector<QVariant> cells = store.rowValues(d->current);
+    for (const auto& [name, value] : values) {
+        const Field* field = findField(name);
+        if (!field || field->m_kind != FieldKind::Data)
+            return false;
+        cells[size_t(field->m_slot)] = FieldValue::convert(value, field->m_type, field->m_size, field->m_scale, field->m_name);
+    }
+    const int from = d->currentPlace();
+    d->operating = true;
+    store.writeRow(d->current, cells.data());
+    d->operating = false;
+    d->alonePending = from;
+    d->notify(DataSetEvent::DataSetChanged);
+    return true;
+}
+
 void ClientDataSet::correctRow(RowId row, const QVariantList& values)
 {
     d->checkActive();

@@ -108,7 +108,7 @@ protected:
         saleAccount = {{1, account(Sales)}, {2, account(Sales)}};
         TPostingLedgerServices& services = PostingLedgerServices();
         services.PartSaleAccount = [this](qint64 part, int, int, int, int) { return saleAccount.value(part); };
-        services.DrawSoldPartsFromCostLayers = [this](const QString&, const QString&, ClientDataSet&, const QString&) {
+        services.DrawSoldPartsFromCostLayers = [this](const QString&, const QString&, ClientDataSet&, const QString&, qint64*) {
             ClientDataSet& info = *dmMain->cdsSoldPartCostInfo;
             for (const CostRow& row : drawn)
                 info.appendRecord({QVariant::fromValue(money(row.cost)), row.inventAcc, row.inventCostAcc, row.saleAcc});
@@ -299,7 +299,7 @@ TEST_F(InvoicePosting, TheListStandsOnThePostedInvoiceAndItsFramesHearOfIt)
 
 // The posting gives an invoice without a due date the customer's terms:
 // dated 10 January, due 30 days later, on the day itself with no or empty
-// net days; a due date the user gave is kept.
+// net days; a due date the user gave is kept. The list's row shows it.
 TEST_F(InvoicePosting, PostingSetsTheDueDateFromTheCustomersNetDays)
 {
     const struct {
@@ -319,6 +319,7 @@ TEST_F(InvoicePosting, PostingSetsTheDueDateFromTheCustomersNetDays)
         addInvoice(c.invoice, 1, {{QStringLiteral("DUE_DATE"), c.typed}}, {{1, "1", "10", "0"}});
         ASSERT_EQ(post(c.invoice), TInvoicePostOutcome::Posted);
         EXPECT_EQ(book.value(QStringLiteral("SELECT DUE_DATE FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(c.invoice)).toDate(), c.due);
+        EXPECT_EQ(book.sales().cdsCustInvoices->fieldByName(QStringLiteral("DUE_DATE")).asDate(), c.due);
     }
 }
 
@@ -937,7 +938,9 @@ TEST_F(InvoicePosting, PaymentTakesThePostedInvoiceOffTheOutstandingList)
 
 // The same posting on the ledger's own services: the parts' company
 // categories give the sale, inventory and cost-of-sale accounts, the
-// first-in-first-out layers at 30 and 60 give the cost of sale.
+// first-in-first-out layers at 30 and 60 give the cost of sale, and the
+// invoice names their drawing. The list's row holds what the posting wrote,
+// as read rows.
 TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
 {
     PostingLedgerServices() = LedgerPostingServices();
@@ -955,7 +958,21 @@ TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
     EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money("120"));
     EXPECT_EQ(onAccount(voucher, account(Inventory)), money("-120"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("320"));
-    EXPECT_GT(book.value(QStringLiteral("SELECT COST_ID FROM CUST_INVOICES WHERE INVOICE_ID = 580")).toLongLong(), 0);
+    const qint64 drawing = book.value(QStringLiteral("SELECT COST_ID FROM CUST_INVOICES WHERE INVOICE_ID = 580")).toLongLong();
+    EXPECT_GT(drawing, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = %1").arg(drawing)), 2);
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), 580);
+    const auto stored = [this](const char* column) {
+        return book.value(QStringLiteral("SELECT %1 FROM CUST_INVOICES WHERE INVOICE_ID = 580").arg(QString::fromLatin1(column)));
+    };
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("RELEATED_REC_REF")).asLargeInt(), stored("RELEATED_REC_REF").toLongLong());
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), stored("EMPLOYEE_ID").toInt());
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("XCHNG_RATE")).asMoney(), money("1"));
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("COST_ID")).asLargeInt(), drawing);
+    EXPECT_EQ(invoices.fieldByName(QStringLiteral("DUE_DATE")).asDate(), stored("DUE_DATE").toDate());
+    EXPECT_EQ(invoices.changeCount(), 0);
 }
 
 // The invoice frame: Post posts the invoice shown, which then is

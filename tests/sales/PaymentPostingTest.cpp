@@ -108,7 +108,9 @@ protected:
         saleAccount = {{1, sales[0]}, {2, sales[1]}, {3, sales[2]}, {4, account(OtherSales)}};
         TPostingLedgerServices& services = PostingLedgerServices();
         services.PartSaleAccount = [this](qint64 part, int, int, int, int) { return saleAccount.value(part); };
-        services.DrawSoldPartsFromCostLayers = [](const QString&, const QString&, ClientDataSet&, const QString&) { return true; };
+        services.DrawSoldPartsFromCostLayers = [](const QString&, const QString&, ClientDataSet&, const QString&, qint64*) {
+            return true;
+        };
         services.CalcPartLineTaxes = [](TLineTaxes&, qint64, Money) { return true; };
     }
     void TearDown() override { PostingLedgerServices() = LedgerPostingServices(); }

@@ -78,7 +78,7 @@ protected:
         TPostingLedgerServices& services = PostingLedgerServices();
         services.PartSaleAccount = [this](qint64, int, int, int, int) { return account(Sales); };
         // The layers give every unit at 7.5.
-        services.DrawSoldPartsFromCostLayers = [this](const QString&, const QString&, ClientDataSet& header, const QString&) {
+        services.DrawSoldPartsFromCostLayers = [this](const QString&, const QString&, ClientDataSet& header, const QString&, qint64*) {
             const QVariant units = shippedUnits(header.fieldByName(QStringLiteral("SHIPMENT_ID")).asLargeInt());
             const Money cost = units.value<Money>().multipliedBy(money("7.5"));
             dmMain->cdsSoldPartCostInfo->appendRecord(

@@ -1068,6 +1068,68 @@ TEST(ClientDataSet, ValuesJustWrittenArePutIntoTheListByTheirKey)
     }
 }
 
+// Values a caller has just written to the database for the current row
+// go into it as read values: nothing is read again, the order and totals
+// follow, the change log stays empty, the cursor stays on the row. A list
+// that cannot take them so is left as it was for the caller to read again.
+TEST(ClientDataSet, ValuesJustWrittenArePutIntoTheCurrentRow)
+{
+    const std::vector<std::pair<QString, QVariant>> written{{QStringLiteral("QTY"), 50},
+                                                            {QStringLiteral("NAME"), QStringLiteral("Big bolt")}};
+    CountingProvider provider;
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    Field& total = ds.addAggregate(QStringLiteral("TotalQty"), QStringLiteral("Sum(QTY)"));
+    ds.open();
+    ds.setIndexFieldNames(QStringLiteral("QTY"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("ID"), 1));
+    int changes = 0;
+    ds.afterPost = [&changes](ClientDataSet&) { ++changes; };
+    ASSERT_TRUE(ds.refreshCurrentValues(written));
+    EXPECT_EQ(ids(ds), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Big bolt"));
+    EXPECT_EQ(total.asInteger(), 70);
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(provider.fetches, 1);
+
+    const struct {
+        const char* what;
+        std::function<void(ClientDataSet&)> before;
+        std::vector<std::pair<QString, QVariant>> values;
+    } refused[] = {
+        {"a field it does not hold", [](ClientDataSet&) {}, {{QStringLiteral("QTY"), 50}, {QStringLiteral("PRICE"), 1}}},
+        {"a field that is not a data field",
+         [](ClientDataSet&) {},
+         {{QStringLiteral("QTY"), 50}, {QStringLiteral("TotalQty"), 1}}},
+        {"changes of its own",
+         [](ClientDataSet& list) {
+             list.locate(QStringLiteral("ID"), 1);
+             list.edit();
+             list.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Screw"));
+             list.post();
+         },
+         written},
+        {"a record being edited", [](ClientDataSet& list) { list.edit(); }, written},
+        {"waiting for its first use", [](ClientDataSet& list) { list.refreshOnNextUse(); }, written},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        ClientDataSet list;
+        list.setProvider(&provider);
+        list.addAggregate(QStringLiteral("TotalQty"), QStringLiteral("Sum(QTY)"));
+        list.open();
+        r.before(list);
+        const int fetches = provider.fetches;
+        EXPECT_FALSE(list.refreshCurrentValues(r.values));
+        EXPECT_EQ(provider.fetches, fetches);
+        list.cancel();
+        list.cancelUpdates();
+        EXPECT_EQ(list.lookup(QStringLiteral("ID"), 1, QStringLiteral("QTY")).toInt(), 10);
+    }
+}
+
 namespace {
 
 // Hands out rows in packets, as a provider that keeps its query open would.
