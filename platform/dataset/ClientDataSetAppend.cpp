@@ -1,7 +1,8 @@
-// Rows appended at once with their values written as they lie: staged in a
-// table of the data fields' types, checked row by row as appendRows checks
-// them, then taken by the store whole (a store without a unique index) or
-// through the key checks of appendRows.
+// Rows appended at once with their values written as they lie, checked row
+// by row as appendRows checks them: into a store without a unique index
+// straight after its rows (its room used again, announced at the end), into
+// one with a unique index through a table of the data fields' types and the
+// key checks of appendRows.
 
 #include "platform/dataset/ClientDataSet.h"
 
@@ -25,62 +26,85 @@ bool fitsAsItIs(FieldType type, qint64 value)
     }
 }
 
-// A value of a row under way, for a field of the dataset's data fields.
-void checkCell(const ColumnTable& rows, int row, int field)
+// A value of a row under way, for one of the dataset's data fields.
+void checkCell(int row, int field, int fields)
 {
     if (row < 0)
         throw AppError(QStringLiteral("A value was given before its row was begun"));
-    if (field < 0 || field >= rows.columnCount())
-        throw AppError(QStringLiteral("No data field %1 among %2").arg(field).arg(rows.columnCount()));
+    if (field < 0 || field >= fields)
+        throw AppError(QStringLiteral("No data field %1 among %2").arg(field).arg(fields));
+}
+
+// Takes out the store's last row, appended and not yet announced.
+void dropLastRow(DataStore& store)
+{
+    store.table.popRow();
+    store.rows.pop_back();
 }
 
 } // namespace
 
+// m_rows: the staged rows of a store with a unique index; none while the
+// rows go straight into the store (the last m_given.size() of its rows).
+// m_count below 0: finished.
 ClientDataSet::RowAppender::RowAppender(ClientDataSet& dataSet) : m_dataSet(dataSet)
 {
     ClientDataSetPrivate& d = *dataSet.d;
     d.checkCanModify();
     dataSet.checkBrowseMode();
     d.checkKeysOfDataFields();
+    if (!d.uniquelyIndexed())
+        return;
     std::vector<FieldType> types;
     for (int c = 0; c < d.store->packetColumns; ++c)
         types.push_back(d.store->columns[size_t(c)].type);
     m_rows = std::make_unique<ColumnTable>(types);
 }
 
-ClientDataSet::RowAppender::~RowAppender() = default;
+ClientDataSet::RowAppender::~RowAppender()
+{
+    // Rows written straight into the store but not finished are taken out again.
+    if (m_rows || m_count < 0)
+        return;
+    DataStore& store = *m_dataSet.d->store;
+    for (size_t n = m_given.size() + (m_row >= 0 ? 1 : 0); n > 0; --n)
+        dropLastRow(store);
+}
 
 void ClientDataSet::RowAppender::beginRow()
 {
-    m_row = m_rows->appendRow();
+    m_row = m_rows ? m_rows->appendRow() : m_dataSet.d->store->appendBaseRow();
     m_refusal.clear();
 }
 
 void ClientDataSet::RowAppender::setInteger(int field, qint64 value)
 {
-    checkCell(*m_rows, m_row, field);
-    if (fitsAsItIs(m_rows->type(field), value))
-        m_rows->setWord(m_row, field, value);
+    checkCell(m_row, field, m_dataSet.d->store->packetColumns);
+    ColumnTable& table = m_rows ? *m_rows : m_dataSet.d->store->table;
+    if (fitsAsItIs(table.type(field), value))
+        table.setWord(m_row, field, value);
     else
         convertInto(field, QVariant(qlonglong(value)));
 }
 
 void ClientDataSet::RowAppender::setText(int field, QStringView text)
 {
-    checkCell(*m_rows, m_row, field);
-    const FieldType type = m_rows->type(field);
+    checkCell(m_row, field, m_dataSet.d->store->packetColumns);
+    ColumnTable& table = m_rows ? *m_rows : m_dataSet.d->store->table;
+    const FieldType type = table.type(field);
     const int size = m_dataSet.d->store->columns[size_t(field)].size;
     if (type == FieldType::Memo || (type == FieldType::String && (size <= 0 || text.size() <= size)))
-        m_rows->setText(m_row, field, text);
+        table.setText(m_row, field, text);
     else
         convertInto(field, text.toString());
 }
 
 void ClientDataSet::RowAppender::setBoolean(int field, bool value)
 {
-    checkCell(*m_rows, m_row, field);
-    if (m_rows->type(field) == FieldType::Boolean)
-        m_rows->setWord(m_row, field, value ? 1 : 0);
+    checkCell(m_row, field, m_dataSet.d->store->packetColumns);
+    ColumnTable& table = m_rows ? *m_rows : m_dataSet.d->store->table;
+    if (table.type(field) == FieldType::Boolean)
+        table.setWord(m_row, field, value ? 1 : 0);
     else
         convertInto(field, QVariant(value));
 }
@@ -92,10 +116,11 @@ void ClientDataSet::RowAppender::setValue(int field, const QVariant& value)
 
 void ClientDataSet::RowAppender::convertInto(int field, const QVariant& value)
 {
-    checkCell(*m_rows, m_row, field);
+    checkCell(m_row, field, m_dataSet.d->store->packetColumns);
+    ColumnTable& table = m_rows ? *m_rows : m_dataSet.d->store->table;
     const FieldDef& def = m_dataSet.d->store->columns[size_t(field)];
     try {
-        m_rows->setValue(m_row, field, FieldValue::convert(value, def.type, def.size, def.scale, def.name));
+        table.setValue(m_row, field, FieldValue::convert(value, def.type, def.size, def.scale, def.name));
     } catch (const AppError& error) {
         if (m_refusal.isEmpty())
             m_refusal = error.message();
@@ -106,7 +131,7 @@ void ClientDataSet::RowAppender::endRow()
 {
     if (m_refusal.isEmpty()) {
         try {
-            m_dataSet.d->validateRequired(*m_rows, m_row);
+            m_dataSet.d->validateRequired(m_rows ? *m_rows : m_dataSet.d->store->table, m_row);
         } catch (const AppError& error) {
             m_refusal = error.message();
         }
@@ -114,7 +139,10 @@ void ClientDataSet::RowAppender::endRow()
     if (m_refusal.isEmpty()) {
         m_given.push_back(m_count);
     } else {
-        m_rows->popRow();
+        if (m_rows)
+            m_rows->popRow();
+        else
+            dropLastRow(*m_dataSet.d->store);
         m_refused.push_back({m_count, m_refusal});
     }
     ++m_count;
@@ -124,21 +152,16 @@ void ClientDataSet::RowAppender::endRow()
 std::vector<ClientDataSet::RefusedRow> ClientDataSet::RowAppender::finish()
 {
     ClientDataSetPrivate& d = *m_dataSet.d;
-    DataStore& store = *d.store;
-    if (!d.uniquelyIndexed()) {
-        const RowId first = store.rowCount();
-        if (m_rows->rowCount() == 0)
-            return std::move(m_refused);
-        if (first == 0)
-            store.adoptRows(std::move(*m_rows));
-        else
-            store.appendBaseRows(*m_rows);
-        d.showAppendedRows(first);
+    const int taken = int(m_given.size());
+    m_count = -1;
+    if (!m_rows) {
+        if (taken > 0)
+            d.showAppendedRows(d.store->rowCount() - taken);
         return std::move(m_refused);
     }
     std::vector<DataPacket::Row> converted;
-    converted.reserve(size_t(m_rows->rowCount()));
-    for (int r = 0; r < m_rows->rowCount(); ++r) {
+    converted.reserve(size_t(taken));
+    for (int r = 0; r < taken; ++r) {
         std::vector<QVariant> cells(size_t(m_rows->columnCount()));
         for (int c = 0; c < m_rows->columnCount(); ++c)
             cells[size_t(c)] = m_rows->value(r, c);

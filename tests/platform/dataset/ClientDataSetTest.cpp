@@ -601,11 +601,20 @@ TEST(ClientDataSet, RowsAppendedAsTheyLieAreThoseAppendRowsTakes)
             EXPECT_EQ(name(*typed), QStringLiteral("42"));
         }
     }
+    // Rows begun and not finished leave the dataset as it was.
     auto ds = makeItems(threeItems);
-    ClientDataSet::RowAppender appender(*ds);
-    EXPECT_THROW(appender.setInteger(0, 1), AppError); // no row begun
-    appender.beginRow();
-    EXPECT_THROW(appender.setText(5, u"x"), AppError); // no such data field
+    {
+        ClientDataSet::RowAppender appender(*ds);
+        EXPECT_THROW(appender.setInteger(0, 1), AppError); // no row begun
+        appender.beginRow();
+        appender.setInteger(0, 20);
+        appender.endRow();
+        appender.beginRow();
+        EXPECT_THROW(appender.setText(5, u"x"), AppError); // no such data field
+    }
+    EXPECT_EQ(shown(*ds), shown(*makeItems(threeItems)));
+    ds->appendRecord({20, QStringLiteral("Pin")});
+    EXPECT_EQ(ds->recordCount(), 4);
     ds->setReadOnly(true);
     EXPECT_THROW(ClientDataSet::RowAppender{*ds}, AppError);
 }
