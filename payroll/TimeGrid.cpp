@@ -58,12 +58,11 @@ const QString& sharedLetter(int code)
     return letters[size_t(code >= 0 && code < DayTypeCount ? code : DayTypeCount)];
 }
 
-// The letters of a stored pair: paid leave shows in both halves.
-std::pair<QString, QString> storedLetters(int first, int second)
+// The letters of a stored pair into a day: paid leave shows in both halves.
+void putStoredLetters(TimeGridDay& day, int first, int second)
 {
-    if (first == PaidLeave)
-        return {sharedLetter(first), sharedLetter(first)};
-    return {sharedLetter(first), sharedLetter(second)};
+    day.First = sharedLetter(first);
+    day.Second = sharedLetter(first == PaidLeave ? first : second);
 }
 
 struct GridEmployee {
@@ -219,9 +218,9 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
     row.Name = employee.Name;
     const bool closed = grid.readOnly();
     const QString missing = closed ? sharedLetter(0) : defaultLetter;
-    // Each position's stored and prepared day.
-    std::vector<const TimeSheetDay*> storedAt(static_cast<size_t>(positions), nullptr), preparedAt(storedAt);
-    const auto place = [&](std::vector<const TimeSheetDay*>& at, const std::vector<TimeSheetDay>& days) {
+    // Each position's stored and prepared day (a grid has 31 positions at most).
+    std::array<const TimeSheetDay*, 31> storedAt{}, preparedAt{};
+    const auto place = [&](std::array<const TimeSheetDay*, 31>& at, const std::vector<TimeSheetDay>& days) {
         for (const TimeSheetDay& day : days)
             if (const int n = day.WorkedDate - grid.Period.StartDate; n >= 0 && n < positions)
                 at[size_t(n)] = &day;
@@ -242,7 +241,7 @@ TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const st
             continue;
         }
         const TimeSheetDay& day = *preparedAt[size_t(n)];
-        std::tie(cell.First, cell.Second) = storedLetters(day.Period1Type, day.Period2Type);
+        putStoredLetters(cell, day.Period1Type, day.Period2Type);
         cell.Hours = day.TotalHours;
         cell.Posted = day.Posted;
         DayLockFacts facts;
@@ -418,6 +417,9 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
         bool isPrepared = false;
         if (prepare) {
             try {
+                // An empty list made for an employee without leaves: looked up with find()
+                // instead, the freed heap went back to the system after each
+                // load and a 2,000-employee load faulted about 1,200 pages in again.
                 prepared = PrepareTimeSheet(grid.Branch, calendar, span, days, leaves[employee.EmployeeId], options);
                 isPrepared = true;
             } catch (const AppError& error) {
@@ -572,25 +574,24 @@ void ShowTimeGrid(ClientDataSet& workDays, const TimeGrid& grid)
     for (int n = 1; n <= 31; ++n)
         for (const char* half : {"A", "B"})
             cells.push_back(defs.indexOf(QStringLiteral("D%1%2").arg(n).arg(QLatin1String(half))));
-    // Appended as read rows are: no change log, no post events.
-    QList<QVariantList> rows;
-    rows.reserve(qsizetype(grid.Rows.size()));
-    for (const TimeGridRow& row : grid.Rows) {
-        QVariantList values(defs.count());
-        values[employee] = row.EmployeeId;
-        values[inserted] = row.InsertedDays;
-        for (size_t n = 0; n < row.Days.size() && 2 * n + 1 < cells.size(); ++n) {
-            values[cells[2 * n]] = row.Days[n].First;
-            values[cells[2 * n + 1]] = row.Days[n].Second;
-        }
-        rows.append(std::move(values));
-    }
     workDays.disableControls();
     const bool readOnly = workDays.readOnly();
     workDays.setReadOnly(false);
     workDays.setLogChanges(false);
     workDays.emptyDataSet();
-    const std::vector<ClientDataSet::RefusedRow> refused = workDays.appendRows(rows);
+    // Appended as read rows are: no change log, no post events.
+    ClientDataSet::RowAppender rows(workDays);
+    for (const TimeGridRow& row : grid.Rows) {
+        rows.beginRow();
+        rows.setInteger(employee, row.EmployeeId);
+        rows.setBoolean(inserted, row.InsertedDays);
+        for (size_t n = 0; n < row.Days.size() && 2 * n + 1 < cells.size(); ++n) {
+            rows.setText(cells[2 * n], row.Days[n].First);
+            rows.setText(cells[2 * n + 1], row.Days[n].Second);
+        }
+        rows.endRow();
+    }
+    const std::vector<ClientDataSet::RefusedRow> refused = rows.finish();
     workDays.setLogChanges(true);
     workDays.setReadOnly(readOnly);
     workDays.first();

@@ -625,6 +625,14 @@ void ClientDataSetPrivate::validateRequired(const std::vector<QVariant>& cells) 
     }
 }
 
+void ClientDataSetPrivate::validateRequired(const ColumnTable& rows, int row) const
+{
+    for (const auto& f : fields) {
+        if (f->m_kind == FieldKind::Data && f->m_required && f->m_slot < rows.columnCount() && rows.isNull(row, f->m_slot))
+            failRequired(*f);
+    }
+}
+
 void ClientDataSetPrivate::runInternalCalc(RowId key)
 {
     const bool hasInternal = std::any_of(fields.begin(), fields.end(), [](const auto& f) {

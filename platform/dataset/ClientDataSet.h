@@ -73,6 +73,7 @@
 #include "platform/dataset/Field.h"
 
 #include <QObject>
+#include <QStringView>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -81,6 +82,7 @@ class AppError;
 class DataProvider;
 class DataSetObserver;
 class ClientDataSetPrivate;
+class ColumnTable;
 
 // A row the database refused, for the reconcile-error handler: the
 // database's message and codes; the delta row itself is current in `delta`.
@@ -218,6 +220,37 @@ public:
         QString message;
     };
     std::vector<RefusedRow> appendRows(const QList<QVariantList>& rows);
+    // The same rows appended with their values written as they lie, not a
+    // QVariant a cell: beginRow(), its values by field number (store order;
+    // the others stay null), endRow(), and finish() appends them as
+    // appendRows would (refused alike, the same events). A value of another
+    // kind than its field's is converted as appendRows converts it.
+    class RowAppender {
+    public:
+        explicit RowAppender(ClientDataSet& dataSet);
+        ~RowAppender();
+        RowAppender(const RowAppender&) = delete;
+        RowAppender& operator=(const RowAppender&) = delete;
+        void beginRow();
+        void setInteger(int field, qint64 value);
+        void setText(int field, QStringView text);
+        void setBoolean(int field, bool value);
+        void setValue(int field, const QVariant& value);
+        void endRow();
+        std::vector<RefusedRow> finish();
+
+    private:
+        // The value converted as appendRows converts it; a failure refuses the row.
+        void convertInto(int field, const QVariant& value);
+
+        ClientDataSet& m_dataSet;
+        std::unique_ptr<ColumnTable> m_rows;
+        std::vector<int> m_given; // the index among the rows given of each row taken
+        std::vector<RefusedRow> m_refused;
+        QString m_refusal; // of the row under way
+        int m_row = -1;
+        int m_count = 0;
+    };
     // Many new rows at once, each in the change log as its post would put
     // it there (an apply writes them, cancelUpdates() drops them), at the
     // end of the natural order, without the events an append and a post

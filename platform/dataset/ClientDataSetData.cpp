@@ -679,18 +679,23 @@ std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::ve
     return violated;
 }
 
-std::vector<DataPacket::Row> ClientDataSetPrivate::acceptedRows(const QList<QVariantList>& rows,
-                                                              std::vector<ClientDataSet::RefusedRow>& refusals) const
+void ClientDataSetPrivate::checkKeysOfDataFields() const
 {
-    checkCanModify();
-    q->checkBrowseMode();
     const auto computed = [&](const KeyPart& p) { return p.column >= store->packetColumns; };
     const bool computedKey = std::any_of(store->indexes.begin(), store->indexes.end(), [&](const NamedIndex& ix) {
         return (ix.options & (IndexOption::Unique | IndexOption::Primary))
             && std::any_of(ix.sorted->spec.parts.begin(), ix.sorted->spec.parts.end(), computed);
     });
-    if (computedKey) // its keys are known only once a row is posted
+    if (computedKey)
         fail(QStringLiteral("A unique index of calculated fields takes its rows one by one"));
+}
+
+std::vector<DataPacket::Row> ClientDataSetPrivate::acceptedRows(const QList<QVariantList>& rows,
+                                                              std::vector<ClientDataSet::RefusedRow>& refusals) const
+{
+    checkCanModify();
+    q->checkBrowseMode();
+    checkKeysOfDataFields();
     std::vector<DataPacket::Row> converted;
     converted.reserve(size_t(rows.size()));
     std::vector<int> given; // the index among the rows given of each converted row
@@ -704,6 +709,12 @@ std::vector<DataPacket::Row> ClientDataSetPrivate::acceptedRows(const QList<QVar
             refusals.push_back({r, error.message()});
         }
     }
+    return keptRows(std::move(converted), given, refusals);
+}
+
+std::vector<DataPacket::Row> ClientDataSetPrivate::keptRows(std::vector<DataPacket::Row>&& converted, const std::vector<int>& given,
+                                                          std::vector<ClientDataSet::RefusedRow>& refusals) const
+{
     const std::vector<const NamedIndex*> violated = keyViolations(converted);
     std::vector<DataPacket::Row> kept;
     kept.reserve(converted.size());

@@ -281,6 +281,8 @@ public:
     void validateRequired();
     // The same for a row's stored values (data fields by their column).
     void validateRequired(const std::vector<QVariant>& cells) const;
+    // The same for a row of a table of the data fields.
+    void validateRequired(const ColumnTable& rows, int row) const;
     void runInternalCalc(RowId key);
     void discardEdit();
 
@@ -306,6 +308,14 @@ public:
     // converted, required fields and unique keys checked (refusals sorted
     // by the index of the row given).
     std::vector<DataPacket::Row> acceptedRows(const QList<QVariantList>& rows, std::vector<ClientDataSet::RefusedRow>& refusals) const;
+    // Refuses rows taken at once when a unique index has calculated fields:
+    // its keys are known only once a row is posted.
+    void checkKeysOfDataFields() const;
+    // The converted rows (given: the index among the rows given of each)
+    // whose keys no unique index holds yet, nor an earlier row of them;
+    // the others refused.
+    std::vector<DataPacket::Row> keptRows(std::vector<DataPacket::Row>&& converted, const std::vector<int>& given,
+                                          std::vector<ClientDataSet::RefusedRow>& refusals) const;
     // appendRows into a store without a unique index: each row taken is
     // checked as acceptedRows checks it and written straight into the
     // store, no packet made of them.

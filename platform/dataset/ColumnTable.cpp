@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -409,10 +410,10 @@ void ColumnTable::setText(int row, int column, QStringView text)
     dropText(to, row);
     const size_t offset = to.pool.size();
     const qsizetype length = text.size();
-    char16_t head[2];
+    to.pool.resize(offset + 2 + size_t(length));
+    char16_t* head = to.pool.data() + offset;
     writeLength(head, length);
-    to.pool.insert(to.pool.end(), head, head + 2);
-    to.pool.insert(to.pool.end(), chars, chars + length);
+    std::copy_n(chars, length, head + 2);
     to.words[size_t(row)] = qint64(offset);
     setNullBit(to, row, false);
     compactIfWasteful(to);

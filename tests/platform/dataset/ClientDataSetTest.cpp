@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <variant>
 
 namespace {
 
@@ -480,6 +481,142 @@ TEST(ClientDataSet, RowsAppendedAtOnceAreRefusedAsOneByOne)
         EXPECT_TRUE(atOnce->locate(QStringLiteral("ID"), 11));
         EXPECT_EQ(atOnce->fieldByName(QStringLiteral("DAY")).asDate(), QDate(2024, 3, 1));
     }
+}
+
+// Rows appended with their values written as they lie are the rows
+// appendRows takes from the same values: the same refusals with the same
+// messages, the same values and nulls, the same events, as rows read; into
+// a dataset holding rows or emptied, with unique indexes or without. A
+// value of another kind than its field's is converted as appendRows does.
+TEST(ClientDataSet, RowsAppendedAsTheyLieAreThoseAppendRowsTakes)
+{
+    using Cell = std::variant<std::monostate, qint64, QString, bool, QVariant>;
+    const Cell none;
+    const QList<QList<Cell>> rows = {
+        {qint64(7), QStringLiteral("Pin"), QVariant(QStringLiteral("2.5")), none, qint64(4)},
+        {qint64(2), QStringLiteral("Clip"), none, none, none},               // ID of a held row
+        {qint64(8), QStringLiteral("pin"), none, none, none},                // NAME of an earlier row, letter case aside
+        {none, QStringLiteral("Rivet"), none, none, none},                   // required ID empty
+        {qint64(9), QString(41, u'x'), none, none, none},                    // longer than the field
+        {qint64(10), QStringLiteral("Hook"), QVariant(QStringLiteral("abc")), none, none}, // not an amount
+        {qint64(11), QStringLiteral("مسمار"), none, QVariant(QDate(2024, 3, 1)), qint64(-2)},
+        {qint64(7), QStringLiteral("Spring"), none, none, none},             // ID of an earlier row
+        {qint64(12), QStringLiteral("Big"), none, none, qint64(3000000000)}, // beyond a 32-bit integer
+        {qint64(13), qint64(42), none, none, true},                          // a number for a text, a truth for a number
+        {qint64(14), QString(), none, none, QStringLiteral("15")},           // an empty text, a number as text
+    };
+    const auto asVariant = [](const Cell& cell) {
+        return std::visit([](const auto& v) -> QVariant {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<V, qint64>)
+                return QVariant(qlonglong(v));
+            else
+                return QVariant(v);
+        }, cell);
+    };
+    const auto appendAsTheyLie = [&](ClientDataSet& ds) {
+        ClientDataSet::RowAppender appender(ds);
+        for (const QList<Cell>& row : rows) {
+            appender.beginRow();
+            for (int field = 0; field < row.size(); ++field) {
+                const Cell& cell = row[field];
+                if (const auto* number = std::get_if<qint64>(&cell))
+                    appender.setInteger(field, *number);
+                else if (const auto* text = std::get_if<QString>(&cell))
+                    appender.setText(field, *text);
+                else if (const auto* truth = std::get_if<bool>(&cell))
+                    appender.setBoolean(field, *truth);
+                else if (const auto* value = std::get_if<QVariant>(&cell))
+                    appender.setValue(field, *value);
+            }
+            appender.endRow();
+        }
+        return appender.finish();
+    };
+    struct Events : DataSetObserver {
+        std::vector<DataSetEvent> heard;
+        void dataSetChanged(ClientDataSet&, DataSetEvent event, const Field*) override { heard.push_back(event); }
+    };
+    const auto shown = [](ClientDataSet& ds) {
+        QStringList cells;
+        for (ds.first(); !ds.eof(); ds.next())
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                cells.append(ds.field(f).isNull() ? QStringLiteral("null") : ds.field(f).asString());
+        return cells;
+    };
+    for (const bool keyed : {true, false}) {
+        for (const bool emptied : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(keyed ? u"unique indexes" : u"no index", emptied ? u"emptied" : u"holding rows")
+                             .toStdString());
+            const auto twin = [&] {
+                auto ds = makeItems(threeItems);
+                if (keyed) {
+                    ds->addIndex(QStringLiteral("BY_ID"), QStringLiteral("ID"), IndexOption::Primary | IndexOption::Unique);
+                    ds->addIndex(QStringLiteral("BY_NAME"), QStringLiteral("NAME"), IndexOption::Unique | IndexOption::CaseInsensitive);
+                    ds->setIndexName(QStringLiteral("BY_NAME"));
+                }
+                if (emptied)
+                    ds->emptyDataSet();
+                return ds;
+            };
+            auto typed = twin();
+            Events typedEvents;
+            typed->addObserver(&typedEvents);
+            const std::vector<ClientDataSet::RefusedRow> refused = appendAsTheyLie(*typed);
+            typed->removeObserver(&typedEvents);
+            auto given = twin();
+            Events givenEvents;
+            given->addObserver(&givenEvents);
+            QList<QVariantList> values;
+            for (const QList<Cell>& row : rows) {
+                QVariantList cells;
+                for (const Cell& cell : row)
+                    cells.append(asVariant(cell));
+                values.append(cells);
+            }
+            const std::vector<ClientDataSet::RefusedRow> expected = given->appendRows(values);
+            given->removeObserver(&givenEvents);
+
+            std::vector<std::pair<int, QString>> got, wanted;
+            for (const ClientDataSet::RefusedRow& row : refused)
+                got.emplace_back(row.index, row.message);
+            for (const ClientDataSet::RefusedRow& row : expected)
+                wanted.emplace_back(row.index, row.message);
+            EXPECT_EQ(got, wanted);
+            EXPECT_EQ(wanted.size(), keyed ? size_t(emptied ? 6 : 7) : size_t(4)); // emptied: the held ID 2 is gone
+            EXPECT_EQ(typedEvents.heard, givenEvents.heard);
+            EXPECT_EQ(shown(*typed), shown(*given));
+            EXPECT_EQ(typed->changeCount(), 0); // as rows read, not as changes
+            // The rows taken are the dataset's own: found, edited, logged.
+            ASSERT_TRUE(typed->locate(QStringLiteral("ID"), 11));
+            EXPECT_EQ(name(*typed), QStringLiteral("مسمار"));
+            EXPECT_EQ(typed->fieldByName(QStringLiteral("DAY")).asDate(), QDate(2024, 3, 1));
+            typed->edit();
+            typed->fieldByName(QStringLiteral("QTY")).setAsInteger(5);
+            typed->post();
+            EXPECT_EQ(typed->changeCount(), 1);
+            ASSERT_TRUE(typed->locate(QStringLiteral("ID"), 13));
+            EXPECT_EQ(name(*typed), QStringLiteral("42"));
+        }
+    }
+    // Rows begun and not finished leave the dataset as it was.
+    auto ds = makeItems(threeItems);
+    {
+        ClientDataSet::RowAppender appender(*ds);
+        EXPECT_THROW(appender.setInteger(0, 1), AppError); // no row begun
+        appender.beginRow();
+        appender.setInteger(0, 20);
+        appender.endRow();
+        appender.beginRow();
+        EXPECT_THROW(appender.setText(5, u"x"), AppError); // no such data field
+    }
+    EXPECT_EQ(shown(*ds), shown(*makeItems(threeItems)));
+    ds->appendRecord({20, QStringLiteral("Pin")});
+    EXPECT_EQ(ds->recordCount(), 4);
+    ds->setReadOnly(true);
+    EXPECT_THROW(ClientDataSet::RowAppender{*ds}, AppError);
 }
 
 TEST(ClientDataSet, PostErrorHandlerCanRetry)
