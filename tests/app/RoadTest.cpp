@@ -596,10 +596,14 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.clickItem(QStringLiteral("34"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.shot(QStringLiteral("payment"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("payments"));
+    road.shot(QStringLiteral("payment-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     // The posted payment printed from the list's File menu, into a file.
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Print Customer Payment"));
@@ -629,6 +633,9 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("payments")))
         listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("797.50"), named("Al Noor Trading", "النور للتجارة")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -778,10 +785,14 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.waitWindow(QStringLiteral("fmPosSelect"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.shot(QStringLiteral("cheque"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("cheques"));
+    road.shot(QStringLiteral("cheque-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Issue check"));
     const QString pdf = road.printIntoFile(QStringLiteral("cheque.pdf"));
@@ -811,6 +822,9 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     for (const QStringList& row : road.rows(QStringLiteral("cheques")))
         listed = listed || (row.contains(check[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("cheques")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {road.value(QStringLiteral("dbeCheckNo")), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -936,10 +950,14 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
         road.press(QStringLiteral("Return"));
     }
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("payment lines"));
+    road.shot(QStringLiteral("transfer"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("transfers"));
+    road.shot(QStringLiteral("transfer-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> lines = road.bookRows(QStringLiteral(
@@ -968,6 +986,9 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     for (const QStringList& row : road.rows(QStringLiteral("transfers")))
         listed = listed || (row.contains(lines[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("transfers")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TransferRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -2425,6 +2446,16 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("Back"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("currencies again"));
+    // The rate table from the list: with no rates document set, its update
+    // says so.
+    road.click(QStringLiteral("Update rates"));
+    road.waitWindow(QStringLiteral("fmShortCurrency"));
+    road.shot(QStringLiteral("exchange-rates"));
+    road.readLatin(QStringLiteral("fmShortCurrency"));
+    road.click(QStringLiteral("Update rates"));
+    road.expect(QStringLiteral("The address of the exchange rates document is not set"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Cancel"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(road.value(QStringLiteral("dbluCONT_CODE")), named("US Dollar", "الدولار الأمريكي"));
