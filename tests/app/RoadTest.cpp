@@ -596,6 +596,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.clickItem(QStringLiteral("34"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("DBEdit4"));
     road.shot(QStringLiteral("payment"));
     road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
@@ -623,6 +624,8 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
         " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
     ASSERT_EQ(payment.size(), 1);
     EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("79750")}));
+    // The payment's amount counted the line as soon as its invoice was picked.
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("797.50"));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " WHERE V.CLASS_ID = 30 AND V.SOURCE_KEY = %1").arg(payment[0][0]));
@@ -785,6 +788,7 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.waitWindow(QStringLiteral("fmPosSelect"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("DBEdit4"));
     road.shot(QStringLiteral("cheque"));
     road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
@@ -809,6 +813,8 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     EXPECT_EQ(check[0].mid(1, 3), QStringList({QStringLiteral("1"), QStringLiteral("1"), road.value(QStringLiteral("dbeCheckNo"))}));
     EXPECT_GT(check[0][4].toLongLong(), 0) << Road::joined(check);
     EXPECT_EQ(check[0][6], QStringLiteral("0")) << Road::joined(check);
+    // The cheque's amount counted the line as soon as its invoice was picked.
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QString::number(check[0][4].toLongLong() / 100.0, 'f', 2));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V"
@@ -950,6 +956,7 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
         road.press(QStringLiteral("Return"));
     }
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("payment lines"));
+    road.read(QStringLiteral("dbeTotalAmount"));
     road.shot(QStringLiteral("transfer"));
     road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
@@ -973,6 +980,9 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
         EXPECT_EQ(line[4], QStringLiteral("0")) << "the invoice is paid: " << Road::joined(lines);
     }
     EXPECT_EQ(QStringList({lines[0][2], lines[1][2]}), QStringList({QStringLiteral("1"), QStringLiteral("6")}));
+    // The total counted both lines as soon as their invoices were picked.
+    EXPECT_EQ(road.value(QStringLiteral("dbeTotalAmount")),
+              QString::number((lines[0][3].toLongLong() + lines[1][3].toLongLong()) / 100.0, 'f', 2));
     const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
         "SELECT V.SUB_LEDGER, CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
