@@ -309,9 +309,10 @@ void TfrBankTransDetail::pickInvoice()
     ClientDataSet& open = *dmSales->cdsOutStandingInvoices;
     TfmPosSelect picker(this);
     picker.placeAtPointer();
-    if (picker.Selected(open, open.fieldByName(QStringLiteral("INVOICE_ID")).index(), captionText(QStringLiteral("Invoice"))))
-        TransferLineInvoiceChosen(open.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(),
-                                  open.fieldByName(QStringLiteral("OWED")).asMoney());
+    if (!picker.Selected(open, open.fieldByName(QStringLiteral("INVOICE_ID")).index(), captionText(QStringLiteral("Invoice"))))
+        return;
+    TransferLineInvoiceChosen(open.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), open.fieldByName(QStringLiteral("OWED")).asMoney());
+    postPickedLine();
 }
 
 void TfrBankTransDetail::ItemColumnExit(const QString& fieldName)

@@ -263,8 +263,10 @@ void TfrCheckDetail::pickInvoice()
         picker.Selected(invoices, invoices.fieldByName(QStringLiteral("INVOICE_ID")).index(), captionText(QStringLiteral("Invoice")));
     const qint64 invoice = chosen ? invoices.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() : 0;
     restore();
-    if (invoice != 0)
+    if (invoice != 0) {
         CheckLineInvoiceChosen(invoice);
+        postPickedLine();
+    }
 }
 
 void TfrCheckDetail::ItemColumnExit(const QString& fieldName)

@@ -537,6 +537,12 @@ void TDocumentFrame::itemsGridExit()
         items.cancel();
 }
 
+void TDocumentFrame::postPickedLine()
+{
+    if (Items().editing())
+        Items().post();
+}
+
 void TDocumentFrame::itemsGridDblClick()
 {
     const Field* field = itemsGrid->selectedField();

@@ -99,6 +99,9 @@ protected:
     // The end of the member's construction: its scroll handled once, the
     // language and the organisation boxes set.
     void FinishConstruction();
+    // A line a picker filled whole is posted at once, so that the
+    // document's totals count it while the user is still on it.
+    void postPickedLine();
 
     // The member's own rules (the default is said):
     // POSTED = 1 makes the document read-only.

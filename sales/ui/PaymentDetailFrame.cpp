@@ -278,6 +278,7 @@ void TfrPaymentDetail::pickInvoice()
         return;
     PaymentLineInvoiceChosen(open.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(),
                              open.fieldByName(QStringLiteral("OWED")).asMoney());
+    postPickedLine();
 }
 
 void TfrPaymentDetail::ItemColumnExit(const QString& fieldName)

@@ -288,6 +288,21 @@ QWidget* findInput(const QStringList& names)
     return nullptr;
 }
 
+// An input field (findInput), or else a shown text of that object name (a
+// figure the window shows, such as a document's total).
+QWidget* findInputOrText(const QStringList& names)
+{
+    if (QWidget* input = findInput(names))
+        return input;
+    for (QWidget* window : reachableWindows()) {
+        for (QLabel* label : shownChildren<QLabel>(window)) {
+            if (names.contains(label->objectName()))
+                return label;
+        }
+    }
+    return nullptr;
+}
+
 // A standard button of a button box (OK, Yes, No, Cancel...) by its
 // English name, whatever language Qt's own texts are in.
 QString standardButtonName(QAbstractButton* button)
@@ -467,6 +482,8 @@ QString fieldText(QWidget* input)
         return edit->toPlainText();
     if (auto* edit = qobject_cast<QTextEdit*>(input))
         return edit->toPlainText();
+    if (auto* label = qobject_cast<QLabel*>(input))
+        return plain(label->text());
     return {};
 }
 
@@ -933,11 +950,11 @@ void DriverSteps::poll()
         }
         m_reason = QStringLiteral("no such grid");
     } else if (verb == QLatin1String("value")) {
-        if (QWidget* input = findInput(texts))
+        if (QWidget* input = findInputOrText(texts))
             act([this, input, name = step.value(2, step.value(1))] {
                 write(QStringLiteral("value\t%1\t%2").arg(name, oneLine(fieldText(input))));
             });
-        m_reason = QStringLiteral("no input field of that name or label");
+        m_reason = QStringLiteral("no input field or shown text of that name or label");
     } else if (verb == QLatin1String("title")) {
         QWidget* window = shownWindow(texts);
         if (window && sameText(window->windowTitle(), step.value(2).split(u'|')))

@@ -162,10 +162,12 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
     road.pickFromList(QStringLiteral("Order No"), QStringLiteral("Road order"));
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("receipt lines"));
     road.shot(QStringLiteral("receipt"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.shot(QStringLiteral("receipt-posted"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     // A debit memo returns one laptop of the completed order.
     road.click(QStringLiteral("Vend Purchase Return"));
     road.click(QStringLiteral("New"));
@@ -228,6 +230,10 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
         EXPECT_FALSE(titles.isEmpty()) << grid;
         for (const QString& title : titles)
             EXPECT_FALSE(title.contains(road.arabic() ? latin : fieldName)) << grid << ": " << title.toStdString();
+    }
+    // The receipt, entered and posted, speaks the road's language.
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Road order")}), QStringList());
     }
 }
 

@@ -71,7 +71,8 @@ public:
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
     void switchTo(Language language) { m_language = language; }
-    // The grid's rows and a field's text, for rows() and value() after the walk.
+    // The grid's rows and a field's text (or a shown figure's, by its
+    // object name), for rows() and value() after the walk.
     // as: the name rows() and titles() know the grid by (its own by default).
     void see(const QString& grid, const QString& as = {});
     void read(const QString& field);

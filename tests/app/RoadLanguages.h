@@ -2,7 +2,10 @@
 
 #include "tests/app/Road.h"
 
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -25,6 +28,29 @@ inline auto sampleNames(const Road& road)
     return [arabic = road.arabic()](const char* english, const char* arabicName) {
         return arabic ? QString::fromUtf8(arabicName) : QString::fromLatin1(english);
     };
+}
+
+// The texts with Latin words the windows the road read (readLatin) showed,
+// other than the program's and the file formats' names, the codes (a word
+// with digits, direction marks aside: a document's reference, a part number)
+// and the texts the road typed itself: on an Arabic road, English left on
+// the screen.
+inline QStringList englishShown(const Road& road, const QStringList& typed = {})
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}")), code(QStringLiteral("[\\w-]*\\d[\\w-]*")),
+        marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    static const QStringList names{QStringLiteral("QUILLMERE"), QStringLiteral("PDF"), QStringLiteral("HTML")};
+    QStringList found;
+    for (const QString& text : road.latinTexts()) {
+        bool english = false;
+        for (auto it = word.globalMatch(QString(text).remove(marks).remove(code)); it.hasNext() && !english;) {
+            const QString captured = it.next().captured();
+            english = !names.contains(captured) && !std::any_of(typed.begin(), typed.end(), [&](const QString& t) { return t.contains(captured); });
+        }
+        if (english)
+            found << text;
+    }
+    return found;
 }
 
 }

@@ -596,10 +596,15 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     road.clickItem(QStringLiteral("34"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("DBEdit4"));
+    road.shot(QStringLiteral("payment"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("payments"));
+    road.shot(QStringLiteral("payment-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     // The posted payment printed from the list's File menu, into a file.
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Print Customer Payment"));
@@ -619,6 +624,8 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
         " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
     ASSERT_EQ(payment.size(), 1);
     EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("79750")}));
+    // The payment's amount counted the line as soon as its invoice was picked.
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("797.50"));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " WHERE V.CLASS_ID = 30 AND V.SOURCE_KEY = %1").arg(payment[0][0]));
@@ -629,6 +636,9 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("payments")))
         listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("797.50"), named("Al Noor Trading", "النور للتجارة")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -778,10 +788,15 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.waitWindow(QStringLiteral("fmPosSelect"));
     road.press(QStringLiteral("Return"));
     road.see(QStringLiteral("itemsGrid"));
+    road.read(QStringLiteral("DBEdit4"));
+    road.shot(QStringLiteral("cheque"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("cheques"));
+    road.shot(QStringLiteral("cheque-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Issue check"));
     const QString pdf = road.printIntoFile(QStringLiteral("cheque.pdf"));
@@ -798,6 +813,8 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     EXPECT_EQ(check[0].mid(1, 3), QStringList({QStringLiteral("1"), QStringLiteral("1"), road.value(QStringLiteral("dbeCheckNo"))}));
     EXPECT_GT(check[0][4].toLongLong(), 0) << Road::joined(check);
     EXPECT_EQ(check[0][6], QStringLiteral("0")) << Road::joined(check);
+    // The cheque's amount counted the line as soon as its invoice was picked.
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QString::number(check[0][4].toLongLong() / 100.0, 'f', 2));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V"
@@ -811,6 +828,9 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     for (const QStringList& row : road.rows(QStringLiteral("cheques")))
         listed = listed || (row.contains(check[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("cheques")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {road.value(QStringLiteral("dbeCheckNo")), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -936,10 +956,15 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
         road.press(QStringLiteral("Return"));
     }
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("payment lines"));
+    road.read(QStringLiteral("dbeTotalAmount"));
+    road.shot(QStringLiteral("transfer"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("transfers"));
+    road.shot(QStringLiteral("transfer-list"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> lines = road.bookRows(QStringLiteral(
@@ -955,6 +980,9 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
         EXPECT_EQ(line[4], QStringLiteral("0")) << "the invoice is paid: " << Road::joined(lines);
     }
     EXPECT_EQ(QStringList({lines[0][2], lines[1][2]}), QStringList({QStringLiteral("1"), QStringLiteral("6")}));
+    // The total counted both lines as soon as their invoices were picked.
+    EXPECT_EQ(road.value(QStringLiteral("dbeTotalAmount")),
+              QString::number((lines[0][3].toLongLong() + lines[1][3].toLongLong()) / 100.0, 'f', 2));
     const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
         "SELECT V.SUB_LEDGER, CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
@@ -968,6 +996,9 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     for (const QStringList& row : road.rows(QStringLiteral("transfers")))
         listed = listed || (row.contains(lines[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("transfers")));
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TransferRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -2425,6 +2456,16 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
     road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("Back"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("currencies again"));
+    // The rate table from the list: with no rates document set, its update
+    // says so.
+    road.click(QStringLiteral("Update rates"));
+    road.waitWindow(QStringLiteral("fmShortCurrency"));
+    road.shot(QStringLiteral("exchange-rates"));
+    road.readLatin(QStringLiteral("fmShortCurrency"));
+    road.click(QStringLiteral("Update rates"));
+    road.expect(QStringLiteral("The address of the exchange rates document is not set"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Cancel"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(road.value(QStringLiteral("dbluCONT_CODE")), named("US Dollar", "الدولار الأمريكي"));

@@ -102,9 +102,13 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     road.pickFromList(QStringLiteral("Order no"), Road::Kept);
     road.expectWholeRows(QStringLiteral("Store"));
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("shipment lines"));
+    road.shot(QStringLiteral("shipment"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
     road.click(QStringLiteral("Post"));
+    road.shot(QStringLiteral("shipment-posted"));
+    road.readLatin(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Sales"));
     road.click(QStringLiteral("Sale Orders"));
     road.open(Road::Kept);
@@ -131,6 +135,10 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
         << road.titles(QStringLiteral("order lines")).join(u'|').toStdString();
     EXPECT_FALSE(road.titles(QStringLiteral("order lines")).contains(QStringLiteral("COMPLETED")));
     EXPECT_EQ(road.rows(QStringLiteral("shipment lines")).size(), 2) << Road::joined(road.rows(QStringLiteral("shipment lines")));
+    // The shipment, entered and posted, speaks the road's language.
+    if (road.arabic()) {
+        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Road sale order")}), QStringList());
+    }
     EXPECT_EQ(road.values(QStringLiteral("Status")),
               QStringList({named("On Order", "تحت الطلب"), named("Completed", "مكتمل")}));
     const QList<QStringList> order = road.bookRows(QStringLiteral(

@@ -560,9 +560,13 @@ TEST_F(CustomerPayments, APaymentIsEnteredInTheFramesInBothLanguages)
         EXPECT_EQ(lines().fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), language.invoice);
         EXPECT_EQ(lines().fieldByName(QStringLiteral("PAYMENT")).asMoney(), owed);
         EXPECT_EQ(lines().fieldByName(QStringLiteral("Owing")).asMoney(), owed);
+        // The picked line is posted and counted in the payment's amount.
+        EXPECT_EQ(lines().state(), DataSetState::Browse);
+        EXPECT_EQ(payments().fieldByName(QStringLiteral("AMOUNT")).asMoney(), owed);
         // More than the invoice owes, typed into Payment: cut back as the
         // user leaves the column, and again when Update is pressed at once.
         {
+            lines().edit();
             ScopedDialogScript cut({{DialogKind::Message, QString::fromUtf8(language.cutTold)},
                                     {DialogKind::Message, QString::fromUtf8(language.cutTold)}});
             frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("PAYMENT"))));
