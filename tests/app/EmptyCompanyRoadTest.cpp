@@ -249,21 +249,8 @@ TEST_P(EmptyCompanyVendorRoad, AVendorIsAddedAndHisInvoicePosted)
     road.pickFromList(QStringLiteral("Vendor Currency"), road.shown(QStringLiteral("Company Main Currency")));
     road.click(QStringLiteral("Update"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("vendors"));
-    road.click(QStringLiteral("Invoices"));
-    road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("Vendor"), QStringLiteral("First Vendor"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("First bill"));
-    road.newItemLine(true);
-    road.pickAccount(QStringLiteral("4200"), QStringLiteral("4200-00"));
-    road.typeAmount(QStringLiteral("Amount"), QStringLiteral("500"));
-    road.see(QStringLiteral("itemsGrid"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
-    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
-    road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Edit"));
-    road.expect(QStringLiteral("POSTED"));
+    road.postVendorExpenseInvoice(QStringLiteral("First Vendor"), QStringLiteral("First bill"), QStringLiteral("4200"),
+                                  QStringLiteral("4200-00"), QStringLiteral("500"));
     road.shot(QStringLiteral("empty-company-vendor-invoice"));
     road.click(QStringLiteral("Account Payable"));
     road.click(QStringLiteral("Account Totals"));

@@ -414,6 +414,27 @@ void Road::typeAmount(const QString& column, const QString& amount)
     press(QStringLiteral("Return"));
 }
 
+void Road::postVendorExpenseInvoice(const QString& vendor, const QString& description, const QString& category,
+                                    const QString& account, const QString& amount)
+{
+    click(QStringLiteral("Invoices"));
+    click(QStringLiteral("New"));
+    pickFromList(QStringLiteral("Vendor"), vendor);
+    fill(QStringLiteral("Description"), description);
+    newItemLine(true);
+    pickAccount(category, account);
+    typeAmount(QStringLiteral("Amount"), amount);
+    see(QStringLiteral("itemsGrid"));
+    click(QStringLiteral("Update"));
+    click(QStringLiteral("Edit"));
+    click(QStringLiteral("Post"));
+    // A note on paying invoices, once.
+    expect(QStringLiteral("(only posted invoices will be listed for payment)"));
+    click(QStringLiteral("OK"));
+    click(QStringLiteral("Edit"));
+    expect(QStringLiteral("POSTED"));
+}
+
 void Road::useProgram(const QString& path, const QStringList& arguments)
 {
     m_run.setProgram(path, arguments);

@@ -121,6 +121,12 @@ public:
     void pickAccount(const QString& category, const QString& account);
     void typeAccount(const QString& number);
     void typeAmount(const QString& column, const QString& amount);
+    // Account Payable's Invoices, New: the vendor picked, the description
+    // filled, one expense line (category, account, amount), Update, then
+    // Edit and Post through the note on paying invoices, opened again: up
+    // to the posted invoice.
+    void postVendorExpenseInvoice(const QString& vendor, const QString& description, const QString& category,
+                                  const QString& account, const QString& amount);
     // The report setup dialog a print opens, sent into the PDF file of that
     // name in the run's home, back at the window named (the workbook unless
     // said; none: not waited for); the file's path.

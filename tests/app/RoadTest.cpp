@@ -661,23 +661,9 @@ TEST_P(VendorInvoiceRoad, AnExpenseLineIsSavedAndPosted)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Account Payable"));
-    road.click(QStringLiteral("Invoices"));
-    road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("Vendor"),
-                      road.arabic() ? QStringLiteral("الخليج لتوزيع الحواسيب") : QStringLiteral("Gulf Computer Distribution"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("Road vendor invoice"));
-    road.newItemLine(true);
-    road.pickAccount(QStringLiteral("4300"), QStringLiteral("4300-00"));
-    road.typeAmount(QStringLiteral("Amount"), QStringLiteral("1200"));
-    road.see(QStringLiteral("itemsGrid"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
-    // A note on paying invoices, once.
-    road.expect(QStringLiteral("(only posted invoices will be listed for payment)"));
-    road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Edit"));
-    road.expect(QStringLiteral("POSTED"));
+    road.postVendorExpenseInvoice(road.arabic() ? QStringLiteral("الخليج لتوزيع الحواسيب") : QStringLiteral("Gulf Computer Distribution"),
+                                  QStringLiteral("Road vendor invoice"), QStringLiteral("4300"), QStringLiteral("4300-00"),
+                                  QStringLiteral("1200"));
     road.expectDisabled(QStringLiteral("Delete"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
