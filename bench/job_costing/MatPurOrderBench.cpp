@@ -110,17 +110,8 @@ void makeBook(const QString& file)
 // What both books must agree on after the run.
 QString outcome(DbConnection& c)
 {
-    return QStringLiteral("on hand %1, on order %2, stock layers %3 at %4, average cost rows %5, received %6,"
-                          " receipt rows %7, orders completed %8, receipts posted %9")
-        .arg(QueryText(c, "SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(ON_ORDER) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(STOCK1) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(CAST(SUM(STOCK1 * COST1) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
-             QueryText(c, "SELECT CAST(SUM(RECIEVED) AS VARCHAR(30)) FROM PURCHASE_ORDER_ITEMS"),
-             QueryText(c, "SELECT CAST(SUM(ITEM_NO) AS VARCHAR(30)) FROM RECEIPT_ITEMS"),
-             QueryText(c, "SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE STATUS = 3"),
-             QueryText(c, "SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 1"));
+    return ReceivedStockFigures(c) + QStringLiteral(", receipt rows ")
+           + QueryText(c, "SELECT CAST(SUM(ITEM_NO) AS VARCHAR(30)) FROM RECEIPT_ITEMS");
 }
 
 // The raw posting of one order, statement by statement, in one transaction.

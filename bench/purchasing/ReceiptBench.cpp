@@ -103,21 +103,6 @@ void makeBook(const QString& file)
     c.commit(1);
 }
 
-// What both books must agree on after the run.
-QString outcome(DbConnection& c)
-{
-    return QStringLiteral("on hand %1, on order %2, stock layers %3 at %4, average cost rows %5, received %6,"
-                          " orders completed %7, receipts posted %8")
-        .arg(QueryText(c, "SELECT CAST(SUM(ON_HAND) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(ON_ORDER) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(STOCK1) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(CAST(SUM(STOCK1 * COST1) AS NUMERIC(18,2)) AS VARCHAR(30)) FROM STORE_PARTS"),
-             QueryText(c, "SELECT CAST(SUM(QUANTITY) AS VARCHAR(30)) FROM INVENTORY_PART_AVRG_COSTS"),
-             QueryText(c, "SELECT CAST(SUM(RECIEVED) AS VARCHAR(30)) FROM PURCHASE_ORDER_ITEMS"),
-             QueryText(c, "SELECT COUNT(*) FROM PURCHASE_ORDERS WHERE STATUS = 3"),
-             QueryText(c, "SELECT COUNT(*) FROM RECEIPTS WHERE POSTED = 1"));
-}
-
 // The raw save and posting of one receipt, statement by statement.
 class RawReceipt {
 public:
@@ -308,7 +293,7 @@ int main(int argc, char** argv)
             qFatal("Receipt of order %d was not posted", order);
         ours.push_back(timer.nsecsElapsed());
     }
-    const QString oursOutcome = outcome(dmMis->sqlConn);
+    const QString oursOutcome = ReceivedStockFigures(dmMis->sqlConn);
     CloseBenchModules();
 
     std::vector<qint64> raw;
@@ -325,7 +310,7 @@ int main(int argc, char** argv)
     DbConnection rawCheck;
     rawCheck.setLogin(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
     rawCheck.connect();
-    const QString rawOutcome = outcome(rawCheck);
+    const QString rawOutcome = ReceivedStockFigures(rawCheck);
 
     const double oursMs = double(median(ours)) / 1e6;
     const double rawMs = double(median(raw)) / 1e6;
