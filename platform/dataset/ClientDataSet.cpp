@@ -568,7 +568,7 @@ void ClientDataSetPrivate::beginInsert(bool append)
     loaded.assign(size_t(store->stride()), 1);
     for (const auto& f : fields) {
         if (f->m_slot >= 0 && !f->m_default.isNull())
-            buffer[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
+            buffer[size_t(f->m_slot)] = converted(*f, f->m_default);
     }
     if (master && !linkEmpty) {
         for (int i = 0; i < linkParts; ++i)

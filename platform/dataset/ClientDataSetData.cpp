@@ -807,7 +807,7 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVa
             std::vector<QVariant>& cells = row.values;
             for (const Field* f : defaulted)
                 if (cells[size_t(f->m_slot)].isNull())
-                    cells[size_t(f->m_slot)] = FieldValue::convert(f->m_default, f->m_type, f->m_size, f->m_scale, f->m_name);
+                    cells[size_t(f->m_slot)] = ClientDataSetPrivate::converted(*f, f->m_default);
             cells.resize(size_t(store.stride()));
             store.insertRow(cells, ClientDataSetPrivate::NoRow);
         }
@@ -1142,10 +1142,20 @@ void ClientDataSet::refreshRow(RowId row, const QVariantList& values)
     d->notify(DataSetEvent::DataSetChanged);
 }
 
+bool ClientDataSetPrivate::takesReadValues() const
+{
+    return !openPending && state == DataSetState::Browse && q->changeCount() == 0;
+}
+
+QVariant ClientDataSetPrivate::converted(const Field& field, const QVariant& value)
+{
+    return FieldValue::convert(value, field.m_type, field.m_size, field.m_scale, field.m_name);
+}
+
 bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& field,
                                        const std::vector<std::pair<qint64, QVariant>>& values)
 {
-    if (d->openPending || d->state != DataSetState::Browse || d->moreRows || changeCount() != 0)
+    if (!d->takesReadValues() || d->moreRows)
         return false;
     const Field& key = fieldByName(keyField);
     const Field& target = fieldByName(field);
@@ -1162,7 +1172,7 @@ bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& f
         const auto found = rowOfKey.find(keyValue);
         if (found == rowOfKey.end())
             return false;
-        changes.emplace_back(found->second, FieldValue::convert(value, target.m_type, target.m_size, target.m_scale, target.m_name));
+        changes.emplace_back(found->second, ClientDataSetPrivate::converted(target, value));
     }
     d->operating = true;
     for (const auto& [row, value] : changes) {
@@ -1177,7 +1187,7 @@ bool ClientDataSet::refreshValuesByKey(const QString& keyField, const QString& f
 
 bool ClientDataSet::refreshCurrentValues(const std::vector<std::pair<QString, QVariant>>& values)
 {
-    if (d->openPending || d->state != DataSetState::Browse || isEmpty() || changeCount() != 0)
+    if (!d->takesReadValues() || isEmpty())
         return false;
     DataStore& store = *d->store;
     std::vector<QVariant> cells = store.rowValues(d->current);
@@ -1185,7 +1195,7 @@ bool ClientDataSet::refreshCurrentValues(const std::vector<std::pair<QString, QV
         const Field* field = findField(name);
         if (!field || field->m_kind != FieldKind::Data)
             return false;
-        cells[size_t(field->m_slot)] = FieldValue::convert(value, field->m_type, field->m_size, field->m_scale, field->m_name);
+        cells[size_t(field->m_slot)] = ClientDataSetPrivate::converted(*field, value);
     }
     const int from = d->currentPlace();
     d->operating = true;

@@ -283,6 +283,12 @@ public:
     void validateRequired(const std::vector<QVariant>& cells) const;
     // The same for a row of a table of the data fields.
     void validateRequired(const ColumnTable& rows, int row) const;
+    // Values the database holds may go into rows as read values only while
+    // the dataset has nothing of its own to lose: opened, browsing, no
+    // changes logged.
+    bool takesReadValues() const;
+    // A value in the type, size and scale of its field.
+    static QVariant converted(const Field& field, const QVariant& value);
     void runInternalCalc(RowId key);
     void discardEdit();
 

@@ -103,9 +103,6 @@ QVariant ClientDataSetPrivate::valueAt(RowId key, const Field& field)
 void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
 {
     checkActive();
-    auto converted = [&] {
-        return FieldValue::convert(value, field.m_type, field.m_size, field.m_scale, field.m_name);
-    };
     const bool passes = state == DataSetState::CalcFields || state == DataSetState::InternalCalc;
     if (field.m_kind == FieldKind::Calculated || field.m_kind == FieldKind::Lookup) {
         if (!passes)
@@ -113,7 +110,7 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
         // A post's pass stores only the internally calculated fields; the
         // others are calculated when read.
         if (calcTarget)
-            calcTarget->values[size_t(field.m_calcSlot)] = converted();
+            calcTarget->values[size_t(field.m_calcSlot)] = converted(field, value);
         return;
     }
     if (field.m_kind == FieldKind::Aggregate)
@@ -121,9 +118,9 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (state == DataSetState::InternalCalc && field.m_kind == FieldKind::InternalCalc) {
         // The buffer being posted, or a row arriving, not yet in any order.
         if (readRow == BufferKey)
-            bufferCell(field.m_slot) = converted();
+            bufferCell(field.m_slot) = converted(field, value);
         else
-            store->setValue(readRow, field.m_slot, converted());
+            store->setValue(readRow, field.m_slot, converted(field, value));
         return;
     }
     if ((state != DataSetState::Edit && state != DataSetState::Insert) || readRow != NoRow)
@@ -131,7 +128,7 @@ void ClientDataSetPrivate::setFieldValue(Field& field, const QVariant& value)
     if (field.m_readOnly)
         fail(QStringLiteral("Field '%1' cannot be modified").arg(field.m_name));
     QVariant& cell = bufferCell(field.m_slot);
-    QVariant old = std::exchange(cell, converted());
+    QVariant old = std::exchange(cell, converted(field, value));
     bufferChanged();
     if (field.onValidate) {
         try {
