@@ -31,16 +31,17 @@ TClosingVoucher::~TClosingVoucher() = default;
 
 void TClosingVoucher::line(qint64 Account, Money Amount)
 {
+    // The values bound by their places, without finding their names.
     if (!m_line) {
         m_line = std::make_unique<DbQuery>(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO,"
                                                                           " ACCOUNT_ID, AMOUNT) VALUES (:VOUCHER_ID, :ITEM_NO,"
                                                                           " :ACCOUNT_ID, :AMOUNT)"));
         m_line->setTransaction(m_transaction);
-        m_line->setParam(QStringLiteral("VOUCHER_ID"), m_key);
+        m_line->setParamAt(0, m_key);
     }
-    m_line->setParam(QStringLiteral("ITEM_NO"), ++m_items);
-    m_line->setParam(QStringLiteral("ACCOUNT_ID"), Account);
-    m_line->setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(Amount));
+    m_line->setParamAt(1, ++m_items);
+    m_line->setParamAt(2, Account);
+    m_line->setParamAt(3, QVariant::fromValue(Amount));
     ExecuteChangingARow(*m_line);
     (Amount > Money() ? m_debit : m_credit) += Amount;
 }
@@ -48,15 +49,14 @@ void TClosingVoucher::line(qint64 Account, Money Amount)
 void TClosingVoucher::finish()
 {
     // Every line of the voucher went through line(): its totals are known
-    // without reading the lines back.
-    DbQuery totals(dmMis->sqlConn, QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = :DEBIT, CREDIT_AMOUNT = :CREDIT"
-                                                  " WHERE VOUCHER_ID = :VOUCHER_ID"));
+    // without reading the lines back, and go with the posted mark (the
+    // database checks the lines' balance as the voucher is posted).
+    DbQuery totals(dmMis->sqlConn, QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = :DEBIT, CREDIT_AMOUNT = :CREDIT,"
+                                                  " POSTED = :POSTED WHERE VOUCHER_ID = :VOUCHER_ID"));
     totals.setTransaction(m_transaction);
     totals.setParams({{QStringLiteral("VOUCHER_ID"), m_key}, {QStringLiteral("DEBIT"), QVariant::fromValue(m_debit)},
-                      {QStringLiteral("CREDIT"), QVariant::fromValue(m_credit)}});
+                      {QStringLiteral("CREDIT"), QVariant::fromValue(m_credit)}, {QStringLiteral("POSTED"), m_post ? 1 : 0}});
     ExecuteChangingARow(totals);
-    if (m_post)
-        MarkJournalVoucherPosted(m_key, m_transaction);
 }
 
 QVariantMap ClosingVoucherHeader(const QDate& Period, int FiscalYear, int Branch, int SubLedger, const QString& Description)

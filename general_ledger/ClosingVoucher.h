@@ -14,8 +14,9 @@ class DbQuery;
 // has none), unposted while its lines are written; then each line numbered
 // from 1 (the database moves the balances with them; one statement prepared
 // for all the lines); at the end the
-// header's debit and credit totals of the lines written, and the voucher posted
-// when the header said POSTED 1. Inserts follow the three-try rule.
+// header's debit and credit totals of the lines written and, when the
+// header said POSTED 1, its posted mark, in one update. Inserts follow the
+// three-try rule.
 class TClosingVoucher {
 public:
     TClosingVoucher(QVariantMap Header, std::optional<int> Transaction);

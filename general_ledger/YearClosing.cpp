@@ -458,26 +458,26 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         run.transaction = scope.id();
         run.adminDep = dmMain->GetBranchFinanAdminDep(Branch);
         run.yearText = QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(State.Year)));
-        const QVariantMap yearBranch{{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}};
-        if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND BRANCH_ID = :B"
-                                       " AND COALESCE(SHUT_DOWN, 0) <> 1"),
-                        yearBranch, scope.id())
-                .toInt()
-            > 0) {
+        // The branch's periods of the year still open, which stop it, read
+        // with a regeneration's earlier closing vouchers of the branch (on
+        // the closing date, or on the year's last day once the branch
+        // closed the year): those go, their ids to be taken again; any
+        // other voucher of period 13 stays.
+        DbQuery ids(dmMis->sqlConn, QStringLiteral("SELECT (SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y"
+                                                   " AND BRANCH_ID = :B AND COALESCE(SHUT_DOWN, 0) <> 1), V.VOUCHER_ID"
+                                                   " FROM RDB$DATABASE LEFT JOIN JOURNAL_VOUCHERS V ON V.FISCAL_YEAR = :Y"
+                                                   " AND V.BRANCH_ID = :B AND V.PERIOD_NO = 13 AND V.LEDGER_ID = 1"
+                                                   " AND V.SUB_LEDGER = 107 ORDER BY V.VOUCHER_ID DESC"));
+        ids.setTransaction(scope.id());
+        ids.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
+        ids.open();
+        if (ids.value(0).toInt() > 0) {
             tell("The selected branch periods are not completely closed");
             return false;
         }
-        // A regeneration: the branch's earlier closing vouchers of the year
-        // go (on the closing date, or on the year's last day once the
-        // branch closed the year), their ids to be taken again; any other
-        // voucher of period 13 stays.
-        DbQuery ids(dmMis->sqlConn, QStringLiteral("SELECT VOUCHER_ID FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :Y AND BRANCH_ID = :B"
-                                                   " AND PERIOD_NO = 13 AND LEDGER_ID = 1 AND SUB_LEDGER = 107"
-                                                   " ORDER BY VOUCHER_ID DESC"));
-        ids.setTransaction(scope.id());
-        ids.setParams(yearBranch);
-        for (ids.open(); !ids.eof(); ids.next())
-            run.reusedIds << ids.value(0).toLongLong();
+        for (; !ids.eof(); ids.next())
+            if (!ids.value(1).isNull())
+                run.reusedIds << ids.value(1).toLongLong();
         ids.close();
         State.Log << tr("Resetting period 13 balance for branch Accounts");
         deleteVouchers(run.reusedIds, scope.id());

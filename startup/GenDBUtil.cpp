@@ -228,11 +228,13 @@ qint64 takeKeyIn(NextKeyStatements& statements, const QString& tableName, int tr
     return takeKeysRow(statements, tableName, QStringLiteral("0"), sequence, startKey, transaction, count).toLongLong();
 }
 
-// One request in one transaction of its own.
-qint64 takeNextKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue,
+// One request in one transaction of its own, which also reads the
+// catalogue's spelling of the table's name the first time.
+qint64 takeNextKey(NextKeyStatements& statements, const QString& askedName, int& transCounter, qint64 startValue,
                    qint64 count = 1)
 {
     CountedTransaction transaction(statements.connection(), transCounter);
+    const QString tableName = statements.tableName(askedName, transaction.id());
     const qint64 key = takeKeyIn(statements, tableName, transaction.id(), startValue, count);
     transaction.commit();
     return key;
@@ -353,8 +355,7 @@ QString GetTableKeyColumn(DbConnection& connection, const QString& tableName)
 
 qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, int& transCounter, qint64 startValue)
 {
-    const QString name = statements.tableName(tableName);
-    return retried([&] { return takeNextKey(statements, name, transCounter, startValue); });
+    return retried([&] { return takeNextKey(statements, tableName, transCounter, startValue); });
 }
 
 qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction, qint64 startValue)
@@ -374,8 +375,7 @@ void checkBlockSize(qint64 count)
 qint64 GetNextTableKeyBlock(NextKeyStatements& statements, const QString& tableName, qint64 count, int& transCounter)
 {
     checkBlockSize(count);
-    const QString name = statements.tableName(tableName);
-    return retried([&] { return takeNextKey(statements, name, transCounter, 1, count); });
+    return retried([&] { return takeNextKey(statements, tableName, transCounter, 1, count); });
 }
 
 qint64 GetNextTableKeyBlock(DbConnection& connection, const QString& tableName, qint64 count, int& transCounter)

@@ -244,4 +244,31 @@ TEST_F(YearClosing, ABranchWithOpenPeriodsIsRefused)
     EXPECT_EQ(thrownMessage([] { PrepareYearClosing(); }), QStringLiteral("All branches periods have to be closed first"));
 }
 
+// Once the vouchers were generated the window no longer asks for every
+// branch's periods shut: a regeneration for a branch whose period a manager
+// opened again is refused, its earlier vouchers left as they were, while
+// another branch's open period does not stop it.
+TEST_F(YearClosing, ARegenerationForABranchWithAPeriodOpenedAgainIsRefused)
+{
+    TYearClosing state = PrepareYearClosing();
+    ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+    const QString first = vouchers();
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 1 AND END_DATE = '2019-12-31'"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes}});
+        ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(vouchers(), first);
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 0 AND END_DATE = '2019-06-30'"));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes},
+                                   {DialogKind::Message, QStringLiteral("The selected branch periods are not completely closed")}});
+        EXPECT_FALSE(GenerateClosingVouchers(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(vouchers(), first);
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+}
+
 } // namespace
