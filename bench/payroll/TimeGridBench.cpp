@@ -23,6 +23,7 @@
 #include "foundation/ApplicData.h"
 #include "payroll/TimeGrid.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 
@@ -179,6 +180,8 @@ qint64 saveRaw(RawFirebird& fb, int employees)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the loads reuse the memory the ones before freed.
+    KeepFreedMemoryForReuse();
     auto&& [folder, app, out] = BenchStart(argc, argv);
     double loadPer[2] = {}, savePer[2] = {}, rawLoadPer[2] = {}, rawSavePer[2] = {};
     int index = 0;
