@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/ProgramIcon.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
 #include "startup/ui/ReconcileErrorForm.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
     QApplication::setDesktopFileName(QStringLiteral("orblek"));

@@ -111,7 +111,7 @@ EmployeeSaving saveEmployee(DbConnection& connection, const MonthlyTimeLine& lin
     const std::vector<TimeSheetDay> posted =
         ReadTimeSheetDays(connection, span.StartDate, span.LastDate, line.EmployeeId, tx)[line.EmployeeId];
     const WorkCalendar calendar = BuildWorkCalendar(
-        branch, ReadBranchHolidays(connection, branch.BranchId, span.StartDate, span.LastDate), span.StartDate, span.LastDate);
+        branch, ReadBranchHolidays(connection, branch.BranchId, span.StartDate, span.LastDate, tx), span.StartDate, span.LastDate);
     TimeSheetPreparation options;
     options.VacationWeekendNeedsWorkDay = vacationWeekendNeedsWorkDay(connection, tx);
     const std::vector<TimeSheetDay> prepared = PrepareTimeSheet(

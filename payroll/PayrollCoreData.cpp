@@ -154,12 +154,14 @@ std::vector<LeaveRequest> ReadApprovedLeaves(DbConnection& connection, int Emplo
     return leaves;
 }
 
-std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay)
+std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay,
+                                              std::optional<int> transaction)
 {
     // A holiday's days run from THE_DATE through ADDITIONAL more: one that
     // starts up to a year before the first day may still reach into it.
     DbQuery query(connection, QStringLiteral("SELECT THE_DATE, COALESCE(ADDITIONAL, 0) FROM BRANCH_HOLIDAYS"
                                              " WHERE BRANCH_ID = :BRANCH AND THE_DATE BETWEEN :FROM_DAY AND :LAST_DAY"));
+    query.setTransaction(transaction);
     query.setParam(QStringLiteral("BRANCH"), BranchId);
     query.setParam(QStringLiteral("FROM_DAY"), fromDayNumber(FirstDay - 366));
     query.setParam(QStringLiteral("LAST_DAY"), fromDayNumber(LastDay));

@@ -40,7 +40,8 @@ std::map<int, std::vector<TimeSheetDay>> ReadTimeSheetDays(DbConnection& connect
 std::vector<LeaveRequest> ReadApprovedLeaves(DbConnection& connection, int EmployeeId, int FirstDay, int LastDay,
                                              std::optional<int> transaction = std::nullopt);
 // The holidays of the branch that touch the days from FirstDay to LastDay.
-std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay);
+std::vector<BranchHoliday> ReadBranchHolidays(DbConnection& connection, int BranchId, int FirstDay, int LastDay,
+                                              std::optional<int> transaction = std::nullopt);
 // Every salary head with its equations and their operands.
 std::map<int, SalaryHead> ReadSalaryHeads(DbConnection& connection);
 

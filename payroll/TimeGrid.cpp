@@ -190,24 +190,22 @@ std::map<int, std::vector<LeaveRequest>> readLeaves(DbConnection& connection, in
     return leaves;
 }
 
-void readClockTimes(DbConnection& connection, int tx, TimeGrid& grid)
+// The branch's clock times into the grid, and whether the company wants a
+// work day beside a vacation's weekend (what the days' preparation asks), in
+// one statement.
+bool readClockTimesAndVacationRule(DbConnection& connection, int tx, TimeGrid& grid)
 {
-    DbQuery query(connection, QStringLiteral("SELECT REPORT_TO_WORK_AT, REPORT_OFF_WORK_AT FROM BRANCHES WHERE BRANCH_ID = :BRANCH"));
+    DbQuery query(connection, QStringLiteral("SELECT B.REPORT_TO_WORK_AT, B.REPORT_OFF_WORK_AT,"
+                                             " (SELECT FIRST 1 C.VACATION_WEEKEND_REQ_1_WORK_DAY FROM COMPANY C)"
+                                             " FROM BRANCHES B WHERE B.BRANCH_ID = :BRANCH"));
     query.setTransaction(tx);
     query.setParam(QStringLiteral("BRANCH"), grid.Period.BranchId);
     query.open();
     if (query.eof())
-        return;
+        return false;
     grid.ReportToWorkAt = ClockMinutes(query.value(0));
     grid.ReportOffWorkAt = ClockMinutes(query.value(1));
-}
-
-bool vacationWeekendNeedsWorkDay(DbConnection& connection, int tx)
-{
-    DbQuery query(connection, QStringLiteral("SELECT FIRST 1 VACATION_WEEKEND_REQ_1_WORK_DAY FROM COMPANY"));
-    query.setTransaction(tx);
-    query.open();
-    return !query.eof() && query.value(0).toInt() == 1;
+    return query.value(2).toInt() == 1;
 }
 
 TimeGridRow gridRow(const TimeGrid& grid, const GridEmployee& employee, const std::vector<TimeSheetDay>& stored,
@@ -392,7 +390,7 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
     TimeGrid grid;
     grid.Period = ReadPayPeriod(connection, load.PeriodId, tx);
     grid.Branch = ReadBranchWorkTime(connection, tx, grid.Period.BranchId);
-    time_grid_rules::readClockTimes(connection, tx, grid);
+    const bool vacationWeekendNeedsWorkDay = time_grid_rules::readClockTimesAndVacationRule(connection, tx, grid);
     const int positions = TimeGridPositions(grid.Period.rulesPeriod());
     PayPeriod span = grid.Period.rulesPeriod();
     span.LastDate = span.StartDate + positions - 1;
@@ -404,10 +402,10 @@ TimeGrid LoadTimeGrid(DbConnection& connection, const TimeGridLoad& load)
     std::map<int, std::vector<LeaveRequest>> leaves;
     TimeSheetPreparation options;
     if (prepare) {
-        calendar = BuildWorkCalendar(grid.Branch, ReadBranchHolidays(connection, grid.Period.BranchId, span.StartDate, span.LastDate),
+        calendar = BuildWorkCalendar(grid.Branch, ReadBranchHolidays(connection, grid.Period.BranchId, span.StartDate, span.LastDate, tx),
                                      span.StartDate, span.LastDate);
         leaves = time_grid_rules::readLeaves(connection, tx, span.StartDate, span.LastDate);
-        options.VacationWeekendNeedsWorkDay = time_grid_rules::vacationWeekendNeedsWorkDay(connection, tx);
+        options.VacationWeekendNeedsWorkDay = vacationWeekendNeedsWorkDay;
     }
     grid.Rows.reserve(employees.size());
     const QString defaultLetter = load.DefaultLetter.toUpper();
@@ -551,12 +549,41 @@ int DeleteEmployeeTimeSheet(DbConnection& connection, qint64 periodId, int emplo
 
 namespace time_grid_rules {
 
+constexpr size_t LetterCellCount = 62;
+
+// D1A, D1B, D2A ... D31B, made once.
+const std::array<QString, LetterCellCount>& letterCellNames()
+{
+    static const std::array<QString, LetterCellCount> names = [] {
+        std::array<QString, LetterCellCount> made;
+        for (size_t n = 0; n < LetterCellCount; ++n)
+            made[n] = QStringLiteral("D%1%2").arg(n / 2 + 1).arg(QLatin1Char(n % 2 == 0 ? 'A' : 'B'));
+        return made;
+    }();
+    return names;
+}
+
+// The store place of each letter cell: the grid's dataset defines them one
+// after the other, so each is first looked for just after the one before.
+std::array<int, LetterCellCount> letterCells(const FieldDefs& defs)
+{
+    const std::array<QString, LetterCellCount>& names = letterCellNames();
+    std::array<int, LetterCellCount> cells{};
+    int next = defs.indexOf(names[0]);
+    for (size_t n = 0; n < LetterCellCount; ++n) {
+        const bool there = next >= 0 && next < defs.count() && defs.at(next).name.compare(names[n], Qt::CaseInsensitive) == 0;
+        cells[n] = there ? next : defs.indexOf(names[n]);
+        next = cells[n] < 0 ? -1 : cells[n] + 1;
+    }
+    return cells;
+}
+
 void putLetters(ClientDataSet& workDays, const TimeGridRow& row)
 {
-    for (size_t n = 0; n < row.Days.size(); ++n) {
-        const QString position = QString::number(n + 1);
-        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('A')).setAsString(row.Days[n].First);
-        workDays.fieldByName(QStringLiteral("D") + position + QLatin1Char('B')).setAsString(row.Days[n].Second);
+    const std::array<QString, LetterCellCount>& names = letterCellNames();
+    for (size_t n = 0; n < row.Days.size() && 2 * n + 1 < LetterCellCount; ++n) {
+        workDays.fieldByName(names[2 * n]).setAsString(row.Days[n].First);
+        workDays.fieldByName(names[2 * n + 1]).setAsString(row.Days[n].Second);
     }
     workDays.fieldByName(QStringLiteral("InsertedDays")).setAsBoolean(row.InsertedDays);
 }
@@ -570,10 +597,7 @@ void ShowTimeGrid(ClientDataSet& workDays, const TimeGrid& grid)
     const FieldDefs& defs = workDays.fieldDefs();
     const int employee = defs.indexOf(QStringLiteral("EMPLOYEE_ID"));
     const int inserted = defs.indexOf(QStringLiteral("InsertedDays"));
-    std::vector<int> cells;  // the store place of D1A, D1B, D2A ...
-    for (int n = 1; n <= 31; ++n)
-        for (const char* half : {"A", "B"})
-            cells.push_back(defs.indexOf(QStringLiteral("D%1%2").arg(n).arg(QLatin1String(half))));
+    const std::array<int, time_grid_rules::LetterCellCount> cells = time_grid_rules::letterCells(defs);
     workDays.disableControls();
     const bool readOnly = workDays.readOnly();
     workDays.setReadOnly(false);

@@ -9,7 +9,8 @@
 //   and inserting the others with prepared statements in one transaction.
 // The time an employee should not grow with their number. The paths take
 // turns (the loads going first each in turn), the row versions the saves
-// left collected before the loads; the figures are the medians of five.
+// left collected before the loads; the figures are the medians of five
+// turns, three loads of each path a turn (fifteen loads, five saves).
 //
 //   bench_time_grid
 
@@ -22,6 +23,7 @@
 #include "foundation/ApplicData.h"
 #include "payroll/TimeGrid.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 
@@ -38,6 +40,7 @@ namespace {
 const QDate First(2026, 3, 1);
 const QDate Last(2026, 3, 31);
 constexpr int StoredDays = 15;
+constexpr int LoadsPerTurn = 3;
 
 void makeBook(const QString& file, int employees)
 {
@@ -177,6 +180,8 @@ qint64 saveRaw(RawFirebird& fb, int employees)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the loads reuse the memory the ones before freed.
+    KeepFreedMemoryForReuse();
     auto&& [folder, app, out] = BenchStart(argc, argv);
     double loadPer[2] = {}, savePer[2] = {}, rawLoadPer[2] = {}, rawSavePer[2] = {};
     int index = 0;
@@ -198,13 +203,16 @@ int main(int argc, char** argv)
         for (int run = 0; run < 5; ++run) {
             collectGarbage(connection);
             // The first read after a save pays for what the collection
-            // left: each path goes first in turn.
-            if (run % 2 == 0) {
-                keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
-                keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
-            } else {
-                keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
-                keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
+            // left: each path goes first in turn. A few loads a turn, so
+            // that a 200-employee figure is not one short reading.
+            for (int pair = 0; pair < LoadsPerTurn; ++pair) {
+                if ((run + pair) % 2 == 0) {
+                    keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
+                    keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
+                } else {
+                    keep(loadRaw(fb, size_t(employees)), rawLoads, rawLoadCpus);
+                    keep(loadOurs(connection, workDays, size_t(employees)), loads, loadCpus);
+                }
             }
             saves.push_back(saveOurs(connection));
             rawSaves.push_back(saveRaw(fb, employees));

@@ -4,6 +4,7 @@
 #include "payroll/TimeGrid.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbSecurity.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace time_grid_test {
@@ -243,6 +245,69 @@ TEST_F(TimeGridBook, TheLoadMarksWeekendsFillsTheRestAndShowsStoredCodes)
     EXPECT_TRUE(e1.InsertedDays);
     EXPECT_TRUE(e1.Changed);
     EXPECT_THROW(load(7, QStringLiteral("Q")), AppError);
+}
+
+// The load's calendar: the branch's holidays, and an approved vacation over
+// a weekend that leaves the weekend's days as they are where the company
+// wants a work day beside a vacation's weekend, and takes them otherwise.
+TEST_F(TimeGridBook, AVacationOverAWeekendFollowsTheCompanysRule)
+{
+    for (const char* sql : {"INSERT INTO BRANCH_HOLIDAYS (THE_DATE, BRANCH_ID, ADDITIONAL) VALUES ('2024-04-15', 1, 1)",
+                            "INSERT INTO PAYROL_GRADES (GRADE_ID, DESCRIPTION) VALUES (1, 'Staff')",
+                            "INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, SHORT_KEY, DESCRIPTION) VALUES (1, 1, 'VL', 'Vacation')",
+                            "INSERT INTO PA_LEAVE_REQUESTS (ENTRY_ID, EMPLOYEE_ID, LEAVE_ID, ACTUAL_DAYS, BEGIN_DATE, END_DATE,"
+                            " APPROVED, BRANCH_ID) VALUES (90, 11, 1, 5, '2024-04-05', '2024-04-09', 1, 1)"})
+        db().execute(QString::fromLatin1(sql));
+    const struct {
+        int rule;
+        const char* weekend;
+    } cases[] = {{0, "V"}, {1, "W"}};
+    for (const auto& each : cases) {
+        db().execute(QStringLiteral("UPDATE COMPANY SET VACATION_WEEKEND_REQ_1_WORK_DAY = :RULE"), {{QStringLiteral("RULE"), each.rule}});
+        const TimeGrid grid = load();
+        const TimeGridRow& e1 = grid.Rows[0];
+        const struct {
+            int position;
+            const char* letter;
+        } days[] = {{5, "V"}, {6, each.weekend}, {7, each.weekend}, {8, "V"}, {9, "V"}, {10, "P"}, {15, "H"}, {16, "H"}, {17, "P"}};
+        for (const auto& day : days)
+            EXPECT_EQ(e1.Days[size_t(day.position - 1)].First, QLatin1String(day.letter)) << each.rule << " " << day.position;
+        EXPECT_EQ(grid.Rows[1].Days[5].First, QLatin1String("W")) << each.rule;
+        EXPECT_EQ(grid.Rows[1].Days[4].First, QLatin1String("P")) << each.rule;
+    }
+}
+
+// The letters go into their own cells of the screen's dataset whatever
+// order it defines the cells in; positions past the period stay empty.
+TEST_F(TimeGridBook, TheLettersGoIntoTheirOwnCellsInAnyFieldOrder)
+{
+    addDay(11, QDate(2024, 4, 2), 13, 1, 8);
+    addDay(11, QDate(2024, 4, 4), 11, 11, 8);
+    const TimeGrid grid = load();
+    QStringList cells;
+    for (int day = 1; day <= 31; ++day)
+        cells << QStringLiteral("D%1A").arg(day) << QStringLiteral("D%1B").arg(day);
+    for (const bool reversed : {false, true}) {
+        ClientDataSet workDays;
+        workDays.fieldDefs().add(QStringLiteral("EMPLOYEE_ID"), FieldType::Integer, 0, true);
+        if (reversed)
+            std::reverse(cells.begin(), cells.end());
+        for (const QString& cell : cells)
+            workDays.fieldDefs().add(cell, FieldType::String, 1);
+        workDays.fieldDefs().add(QStringLiteral("InsertedDays"), FieldType::Boolean);
+        workDays.createDataSet();
+        ShowTimeGrid(workDays, grid);
+        ASSERT_EQ(workDays.recordCount(), 2);
+        EXPECT_EQ(workDays.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), 11);
+        EXPECT_TRUE(workDays.fieldByName(QStringLiteral("InsertedDays")).asBoolean());
+        const struct {
+            const char* cell;
+            const char* letter;
+        } shown[] = {{"D1A", "P"}, {"D2A", "Z"}, {"D2B", "Z"}, {"D4A", "V"}, {"D4B", "V"}, {"D6B", "W"}, {"D30B", "P"}};
+        for (const auto& each : shown)
+            EXPECT_EQ(workDays.fieldByName(QLatin1String(each.cell)).asString(), QLatin1String(each.letter)) << reversed << " " << each.cell;
+        EXPECT_TRUE(workDays.fieldByName(QStringLiteral("D31A")).isNull()) << reversed;
+    }
 }
 
 // The book gives the days back in the order they were written, here the

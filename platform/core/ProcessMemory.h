@@ -1,0 +1,9 @@
+#pragma once
+
+// Has the allocator keep what the program frees for its next use instead of
+// giving it back to the system at once: a grid or list loaded again then
+// reuses the pages of the one before instead of the system faulting them in
+// anew (a 2,000-employee time grid faulted about 440 pages a load, 1.8 MB).
+// Blocks up to 32 MB come from the heap; a free top of the heap above
+// 256 MB still goes back. Called once, first thing in main.
+void KeepFreedMemoryForReuse();
