@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 bool kept(const ClientDataSet& ds)
@@ -585,13 +586,25 @@ void TdmSales::SetCustInvCalculateTotals()
     Money taxTotals[2];
     if (!CustomerLineTotals(F(invoice, "CUSTOMER_ID").value(), *cdsCustInvItems, amount, taxTotals))
         return;
+    const Money payment = F(invoice, "CASH").asInteger() == 1
+                              ? amount + taxTotals[0] + taxTotals[1] - F(invoice, "DISCOUNT").asMoney()
+                                    - F(invoice, "ONTIME_PAY_DISCOUNT").asMoney()
+                              : Money();
     if (invoice.state() == DataSetState::Browse)
         invoice.edit();
-    F(invoice, "AMOUNT").setAsMoney(amount);
-    F(invoice, "TAX1").setAsMoney(taxTotals[0]);
-    F(invoice, "TAX2").setAsMoney(taxTotals[1]);
-    F(invoice, "PAYMENT").setAsMoney(F(invoice, "CASH").asInteger() == 1
-                                         ? amount + taxTotals[0] + taxTotals[1] - F(invoice, "DISCOUNT").asMoney()
-                                               - F(invoice, "ONTIME_PAY_DISCOUNT").asMoney()
-                                         : Money());
+    // A figure is set only when it changes (each set is told to every
+    // control of the invoice), the amount at least, so that the invoice is
+    // changed as by setting them all.
+    const std::pair<const char*, Money> totals[] = {
+        {"AMOUNT", amount}, {"TAX1", taxTotals[0]}, {"TAX2", taxTotals[1]}, {"PAYMENT", payment}};
+    bool set = false;
+    for (const auto& [name, value] : totals) {
+        Field& field = F(invoice, name);
+        if (field.isNull() || field.asMoney() != value) {
+            field.setAsMoney(value);
+            set = true;
+        }
+    }
+    if (!set)
+        F(invoice, "AMOUNT").setAsMoney(amount);
 }
