@@ -10,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DialogSeam.h"
 #include "sales/OwedAmounts.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 bool kept(const ClientDataSet& ds)
@@ -532,9 +534,15 @@ bool TdmSales::CustomerLineTotals(const QVariant& CustomerId, ClientDataSet& Ite
 {
     if (!cdsCustomers->active() || !cdsCustomers->locate(QStringLiteral("CUSTOMER_ID"), CustomerId))
         throw AppError(TranslateMessageText(QStringLiteral("Customer was not found")));
-    // The items walked on a cursor of their own.
-    ClientDataSet items;
-    items.cloneCursor(Items, true);
+    // The items read in place, their cursor left where it is (a cursor of
+    // their own would copy every field of the items at each total).
+    const Field& partId = F(Items, "PART_ID");
+    const Field& quantity = F(Items, "QUANTITY");
+    const Field& price = F(Items, "PRICE");
+    const Field& discount = F(Items, "DISCOUNT");
+    const auto money = [&Items](int line, const Field& field) {
+        return FieldValue::toMoney(Items.valueAt(line, field), field.fieldName());
+    };
     ClientDataSet& parts = *dmMain->cdsInvParts;
     ClientDataSet& taxes = *dmMain->cdsVatTaxes;
     const struct {
@@ -543,9 +551,10 @@ bool TdmSales::CustomerLineTotals(const QVariant& CustomerId, ClientDataSet& Ite
     } customerTaxes[] = {{"TAX1_ID", "EXEMPTION1"}, {"TAX2_ID", "EXEMPTION2"}};
     Amount = Money();
     Taxes[0] = Taxes[1] = Money();
-    for (items.first(); !items.eof(); items.next()) {
-        const Money line = product(items, "QUANTITY", "PRICE");
-        if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), F(items, "PART_ID").value())) {
+    const int lines = Items.recordCount();
+    for (int n = 1; n <= lines; ++n) {
+        const Money line = money(n, quantity).multipliedBy(money(n, price));
+        if (!parts.active() || !parts.locate(QStringLiteral("PART_ID"), Items.valueAt(n, partId))) {
             Dialogs::instance().showMessage(DialogKind::Message, {},
                                             TranslateMessageText(QStringLiteral("Part was not found, Order can not be posted")));
             return false;
@@ -554,7 +563,7 @@ bool TdmSales::CustomerLineTotals(const QVariant& CustomerId, ClientDataSet& Ite
         const QString partTaxes = F(parts, "TAX_CODE").asString();
         if (partTaxes.isEmpty())
             continue;
-        const Money base = line - F(items, "DISCOUNT").asMoney();
+        const Money base = line - money(n, discount);
         for (int t = 0; t < 2; ++t) {
             const int taxId = F(*cdsCustomers, customerTaxes[t].taxId).asInteger();
             if (taxId == 0 || !F(*cdsCustomers, customerTaxes[t].exemption).asString().isEmpty() || !taxes.active())
@@ -577,13 +586,25 @@ void TdmSales::SetCustInvCalculateTotals()
     Money taxTotals[2];
     if (!CustomerLineTotals(F(invoice, "CUSTOMER_ID").value(), *cdsCustInvItems, amount, taxTotals))
         return;
+    const Money payment = F(invoice, "CASH").asInteger() == 1
+                              ? amount + taxTotals[0] + taxTotals[1] - F(invoice, "DISCOUNT").asMoney()
+                                    - F(invoice, "ONTIME_PAY_DISCOUNT").asMoney()
+                              : Money();
     if (invoice.state() == DataSetState::Browse)
         invoice.edit();
-    F(invoice, "AMOUNT").setAsMoney(amount);
-    F(invoice, "TAX1").setAsMoney(taxTotals[0]);
-    F(invoice, "TAX2").setAsMoney(taxTotals[1]);
-    F(invoice, "PAYMENT").setAsMoney(F(invoice, "CASH").asInteger() == 1
-                                         ? amount + taxTotals[0] + taxTotals[1] - F(invoice, "DISCOUNT").asMoney()
-                                               - F(invoice, "ONTIME_PAY_DISCOUNT").asMoney()
-                                         : Money());
+    // A figure is set only when it changes (each set is told to every
+    // control of the invoice), the amount at least, so that the invoice is
+    // changed as by setting them all.
+    const std::pair<const char*, Money> totals[] = {
+        {"AMOUNT", amount}, {"TAX1", taxTotals[0]}, {"TAX2", taxTotals[1]}, {"PAYMENT", payment}};
+    bool set = false;
+    for (const auto& [name, value] : totals) {
+        Field& field = F(invoice, name);
+        if (field.isNull() || field.asMoney() != value) {
+            field.setAsMoney(value);
+            set = true;
+        }
+    }
+    if (!set)
+        F(invoice, "AMOUNT").setAsMoney(amount);
 }

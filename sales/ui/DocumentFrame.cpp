@@ -388,8 +388,6 @@ bool TDocumentFrame::btnUpdateClick(bool FromButton)
         MasterAfterScroll();
         return false;
     }
-    if (Items().active())
-        dmMis->cdsTemp->setData(Items().data());
     const Field* yearField = header.findField(QStringLiteral("FISCAL_YEAR"));
     const Field* storeField = header.findField(QStringLiteral("STORE_ID"));
     DocumentSaveContext.OldPeriod = DocumentSaveContext.NewPeriod = periodField ? periodField->asDate() : QDate();

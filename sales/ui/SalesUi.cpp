@@ -229,10 +229,14 @@ void SetRecordInfo(const QString& first, const QString& second, const QString& t
 }
 
 namespace {
+// The memo laid out again only when its text changes: a save or a posting
+// of the same document shows the same address.
 void writeMemo(QPlainTextEdit* memo, const QStringList& lines)
 {
-    memo->clear();
-    memo->setPlainText(lines.join(u'\n'));
+    const QString text = lines.join(u'\n');
+    if (memo->toPlainText() == text)
+        return;
+    memo->setPlainText(text);
 }
 }
 

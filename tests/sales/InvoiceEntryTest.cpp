@@ -449,3 +449,66 @@ TEST_F(InvoiceEntry, TheTotalsCaptionsStandApartFromTheirFigures)
         }
     }
 }
+
+// The totals count every line as it is posted, the taxed parts' tax on the
+// price less the line's discount, and leave the user on the line he was
+// on; what the frame shows after Update is what the book holds.
+TEST_F(InvoiceEntry, TheTotalsCountEveryLineAndMatchTheBookAfterUpdate)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID) VALUES (1, 'VAT', 5, 'G', 1)"));
+    book.conn().execute(QStringLiteral("UPDATE CUSTOMERS SET TAX1_ID = 1 WHERE CUSTOMER_ID = 1"));
+    book.conn().execute(QStringLiteral("UPDATE PARTS SET TAX_CODE = 'GS' WHERE PART_ID = 3"));
+    book.dm().cdsInvParts->refresh();
+    dmMain->cdsVatTaxes->close();
+    dmMain->cdsVatTaxes->open();
+    select(10);
+    TfrCustInvoiceDetail frame;
+    frame.show();
+    QCoreApplication::processEvents();
+    ScopedDialogScript none;
+    // Invoice 10 holds 2 bolts at 40 (no tax); then 3 nuts at 90 less 10
+    // (tax 5% of 260) and 1 nut at 0.3333 (tax 0.0167 rounded half to even).
+    const struct {
+        qint64 part;
+        const char* quantity;
+        const char* price;
+        const char* discount;
+        const char* amount;
+        const char* tax;
+    } lines[] = {{3, "3", "90", "10", "350", "13"}, {3, "1", "0.3333", "0", "350.3333", "13.0167"}};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.amount);
+        items().append();
+        F(items(), "PART_ID").setAsLargeInt(line.part);
+        F(items(), "QUANTITY").setAsMoney(money(line.quantity));
+        F(items(), "PRICE").setAsMoney(money(line.price));
+        F(items(), "DISCOUNT").setAsMoney(money(line.discount));
+        items().post();
+        items().first();
+        EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money(line.amount));
+        EXPECT_EQ(F(invoices(), "TAX1").asMoney(), money(line.tax));
+    }
+    // The user back on the second line: a new price there counts at once
+    // and the cursor stays.
+    items().setRecNo(2);
+    items().edit();
+    F(items(), "PRICE").setAsMoney(money("60"));
+    items().post();
+    EXPECT_EQ(items().recNo(), 2);
+    EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money("260.3333"));
+    EXPECT_EQ(F(invoices(), "TAX1").asMoney(), money("8.5167"));
+    EXPECT_EQ(frame.txtAmount->text(), QStringLiteral("260.33"));
+
+    {
+        // The test book's invoice lies in a period not open.
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("closed period"), DialogAnswer::Yes}});
+        ASSERT_TRUE(frame.btnUpdateClick(false));
+        script->verifyFinished();
+    }
+    const auto stored = [this](const char* sql) { return moneyOf(book.value(QString::fromLatin1(sql))); };
+    EXPECT_EQ(stored("SELECT AMOUNT FROM CUST_INVOICES WHERE INVOICE_ID = 10"), money("260.3333"));
+    EXPECT_EQ(stored("SELECT TAX1 FROM CUST_INVOICES WHERE INVOICE_ID = 10"), money("8.5167"));
+    EXPECT_EQ(stored("SELECT SUM(QUANTITY * PRICE) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 10"), money("260.3333"));
+    EXPECT_EQ(frame.txtAmount->text(), QStringLiteral("260.33"));
+    EXPECT_EQ(frame.txtTaxTotal->text(), QStringLiteral("8.52"));
+}
