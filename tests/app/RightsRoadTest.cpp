@@ -1,0 +1,214 @@
+// The roads of the users and their rights, and of the branches' settings,
+// in English and in Arabic.
+#include "tests/app/EmployeeSteps.h"
+#include "tests/app/Road.h"
+#include "tests/app/RoadLanguages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
+
+// Reads the texts of the window with Latin letters, checks that its buttons
+// show their whole texts and takes its picture.
+void look(Road& road, const QString& window, const QString& picture)
+{
+    road.readLatin(window);
+    road.expectWholeButtons(window);
+    road.shot(picture);
+}
+}
+
+// ---- The windows of the users' rights.
+
+class RightsWindowsRoad : public ::testing::TestWithParam<Language> {};
+
+// The sample manager opens Administration, Access, Authority and looks at
+// each of its pages, then Security; then Branch wide accounts of Jeddah and
+// the branch editor, each of their pages, each window left unchanged with
+// no question. Every window shows its buttons whole, and on the Arabic road
+// no English.
+TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Authority"));
+    road.waitWindow(QStringLiteral("fmAccessControl"));
+    look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control"));
+    road.click(QStringLiteral("Report Access"));
+    look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-reports"));
+    road.click(QStringLiteral("Application Tables"));
+    look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-tables"));
+    road.click(QStringLiteral("Application Procedrues"));
+    look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-procedures"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Security"));
+    road.waitWindow(QStringLiteral("fmDbUserManagement"));
+    look(road, QStringLiteral("fmDbUserManagement"), QStringLiteral("db-users"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.open(named("Jeddah Branch", "فرع جدة"));
+    road.waitWindow(QStringLiteral("fmBranchAccSettings"));
+    look(road, QStringLiteral("fmBranchAccSettings"), QStringLiteral("branch-settings-accounting"));
+    road.click(QStringLiteral("Payroll"));
+    look(road, QStringLiteral("fmBranchAccSettings"), QStringLiteral("branch-settings-payroll"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Branches"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    look(road, QStringLiteral("fmBranches"), QStringLiteral("branch-list"));
+    road.clickItem(named("Jeddah Branch", "فرع جدة"));
+    road.click(QStringLiteral("Edit"));
+    road.waitWindow(QStringLiteral("fmBranchEd"));
+    look(road, QStringLiteral("fmBranchEd"), QStringLiteral("branch-general"));
+    // The sample's organisation chart has no departments or divisions: their
+    // pages are not shown.
+    for (const char* page : {"Accounting", "Authorized Employee", "Logo"}) {
+        road.click(QString::fromLatin1(page));
+        look(road, QStringLiteral("fmBranchEd"), QStringLiteral("branch-") + QString::fromLatin1(page).toLower().replace(u' ', u'-'));
+    }
+    road.click(QStringLiteral("Back"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // The sample Jeddah branch's document prefixes are its data, in Latin letters.
+    if (road.arabic())
+        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("JIN JOF JPO JRQ JDN JPU JPJ")}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RightsWindowsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A login given an application right.
+
+class UserRightsRoad : public ::testing::TestWithParam<Language> {};
+
+// The sample manager edits Layla (a user of the view level), on
+// "Applicatiion access" ticks Payroll and cancels, then ticks General ledger
+// and gives her a random password on the Admin page (which saves her). Layla
+// logs in with it: the Payroll Portal refuses her and says why, so do the
+// branch wide accounts, which need a manager; the ledger's Periods opens.
+// The book holds her rights with the ledger's bit and without the
+// payroll's.
+TEST_P(UserRightsRoad, TheLedgerRightTickedOpensThePeriodsAndTheCancelledPayrollRightIsRefused)
+{
+    Road road(GetParam());
+    road.answerAlways(QStringLiteral("Employee grade was not set, it will be set to lowest grade and salary will be cleared."),
+                      QStringLiteral("OK"));
+    EmployeeSteps::editSampleEmployeeAsManager(road, QStringLiteral("ليلى"));
+    road.click(QStringLiteral("Applicatiion access"));
+    road.click(QStringLiteral("A8"));
+    road.click(QStringLiteral("Cancel"));
+    road.shot(QStringLiteral("user-rights-cancelled"));
+    road.click(QStringLiteral("A1"));
+    road.shot(QStringLiteral("user-rights-ticked"));
+    road.click(QStringLiteral("Admin"));
+    road.click(QStringLiteral("Reset to random password"));
+    road.expect(QStringLiteral("Changing the password will save any already made modifications, Sure to continue?"));
+    road.click(QStringLiteral("Yes"));
+    road.keep(QStringLiteral("Password was modified successfully. The new password is:"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.click(QStringLiteral("Exit"));
+    EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("layla"), QStringLiteral("Layla-own-73"));
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Payroll Portal"));
+    road.expect(QStringLiteral("A manager or employee with payroll access is needed"));
+    road.shot(QStringLiteral("user-rights-refused"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.expect(QStringLiteral("A manager is needed to modify this info"));
+    road.click(QStringLiteral("OK"));
+    road.click(QStringLiteral("Accounting utilities"));
+    road.click(QStringLiteral("Periods"));
+    road.see(QStringLiteral("grdPeriods"), QStringLiteral("periods"));
+    road.shot(QStringLiteral("user-rights-allowed"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT TRIM(USER_ID), SECURITY_LEVEL, BIN_AND(APPLIC_ACCESS, 2), BIN_AND(APPLIC_ACCESS, 256), PASWRD_CHANGE_DUE"
+                  " FROM EMPLOYEES WHERE EMPLOYEE_ID = 4"))),
+              "LAYLA 1 2 0 0");
+    EXPECT_FALSE(road.rows(QStringLiteral("periods")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, UserRightsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A branch's accounts and a voucher of two branches.
+
+class BranchAccountsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Branch wide accounts of Jeddah: its inter-branch
+// accounts are listed by their categories' names; the current account's
+// category picked in its list, Update. Then a voucher of both branches in
+// the work book: Jeddah's rent (4300-01) paid from the head office's bank
+// (1005-00), Update, Post. The voucher is posted with the inter-branch
+// lines through the two branches' current accounts, each branch balanced.
+TEST_P(BranchAccountsRoad, TheCurrentAccountPickedByItsCategoryCarriesAVoucherOfBothBranches)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.open(named("Jeddah Branch", "فرع جدة"));
+    road.waitWindow(QStringLiteral("fmBranchAccSettings"));
+    road.read(QStringLiteral("dbluStockMovementAcc"));
+    road.pickFromList(QStringLiteral("dbluTransactionAcc"), named("Inter-branch current", "جاري الفروع"));
+    road.read(QStringLiteral("dbluTransactionAcc"));
+    road.shot(QStringLiteral("branch-accounts"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.openWorkBook();
+    road.click(QStringLiteral("Journal vouchers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Jeddah rent"));
+    road.newItemLine(true);
+    road.typeAccount(QStringLiteral("4300-01"));
+    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("700"));
+    road.newItemLine(false);
+    road.typeAccount(QStringLiteral("1005-00"));
+    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("700"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.click(QStringLiteral("Edit"));
+    road.expect(QStringLiteral("Unpost"));
+    road.shot(QStringLiteral("branch-accounts-voucher"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("dbluTransactionAcc")), named("Inter-branch current", "جاري الفروع"));
+    EXPECT_EQ(road.value(QStringLiteral("dbluStockMovementAcc")), named("Stock moved between branches", "بضاعة منقولة بين الفروع"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT BRANCH_TRANSACTIION_ACC FROM BRANCHES WHERE BRANCH_ID = 1"))), "9000");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'Jeddah rent' ORDER BY I.ITEM_NO"))),
+              "4300-01 700 1\n1005-00 -700 1\n9000-00 700 1\n9000-01 -700 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT A.BRANCH_ID, CAST(SUM(I.AMOUNT) AS INTEGER) FROM JOURNAL_VOUCHERS V"
+                  " JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID"
+                  " WHERE V.DESCRIPTION = 'Jeddah rent' GROUP BY A.BRANCH_ID ORDER BY A.BRANCH_ID"))),
+              "0 0\n1 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BranchAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
