@@ -147,6 +147,8 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
         auto* line = new QHBoxLayout;
         auto* number = bound(new DBEdit, numberName, DataSource1, field);
         number->setMaximumWidth(110);
+        // A category's name is shown whole.
+        names->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         line->addWidget(names, 1);
         line->addWidget(number);
         accountsForm->addRow(QString::fromLatin1(caption), line);

@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, UserRightsRoad, BothLanguages, [](const auto& in
 class BranchAccountsRoad : public ::testing::TestWithParam<Language> {};
 
 // Setup, Configuration, Branch wide accounts of Jeddah: its inter-branch
-// accounts are listed by their categories' names; the current account's
+// accounts are listed by their categories' names, each name whole in its
+// list; the current account's
 // category picked in its list, Update. Then a voucher of both branches in
 // the work book: Jeddah's rent (4300-01) paid from the head office's bank
 // (1005-00), Update, Post. The voucher is posted with the inter-branch
@@ -173,6 +174,8 @@ TEST_P(BranchAccountsRoad, TheCurrentAccountPickedByItsCategoryCarriesAVoucherOf
     road.open(named("Jeddah Branch", "فرع جدة"));
     road.waitWindow(QStringLiteral("fmBranchAccSettings"));
     road.read(QStringLiteral("dbluStockMovementAcc"));
+    road.expectWholeRows(QStringLiteral("dbluStockMovementAcc"));
+    road.expectWholeRows(QStringLiteral("dbluTransactionAcc"));
     road.pickFromList(QStringLiteral("dbluTransactionAcc"), named("Inter-branch current", "جاري الفروع"));
     road.read(QStringLiteral("dbluTransactionAcc"));
     road.shot(QStringLiteral("branch-accounts"));
