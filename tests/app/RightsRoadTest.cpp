@@ -215,3 +215,72 @@ TEST_P(BranchAccountsRoad, TheCurrentAccountPickedByItsCategoryCarriesAVoucherOf
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BranchAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Application and report rights in the access control window.
+
+class AccessControlRoad : public ::testing::TestWithParam<Language> {};
+
+// The cells after the application's name in its row of the rights grid
+// (View, Update, Insert, Delete); none when no row shows it.
+QStringList applicationRights(const QList<QStringList>& rows, const QString& application)
+{
+    for (const QStringList& row : rows) {
+        if (row.contains(application))
+            return row.mid(row.indexOf(application) + 1);
+    }
+    return {};
+}
+
+// Administration, Access, Authority: Sara chosen in the list, her general
+// ledger's View cleared with a click on its box, then Cancel: the box is
+// ticked again. Cleared again and Update. On "Report Access" Layla's ledger
+// reports ticked and set. Closed and opened again, Sara's general ledger
+// shows View cleared. The book holds it so, her other rights as they were,
+// and Layla's ledger report bit.
+TEST_P(AccessControlRoad, AClearedViewRightCancelledThenUpdatedAndAReportRightAreKept)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    const QString sara = QStringLiteral("سارة القحطاني");
+    // The application's Arabic name as the system spells it.
+    const QString ledger = named("GENERAL LEDGER", "الأستاد العام");
+    road.startAsSampleManager();
+    const auto openAuthority = [&road, &sara] {
+        road.click(QStringLiteral("Administration"));
+        road.click(QStringLiteral("Access"));
+        road.click(QStringLiteral("Authority"));
+        road.waitWindow(QStringLiteral("fmAccessControl"));
+        road.clickItem(sara);
+    };
+    openAuthority();
+    road.see(QStringLiteral("dbgAccess"), QStringLiteral("given"));
+    road.clickCell(QStringLiteral("dbgAccess"), 2, QStringLiteral("View"));
+    road.click(QStringLiteral("Cancel"));
+    road.see(QStringLiteral("dbgAccess"), QStringLiteral("cancelled"));
+    road.clickCell(QStringLiteral("dbgAccess"), 2, QStringLiteral("View"));
+    road.click(QStringLiteral("Update"));
+    road.shot(QStringLiteral("access-control-updated"));
+    road.click(QStringLiteral("Report Access"));
+    road.clickItem(QStringLiteral("ليلى الدوسري"));
+    road.click(QStringLiteral("GL Reports"));
+    road.click(QStringLiteral("Set Employee Report Access"));
+    road.shot(QStringLiteral("access-control-report-set"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    openAuthority();
+    road.see(QStringLiteral("dbgAccess"), QStringLiteral("reopened"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QStringList given = applicationRights(road.rows(QStringLiteral("given")), ledger);
+    EXPECT_EQ(given, QStringList({"1", "1", "1", "1"})) << Road::joined(road.rows(QStringLiteral("given")));
+    EXPECT_EQ(applicationRights(road.rows(QStringLiteral("cancelled")), ledger), given);
+    EXPECT_EQ(applicationRights(road.rows(QStringLiteral("reopened")), ledger), QStringList({"0", "1", "1", "1"}))
+        << Road::joined(road.rows(QStringLiteral("reopened")));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT APPLICATION_ID, VIEW_PRIV, UPDATE_PRIV FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 2 AND APPLICATION_ID IN (1, 2)"
+                  " ORDER BY APPLICATION_ID"))),
+              "1 0 1\n2 1 1");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT BIN_AND(ACCESS_PROFILES, 511) FROM EMPLOYEES WHERE EMPLOYEE_ID = 4"))), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccessControlRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
