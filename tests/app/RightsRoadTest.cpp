@@ -1,6 +1,7 @@
 // The roads of the users and their rights, and of the branches' settings,
 // in English and in Arabic.
 #include "tests/app/EmployeeSteps.h"
+#include "tests/app/NewCompanySteps.h"
 #include "tests/app/Road.h"
 #include "tests/app/RoadLanguages.h"
 
@@ -89,6 +90,61 @@ TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
     // The sample Jeddah branch's document prefixes are its data, in Latin letters.
     if (road.arabic())
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("JIN JOF JPO JRQ JDN JPU JPJ")}), QStringList());
+}
+
+// On a new company of two branches made with the wizard, its first user
+// opens Authority and Security, then Branch wide accounts of Jeddah, whose
+// inter-branch lists show the categories the wizard made by their names,
+// each whole, and the branch list. Every window shows its buttons whole,
+// and on the Arabic road no English but the branch's name.
+TEST_P(RightsWindowsRoad, TheNewCompanysWindowsShowItsOwnRightsAndBranches)
+{
+    Road road(GetParam());
+    NewCompanySteps::createWithTheWizard(road, NewCompanySteps::Branches::Two);
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Authority"));
+    road.waitWindow(QStringLiteral("fmAccessControl"));
+    road.see(QStringLiteral("dbgEmployee"), QStringLiteral("employees"));
+    look(road, QStringLiteral("fmAccessControl"), QStringLiteral("new-company-access-control"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Security"));
+    road.waitWindow(QStringLiteral("fmDbUserManagement"));
+    look(road, QStringLiteral("fmDbUserManagement"), QStringLiteral("new-company-db-users"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Branch wide accounts"));
+    road.open(QStringLiteral("Jeddah"));
+    road.waitWindow(QStringLiteral("fmBranchAccSettings"));
+    for (const char* list : {"dbluTransactionAcc", "dbluStockMovementAcc"}) {
+        road.read(QString::fromLatin1(list));
+        road.expectWholeRows(QString::fromLatin1(list));
+    }
+    look(road, QStringLiteral("fmBranchAccSettings"), QStringLiteral("new-company-branch-settings"));
+    road.press(QStringLiteral("Escape"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Branches"));
+    road.waitWindow(QStringLiteral("fmBranches"));
+    look(road, QStringLiteral("fmBranches"), QStringLiteral("new-company-branch-list"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_TRUE(Road::joined(road.rows(QStringLiteral("employees"))).find("Lina Road") != std::string::npos)
+        << Road::joined(road.rows(QStringLiteral("employees")));
+    for (const auto& [list, column] : {std::pair("dbluTransactionAcc", "BRANCH_TRANSACTIION_ACC"), std::pair("dbluStockMovementAcc", "STOCK_MOVEMENT_ACC")})
+        EXPECT_EQ(road.value(QString::fromLatin1(list)).toStdString(),
+                  Road::joined(road.bookRows(QStringLiteral("SELECT F.DESCRIPTION FROM BRANCHES B JOIN FINANCIAL F ON F.FINANCIAL_ID = B.%1"
+                                                            " WHERE B.BRANCH_ID = 1").arg(QString::fromLatin1(column)))))
+            << list;
+    if (road.arabic())
+        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Jeddah Lina Road")}), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RightsWindowsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
