@@ -340,3 +340,60 @@ TEST_P(AccessControlRoad, AClearedViewRightCancelledThenUpdatedAndAReportRightAr
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AccessControlRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A database user given in the Security window.
+
+class DbUserRoad : public ::testing::TestWithParam<Language> {};
+
+// Administration, Access, Security: Layla picked, Modify User, the user
+// control window closed without a request: her login is left as it was and
+// the window says so. James (who has no login) picked, New User, his login
+// and password typed, Add user, Yes: the request is done, and the window
+// shows his login and a hidden password. The book holds James's login with
+// a password, Layla's as it was.
+TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNothing)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Security"));
+    road.waitWindow(QStringLiteral("fmDbUserManagement"));
+    road.pickFromList(QStringLiteral("dbluEmp"), QStringLiteral("ليلى الدوسري"));
+    road.click(QStringLiteral("Modify User"));
+    road.waitWindow(QStringLiteral("fmUserControl"));
+    road.click(QStringLiteral("Close"));
+    road.expect(QStringLiteral("Database user credentials were not set"));
+    road.click(QStringLiteral("OK"));
+    road.pickFromList(QStringLiteral("dbluEmp"), named("James Carter", "جيمس كارتر"));
+    road.expectDisabled(QStringLiteral("Modify User"));
+    road.click(QStringLiteral("New User"));
+    road.waitWindow(QStringLiteral("fmUserControl"));
+    look(road, QStringLiteral("fmUserControl"), QStringLiteral("db-user-control"));
+    road.fill(QStringLiteral("edUserName"), QStringLiteral("james"));
+    road.fill(QStringLiteral("edUserPasWrd"), QStringLiteral("James-pass-5"));
+    road.click(QStringLiteral("Add user"));
+    road.click(QStringLiteral("Yes"));
+    road.expect(QStringLiteral("Request was done successfully"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("fmDbUserManagement"));
+    road.read(QStringLiteral("Label1"));
+    road.read(QStringLiteral("Label2"));
+    road.expectDisabled(QStringLiteral("New User"));
+    road.shot(QStringLiteral("db-user-shown"));
+    road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(road.value(QStringLiteral("Label1")), QStringLiteral("james"));
+    EXPECT_EQ(road.value(QStringLiteral("Label2")), QStringLiteral("********"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT EMPLOYEE_ID, UPPER(TRIM(USER_ID)), IIF(COALESCE(PASWRD, '') = '', 'none', 'set') FROM EMPLOYEES"
+                  " WHERE EMPLOYEE_ID IN (4, 5) ORDER BY EMPLOYEE_ID"))),
+              "4 LAYLA none\n5 JAMES set");
+    if (road.arabic())
+        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("SYSDBA LocalHost")}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DbUserRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
