@@ -349,8 +349,10 @@ class DbUserRoad : public ::testing::TestWithParam<Language> {};
 // control window closed without a request: her login is left as it was and
 // the window says so. James (who has no login) picked, New User, his login
 // and password typed, Add user, Yes: the request is done, and the window
-// shows his login and a hidden password. The book holds James's login with
-// a password, Layla's as it was.
+// shows his login and a hidden password. James, never granted access, tries
+// to log in: the engine's refusal is shown in the road's language and the
+// manager stays logged in. The book holds James's login with a password,
+// Layla's as it was.
 TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNothing)
 {
     Road road(GetParam());
@@ -383,6 +385,20 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
     road.expectDisabled(QStringLiteral("New User"));
     road.shot(QStringLiteral("db-user-shown"));
     road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    // James has a login but was never granted access: the engine refuses
+    // him, and he is told so in the interface's language.
+    road.click(QStringLiteral("File"));
+    road.click(QStringLiteral("Change user"));
+    road.waitWindow(QStringLiteral("fmUserLogin"));
+    road.fill(QStringLiteral("Database user id"), QStringLiteral("james"));
+    road.fill(QStringLiteral("Database password"), QStringLiteral("James-pass-5"));
+    road.click(QStringLiteral("Ok"));
+    road.expectExactly(road.arabic() ? QStringLiteral("لا توجد صلاحية اختيار على ") + QChar(0x2066)
+                                           + QStringLiteral("TABLE EMPLOYEE_AUTHORITY") + QChar(0x2069)
+                                     : QStringLiteral("no permission for SELECT access to TABLE EMPLOYEE_AUTHORITY"));
+    road.shot(QStringLiteral("db-user-refused"));
+    road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
