@@ -413,3 +413,45 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DbUserRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A branch's store.
+
+class BranchStoreRoad : public ::testing::TestWithParam<Language> {};
+
+// Work book, General, Stores: the main warehouse opened, its phone typed
+// and Cancel, back to the list; opened again it shows the phone it had.
+// Typed again and Update, back to the list; opened again it shows the new
+// phone, its branch the manager's. The book holds the new phone.
+TEST_P(BranchStoreRoad, AStoresPhoneCancelledThenUpdatedIsKept)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    const QString store = named("Riyadh main warehouse", "مستودع الرياض الرئيسي");
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Stores"));
+    road.open(store);
+    road.read(QStringLiteral("edPhone"));
+    road.fill(QStringLiteral("edPhone"), QStringLiteral("0115550999"));
+    road.click(QStringLiteral("Cancel"));
+    road.open(store);
+    road.read(QStringLiteral("edPhone"));
+    road.fill(QStringLiteral("edPhone"), QStringLiteral("0115550999"));
+    road.click(QStringLiteral("Update"));
+    road.open(store);
+    road.read(QStringLiteral("edPhone"));
+    road.read(QStringLiteral("dbluBranch"));
+    road.shot(QStringLiteral("branch-store"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const QStringList phones = road.values(QStringLiteral("edPhone"));
+    ASSERT_EQ(phones.size(), 3) << phones.join(u'|').toStdString();
+    EXPECT_EQ(phones[1], phones[0]);
+    EXPECT_NE(phones[0], QStringLiteral("0115550999"));
+    EXPECT_EQ(phones[2], QStringLiteral("0115550999"));
+    EXPECT_EQ(road.value(QStringLiteral("dbluBranch")), named("Main Branch", "الفرع الرئيسي"));
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT PHONE, BRANCH_ID FROM STORES WHERE STORE_ID = 1"))), "0115550999 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, BranchStoreRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
