@@ -8,6 +8,7 @@
 #include "foundation/VersionInfo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/settings/IniFile.h"
@@ -96,7 +97,10 @@ void ResetApplicationTerminate()
 
 void ShowApplicationError(const AppError& error)
 {
-    dialogs().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+    // The engine's own message reads in Arabic through its error code tables.
+    const QString localized =
+        ArabicMode && dmMis && dynamic_cast<const DbError*>(&error) ? dmMis->LocalizeDBError(error.message()) : QString();
+    dialogs().showMessage(DialogKind::Error, {}, localized.isEmpty() ? TranslateMessageText(error.message()) : localized);
 }
 
 void WriteSetting(const QString& section, const QString& key, const QString& value)

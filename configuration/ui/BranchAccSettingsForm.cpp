@@ -140,19 +140,24 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     // The inter-branch accounts the configuration check asks for.
     gbBranchAccounts = named(new QGroupBox(QStringLiteral("Branch accounts")), "gbBranchAccounts");
     auto* accountsForm = new QFormLayout(gbBranchAccounts);
-    ClientDataSet* accounts = lookups ? lookups->cdsAccNameLu : nullptr;
-    // Each account by its name or typed by its number.
+    // Each column names a category, as postings read it: picked by its
+    // name or typed by its number.
+    ClientDataSet* categories = lookups ? lookups->cdsFinanLu : nullptr;
     const auto account = [&](const char* caption, DBLookupComboBox* names, const char* numberName, const char* field) {
         auto* line = new QHBoxLayout;
         auto* number = bound(new DBEdit, numberName, DataSource1, field);
         number->setMaximumWidth(110);
+        // A category's name is shown whole.
+        names->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         line->addWidget(names, 1);
         line->addWidget(number);
         accountsForm->addRow(QString::fromLatin1(caption), line);
     };
-    dbluTransactionAcc = listed("dbluTransactionAcc", DataSource1, "BRANCH_TRANSACTIION_ACC", accounts, "ID", "Title");
+    dbluTransactionAcc = listed("dbluTransactionAcc", DataSource1, "BRANCH_TRANSACTIION_ACC", categories, "FINANCIAL_ID",
+                                "DESCRIPTION");
     account("Branch transaction account", dbluTransactionAcc, "edTransactionAcc", "BRANCH_TRANSACTIION_ACC");
-    dbluStockMovementAcc = listed("dbluStockMovementAcc", DataSource1, "STOCK_MOVEMENT_ACC", accounts, "ID", "Title");
+    dbluStockMovementAcc = listed("dbluStockMovementAcc", DataSource1, "STOCK_MOVEMENT_ACC", categories, "FINANCIAL_ID",
+                                  "DESCRIPTION");
     account("Stock movement account", dbluStockMovementAcc, "edStockMovementAcc", "STOCK_MOVEMENT_ACC");
     right->addWidget(gbBranchAccounts);
     right->addStretch();
@@ -351,6 +356,13 @@ bool TfmBranchAccSettings::FormCloseQuery()
 {
     if (!m_branches.active())
         return true;
+    // The branch the main window put in edit state and left unchanged has
+    // nothing to save.
+    if (m_branches.editing()) {
+        m_branches.updateRecord();
+        if (!m_branches.modified())
+            m_branches.cancel();
+    }
     if (m_branches.editing()) {
         try {
             m_branches.post();

@@ -3,6 +3,7 @@
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/app/EmployeeSteps.h"
 #include "tests/app/NewCompanySteps.h"
 #include "tests/app/Road.h"
 #include "tests/app/RoadLanguages.h"
@@ -2535,38 +2536,6 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmployeeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
-// The sample manager's first run and login, then Applications > Payroll >
-// Employees: the employee found by his name and opened for editing.
-void editSampleEmployeeAsManager(Road& road, const QString& name)
-{
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Employees"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.fill(QStringLiteral("edTitle"), name);
-    road.click(QStringLiteral("Edit"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-}
-
-// "Change user": the login given the password kept from the screen, then
-// asked twice for a new one of his own, to the main window.
-void changeUserWithKeptPassword(Road& road, const QString& login, const QString& newPassword)
-{
-    road.click(QStringLiteral("File"));
-    road.click(QStringLiteral("Change user"));
-    road.waitWindow(QStringLiteral("fmUserLogin"));
-    road.fill(QStringLiteral("Database user id"), login);
-    road.fill(QStringLiteral("Database password"), Road::Kept);
-    road.click(QStringLiteral("Ok"));
-    for (const char* prompt : {"Your password is a temporary one. Enter a new password:", "Enter the password again:"}) {
-        road.expect(QString::fromLatin1(prompt));
-        road.type(newPassword);
-        road.click(QStringLiteral("OK"));
-    }
-    road.waitWindow(QStringLiteral("fmJcMain"));
-}
-
 class EmployeeLoginRoad : public ::testing::TestWithParam<Language> {};
 
 // The manager finds Omar in the employee list, edits him (Jordanian: his
@@ -2579,7 +2548,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
-    editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
+    EmployeeSteps::editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
     road.read(QStringLiteral("DBLookupComboBox3"));
     road.read(QStringLiteral("dbluCountry"));
     road.click(QStringLiteral("Admin"));
@@ -2593,7 +2562,7 @@ TEST_P(EmployeeLoginRoad, AResetPasswordIsReplacedAtTheNextLogin)
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
-    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-51"));
+    EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-51"));
     road.click(QStringLiteral("File"));
     road.click(QStringLiteral("Previous user"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -3042,7 +3011,7 @@ class OwnTimeRecordingRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
 {
     Road road(GetParam());
-    editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
+    EmployeeSteps::editSampleEmployeeAsManager(road, sampleNames(road)("Omar", "عمر"));
     road.click(QStringLiteral("Admin"));
     road.click(QStringLiteral("Reset to random password"));
     road.click(QStringLiteral("Yes"));
@@ -3051,7 +3020,7 @@ TEST_P(OwnTimeRecordingRoad, AnEmployeeRecordsHisOwnDay)
     road.click(QStringLiteral("btnBack"));
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
-    changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-64"));
+    EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-64"));
     answerTimeGridQuestions(road);
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));

@@ -242,3 +242,46 @@ TEST_F(BranchSettingsForm, ChoosingTheTaxMethodSaysItIsReadAtTheNextStartAndKeep
     QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
     EXPECT_EQ(stored("INCOME_TAX_METHOD", 1).toInt(), 2);
 }
+
+// The branch's inter-branch columns name categories, as postings read them:
+// each list shows the category's name, and a category chosen in it is
+// stored by its number.
+TEST_F(BranchSettingsForm, TheBranchAccountListsShowAndStoreCategories)
+{
+    book.addCategory(9000, QStringLiteral("Inter-branch current"), 2);
+    book.addCategory(9100, QStringLiteral("Stock moved between branches"), 2);
+    book.addCategory(9150, QStringLiteral("Stock sent out"), 2);
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = 9000, STOCK_MOVEMENT_ACC = 9100 WHERE BRANCH_ID = 1"));
+    report->UpdateFinancialLookup();
+    branches().refresh();
+    TfmBranchAccSettings& window = show(1);
+    EXPECT_EQ(window.dbluTransactionAcc->currentText(), QStringLiteral("Inter-branch current"));
+    EXPECT_EQ(window.dbluStockMovementAcc->currentText(), QStringLiteral("Stock moved between branches"));
+    window.dbluStockMovementAcc->setFocus();
+    QTest::keyClick(window.dbluStockMovementAcc, Qt::Key_Down);
+    EXPECT_EQ(window.dbluStockMovementAcc->currentText(), QStringLiteral("Stock sent out"));
+    QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
+    EXPECT_EQ(stored("STOCK_MOVEMENT_ACC", 1).toInt(), 9150);
+    EXPECT_EQ(stored("BRANCH_TRANSACTIION_ACC", 1).toInt(), 9000);
+}
+
+// The main window shows the form on the branch put in edit state. Left
+// without a change, it closes without asking whether to save and the
+// branch is as it was.
+TEST_F(BranchSettingsForm, OpenedForEditingAndLeftUnchangedItClosesWithoutAQuestion)
+{
+    book.addCategory(9000, QStringLiteral("Inter-branch current"), 2);
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_TRANSACTIION_ACC = 9000 WHERE BRANCH_ID = 1"));
+    report->UpdateFinancialLookup();
+    branches().refresh();
+    ASSERT_TRUE(branches().locate(QStringLiteral("BRANCH_ID"), 1));
+    branches().edit();
+    TfmBranchAccSettings window;
+    window.show();
+    ScopedDialogScript script(QList<DialogStep>{});
+    window.close();
+    script->verifyFinished();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(branches().changeCount(), 0);
+    EXPECT_EQ(stored("BRANCH_TRANSACTIION_ACC", 1).toInt(), 9000);
+}

@@ -14,6 +14,7 @@
 #include "tests/startup/AdminFormsSupport.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -227,4 +228,21 @@ TEST_F(AccessControlFormTest, TheWindowAndTheAccessTypeDialogShowInArabic)
     expectArabicAndBack(&form.fmSelectAccType());
     none->verifyFinished();
 }
+}
+
+// A click on another employee's row of the list shows his rights: a row
+// given then is his, and Update saves it under him.
+TEST_F(AccessControlFormTest, AnEmployeeClickedInTheListShowsAndTakesHisOwnRights)
+{
+    ScopedDialogScript none;
+    ASSERT_TRUE(dm().cdsEmployees->locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    const int row = dm().cdsEmployees->recNo() - 1;
+    auto form = shownOn(1);
+    DBGrid* employees = control<DBGrid>(*form, "dbgEmployee");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(employees->visualRect(employees->tableModel()->index(row, 0)).isValid());
+    QTest::mouseClick(employees->viewport(), Qt::LeftButton, {}, employees->visualRect(employees->tableModel()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dm().cdsEmployees->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), 2);
+    EXPECT_EQ(dm().cdsEmpAccess->recordCount(), 2);
 }

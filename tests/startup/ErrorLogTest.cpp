@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "tests/startup/MisDmOnDatabase.h"
@@ -175,6 +176,31 @@ TEST_F(ErrorLogTest, LocalizeDBErrorFillsTheArabicPattern)
     };
     for (const Case& c : cases)
         EXPECT_EQ(dm().LocalizeDBError(c.error), c.localized) << c.error.toStdString();
+}
+
+// A failure shown to the user: the engine's message in the interface's
+// language, the program's own messages as before.
+TEST_F(ErrorLogTest, AnEnginesFailureIsShownInArabicOnAnArabicInterface)
+{
+    const QString refusal = QStringLiteral("no permission for SELECT access to TABLE EMPLOYEE_AUTHORITY");
+    const struct {
+        bool arabic;
+        bool engine;
+        QString shown;
+    } cases[] = {
+        {true, true, QStringLiteral("لا توجد صلاحية SELECT على TABLE EMPLOYEE_AUTHORITY")},
+        {false, true, refusal},
+        {true, false, refusal},
+    };
+    for (const auto& c : cases) {
+        ArabicMode = c.arabic;
+        ScopedDialogScript script({{DialogKind::Error, c.shown}});
+        if (c.engine)
+            ShowApplicationError(DbError(refusal, DbError::Kind::NoPermission));
+        else
+            ShowApplicationError(AppError(refusal));
+        script->verifyFinished();
+    }
 }
 
 TEST_F(ErrorLogTest, ErrorCodeTablesAreLoadedFromTheBinFolder)
