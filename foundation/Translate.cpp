@@ -104,8 +104,12 @@ void loadDictionary(const DictionaryFormat& format, TextIndex& byEnglish, TextIn
     byEnglish.reserve(table.recordCount());
     for (table.first(); !table.eof(); table.next()) {
         addFirst(byEnglish, english.value(), arabic.value());
-        if (byArabic)
-            addFirst(*byArabic, arabic.value(), english.value());
+        // The Arabic text of a caption's sense ("Rate|exchange") gives the
+        // caption itself back.
+        if (byArabic) {
+            const QVariant caption = english.value().isNull() ? english.value() : english.value().toString().section(u'|', 0, 0);
+            addFirst(*byArabic, arabic.value(), caption);
+        }
     }
 }
 

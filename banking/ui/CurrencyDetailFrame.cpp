@@ -6,6 +6,7 @@
 #include "banking/ui/FrameHelp.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
+#include "foundation/ui/CaptionSense.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -86,6 +87,7 @@ void fillBanks(QComboBox* box)
 TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cdsCurrency, owner)
 {
     setObjectName(QStringLiteral("frCurrencyDetail"));
+    SetCaptionSense(this, QStringLiteral("exchange"));
     QFormLayout* trading = addPage(QStringLiteral("Trading"));
     addEdit(trading, "Description", "DESCRIPTION");
     ComboBox1 = new QComboBox(trading->parentWidget());

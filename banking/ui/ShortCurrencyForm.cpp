@@ -1,6 +1,7 @@
 #include "banking/ui/ShortCurrencyForm.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/CaptionSense.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
@@ -39,6 +40,7 @@ TfmShortCurrency::TfmShortCurrency(QWidget* parent) : LanguageDialog(parent)
 {
     setObjectName(QStringLiteral("fmShortCurrency"));
     setWindowTitle(QStringLiteral("Currency rates form"));
+    SetCaptionSense(this, QStringLiteral("exchange"));
     auto* layout = new QVBoxLayout(this);
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -5,7 +5,9 @@
 // reconciliation of a bank of 100,000 entries opened (the bank chosen, its
 // rows fetched into the dataset, the totals) against the same SELECT read
 // raw into vectors; "Reconcile Selected" of 1,000 and of 10,000 ticked
-// entries, whose time per entry must stay level (linear).
+// entries, whose time per entry must stay level (linear). A bank of fewer
+// than 11,000 entries reconciles a tenth and the following ten tenths of
+// eleven parts of it; one of fewer than 11 is refused.
 //
 //   bench_reconcile [statements] [entries]   defaults 20 and 100000;
 //                                            embedded books copied from
@@ -28,6 +30,10 @@
 #include "startup/MisDm.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace Firebird;
 using BenchRaw::RawStatement;
@@ -87,6 +93,19 @@ void openModules(const QString& file)
     Globals::PrefRec.Acc.ActivePostingPeriod = toDayNumber(firstPeriod());
 }
 
+// The two batches "Reconcile Selected" is timed on, one ten times the
+// other, both taken from the bank's entries: 1,000 and 10,000 when it holds
+// 11,000 or more.
+struct Batches {
+    int small = 0, large = 0;
+};
+
+Batches batchesFor(int entries)
+{
+    const int large = std::min(10000, entries / 11 * 10);
+    return {large / 10, large};
+}
+
 qint64 reconcileTime(int from, int count)
 {
     QList<BankReconcile::TTicked> ticked;
@@ -105,6 +124,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     const int statements = args.value(0).toInt() > 0 ? args.value(0).toInt() : 20;
     const int entries = args.value(1).toInt() > 0 ? args.value(1).toInt() : 100000;
+    const Batches batches = batchesFor(entries);
+    if (batches.small == 0) {
+        std::fprintf(stderr, "bench_reconcile: %d entries are too few: \"Reconcile Selected\" is timed on two batches, "
+                             "one ten times the other, out of at least 11 entries\n", entries);
+        return 2;
+    }
     const QString oursFile = folder.filePath(QStringLiteral("OURS.FDB"));
     const QString rawFile = folder.filePath(QStringLiteral("RAW.FDB"));
     makeBook(oursFile, statements, entries);
@@ -209,8 +234,8 @@ int main(int argc, char** argv)
         oursOpen = median(ours);
         rawOpen = median(raw);
     }
-    const qint64 small = reconcileTime(1, 1000);
-    const qint64 large = reconcileTime(1001, 10000);
+    const qint64 small = reconcileTime(1, batches.small);
+    const qint64 large = reconcileTime(batches.small + 1, batches.large);
     CloseBenchModules();
     out << QStringLiteral("card statement posted, %1 transactions, %2 statements, embedded: %3/s, raw %4/s, ratio %5x (goal 3x)\n")
                .arg(Items)
@@ -226,8 +251,10 @@ int main(int argc, char** argv)
                .arg(oursOpen / 1000000)
                .arg(rawOpen / 1000000)
                .arg(ratio(oursOpen, rawOpen));
-    out << QStringLiteral("Reconcile Selected, per entry: 10,000 entries %1 us, 1,000 entries %2 us, ratio %3x (goal 1.2x)\n")
-               .arg(QString::number(large / 10000.0 / 1000.0, 'f', 1), QString::number(small / 1000.0 / 1000.0, 'f', 1),
-                    ratio(large / 10, small));
+    out << QStringLiteral("Reconcile Selected, per entry: %1 entries %2 us, %3 entries %4 us, ratio %5x (goal 1.2x)\n")
+               .arg(QLocale(QLocale::English).toString(batches.large),
+                    QString::number(double(large) / batches.large / 1000.0, 'f', 1),
+                    QLocale(QLocale::English).toString(batches.small),
+                    QString::number(double(small) / batches.small / 1000.0, 'f', 1), ratio(large / 10, small));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/CaptionSense.h"
 #include "foundation/ui/WindowPlacement.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -155,8 +156,15 @@ QString slotName(const char* kind, int index)
     return QLatin1String(kind) + QString::number(index);
 }
 
-QString dictionaryArabic(const QString& text)
+// The caption in the sense its holder's screen names, when the dictionary
+// tells that sense apart; else the caption.
+QString dictionaryArabic(const QObject* holder, const QString& text)
 {
+    const QString sense = CaptionSenseOf(holder);
+    if (!sense.isEmpty()) {
+        if (std::optional<QString> arabic = FindCaptionText(CaptionInSense(text, sense), true))
+            return *arabic;
+    }
     if (std::optional<QString> arabic = FindCaptionText(text, true))
         return *arabic;
     return AddCaptionToDictionary(text);
@@ -183,7 +191,7 @@ QString switchedText(QObject* holder, const QString& slot, const QString& text, 
         return text;
     QString result;
     if (toArabic) {
-        result = fixed.isEmpty() ? dictionaryArabic(text) : fixed;
+        result = fixed.isEmpty() ? dictionaryArabic(holder, text) : fixed;
         if (kind == TextKind::Caption)
             result = isolateLeftToRightRuns(withoutMnemonics(result));
         if (result != text)

@@ -98,6 +98,8 @@ TfrReportFrame::~TfrReportFrame() = default;
 
 void TfrReportFrame::FinishCreate(bool Translate)
 {
+    // Its date pickers write dates as every screen does, in English too.
+    SetDatePickerFormats(this);
     if (Translate && ArabicMode) {
         QString font;
         SwitchFormLanguage(this, false, font);

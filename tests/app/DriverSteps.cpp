@@ -560,6 +560,28 @@ QStringList cutColumns(QTableView& view)
     return cut;
 }
 
+// The text shows whole in the box's text field.
+bool fitsBox(QComboBox& box, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    const int room = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width();
+    return box.fontMetrics().horizontalAdvance(text) <= room;
+}
+
+// The longest row of the box's drop-down list when the box is too narrow
+// to show it whole; empty when every row fits.
+QString rowCut(QComboBox& box)
+{
+    QString longest;
+    for (int row = 0; row < box.count(); ++row) {
+        const QString text = box.itemText(row);
+        if (box.fontMetrics().horizontalAdvance(text) > box.fontMetrics().horizontalAdvance(longest))
+            longest = text;
+    }
+    return fitsBox(box, longest) ? QString() : longest;
+}
+
 // The rows a grid shows whole.
 int wholeRows(QTableView& view)
 {
@@ -979,12 +1001,9 @@ void DriverSteps::poll()
     } else if (verb == QLatin1String("wholebox")) {
         // Every row of the drop-down list fits the box's text field.
         if (auto* box = qobject_cast<QComboBox*>(findInput(texts))) {
-            QStyleOptionComboBox option;
-            option.initFrom(box);
-            const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
             QStringList cut;
             for (int row = 0; row < box->count(); ++row) {
-                if (box->fontMetrics().horizontalAdvance(box->itemText(row)) > room)
+                if (!fitsBox(*box, box->itemText(row)))
                     cut.append(box->itemText(row));
             }
             if (cut.isEmpty())
@@ -1034,10 +1053,17 @@ void DriverSteps::poll()
     } else if (verb == QLatin1String("latin")) {
         if (QWidget* window = shownWindow(texts))
             act([this, window] {
-                static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+                static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}")), arabic(QStringLiteral("\\p{Arabic}"));
                 for (const QString& text : visibleTexts(window)) {
                     if (text.contains(latin))
                         write(QStringLiteral("latin\t") + oneLine(text));
+                    if (text.contains(arabic))
+                        write(QStringLiteral("arabic\t") + oneLine(text));
+                }
+                for (QComboBox* box : shownChildren<QComboBox>(window)) {
+                    const QString cut = rowCut(*box);
+                    if (!cut.isEmpty())
+                        write(QStringLiteral("narrow\t%1: %2").arg(box->objectName(), oneLine(cut)));
                 }
             });
         m_reason = QStringLiteral("no such window");

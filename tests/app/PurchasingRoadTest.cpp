@@ -232,9 +232,8 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
             EXPECT_FALSE(title.contains(road.arabic() ? latin : fieldName)) << grid << ": " << title.toStdString();
     }
     // The receipt, entered and posted, speaks the road's language.
-    if (road.arabic()) {
-        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Road order")}), QStringList());
-    }
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road, {QStringLiteral("Road order")}), QStringList());
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PurchaseOrderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

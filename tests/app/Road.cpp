@@ -549,8 +549,23 @@ QStringList Road::values(const QString& field) const
 
 QStringList Road::latinTexts() const
 {
+    return loggedTexts(QStringLiteral("latin"));
+}
+
+QStringList Road::arabicTexts() const
+{
+    return loggedTexts(QStringLiteral("arabic"));
+}
+
+QStringList Road::narrowBoxes() const
+{
+    return loggedTexts(QStringLiteral("narrow"));
+}
+
+QStringList Road::loggedTexts(const QString& kind) const
+{
     QStringList texts;
-    for (const QString& line : logLines(QStringLiteral("latin")))
+    for (const QString& line : logLines(kind))
         texts.append(line.section(u'\t', 1));
     return texts;
 }

@@ -76,7 +76,9 @@ public:
     // as: the name rows() and titles() know the grid by (its own by default).
     void see(const QString& grid, const QString& as = {});
     void read(const QString& field);
-    // The window's texts with Latin letters, for latinTexts().
+    // The window's texts with Latin letters, for latinTexts(); those with
+    // Arabic letters, for arabicTexts(); its drop-down lists too narrow for
+    // their longest row, for narrowBoxes().
     void readLatin(const QString& window);
     // The window's place on the screen, for places(); the rows a grid shows
     // whole and the columns it cuts, for gridView().
@@ -157,6 +159,9 @@ public:
     // Every text of the field a read() logged, in the order read.
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;
+    QStringList arabicTexts() const;
+    // "box: its longest row" of each drop-down list too narrow to show it.
+    QStringList narrowBoxes() const;
     // "x y" of each readPlace() of the window; {rows, cut columns} of the
     // grid's last measure().
     QStringList places(const QString& window) const;
@@ -203,6 +208,8 @@ private:
     QString spellings(const QString& english) const;
     void step(const QStringList& words);
     QStringList logLines(const QString& kind) const;
+    // The texts of the log lines of that kind, whatever they are about.
+    QStringList loggedTexts(const QString& kind) const;
     static QList<QStringList> rowsOf(const QString& book, const QString& sql);
     // The texts of the log lines of that kind about that grid, field or window.
     QStringList logged(const QString& kind, const QString& name) const;

@@ -53,4 +53,13 @@ inline QStringList englishShown(const Road& road, const QStringList& typed = {})
     return found;
 }
 
+// The texts in the other language the windows the road read (readLatin)
+// showed: on an Arabic road, English left on the screen (englishShown); on
+// an English road, any text with Arabic letters (the English sample book
+// and the English interface hold none).
+inline QStringList otherLanguageShown(const Road& road, const QStringList& typed = {})
+{
+    return road.arabic() ? englishShown(road, typed) : road.arabicTexts();
+}
+
 }

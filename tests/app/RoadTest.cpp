@@ -637,9 +637,8 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     for (const QStringList& row : road.rows(QStringLiteral("payments")))
         listed = listed || (row.contains(payment[0][0]) && row.contains(named("CASH", "نقدا")) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("payments")));
-    if (road.arabic()) {
-        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
-    }
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("797.50"), named("Al Noor Trading", "النور للتجارة")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -815,9 +814,8 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     for (const QStringList& row : road.rows(QStringLiteral("cheques")))
         listed = listed || (row.contains(check[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("cheques")));
-    if (road.arabic()) {
-        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
-    }
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
     const QString printed = Road::pdfText(pdf);
     for (const QString& text : {road.value(QStringLiteral("dbeCheckNo")), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
@@ -983,9 +981,8 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     for (const QStringList& row : road.rows(QStringLiteral("transfers")))
         listed = listed || (row.contains(lines[0][0]) && row.contains(named("YES", "نعم")));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("transfers")));
-    if (road.arabic()) {
-        EXPECT_EQ(RoadLanguages::englishShown(road), QStringList());
-    }
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TransferRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -3533,6 +3530,7 @@ TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomer
     road.waitWindow(QStringLiteral("TfmMainReport"));
     road.clickItemUnder(QStringLiteral("ACCOUNT RECEIVABLE"), QStringLiteral("Aged accounts"));
     road.expect(QStringLiteral("List customers with open invoices only"));
+    road.read(QStringLiteral("dtpFiscalYear"));
     road.shot(QStringLiteral("aged-receivables"));
     road.click(QStringLiteral("Print"));
     const QString aged = road.printIntoFile(QStringLiteral("aged.pdf"), QStringLiteral("TfmMainReport"));
@@ -3554,6 +3552,13 @@ TEST_P(ReceivableReportsRoad, TheAgedAccountsAndAStatementPrintTheSampleCustomer
         " WHERE I.AMOUNT + COALESCE(I.TAX1, 0) + COALESCE(I.TAX2, 0) - COALESCE(I.PAYMENT, 0) - COALESCE(I.DISCOUNT, 0)"
         " - COALESCE(I.ONTIME_PAY_DISCOUNT, 0) - COALESCE(I.WRITE_OFF, 0) > 0.10 GROUP BY C.NAME ORDER BY C.NAME"));
     ASSERT_EQ(owed.size(), 1) << "the sample holds open customer invoices";
+    // The year's start written as every English screen writes a date, not
+    // in the locale's own "1 Jan 2026" (right to left, the picker lays its
+    // sections out from the right).
+    const QString yearStart = road.value(QStringLiteral("dtpFiscalYear"));
+    if (!arabic) {
+        EXPECT_TRUE(QDate::fromString(yearStart, QStringLiteral("dd-MM-yyyy")).isValid()) << yearStart.toStdString();
+    }
     const QString amount = QLocale(QLocale::English).toString(owed[0][1].toDouble(), 'f', 2);
     const QString agedText = Road::pdfText(aged);
     for (const QString& text : {arabic ? QStringLiteral("أعمار ذمم العملاء") : QStringLiteral("Aged Account Receivable"), amount})

@@ -136,9 +136,8 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     EXPECT_FALSE(road.titles(QStringLiteral("order lines")).contains(QStringLiteral("COMPLETED")));
     EXPECT_EQ(road.rows(QStringLiteral("shipment lines")).size(), 2) << Road::joined(road.rows(QStringLiteral("shipment lines")));
     // The shipment, entered and posted, speaks the road's language.
-    if (road.arabic()) {
-        EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Road sale order")}), QStringList());
-    }
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road, {QStringLiteral("Road sale order")}), QStringList());
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
     EXPECT_EQ(road.values(QStringLiteral("Status")),
               QStringList({named("On Order", "تحت الطلب"), named("Completed", "مكتمل")}));
     const QList<QStringList> order = road.bookRows(QStringLiteral(

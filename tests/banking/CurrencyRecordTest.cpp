@@ -5,7 +5,9 @@
 #include "banking/ui/BankDetailFrame.h"
 #include "banking/ui/CurrencyDetailFrame.h"
 #include "banking/ui/CurrencyFrame.h"
+#include "banking/ui/ShortCurrencyForm.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/TranslateUi.h"
 #include "ledger/CountryCurrencies.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -28,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,6 +228,36 @@ TEST_F(CurrencyRecordTest, TheBankRecordCaptionsNameEachFieldApart)
         frame.close();
     }
     home.endTranslation();
+}
+
+// On a currency's screens "Rate" is the currency's exchange rate, in Arabic
+// "سعر الصرف" (as "Exchange rate" reads), not the percentage "النسبة" the
+// caption means on the tax and depreciation screens: the purchase panel's
+// rate and the rate table's column.
+TEST_F(CurrencyRecordTest, TheCurrencysRateReadsAsAnExchangeRateInArabic)
+{
+    const auto& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    const QString exchangeRate = QString::fromUtf8("سعر الصرف");
+    ASSERT_EQ(TranslateCaption(QStringLiteral("Exchange rate")), exchangeRate);
+    ASSERT_EQ(TranslateCaption(QStringLiteral("Rate")), QString::fromUtf8("النسبة"));
+    {
+        // Switched as the frame registry switches a frame it makes.
+        TfrCurrencyDetail frame(nullptr);
+        QString fontName;
+        SwitchFormLanguage(&frame, false, fontName);
+        auto* form = qobject_cast<QFormLayout*>(frame.pnlMoneyTrans->layout());
+        ASSERT_NE(form, nullptr);
+        auto* caption = qobject_cast<QLabel*>(form->labelForField(frame.edRate));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), exchangeRate);
+    }
+    TfmShortCurrency rates;
+    rates.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rates.DBGrid1->horizontalHeaderItem(1)->text(), exchangeRate);
+    EXPECT_EQ(rates.DBGrid1->horizontalHeaderItem(3)->text(), TranslateCaption(QStringLiteral("New rate")));
 }
 
 // The Arabic country-currency list the build ships holds the English list's

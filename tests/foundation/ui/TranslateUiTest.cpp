@@ -2,6 +2,7 @@
 #include "foundation/DictionaryFormat.h"
 #include "foundation/QtTranslations.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/CaptionSense.h"
 #include "foundation/ui/TranslateUi.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -43,6 +44,7 @@ const QList<QPair<QString, QString>> Captions = {
     {"General", "عام"},       {"Notes", "ملاحظات"},    {"Code", "الرمز"},
     {"Cash", "نقدا"},         {"Credit", "آجل"},
     {"Cancel", "إلغاء"},      {"Ok", "موافق"},
+    {"Rate", "النسبة"},       {"Rate|exchange", "سعر الصرف"},
 };
 
 void writeCaptionDictionary()
@@ -418,4 +420,45 @@ TEST_F(TranslateUiTest, StandardButtonsSayWhatTheProgramsOwnButtonsSay)
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("إلغاء"));
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("موافق"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("نعم"));
+}
+
+// A caption used in two senses: "Rate" is a percentage unless the screen (or
+// the part of it) says its captions speak of exchange, where the dictionary
+// gives the rate its own entry. Other captions there keep their one entry,
+// and the way back gives the English caption as written.
+TEST_F(TranslateUiTest, ACaptionTakesTheSenseItsScreenNames)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* percentage = new QLabel(QStringLiteral("Rate"));
+    auto* exchange = new QWidget;
+    auto* exchangeLayout = new QVBoxLayout(exchange);
+    auto* rate = new QLabel(QStringLiteral("Rate"));
+    auto* name = new QLabel(QStringLiteral("Name"));
+    auto* rates = new QTableWidget(1, 2);
+    rates->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("RATE")});
+    for (QWidget* w : {static_cast<QWidget*>(rate), static_cast<QWidget*>(name), static_cast<QWidget*>(rates)})
+        exchangeLayout->addWidget(w);
+    layout->addWidget(percentage);
+    layout->addWidget(exchange);
+    SetCaptionSense(exchange, QStringLiteral("exchange"));
+
+    struct Case {
+        const char* what;
+        std::function<QString()> text;
+        QString english, arabic;
+    };
+    const Case cases[] = {
+        {"a rate without a sense", [&] { return percentage->text(); }, "Rate", "النسبة"},
+        {"an exchange rate", [&] { return rate->text(); }, "Rate", "سعر الصرف"},
+        {"an exchange rate's column", [&] { return rates->model()->headerData(1, Qt::Horizontal).toString(); }, "RATE",
+         "سعر الصرف"},
+        {"a caption with one sense", [&] { return name->text(); }, "Name", "الاسم"},
+    };
+    for (const bool arabic : {true, false}) {
+        TranslateFormComponents(&form, arabic);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.text(), arabic ? c.arabic : c.english) << c.what << (arabic ? " in Arabic" : " in English");
+    }
+    EXPECT_EQ(FindCaptionText(QStringLiteral("سعر الصرف"), false), QStringLiteral("Rate"));
 }
