@@ -596,14 +596,16 @@ TPosted post(const TInvoice& inv, int transaction)
 }
 
 // The costs the posting gave the invoice's items, the one item column it
-// writes, taken into the items by their numbers when they hold this
-// invoice's lines (else, open, read again).
+// writes, taken into the items by their numbers when they held this
+// invoice's lines (read again when they no longer match). Items open for
+// another invoice are left as they are: a frame that goes to the posted
+// invoice reads its items itself.
 void takeItemCosts(const TItemCosts& costs)
 {
     ClientDataSet& items = *dmSales->cdsCustInvItems;
-    if (!items.active())
+    if (!costs || !items.active())
         return;
-    if (!costs || items.recordCount() != int(costs->size())
+    if (items.recordCount() != int(costs->size())
         || !items.refreshValuesByKey(QStringLiteral("ITEM_NO"), QStringLiteral("COST"), *costs))
         items.refresh();
 }
