@@ -56,6 +56,7 @@ struct TCounterUpdate::Private {
         update = std::make_unique<DbQuery>(
             connection, QStringLiteral("UPDATE %1 SET %2 = :NEW_VALUE WHERE %3 AND %2 IS NOT DISTINCT FROM :OLD_VALUE")
                             .arg(quotedTable, quotedColumn, condition));
+        addSql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + :AMOUNT WHERE %3").arg(quotedTable, quotedColumn, condition);
     }
 
     void bind(DbQuery& query, std::optional<int> transaction, const QVariantList& keys)
@@ -106,6 +107,8 @@ struct TCounterUpdate::Private {
     QString insertSql;
     std::unique_ptr<DbQuery> insert;
     std::unique_ptr<DbQuery> update;
+    QString addSql;
+    std::unique_ptr<DbQuery> addInPlace;
 };
 
 TCounterUpdate::TCounterUpdate(DbConnection& connection, const QString& table, const QStringList& keyColumns,
@@ -132,6 +135,25 @@ bool TCounterUpdate::addToRead(std::optional<int> transaction, const QVariantLis
     d->update->setParam(QStringLiteral("NEW_VALUE"), QVariant::fromValue(read + amount));
     d->update->execute();
     return d->update->rowsAffected() > 0;
+}
+
+void TCounterUpdate::addInPlace(std::optional<int> transaction, const QVariantList& keys, Money amount)
+{
+    d->prepare();
+    if (!d->addInPlace)
+        d->addInPlace = std::make_unique<DbQuery>(d->connection, d->addSql);
+    DbQuery& update = *d->addInPlace;
+    d->bind(update, transaction, keys);
+    update.setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(amount));
+    update.execute();
+    if (update.rowsAffected() > 0)
+        return;
+    // No row yet: made (or made by another workstation meanwhile), then
+    // added to.
+    d->makeRow(transaction, keys, false);
+    update.execute();
+    if (update.rowsAffected() == 0)
+        raise(d->messages.threeTries, update.sql());
 }
 
 Money TCounterUpdate::add(std::optional<int> transaction, const QVariantList& keys, Money amount)

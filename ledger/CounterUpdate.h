@@ -59,6 +59,13 @@ public:
     // changed no row (the counter moved, is empty or the row is missing):
     // the caller then goes the whole way with add().
     bool addToRead(std::optional<int> transaction, const QVariantList& keys, Money read, Money amount);
+    // Adds amount to the counter by one UPDATE that adds it to the value
+    // the row holds (an empty counter counts as 0), where nothing read
+    // before is wanted: the engine adds it to the row's last committed
+    // value and makes a workstation changing the row at the same time wait
+    // or conflict, so no change is lost without the read of the guard. A
+    // missing row is made first, as by add().
+    void addInPlace(std::optional<int> transaction, const QVariantList& keys, Money amount);
 
 private:
     struct Private;

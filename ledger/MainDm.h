@@ -158,6 +158,15 @@ public:
     // caller's transaction (see TJorVochInfo::NumberInTransaction).
     qint64 InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo,
                                       bool NumberInTransaction = false);
+    // The KEYS counter of link numbers of kind RelTblNo: a new link number
+    // is GetNextTableKey(Name, Start); Counting when the counter has its
+    // KEYS row already. Read in the caller's transaction.
+    struct TRelatedCounter {
+        QString Name;
+        qint64 Start = 1;
+        bool Counting = false;
+    };
+    TRelatedCounter RelatedRecordsCounter(qint16 RelTblNo);
     // The order-invoice links of INS_SAL_ORD_INVOICE_REF and
     // INS_PUR_ORD_INVOICE_REF: the entry number used.
     qint64 InsertSalOrdInvRef(qint64 EntryId, qint64 InvId);

@@ -150,8 +150,7 @@ qint64 TdmMain::GetRecordParentKey(const QString& TblName, const QString& KeyFie
     return parent;
 }
 
-qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo,
-                                           bool NumberInTransaction)
+TdmMain::TRelatedCounter TdmMain::RelatedRecordsCounter(qint16 RelTblNo)
 {
     DbConnection& connection = dmMis->sqlConn;
     const std::optional<int> transaction = CallerTransaction();
@@ -161,31 +160,34 @@ qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint
     // A kind seen counting is not asked again under the same generation of
     // the connection: the program never removes a counter.
     static std::unordered_map<qint16, quint64> countingKinds;
+    const QString counter = QStringLiteral("RELATED_KIND_%1").arg(RelTblNo);
+    const auto seen = countingKinds.find(RelTblNo);
+    if (seen != countingKinds.end() && seen->second == connection.generation())
+        return {counter, 1, true};
+    DbQuery known(connection, QStringLiteral("SELECT 1 FROM KEYS WHERE TABLE_NAME = :NAME"));
+    known.setTransaction(transaction);
+    known.setParam(QStringLiteral("NAME"), counter);
+    known.open();
+    if (!known.eof()) {
+        countingKinds[RelTblNo] = connection.generation();
+        return {counter, 1, true};
+    }
+    DbQuery highest(connection, QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = :TBL"));
+    highest.setTransaction(transaction);
+    highest.setParam(QStringLiteral("TBL"), RelTblNo);
+    highest.open();
+    return {counter, highest.value(0).toLongLong() + 1, false};
+}
+
+qint64 TdmMain::InsertRecordRelatedRecords(qint64 EntryId, qint16 RelTblNo, qint64 RelRecId, qint64 MyRecId, qint16 IamTblNo,
+                                           bool NumberInTransaction)
+{
+    DbConnection& connection = dmMis->sqlConn;
+    const std::optional<int> transaction = CallerTransaction();
     const auto nextEntry = [&] {
-        const QString counter = QStringLiteral("RELATED_KIND_%1").arg(RelTblNo);
-        const auto seen = countingKinds.find(RelTblNo);
-        bool counting = seen != countingKinds.end() && seen->second == connection.generation();
-        if (!counting) {
-            DbQuery known(connection, QStringLiteral("SELECT 1 FROM KEYS WHERE TABLE_NAME = :NAME"));
-            known.setTransaction(transaction);
-            known.setParam(QStringLiteral("NAME"), counter);
-            known.open();
-            counting = !known.eof();
-            if (counting)
-                countingKinds[RelTblNo] = connection.generation();
-        }
-        qint64 start = 1;
-        if (!counting) {
-            DbQuery highest(connection,
-                            QStringLiteral("SELECT MAX(ENTRY_ID) FROM RECORDS_RELEATED_TO_ME WHERE RELEATED_TBL = :TBL"));
-            highest.setTransaction(transaction);
-            highest.setParam(QStringLiteral("TBL"), RelTblNo);
-            highest.open();
-            start = highest.value(0).toLongLong() + 1;
-            highest.close();
-        }
-        return NumberInTransaction && transaction && counting ? dmMis->GetNextTableKeyIn(counter, *transaction)
-                                                              : dmMis->GetNextTableKey(counter, start);
+        const TRelatedCounter counter = RelatedRecordsCounter(RelTblNo);
+        return NumberInTransaction && transaction && counter.Counting ? dmMis->GetNextTableKeyIn(counter.Name, *transaction)
+                                                                      : dmMis->GetNextTableKey(counter.Name, counter.Start);
     };
     DbQuery insert(connection, QStringLiteral("INSERT INTO RECORDS_RELEATED_TO_ME (ENTRY_ID, RELEATED_TBL, RELEATED_REC,"
                                               " I_AM_TBL, MY_REC_ID) SELECT CAST(:ENTRY_ID AS BIGINT), CAST(:REL_TBL AS SMALLINT),"

@@ -22,7 +22,7 @@ TPartyBalances::~TPartyBalances() = default;
 
 void TPartyBalances::add(int party, int year, int period, Money amount, std::optional<int> transaction)
 {
-    m_cells[size_t(period - 1)]->add(transaction, {party, year}, amount);
+    m_cells[size_t(period - 1)]->addInPlace(transaction, {party, year}, amount);
 }
 
 Money TPartyBalances::sum(int party, int year, int lastPeriod, bool budgets, Money& periodValue,

@@ -25,7 +25,8 @@ public:
     TPartyBalances& operator=(const TPartyBalances&) = delete;
 
     // Adds amount to the balance of the period, making the year's row when
-    // missing (a guarded update, three tries).
+    // missing, by one update adding to the value the row holds
+    // (TCounterUpdate::addInPlace: no change of another workstation lost).
     void add(int party, int year, int period, Money amount, std::optional<int> transaction);
     // The opening balance and the balances of periods 1 to lastPeriod, or
     // with budgets the budgets of periods 1 to lastPeriod; periodValue: the

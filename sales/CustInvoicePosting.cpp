@@ -70,21 +70,20 @@ TInvoice readInvoice()
     return inv;
 }
 
-void checkInvoice(TInvoice& inv)
+[[noreturn]] void refuseAsPosted()
 {
     ClientDataSet& header = *dmSales->cdsCustInvoices;
-    if (!dmMain->PeriodIsNotClosed(inv.Period))
-        refuse("The period is closed");
-    const bool postedHere = F(header, "POSTED").asInteger() == 1;
-    if (postedHere
-        || SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = :ID"),
-                             {{QStringLiteral("ID"), inv.Id}})
-                   .toInt()
-               == 1) {
-        if (header.state() != DataSetState::Browse)
-            header.cancel();
-        refuse("Already posted");
-    }
+    if (header.state() != DataSetState::Browse)
+        header.cancel();
+    refuse("Already posted");
+}
+
+void checkInvoice(TInvoice& inv)
+{
+    // The book's word on the period and the posted mark is read in the
+    // posting's transaction (takeInvoice); the list's mark refuses at once.
+    if (F(*dmSales->cdsCustInvoices, "POSTED").asInteger() == 1)
+        refuseAsPosted();
     ConfirmDocumentFiscalYear(inv.FiscalYear);
     ClientDataSet& years = *dmMain->cdsFiscalYears;
     if (years.active() && years.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger() != inv.FiscalYear)
@@ -269,11 +268,11 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     int taxCategories[2] = {0, 0};
     qint64 revenueSale = 0;
     qint64 otherSale = 0;
-    for (qint64 part : group.Parts) {
+    for (qsizetype n = 0; n < group.Parts.size(); ++n) {
+        const qint64 part = group.Parts[n];
         if (!dmMain->LocateInvPart(part))
             fail("Part was not found");
-        const qint64 sale = RequiredService(services.PartSaleAccount, "GetPartSaleAccount")(part, m_inv.Originator, m_inv.Branch,
-                                                                                              m_inv.BrDep, m_inv.BrDiv);
+        const qint64 sale = group.SaleAccounts[n];
         // A return goes to the account of the part's return category
         // beside its sale account.
         qint64 booked = sale;
@@ -423,10 +422,11 @@ QList<TGroup> groupItems(const TInvoice& inv, const QList<TItem>& items)
         const int dep = sale != 0 ? dmMain->GetAccDepComp(sale) : 0;
         auto group = std::find_if(groups.begin(), groups.end(), [dep](const TGroup& g) { return g.AccDep == dep; });
         if (group == groups.end()) {
-            groups.append(TGroup{dep, {}});
+            groups.append(TGroup{dep, {}, {}});
             group = groups.end() - 1;
         }
         group->Parts.append(part);
+        group->SaleAccounts.append(sale);
     }
     return groups;
 }
@@ -471,11 +471,61 @@ TWrittenColumns markPosted(const TInvoice& inv, qint64 entry, qint64 drawing, in
     return written;
 }
 
-TWrittenColumns post(const TInvoice& inv, int transaction)
+// The checks the book answers, first in the posting's transaction and
+// before it writes: the period still open, and the invoice row taken for
+// this posting (another workstation's posting of it waits or fails), a
+// posted or vanished one refused.
+void takeInvoice(const TInvoice& inv, int transaction)
 {
-    // The invoice row is taken for this posting: another workstation's
-    // posting of it waits or fails, and one posted meanwhile is refused.
-    TakeDocumentForPosting("CUST_INVOICES", "INVOICE_ID", inv.Id, transaction);
+    if (!dmMain->PeriodIsNotClosed(inv.Period))
+        refuse("The period is closed");
+    if (!TryTakeDocumentForPosting("CUST_INVOICES", "INVOICE_ID", inv.Id, transaction))
+        refuseAsPosted();
+}
+
+// The voucher's key and, for an invoice not linked yet, its link's number,
+// in one request to the keys: the link's number 0 when it has one.
+std::pair<qint64, qint64> takeVoucherKeys(const TInvoice& inv)
+{
+    if (inv.RelatedRef != 0)
+        return {0, 0};
+    const TdmMain::TRelatedCounter links = dmMain->RelatedRecordsCounter(RecordKind::Voucher);
+    const std::vector<qint64> keys =
+        dmMis->GetNextTableKeys({{QStringLiteral("JOURNAL_VOUCHERS"), 1}, {links.Name, links.Start}});
+    return {keys[0], keys[1]};
+}
+
+// The costs the posting gave the invoice's items (item number and cost),
+// read in its transaction when the items open hold this invoice's lines.
+using TItemCosts = std::optional<std::vector<std::pair<qint64, QVariant>>>;
+
+bool itemsHoldInvoice(qint64 invoiceId)
+{
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    return items.active() && !items.isEmpty() && items.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() == invoiceId;
+}
+
+TItemCosts readItemCosts(qint64 invoiceId, int transaction)
+{
+    if (!itemsHoldInvoice(invoiceId))
+        return std::nullopt;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, COST FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), invoiceId);
+    std::vector<std::pair<qint64, QVariant>> costs;
+    for (query.open(); !query.eof(); query.next())
+        costs.emplace_back(query.value(0).toLongLong(), query.value(1));
+    return costs;
+}
+
+struct TPosted {
+    TWrittenColumns header;
+    TItemCosts itemCosts;
+};
+
+TPosted post(const TInvoice& inv, int transaction)
+{
+    takeInvoice(inv, transaction);
     ClearPostingStaging();
     ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
     if (!costs.active())
@@ -509,11 +559,13 @@ TWrittenColumns post(const TInvoice& inv, int transaction)
     header.CurrencyId = inv.Currency;
     header.DifferenceBranch = inv.Branch;
     header.DifferenceAccDep = firstDep;
+    const auto [voucherKey, link] = takeVoucherKeys(inv);
+    header.VoucherId = voucherKey;
     const qint64 voucher = WriteDocumentVoucher(header, transaction);
     costs.emptyDataSet();
 
-    const qint64 entry =
-        dmMain->InsertRecordRelatedRecords(inv.RelatedRef, RecordKind::Voucher, voucher, inv.Id, RecordKind::CustomerInvoice);
+    const qint64 entry = dmMain->InsertRecordRelatedRecords(inv.RelatedRef != 0 ? inv.RelatedRef : link, RecordKind::Voucher,
+                                                            voucher, inv.Id, RecordKind::CustomerInvoice);
     const Money amount = TdmMain::ToClientCurrency(total, inv.Ri);
     dmSales->InsertCustHistoryEntry(amount, inv.Customer, RecordKind::CustomerInvoice, inv.Id, voucher, inv.FiscalYear,
                                     inv.Period);
@@ -540,25 +592,21 @@ TWrittenColumns post(const TInvoice& inv, int transaction)
         dmMis->sqlConn.execute(QStringLiteral("EXECUTE PROCEDURE MARK_PROJECT_INVOICED(:ID)"), {{QStringLiteral("ID"), inv.Id}},
                                transaction);
     }
-    return written;
+    return {written, readItemCosts(inv.Id, transaction)};
 }
 
 // The costs the posting gave the invoice's items, the one item column it
-// writes, taken into the items by their numbers when they hold this
-// invoice's lines (else, open, read again).
-void readItemCostsBack(qint64 invoiceId)
+// writes, taken into the items by their numbers when they held this
+// invoice's lines (read again when they no longer match). Items open for
+// another invoice are left as they are: a frame that goes to the posted
+// invoice reads its items itself.
+void takeItemCosts(const TItemCosts& costs)
 {
     ClientDataSet& items = *dmSales->cdsCustInvItems;
-    if (!items.active())
+    if (!costs || !items.active())
         return;
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT ITEM_NO, COST FROM CUST_INV_ITEMS WHERE INVOICE_ID = :ID"));
-    query.setParam(QStringLiteral("ID"), invoiceId);
-    std::vector<std::pair<qint64, QVariant>> costs;
-    for (query.open(); !query.eof(); query.next())
-        costs.emplace_back(query.value(0).toLongLong(), query.value(1));
-    const bool holdsThisInvoice = !items.isEmpty() && items.recordCount() == int(costs.size())
-                                  && items.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt() == invoiceId;
-    if (!holdsThisInvoice || !items.refreshValuesByKey(QStringLiteral("ITEM_NO"), QStringLiteral("COST"), costs))
+    if (items.recordCount() != int(costs->size())
+        || !items.refreshValuesByKey(QStringLiteral("ITEM_NO"), QStringLiteral("COST"), *costs))
         items.refresh();
 }
 
@@ -569,8 +617,9 @@ void readItemCostsBack(qint64 invoiceId)
 // move. The invoice posted is mostly the one the list stands on: it is gone
 // back to by its bookmark, without reading the rest of the list and
 // searching every invoice.
-void showPosted(qint64 invoiceId, const TWrittenColumns& written)
+void showPosted(qint64 invoiceId, const TPosted& posted)
 {
+    const TWrittenColumns& written = posted.header;
     ClientDataSet& header = *dmSales->cdsCustInvoices;
     if (!header.active())
         return;
@@ -588,7 +637,7 @@ void showPosted(qint64 invoiceId, const TWrittenColumns& written)
         return;
     }
     takeWritten();
-    readItemCostsBack(invoiceId);
+    takeItemCosts(posted.itemCosts);
     header.gotoBookmark(header.bookmark());
 }
 }
@@ -597,7 +646,7 @@ using namespace InvoiceVoucher;
 TInvoicePostOutcome PostCustomerInvoice()
 {
     TInvoice inv;
-    TWrittenColumns written;
+    TPosted written;
     const TInvoicePostOutcome outcome = RunDocumentPosting(
         [&] {
             inv = readInvoice();

@@ -17,11 +17,14 @@ class ClientDataSet;
 // invoice's rate, all in one transaction on dmMis->sqlConn.
 //
 // Checks before the transaction (each refusal shown through the dialog
-// seam; nothing written): the open period, not posted yet, the current
+// seam; nothing written): not posted yet as the list shows it, the current
 // fiscal year (asked), the customer and the invoice currency, the rates
 // and gain/loss categories, the sale order or project the invoice names,
 // and, for a cash invoice paid in an unknown way, the receivable category
-// the user picks. Inside the transaction every failure rolls back
+// the user picks. The book's own checks come first in the transaction,
+// before it writes or takes a key: the open period, and the invoice not
+// posted yet (its row taken for this posting); their refusal rolls it
+// back and is shown as the others. After them every failure rolls back
 // everything and is raised (AppError, its text in LastErrorText).
 //
 // The journal rows, per group of items whose sale accounts share an
@@ -31,8 +34,8 @@ class ClientDataSet;
 // in) as the group's control row, the cost of sale (debit) against the
 // inventory (credit), and the department transfers.
 //
-// Once posted, the invoice's row of the list is read again and the items
-// open for it take the costs the posting wrote, before the list goes back
+// Once posted, the invoice's row of the list takes the columns the posting
+// set and the items open for it the costs it wrote, before the list goes back
 // to the invoice as a locate does: the frames that hear of it find the
 // invoice as the posting left it, with nothing more to read.
 

@@ -8,6 +8,7 @@
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
@@ -58,11 +59,16 @@ TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFi
     return current;
 }
 
-void TakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction)
+bool TryTakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction)
 {
     const QString sql = QStringLiteral("UPDATE %1 SET POSTED = 0 WHERE %2 = :ID AND COALESCE(POSTED, 0) = 0")
                             .arg(QString::fromLatin1(Table), QString::fromLatin1(KeyField));
-    if (dmMis->sqlConn.execute(sql, {{QStringLiteral("ID"), Id}}, Transaction) != 1)
+    return dmMis->sqlConn.execute(sql, {{QStringLiteral("ID"), Id}}, Transaction) == 1;
+}
+
+void TakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction)
+{
+    if (!TryTakeDocumentForPosting(Table, KeyField, Id, Transaction))
         fail("Already posted");
 }
 
@@ -102,7 +108,9 @@ const QString HeaderStatement = QStringLiteral(
     "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION, SOURCE_KEY, LEDGER_ID,"
     " SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID, BR_DEP_ID, AUTO_REVERSE, POSTED)");
 
-qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header, int Transaction)
+// The header, with its totals when they are known before its items.
+qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header,
+                    const std::optional<TJournalWriter::ItemSums>& totals, int Transaction)
 {
     const TVoucherPeriod period = DocumentVoucherPeriod(Header.Period, Header.FiscalYear);
     const int branch = CurEmpInt("BRANCH_ID");
@@ -121,8 +129,13 @@ qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header
                         {QStringLiteral("BR_DEP_ID"), brDep != 0 ? QVariant(brDep) : QVariant()},
                         {QStringLiteral("AUTO_REVERSE"), 0},
                         {QStringLiteral("POSTED"), 0}};
+    if (totals) {
+        columns.insert(QStringLiteral("DEBIT_AMOUNT"), QVariant::fromValue(totals->debit));
+        columns.insert(QStringLiteral("CREDIT_AMOUNT"), QVariant::fromValue(totals->credit));
+    }
     for (int attempt = 1;; ++attempt) {
-        const qint64 key = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
+        const qint64 key = attempt == 1 && Header.VoucherId > 0 ? Header.VoucherId
+                                                                : dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
         columns.insert(QStringLiteral("VOUCHER_ID"), key);
         try {
             writer.insertHeader(Transaction, columns);
@@ -134,6 +147,29 @@ qint64 insertHeader(TJournalWriter& writer, const TDocumentVoucherHeader& Header
                 RaiseThreeTriesFailed(HeaderStatement);
         }
     }
+}
+
+// The sums of the staged rows as the voucher's items will be written
+// (cdsContJoVoItems, then cdsDepTransJoVoItems): the header's totals when
+// they balance and none is under a cent.
+std::optional<TJournalWriter::ItemSums> stagedTotals()
+{
+    TJournalWriter::ItemSums sums;
+    const Money cent = Money::fromRaw(Money::Scale / 100);
+    for (ClientDataSet* staged : {dmMain->cdsContJoVoItems, dmMain->cdsDepTransJoVoItems}) {
+        if (!staged->active())
+            continue;
+        const Field& amount = staged->fieldByName(QStringLiteral("Amount"));
+        for (staged->first(); !staged->eof(); staged->next()) {
+            const Money value = amount.asMoney();
+            if (value.abs() < cent)
+                return std::nullopt;
+            (value > Money() ? sums.debit : sums.credit) += value;
+        }
+    }
+    if (!(sums.debit + sums.credit).isZero())
+        return std::nullopt;
+    return sums;
 }
 
 // The gain/loss account that takes the difference, 0 when none resolves.
@@ -158,7 +194,8 @@ qint64 differenceAccount(const TDocumentVoucherHeader& Header)
 qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction)
 {
     TJournalWriter& writer = dmMain->JournalWriter();
-    const qint64 voucher = insertHeader(writer, Header, Transaction);
+    const std::optional<TJournalWriter::ItemSums> totals = stagedTotals();
+    const qint64 voucher = insertHeader(writer, Header, totals, Transaction);
     int last = dmMain->CreateJournalVochr(voucher, false, 0);
     if (dmMain->cdsDepTransJoVoItems->active() && !dmMain->cdsDepTransJoVoItems->isEmpty())
         last = dmMain->CreateJournalVochr(voucher, true, last);
@@ -166,6 +203,8 @@ qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transactio
     // the voucher's items under a cent are dropped (unless it is exact), and
     // the database is asked only when there are some.
     std::optional<TJournalWriter::ItemSums> written = writer.writtenSums(Transaction, voucher);
+    if (totals && written && !written->underACent && written->debit == totals->debit && written->credit == totals->credit)
+        return voucher;
     if (!Header.Exact && (!written || written->underACent)) {
         dmMis->sqlConn.execute(
             QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V AND AMOUNT > -0.01 AND AMOUNT < 0.01"),
@@ -250,6 +289,11 @@ TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, con
                 transaction.commit();
             },
             clear);
+    } catch (const TPostingRefused& refusal) {
+        clear();
+        if (!refusal.text.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
+        return TInvoicePostOutcome::Refused;
     } catch (const AppError& error) {
         LastErrorText = error.message();
         clear();

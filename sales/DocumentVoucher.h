@@ -45,9 +45,11 @@ struct TPostingRefused {
 // is written (a TPostingRefused answers Refused); write() gets one posting
 // transaction, committed after it, and runs again in a new one (the staging
 // cleared and cleanUp() run first) when it lost an update conflict to
-// another workstation (RunRetryingUpdateConflicts). On a failure the
-// staging is cleared, cleanUp() runs, LastErrorText takes the message and
-// the failure goes on.
+// another workstation (RunRetryingUpdateConflicts). write() may refuse as
+// well (TPostingRefused) on what it reads before it writes anything: its
+// transaction is rolled back, the staging cleared, cleanUp() run and the
+// refusal answered as prepare()'s. On a failure the staging is cleared,
+// cleanUp() runs, LastErrorText takes the message and the failure goes on.
 TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,
                                        const std::function<void()>& cleanUp = {});
 
@@ -67,6 +69,9 @@ TVoucherPeriod DocumentVoucherPeriod(const QDate& DocumentPeriod, int DocumentFi
 // workstation's posting of it waits or fails; one posted meanwhile fails
 // with "Already posted". Table and KeyField are the program's own names.
 void TakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction);
+// The same, answering false instead of failing when the row is posted
+// already or gone.
+bool TryTakeDocumentForPosting(const char* Table, const char* KeyField, qint64 Id, int Transaction);
 
 // In the posting transaction: marks the document posted (POSTED 1, its link
 // entry RELEATED_REC_REF and the posting employee) where it is still
@@ -97,23 +102,29 @@ struct TDocumentVoucherHeader {
     int CurrencyId = 0;
     int DifferenceBranch = 0;
     int DifferenceAccDep = 0;
+    // The voucher's key when the posting took it already (with other keys
+    // in one request); 0: WriteDocumentVoucher takes it.
+    qint64 VoucherId = 0;
     // Exact: every staged row is written and none settles a difference;
     // items that do not sum to zero fail the posting, naming the
     // difference.
     bool Exact = false;
 };
 
-// In the posting transaction: inserts the JOURNAL_VOUCHERS row (a new key
-// from KEYS for each of up to three tries, "Tried 3 times to apply this SQL
-// Statement with no success, (" after the third), writes the staged rows of
-// cdsContJoVoItems and then of cdsDepTransJoVoItems, removes the rows under
-// one cent (not for an Exact header), and checks that the items sum to
-// zero: an Exact header fails with "The journal voucher does not balance,
-// its items differ by " and the difference; otherwise a difference is written
-// as one more item on the gain/loss account (see above); when none
-// resolves the posting fails with "The journal voucher does not balance and
-// no exchange gain/loss account takes the difference of ". Last the
-// header's debit and credit totals. Answers the voucher key.
+// In the posting transaction: inserts the JOURNAL_VOUCHERS row (the key
+// given, else a new key from KEYS, and a new one for each of up to three
+// tries, "Tried 3 times to apply this SQL Statement with no success, ("
+// after the third), writes the staged rows of cdsContJoVoItems and then of
+// cdsDepTransJoVoItems, removes the rows under one cent (not for an Exact
+// header), and checks that the items sum to zero: an Exact header fails
+// with "The journal voucher does not balance, its items differ by " and
+// the difference; otherwise a difference is written as one more item on
+// the gain/loss account (see above); when none resolves the posting fails
+// with "The journal voucher does not balance and no exchange gain/loss
+// account takes the difference of ". The header's debit and credit
+// totals: written with the header when the staged rows balance and none is
+// under a cent (the items as written are checked to sum to them), else
+// last. Answers the voucher key.
 qint64 WriteDocumentVoucher(const TDocumentVoucherHeader& Header, int Transaction);
 
 // The question of a document whose fiscal year is not the current one

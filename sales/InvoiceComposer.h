@@ -69,6 +69,8 @@ struct TItem {
 struct TGroup {
     int AccDep = 0;
     QList<qint64> Parts;
+    // Each part's sale account, as the grouping found it.
+    QList<qint64> SaleAccounts;
 };
 
 // The on-time payment discount a return takes back: its amount (invoice

@@ -195,7 +195,7 @@ bool worthRetrying(const DbError& error)
 }
 
 template <typename Take>
-qint64 retried(Take take)
+auto retried(Take take) -> decltype(take())
 {
     for (int tries = 1;; ++tries) {
         try {
@@ -362,6 +362,78 @@ qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName
 {
     const QString name = statements.tableName(tableName, transaction);
     return retried([&] { return takeKeyIn(statements, name, transaction, startValue, 1); });
+}
+
+namespace {
+// The KEYS rows of several tables taken in one statement, each as
+// takeKeysRow takes one (positive start values); the keys in the order
+// given.
+std::vector<qint64> takeKeysRows(NextKeyStatements& statements, const std::vector<std::pair<QString, qint64>>& tables,
+                                 int transaction)
+{
+    QStringList inputs, outputs, body;
+    QVariantMap params;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        const QString& table = tables[i].first;
+        const QString highest = highestKeySql(statements.keyColumn(table, transaction), table);
+        inputs << QStringLiteral("T%1 VARCHAR(63) = :T%1, S%1 BIGINT = :S%1").arg(n);
+        outputs << QStringLiteral("K%1 BIGINT").arg(n);
+        body << QStringLiteral(" UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(NEW_KEY, 0), %2 + 1) + 1"
+                               " WHERE TABLE_NAME = :T%1 RETURNING NEW_KEY - 1 INTO :K%1;"
+                               " IF (ROW_COUNT = 0) THEN"
+                               " BEGIN"
+                               " K%1 = MAXVALUE(:S%1, %2 + 1);"
+                               " INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:T%1, :K%1 + 1);"
+                               " END")
+                    .arg(n, highest);
+        params.insert(u'T' + n, table);
+        params.insert(u'S' + n, tables[i].second);
+    }
+    DbQuery& take = statements.statement(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (%2) AS BEGIN%3 SUSPEND; END")
+                                             .arg(inputs.join(QStringLiteral(", ")), outputs.join(QStringLiteral(", ")),
+                                                  body.join(QString())));
+    take.setTransaction(transaction);
+    take.setParams(params);
+    take.open();
+    std::vector<qint64> keys;
+    for (size_t i = 0; i < tables.size(); ++i)
+        keys.push_back(take.value(int(i)).toLongLong());
+    take.close();
+    return keys;
+}
+}
+
+std::vector<qint64> GetNextTableKeys(NextKeyStatements& statements, const std::vector<std::pair<QString, qint64>>& tables,
+                                     int& transCounter)
+{
+    std::vector<std::pair<QString, qint64>> named;
+    bool positiveStarts = true;
+    for (const auto& [table, startValue] : tables) {
+        named.emplace_back(statements.tableName(table), startValue);
+        positiveStarts = positiveStarts && startValue > 0;
+    }
+    return retried([&] {
+        CountedTransaction transaction(statements.connection(), transCounter);
+        std::optional<std::vector<qint64>> keys;
+        if (positiveStarts) {
+            try {
+                keys = takeKeysRows(statements, named, transaction.id());
+            } catch (const DbError& error) {
+                // A table whose highest key cannot be read: each table as
+                // its own request says, in the same transaction.
+                if (!maxUnreadable(error))
+                    throw;
+            }
+        }
+        if (!keys) {
+            keys.emplace();
+            for (const auto& [name, startValue] : named)
+                keys->push_back(takeKeyIn(statements, name, transaction.id(), startValue, 1));
+        }
+        transaction.commit();
+        return *keys;
+    });
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class ClientDataSet;
 class DbConnection;
@@ -92,6 +94,14 @@ qint64 GetNextTableKey(NextKeyStatements& statements, const QString& tableName, 
 // in that transaction, as above.
 qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName, int transaction,
                          qint64 startValue = 1);
+
+// The keys of several tables, each with its start value as above, taken
+// in one transaction of its own, in the order given, by one statement when
+// every start value is positive: a posting numbers its voucher and its
+// link in one request. A lock conflict on any of them gives back all and
+// the request is tried again as a whole, as above.
+std::vector<qint64> GetNextTableKeys(NextKeyStatements& statements, const std::vector<std::pair<QString, qint64>>& tables,
+                                     int& transCounter);
 
 // The key GetNextTableKey would hand out now, without taking it. Makes the
 // KEYS row (NEW_KEY null) when the table has none.

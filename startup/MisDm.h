@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class AppError;
 class Money;
@@ -185,6 +187,9 @@ public:
     // (GetNextTableKeyIn): for a short transaction that writes its record
     // and ends.
     qint64 GetNextTableKeyIn(const QString& TableName, int Transaction);
+    // The keys of several tables (name and start value) in one request,
+    // one transaction of its own (GetNextTableKeys).
+    std::vector<qint64> GetNextTableKeys(const std::vector<std::pair<QString, qint64>>& Tables);
     // A block of Count keys (KeyBlocks.h), in a transaction of its own or
     // in the open transaction Transaction; the first key is returned.
     qint64 GetNextTableKeyBlock(const QString& TableName, qint64 Count);

@@ -21,6 +21,11 @@ qint64 TdmMis::GetNextTableKeyIn(const QString& TableName, int Transaction)
     return ::GetNextTableKeyIn(keyStatements(m_keyStatements, sqlConn), TableName, Transaction);
 }
 
+std::vector<qint64> TdmMis::GetNextTableKeys(const std::vector<std::pair<QString, qint64>>& Tables)
+{
+    return ::GetNextTableKeys(keyStatements(m_keyStatements, sqlConn), Tables, LastTrans);
+}
+
 qint64 TdmMis::GetNextTableKeyBlock(const QString& TableName, qint64 Count)
 {
     return ::GetNextTableKeyBlock(keyStatements(m_keyStatements, sqlConn), TableName, Count, LastTrans);

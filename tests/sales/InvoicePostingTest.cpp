@@ -485,6 +485,35 @@ TEST_F(InvoicePosting, RefusalsWriteNothing)
     expectNothingWritten(520);
 }
 
+// The book's own refusals come from the posting's transaction, before it
+// writes: an invoice posted, or its period shut, by another workstation
+// since the list was read is refused, with nothing written and no key
+// taken for a voucher or a link.
+TEST_F(InvoicePosting, RefusalsReadInThePostingsTransactionTakeNoKey)
+{
+    addInvoice(522, 1, {}, {{1, "1", "100", "0"}});
+    const auto keys = [&] {
+        return book.value(QStringLiteral("SELECT LIST(TABLE_NAME || '=' || COALESCE(NEW_KEY, 0)) FROM KEYS")).toString();
+    };
+    const QString keysBefore = keys();
+    select(522);
+    exec("UPDATE CUST_INVOICES SET POSTED = 1 WHERE INVOICE_ID = 522");
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("Already posted")}});
+        EXPECT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Refused);
+    }
+    exec("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID = 522");
+    select(522);
+    book.shutPeriods(1, january);
+    {
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("The period is closed")}});
+        EXPECT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Refused);
+    }
+    EXPECT_EQ(draws, 0);
+    expectNothingWritten(522);
+    EXPECT_EQ(keys(), keysBefore);
+}
+
 // A failure at the posting's last step rolls back everything.
 TEST_F(InvoicePosting, FailureAtTheLastStepLeavesNothing)
 {

@@ -103,6 +103,42 @@ TEST_F(PartyLedger, BalancesAreAddedInThePostingsTransaction)
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY")).toInt(), 0);
 }
 
+// Another workstation's change of a balance while a posting's transaction
+// is open is kept: one committed meanwhile is added to, one still open
+// makes the posting's addition fail as a conflict (its posting then runs
+// again) instead of being written over.
+TEST_F(PartyLedger, AnotherWorkstationsBalanceChangeIsKept)
+{
+    TdmSales& sales = book.sales();
+    const QDate march = monthEnd(year, 3);
+    const auto other = book.fixture.db().connect();
+    const QString otherAdds =
+        QStringLiteral("UPDATE CUST_ACC_TOTALS SET PERIOD3_BALANCE = PERIOD3_BALANCE + 5 WHERE CUSTOMER_ID = 1");
+    {
+        DbTransactionScope scope(book.conn());
+        Money period;
+        EXPECT_EQ(sales.GetCustAccountTotals(period, 1, book.yearStart(), march), money("160"));
+        other->execute(otherAdds);
+        sales.UpdateArAccountBalance(1, book.yearStart(), march, money("1"));
+        scope.commit();
+    }
+    EXPECT_EQ(cell("CUST_ACC_TOTALS", "CUSTOMER_ID", 1, 3), money("36"));
+    other->startTransaction(1);
+    other->execute(otherAdds, {}, 1);
+    book.conn().setLockTimeout(1);
+    {
+        DbTransactionScope scope(book.conn());
+        try {
+            sales.UpdateArAccountBalance(1, book.yearStart(), march, money("1"));
+            ADD_FAILURE() << "a balance held by another workstation was written";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::LockConflict) << error.message().toStdString();
+        }
+    }
+    other->commit(1);
+    EXPECT_EQ(cell("CUST_ACC_TOTALS", "CUSTOMER_ID", 1, 3), money("41"));
+}
+
 // A fiscal year from July: a period in its second calendar year is that
 // period's number of the year (February is period 8), written and read so.
 TEST(PartyLedgerYears, AYearStartingInJulyKeepsItsSecondCalendarYear)

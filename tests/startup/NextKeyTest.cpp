@@ -276,6 +276,51 @@ TEST_F(NextKeyTest, KeyTakenInTheTransactionStartsNoOtherTransaction)
     }
 }
 
+// A posting's keys of two tables come in one request: each key by its
+// table's own rule (the table's highest key, the counter's start value),
+// once the tables' names are known one statement in one transaction, the
+// caller's transaction number given back.
+TEST_F(NextKeyTest, KeysOfSeveralTablesComeInOneRequest)
+{
+    TdmMis& dm = fixture.dm();
+    addLogRows(20);
+    const QString links = QStringLiteral("RELATED_KIND_1");
+    EXPECT_EQ(dm.GetNextTableKeys({{Log, 1}, {links, 7}}), (std::vector<qint64>{21, 7}));
+    const DbConnection::Activity before = conn().activity();
+    EXPECT_EQ(dm.GetNextTableKeys({{Log, 1}, {links, 7}}), (std::vector<qint64>{22, 8}));
+    EXPECT_EQ(conn().activity().transactions, before.transactions + 1);
+    EXPECT_EQ(conn().activity().statements, before.statements + 1);
+    EXPECT_EQ(dm.LastTrans, 0);
+    EXPECT_EQ(newKey(Log), QVariant(qint64(23)));
+    EXPECT_EQ(newKey(links), QVariant(qint64(9)));
+}
+
+// A second connection holding one of the rows: the request fails as a
+// whole after its tries, the other table's key given back with it, and
+// the keys come once the row is free.
+TEST_F(NextKeyTest, KeysOfSeveralTablesAreGivenBackTogether)
+{
+    const QString links = QStringLiteral("RELATED_KIND_1");
+    setKeysRow(Log, 5);
+    setKeysRow(links, 40);
+    const auto other = fixture.db().connect();
+    other->startTransaction(1);
+    other->execute(QStringLiteral("UPDATE KEYS SET NEW_KEY = 41 WHERE TABLE_NAME = :T"), {{QStringLiteral("T"), links}}, 1);
+
+    DbConnection impatient;
+    impatient.setLogin(fixture.db().adminLogin());
+    impatient.setLockTimeout(0);
+    impatient.connect();
+    NextKeyStatements statements(impatient);
+    int counter = 0;
+    EXPECT_THROW(GetNextTableKeys(statements, {{Log, 1}, {links, 1}}, counter), DbError);
+    EXPECT_EQ(counter, 0);
+    EXPECT_FALSE(impatient.inTransaction());
+    EXPECT_EQ(newKey(Log), QVariant(qint64(5)));
+    other->rollback(1);
+    EXPECT_EQ(GetNextTableKeys(statements, {{Log, 1}, {links, 1}}, counter), (std::vector<qint64>{5, 40}));
+}
+
 // Each connection, a workstation in a thread of its own, receiving
 // keysEach keys from take: the keys of all of them. A failure fails the test.
 using TakeKey = std::function<qint64(DbConnection&, NextKeyStatements&, int workstation)>;
@@ -344,6 +389,42 @@ TEST(NextKeyConcurrencyTest, KeysTakenInTransactionsNeverMeetThoseTakenApart)
             return key;
         });
     expectEveryKeyOnce(keys, Connections * KeysEach);
+}
+
+// Workstations taking the keys of two tables in one request, while others
+// take either table's keys alone: no key of either table handed out twice,
+// none lost.
+TEST(NextKeyConcurrencyTest, KeysOfTwoTablesInOneRequestNeverMeetThoseTakenAlone)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    TestDatabase db(TestDatabase::Where::Server, TestDatabase::Content::Schema);
+    constexpr int Connections = 6;
+    constexpr int KeysEach = 150;
+    const QString links = QStringLiteral("RELATED_KIND_1");
+    std::mutex guard;
+    QList<qint64> linkKeys;
+    const QList<qint64> logKeys = keysOfWorkstations(
+        connectionsTo(db, Connections), KeysEach, [&](DbConnection&, NextKeyStatements& statements, int workstation) {
+            int counter = 0;
+            qint64 link = 0;
+            qint64 log = 0;
+            if (workstation % 3 == 0) {
+                const std::vector<qint64> both = GetNextTableKeys(statements, {{Log, 1}, {links, 1}}, counter);
+                log = both[0];
+                link = both[1];
+            } else if (workstation % 3 == 1) {
+                log = GetNextTableKey(statements, Log, counter);
+                link = GetNextTableKey(statements, links, counter);
+            } else {
+                link = GetNextTableKey(statements, links, counter);
+                log = GetNextTableKey(statements, Log, counter);
+            }
+            const std::lock_guard lock(guard);
+            linkKeys.append(link);
+            return log;
+        });
+    expectEveryKeyOnce(logKeys, Connections * KeysEach);
+    expectEveryKeyOnce(linkKeys, Connections * KeysEach);
 }
 
 // Eight workstations asking for keys of one table at the same moment.
