@@ -18,4 +18,9 @@ testrun_start
 fbserver_start
 testpeers_start
 cd "${ORBLEK_BUILD_DIR:-$root/build}"
-ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+# One suite per core works the processor at a time; the roads, which mostly
+# wait for the program's windows, run beside them (cmake/TestSuites.cmake).
+cores="$(nproc)"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$cores" \
+    >"$ORBLEK_TEST_RUN_DIR/cores.json"
+ctest --output-on-failure --timeout 600 -j "$((cores * 3))" --resource-spec-file "$ORBLEK_TEST_RUN_DIR/cores.json" "$@"

@@ -206,13 +206,14 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
-# orblek_test(name SOURCES ... LIBS ... [ALONE ...] [LABELS ...])
-# One GoogleTest program; CTest runs it one test suite at a time. Its
+# orblek_test(name [WAITING] SOURCES ... LIBS ... [ALONE ...] [LABELS ...])
+# One GoogleTest program; CTest runs it one test suite at a time (WAITING:
+# see orblek_add_test_suites). Its
 # sources are compiled in unity units as a library's are (ALONE as there;
 # a source that includes its own meta-object file must be alone, for the
 # meta-object compiler looks for that include in the target's sources).
 function(orblek_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;ALONE;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WAITING" "" "SOURCES;ALONE;LIBS;LABELS" ${ARGN})
     orblek_split_test_sources(sources support ${ARG_SOURCES})
     if(ORBLEK_UNITY)
         orblek_unity_sources(${name} sources "${ARG_ALONE}" ${sources})
@@ -220,7 +221,11 @@ function(orblek_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${support} orblek_testsupport orblek_library_misses ${ARG_LIBS})
     orblek_test_code(${name})
-    orblek_add_test_suites(${name} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(waiting "")
+    if(ARG_WAITING)
+        set(waiting WAITING)
+    endif()
+    orblek_add_test_suites(${name} ${waiting} LABELS ${ARG_LABELS} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # orblek_tool(name SOURCES ... LIBS ...)
@@ -279,13 +284,20 @@ endfunction()
 
 # orblek_asan_library(name SOURCES ... [LIBS ...])
 # Sources built a second time with AddressSanitizer, for the tests that feed
-# them damaged input; only those tests link the result.
+# them damaged input; only those tests link the result. They are compiled in
+# unity units as the library's own (without the precompiled headers, made
+# without the sanitizer): one by one they parsed the Qt headers 25 times.
 function(orblek_asan_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    set(sources ${ARG_SOURCES})
+    if(ORBLEK_UNITY)
+        orblek_unity_sources(${name} sources "" ${ARG_SOURCES})
+    endif()
+    add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${name} PUBLIC -fsanitize=address -fno-omit-frame-pointer)
     target_link_options(${name} PUBLIC -fsanitize=address)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     orblek_warnings(${name})
+    orblek_unity_options(${name})
 endfunction()

@@ -3,9 +3,18 @@
 # makes its own book and homes), so a run pays the start of a process, of Qt
 # and of the database engine once per suite instead of once per case.
 # The list of suites is read from the program when CTest runs.
-#   orblek_add_test_suites(target LABELS ... ENVIRONMENT ...)
+# A suite takes one of the run's cores (the resource "cores" of the file
+# ./test.sh hands to CTest), unless its program is WAITING: it spends most of
+# its time waiting for another process (a road waits for the real program's
+# windows and uses about a fifth of a core), and runs beside the suites that
+# keep the cores busy. CTest run without that file ignores the cores.
+#   orblek_add_test_suites(target [WAITING] LABELS ... ENVIRONMENT ...)
 function(orblek_add_test_suites target)
-    cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "WAITING" "" "LABELS;ENVIRONMENT" ${ARGN})
+    set(cores "")
+    if(NOT ARG_WAITING)
+        set(cores "RESOURCE_GROUPS cores:1")
+    endif()
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
     file(GENERATE OUTPUT "${script}" CONTENT "
 set(orblek_program \"$<TARGET_FILE:${target}>\")
@@ -23,11 +32,16 @@ else()
         string(REGEX MATCHALL \"(^|\\n)[^ \\n][^\\n]*\" orblek_suites \"\${orblek_list}\")
         foreach(orblek_line IN LISTS orblek_suites)
             string(REGEX REPLACE \"^\\n\" \"\" orblek_line \"\${orblek_line}\")
+            # A suite's line is its name and a dot (the program's own lines,
+            # gtest_main's \"Running main() from\", are not suites).
+            if(NOT orblek_line MATCHES \"^[^ ]+\\\\.( |$)\")
+                continue()
+            endif()
             string(REGEX REPLACE \"\\\\..*$\" \"\" orblek_suite \"\${orblek_line}\")
             add_test(\"\${orblek_suite}\" \"\${orblek_program}\" \"--gtest_filter=\${orblek_suite}.*\")
             set_tests_properties(\"\${orblek_suite}\" PROPERTIES
                 WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"
-                LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\")
+                LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\" ${cores})
         endforeach()
     endif()
 endif()
