@@ -353,6 +353,39 @@ TEST_P(AccessControlRoad, AClearedViewRightCancelledThenUpdatedAndAReportRightAr
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT BIN_AND(ACCESS_PROFILES, 511) FROM EMPLOYEES WHERE EMPLOYEE_ID = 4"))), "4");
 }
 
+// Administration, Access, Authority: Sara chosen, a new row given the
+// general ledger she already has, Update. The engine refuses the second
+// row, and the "Update Error" dialog says so in the road's language; OK
+// leaves her with the one ledger row she had.
+TEST_P(AccessControlRoad, AnApplicationGivenTwiceIsRefusedInTheUsersLanguage)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Authority"));
+    road.waitWindow(QStringLiteral("fmAccessControl"));
+    road.clickItem(QStringLiteral("سارة القحطاني"));
+    road.click(QStringLiteral("+"));
+    road.pickFromList(QStringLiteral("dbluApplication"), named("GENERAL LEDGER", "الأستاد العام"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmReconcileError"));
+    road.read(QStringLiteral("meErrorMessage"));
+    road.shot(QStringLiteral("access-control-twice"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // On the Arabic road the engine's own text stays, under its reading.
+    const QString engine = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint");
+    const QString shown = road.value(QStringLiteral("meErrorMessage"));
+    EXPECT_TRUE(shown.startsWith(road.arabic() ? QStringLiteral("انتهاك قيد المفتاح الأساسي أو الفريد") : engine)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(engine)) << shown.toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 2 AND APPLICATION_ID = 1"))),
+              "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, AccessControlRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 
 // ---- A database user given in the Security window.
