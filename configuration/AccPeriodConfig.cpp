@@ -1,5 +1,6 @@
 #include "configuration/AccPeriodConfig.h"
 
+#include "configuration/ConfigHost.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "ledger/GenShared.h"
@@ -129,8 +130,19 @@ QDate startOfYear()
 }
 }
 
+bool MayChangePeriods()
+{
+    return ConfigHost::MayConfigure();
+}
+
+void CheckMayChangePeriods()
+{
+    ConfigHost::CheckMayConfigure();
+}
+
 void AddFiscalYear(const QDate& start)
 {
+    CheckMayChangePeriods();
     ClientDataSet& list = *dmMain->cdsFiscalYears;
     if (!list.active())
         list.open();
@@ -156,6 +168,7 @@ bool IsAllowedPeriodCount(int count)
 
 void CheckYearCanBeDivided()
 {
+    CheckMayChangePeriods();
     requireOpen("Year is laready closed");
     ClientDataSet& list = years();
     if (list.fieldByName(QStringLiteral("ContainsTransaction")).asBoolean()
@@ -165,6 +178,7 @@ void CheckYearCanBeDivided()
 
 void DivideYear(int count, const std::function<QString(int)>& periodName)
 {
+    CheckMayChangePeriods();
     if (!IsAllowedPeriodCount(count))
         refuse("The period count must be one of 12, 6, 4, 3 or 2");
     CheckYearCanBeDivided();
@@ -180,6 +194,7 @@ void ResetYearToMonths()
 
 void RedateYear(const QDate& start, int count, const std::function<QString(int)>& periodName)
 {
+    CheckMayChangePeriods();
     if (!IsAllowedPeriodCount(count))
         refuse("The period count must be one of 12, 6, 4, 3 or 2");
     CheckYearCanBeDivided();
@@ -188,6 +203,7 @@ void RedateYear(const QDate& start, int count, const std::function<QString(int)>
 
 void MoveYearStart(const QDate& start)
 {
+    CheckMayChangePeriods();
     requireOpen("Year is laready closed");
     ClientDataSet& list = years();
     if (!dmMain->OkToDeleteFiscalYear(list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()))
@@ -216,6 +232,7 @@ bool StartupPeriodsPending()
 
 bool DeleteFiscalYear()
 {
+    CheckMayChangePeriods();
     ClientDataSet& list = years();
     const int start = list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger();
     DialogSeam& dialogs = Dialogs::instance();
@@ -234,6 +251,7 @@ bool DeleteFiscalYear()
 
 void SetActivePeriod(const QDate& periodEnd)
 {
+    CheckMayChangePeriods();
     requireOpen("Year is closed");
     ClientDataSet& list = years();
     list.edit();
@@ -244,6 +262,7 @@ void SetActivePeriod(const QDate& periodEnd)
 
 void RenamePeriod(const QDate& periodEnd, const QString& description)
 {
+    CheckMayChangePeriods();
     requireOpen("Year is closed");
     ClientDataSet& list = years();
     int slot = 0;
@@ -267,6 +286,7 @@ void RenamePeriod(const QDate& periodEnd, const QString& description)
 
 void CloseStartupPeriods(const QDate& firstActive)
 {
+    CheckMayChangePeriods();
     requireOpen("Year is closed");
     ClientDataSet& periods = *dmMain->cdsBranchPeriodsByYear;
     periods.refresh();

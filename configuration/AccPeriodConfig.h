@@ -8,8 +8,16 @@
 // the fiscal year under the cursor of dmMain->cdsFiscalYears: each
 // operation writes and applies at once (years and branch periods together,
 // all or nothing) and raises its refusal as AppError. The page
-// (TfrAccPeriodConfig) only asks the user and calls these.
+// (TfrAccPeriodConfig) only asks the user and calls these. Every operation
+// that changes a year or a period is for a manager (level 2 or more) or the
+// database administrator; anyone else is refused before anything is read
+// or asked.
 namespace AccPeriodConfig {
+
+// Whether the current user may change the fiscal years and periods.
+bool MayChangePeriods();
+// Raises "A manager is needed to modify this info" for anyone else.
+void CheckMayChangePeriods();
 
 // A new year from its first day, with twelve monthly periods from that day
 // and no branch periods yet (the period operations below make them).

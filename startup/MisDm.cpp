@@ -103,6 +103,12 @@ void ShowApplicationError(const AppError& error)
     dialogs().showMessage(DialogKind::Error, {}, localized.isEmpty() ? TranslateMessageText(error.message()) : localized);
 }
 
+QString ShownEngineMessage(const QString& engineMessage)
+{
+    const QString localized = ArabicMode && dmMis ? dmMis->LocalizeDBError(engineMessage) : QString();
+    return localized.isEmpty() ? engineMessage : localized + u'\n' + engineMessage;
+}
+
 void WriteSetting(const QString& section, const QString& key, const QString& value)
 {
     ApplicData::SettingsStore().writeString(section, key, value);

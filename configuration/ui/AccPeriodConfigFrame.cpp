@@ -174,17 +174,22 @@ QDate TfrAccPeriodConfig::selectedPeriod() const
 void TfrAccPeriodConfig::SetBtns()
 {
     ClientDataSet& years = *dmMain->cdsFiscalYears;
-    const bool any = years.active() && !years.isEmpty();
+    // A user who may not change the periods sees them with every change
+    // disabled.
+    const bool may = AccPeriodConfig::MayChangePeriods();
+    const bool any = may && years.active() && !years.isEmpty();
     const bool used = any && years.fieldByName(QStringLiteral("ContainsTransaction")).asBoolean();
     for (QPushButton* button : {btnDefaultPeriods, btnDividePeriods, btnDeleteYear})
         button->setEnabled(any && !used);
     for (QPushButton* button : {btnRenamePeriod, btnStartupPeriod})
         button->setEnabled(any);
+    btnAddYear->setEnabled(may);
 }
 
 void TfrAccPeriodConfig::btnAddYearClick()
 {
     run([this] {
+        AccPeriodConfig::CheckMayChangePeriods();
         DialogSeam& dialogs = Dialogs::instance();
         dialogs.showMessage(DialogKind::Information, {}, translated("Double click to set the start date"));
         const std::optional<QDate> start = AskStartDate();
@@ -252,6 +257,7 @@ void TfrAccPeriodConfig::grdYearsDblClick()
         return;
     }
     run([this] {
+        AccPeriodConfig::CheckMayChangePeriods();
         // While the program starts, only the first day is mended: the
         // periods stay as they are.
         const bool starting = ApplicData::StartingUp;

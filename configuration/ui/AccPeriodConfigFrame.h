@@ -16,6 +16,8 @@ class QPushButton;
 // the year and period operations of AccPeriodConfig. It works on
 // dmMain->cdsFiscalYears, cdsPeriods and cdsBranchPeriodsByYear; each
 // operation is saved at once, so the page never holds changes of its own.
+// A user who may not change the periods sees them with their operations
+// disabled, and is refused should one still reach the page's services.
 class TfrAccPeriodConfig : public TBaseFrame {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "startup/MisDm.h"
 #include "startup/StartupMessages.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ ReconcileErrorForm::ReconcileErrorForm(const ReconcileError& E, UpdateKind Updat
     setWindowTitle(translated("Update Error"));
     auto* kind = new QLabel(translated("Update Type:") + u' ' + kindText(UpdateKind), this);
     kind->setObjectName(QStringLiteral("lbUpdateType"));
-    auto* message = new QPlainTextEdit(E.message, this);
+    auto* message = new QPlainTextEdit(ShownEngineMessage(E.message), this);
     message->setObjectName(QStringLiteral("meErrorMessage"));
     message->setReadOnly(true);
     message->setMaximumHeight(80);

@@ -7,7 +7,8 @@
 class QButtonGroup;
 class QTableWidget;
 
-// The "Update Error" form: the kind of update, the database's message, the
+// The "Update Error" form: the kind of update, the database's message (in
+// the interface's language, the engine's own text under it), the
 // refused row's values (field name, modified value, original value) and the
 // reconcile action. Typing a modified value chooses Correct; leaving the
 // form by Cancel chooses Abort.

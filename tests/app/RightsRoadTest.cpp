@@ -157,7 +157,9 @@ class UserRightsRoad : public ::testing::TestWithParam<Language> {};
 // "Applicatiion access" ticks Payroll and cancels, then ticks General ledger
 // and gives her a random password on the Admin page (which saves her). Layla
 // logs in with it: the Payroll Portal refuses her and says why, so do the
-// branch wide accounts, which need a manager; the ledger's Periods opens.
+// branch wide accounts, which need a manager; the ledger's Periods opens,
+// with "Set" and "Add New Fiscal Year" disabled, and a double click on a
+// period is refused: her year's active period stays where it was.
 // The book holds her rights with the ledger's bit and without the
 // payroll's.
 TEST_P(UserRightsRoad, TheLedgerRightTickedOpensThePeriodsAndTheCancelledPayrollRightIsRefused)
@@ -197,6 +199,14 @@ TEST_P(UserRightsRoad, TheLedgerRightTickedOpensThePeriodsAndTheCancelledPayroll
     road.click(QStringLiteral("Periods"));
     road.see(QStringLiteral("grdPeriods"), QStringLiteral("periods"));
     road.shot(QStringLiteral("user-rights-allowed"));
+    // She sees the periods but may not change them: the buttons are
+    // disabled, a double click on a period is refused and says why.
+    road.expectDisabled(QStringLiteral("Set"));
+    road.expectDisabled(QStringLiteral("Add New Fiscal Year"));
+    road.doubleClickCell(QStringLiteral("grdPeriods"), 3, QStringLiteral("Description"));
+    road.expect(QStringLiteral("A manager is needed to modify this info"));
+    road.shot(QStringLiteral("user-rights-periods-refused"));
+    road.click(QStringLiteral("OK"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
@@ -204,6 +214,10 @@ TEST_P(UserRightsRoad, TheLedgerRightTickedOpensThePeriodsAndTheCancelledPayroll
                   " FROM EMPLOYEES WHERE EMPLOYEE_ID = 4"))),
               "LAYLA 1 2 0 0");
     EXPECT_FALSE(road.rows(QStringLiteral("periods")).isEmpty());
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT IIF(ACTIVE_PERIOD = PERIOD3_END_DATE, 'third', 'other') FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START ="
+                  " (SELECT MAX(FISCAL_YEAR_START) FROM FISCAL_YEAR_PERIODS WHERE YEAR_IS_CLOSED = 0)"))),
+              "other");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, UserRightsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -337,6 +351,39 @@ TEST_P(AccessControlRoad, AClearedViewRightCancelledThenUpdatedAndAReportRightAr
                   " ORDER BY APPLICATION_ID"))),
               "1 0 1\n2 1 1");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT BIN_AND(ACCESS_PROFILES, 511) FROM EMPLOYEES WHERE EMPLOYEE_ID = 4"))), "4");
+}
+
+// Administration, Access, Authority: Sara chosen, a new row given the
+// general ledger she already has, Update. The engine refuses the second
+// row, and the "Update Error" dialog says so in the road's language; OK
+// leaves her with the one ledger row she had.
+TEST_P(AccessControlRoad, AnApplicationGivenTwiceIsRefusedInTheUsersLanguage)
+{
+    Road road(GetParam());
+    const auto named = sampleNames(road);
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Administration"));
+    road.click(QStringLiteral("Access"));
+    road.click(QStringLiteral("Authority"));
+    road.waitWindow(QStringLiteral("fmAccessControl"));
+    road.clickItem(QStringLiteral("سارة القحطاني"));
+    road.click(QStringLiteral("+"));
+    road.pickFromList(QStringLiteral("dbluApplication"), named("GENERAL LEDGER", "الأستاد العام"));
+    road.click(QStringLiteral("Update"));
+    road.waitWindow(QStringLiteral("fmReconcileError"));
+    road.read(QStringLiteral("meErrorMessage"));
+    road.shot(QStringLiteral("access-control-twice"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    // On the Arabic road the engine's own text stays, under its reading.
+    const QString engine = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint");
+    const QString shown = road.value(QStringLiteral("meErrorMessage"));
+    EXPECT_TRUE(shown.startsWith(road.arabic() ? QStringLiteral("انتهاك قيد المفتاح الأساسي أو الفريد") : engine)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(engine)) << shown.toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEE_AUTHORITY WHERE EMPLOYEE_ID = 2 AND APPLICATION_ID = 1"))),
+              "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, AccessControlRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
 
 #include <functional>
@@ -125,6 +126,49 @@ TEST(AccPeriodConfig, AUsedOrClosedYearIsKept)
     EXPECT_EQ(thrownMessage([] { AccPeriodConfig::SetActivePeriod(QDate(2018, 3, 31)); }), QStringLiteral("Year is closed"));
     EXPECT_EQ(thrownMessage([] { AccPeriodConfig::RenamePeriod(QDate(2018, 3, 31), QStringLiteral("x")); }), QStringLiteral("Year is closed"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM FISCAL_YEAR_PERIODS")).toInt(), 2);
+}
+
+// The years and periods are changed by a manager or the database
+// administrator only: a user of the view level is refused every change,
+// in his language, before anything is asked, and the book keeps its year.
+TEST(AccPeriodConfig, AUserBelowAManagerChangesNoYearAndNoPeriod)
+{
+    const QString yearState = QStringLiteral(
+        "SELECT LIST(FISCAL_YEAR_START || ':' || PERIOD_COUNT || ':' || ACTIVE_PERIOD || ':' || COALESCE(PERIOD2_DESCRIPTION, '') || ':' || PERIOD1_END_DATE)"
+        " FROM FISCAL_YEAR_PERIODS");
+    const QString shutPeriods = QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE SHUT_DOWN = 1");
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"add a year", [] { AccPeriodConfig::AddFiscalYear(QDate(2020, 1, 1)); }},
+        {"divide", [] { AccPeriodConfig::DivideYear(4); }},
+        {"divide into a count not allowed", [] { AccPeriodConfig::DivideYear(5); }},
+        {"reset to months", [] { AccPeriodConfig::ResetYearToMonths(); }},
+        {"redate", [] { AccPeriodConfig::RedateYear(QDate(2019, 2, 1), 12); }},
+        {"move the start", [] { AccPeriodConfig::MoveYearStart(QDate(2019, 2, 1)); }},
+        {"delete", [] { AccPeriodConfig::DeleteFiscalYear(); }},
+        {"active period", [] { AccPeriodConfig::SetActivePeriod(QDate(2019, 3, 31)); }},
+        {"rename", [] { AccPeriodConfig::RenamePeriod(QDate(2019, 2, 28), QStringLiteral("Feb.")); }},
+        {"start-up periods", [] { AccPeriodConfig::CloseStartupPeriods(QDate(2019, 4, 30)); }},
+    };
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    const QString year = book.value(yearState).toString();
+    book.logIn(2);
+    EXPECT_FALSE(AccPeriodConfig::MayChangePeriods());
+    for (const auto& [name, operation] : operations) {
+        select(book, QDate(2019, 1, 1));
+        EXPECT_EQ(thrownMessage(operation), QStringLiteral("A manager is needed to modify this info")) << name;
+    }
+    EXPECT_EQ(book.value(yearState).toString(), year);
+    EXPECT_EQ(book.value(shutPeriods).toInt(), 0);
+
+    // The database administrator may, whatever his level.
+    CurUserIsDbAdmin = true;
+    EXPECT_TRUE(AccPeriodConfig::MayChangePeriods());
+    select(book, QDate(2019, 1, 1));
+    AccPeriodConfig::RenamePeriod(QDate(2019, 2, 28), QStringLiteral("Feb."));
+    CurUserIsDbAdmin = false;
+    EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD2_DESCRIPTION FROM FISCAL_YEAR_PERIODS")).toString(), QStringLiteral("Feb."));
 }
 
 TEST(AccPeriodConfig, AnUnusedYearIsDeletedWithItsBranchPeriods)

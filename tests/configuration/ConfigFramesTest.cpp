@@ -231,3 +231,32 @@ TEST(AccPeriodConfigFrame, WhileTheProgramStartsADoubleClickMovesOnlyTheFirstDay
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = %1").arg(december)).toInt(), 36);
     EXPECT_TRUE(frame.pnlStartup->isVisible());
 }
+
+// A user of the view level sees the years and periods with every change
+// disabled; a double click, which no button stands for, is refused with
+// the manager's message and changes nothing.
+TEST(AccPeriodConfigFrame, AUserBelowAManagerSeesThePeriodsAndChangesNone)
+{
+    LedgerBook book;
+    book.addCalendarYear(2019);
+    book.createLedger();
+    const QString yearState = QStringLiteral("SELECT FISCAL_YEAR_START || ':' || ACTIVE_PERIOD FROM FISCAL_YEAR_PERIODS");
+    const QString year = book.value(yearState).toString();
+    book.logIn(2);
+    TfrAccPeriodConfig frame(nullptr);
+    frame.show();
+    frame.FrameShown();
+    EXPECT_EQ(frame.grdPeriods->model()->rowCount(), 12);
+    for (QPushButton* button : {frame.btnAddYear, frame.btnDeleteYear, frame.btnDefaultPeriods, frame.btnDividePeriods,
+                                frame.btnRenamePeriod, frame.btnStartupPeriod})
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+
+    frame.AskStartDate = [] { return std::optional<QDate>(QDate(2019, 2, 1)); };
+    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("A manager is needed to modify this info")},
+                               {DialogKind::Error, QStringLiteral("A manager is needed to modify this info")}});
+    doubleClickRow(frame.grdYears, 0);
+    doubleClickRow(frame.grdPeriods, 2);
+    script->verifyFinished();
+    EXPECT_EQ(book.value(yearState).toString(), year);
+    EXPECT_FALSE(frame.btnAddYear->isEnabled());
+}

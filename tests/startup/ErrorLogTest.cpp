@@ -8,9 +8,11 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
+#include "startup/ui/ReconcileErrorForm.h"
 #include "tests/startup/MisDmOnDatabase.h"
 
 #include <QDateTime>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +203,40 @@ TEST_F(ErrorLogTest, AnEnginesFailureIsShownInArabicOnAnArabicInterface)
             ShowApplicationError(AppError(refusal));
         script->verifyFinished();
     }
+}
+
+// A change the engine refuses, as the "Update Error" dialog shows it: on an
+// Arabic interface the engine's reading in Arabic, its own text under it.
+TEST_F(ErrorLogTest, TheUpdateErrorDialogShowsTheEnginesMessageInTheInterfacesLanguage)
+{
+    conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 1)"));
+    QString engineMessage;
+    try {
+        conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 2)"));
+    } catch (const DbError& error) {
+        engineMessage = error.message();
+    }
+    ASSERT_FALSE(engineMessage.isEmpty());
+    const QString arabic = QStringLiteral("انتهاك قيد المفتاح الأساسي أو الفريد \"PK_KEYS\" في الجدول \"KEYS\"");
+    const QString unknown = QStringLiteral("nothing the tables know about");
+    const struct {
+        bool arabic;
+        QString engine;
+        QString shown;
+    } cases[] = {
+        {true, engineMessage, arabic + u'\n' + engineMessage},
+        {false, engineMessage, engineMessage},
+        {true, unknown, unknown},
+    };
+    for (const auto& c : cases) {
+        ArabicMode = c.arabic;
+        ReconcileError refused;
+        refused.message = c.engine;
+        ReconcileErrorForm form(refused, UpdateKind::Insert, ReconcileAction::Abort);
+        EXPECT_EQ(form.findChild<QPlainTextEdit*>(QStringLiteral("meErrorMessage"))->toPlainText(), c.shown)
+            << "ArabicMode " << c.arabic;
+    }
+    ArabicMode = false;
 }
 
 TEST_F(ErrorLogTest, ErrorCodeTablesAreLoadedFromTheBinFolder)
