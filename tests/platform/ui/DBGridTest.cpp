@@ -1326,3 +1326,163 @@ TEST(DBGrid, ALatinNameKeepsItsFullStopAtItsEndInARightToLeftGrid)
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(cellInk(*s.grid, s.grid->model()->index(row, 1)), leftToRight[row]) << row;
 }
+
+namespace {
+// Sixty accounts in a list that keeps its rows drawn, drawn in alternating
+// colours as the document lists are, in a window beside a line edit.
+struct KeptRowsScreen {
+    AccountsFixture data;
+    QWidget window;
+    DBGrid* grid = new DBGrid;
+    QLineEdit* other = new QLineEdit;
+    int cellsDrawn = 0;
+
+    KeptRowsScreen()
+    {
+        ClientDataSet& accounts = data.accounts;
+        accounts.setLogChanges(false);
+        for (int id = 4; id <= 60; ++id)
+            accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id), AccountsFixture::money("12.5")});
+        accounts.setLogChanges(true);
+        accounts.first();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->setDataSource(&data.source);
+        grid->setReadOnly(true);
+        grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+        for (const char* name : {"ID", "NAME", "BALANCE", "Label"})
+            grid->columns().add(QString::fromLatin1(name));
+        grid->onDrawColumnCell = [this](DBGrid& list, DBGrid::DrawCell& cell) {
+            ++cellsDrawn;
+            if (!cell.state.testFlag(DBGrid::DrawState::Selected))
+                cell.option.backgroundBrush = cell.recNo % 2 ? QColor(0xFF, 0xFB, 0xF0) : QColor(0xC0, 0xDC, 0xC0);
+            list.defaultDrawColumnCell(cell);
+        };
+        grid->setKeepsRowsDrawn(true);
+        window.resize(600, 320);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        settleEvents();
+    }
+
+    // The rows as the screen shows them, and as the grid paints them anew.
+    QImage onScreen() const
+    {
+        const QPoint corner = grid->viewport()->mapTo(&window, QPoint(0, 0));
+        const QSize size = grid->viewport()->size();
+        return window.screen()
+            ->grabWindow(window.winId(), corner.x(), corner.y(), size.width(), size.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage paintedAnew() const { return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The list hidden (as behind a document's entry frame), the change
+    // made, the list shown again: the cells drawn on showing.
+    int drawnOnShowing(const std::function<void()>& change)
+    {
+        grid->hide();
+        settleEvents();
+        change();
+        cellsDrawn = 0;
+        grid->show();
+        settleEvents();
+        return cellsDrawn;
+    }
+};
+
+struct KeptRowsCase {
+    const char* name;
+    std::function<void(KeptRowsScreen&)> change;
+};
+}
+
+// A list keeping its rows drawn, hidden, changed and shown again, shows
+// what the grid paints anew after every change a user can make: a record
+// edited, posted, inserted, deleted or moved to, the rows sorted, filtered,
+// scrolled, the window resized, another palette, font or direction, the
+// focus moved into the list; each change made while the list was hidden
+// or while it showed. Shown again unchanged it draws no cell, after the
+// current record moved the two rows, after a record edited its row alone.
+TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
+{
+    const auto setName = [](KeptRowsScreen& s, int recNo, const char* name) {
+        s.data.accounts.setRecNo(recNo);
+        s.data.accounts.edit();
+        s.data.field("NAME").setAsString(QString::fromUtf8(name));
+        s.data.accounts.post();
+    };
+    const KeptRowsCase cases[] = {
+        {"nothing", [](KeptRowsScreen&) {}},
+        {"a record edited", [&](KeptRowsScreen& s) { setName(s, 3, "Cash box"); }},
+        {"an Arabic name", [&](KeptRowsScreen& s) { setName(s, 5, "صندوق النثرية"); }},
+        {"the current record moved", [](KeptRowsScreen& s) { s.data.accounts.setRecNo(7); }},
+        {"a record inserted",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(4);
+             s.data.accounts.insertRecord({100, QStringLiteral("Inserted")});
+         }},
+        {"a record appended", [](KeptRowsScreen& s) { s.data.accounts.appendRecord({101, QStringLiteral("Appended")}); }},
+        {"a record deleted",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(2);
+             s.data.accounts.deleteRecord();
+         }},
+        {"the last records deleted",
+         [](KeptRowsScreen& s) {
+             for (int n = 0; n < 55; ++n) {
+                 s.data.accounts.last();
+                 s.data.accounts.deleteRecord();
+             }
+         }},
+        {"sorted", [](KeptRowsScreen& s) { s.grid->tableModel()->sort(1, Qt::DescendingOrder); }},
+        {"filtered",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setFilter(QStringLiteral("ID > 30"));
+             s.data.accounts.setFiltered(true);
+         }},
+        {"scrolled", [](KeptRowsScreen& s) { s.grid->verticalScrollBar()->setValue(9); }},
+        {"resized", [](KeptRowsScreen& s) { s.window.resize(520, 360); }},
+        {"a column widened", [](KeptRowsScreen& s) { s.grid->setColumnWidth(1, 190); }},
+        {"another palette",
+         [](KeptRowsScreen& s) {
+             QPalette palette = s.grid->palette();
+             palette.setColor(QPalette::Highlight, QColor(200, 60, 60));
+             palette.setColor(QPalette::Text, QColor(20, 20, 140));
+             s.grid->setPalette(palette);
+         }},
+        {"another font", [](KeptRowsScreen& s) { s.grid->setFont(QFont(s.grid->font().family(), 13)); }},
+        {"right to left", [](KeptRowsScreen& s) { s.grid->setLayoutDirection(Qt::RightToLeft); }},
+        {"the focus in the list", [](KeptRowsScreen& s) { s.grid->setFocus(); }},
+    };
+    for (const bool whileShown : {false, true}) {
+        for (const KeptRowsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (whileShown ? ", made while shown" : ", made while hidden"));
+            KeptRowsScreen s;
+            s.other->setFocus();
+            s.grid->hide();
+            s.grid->show();
+            settleEvents();
+            ASSERT_EQ(s.onScreen(), s.paintedAnew());
+            if (whileShown) {
+                c.change(s);
+                settleEvents();
+                EXPECT_EQ(s.onScreen(), s.paintedAnew());
+                s.drawnOnShowing([] {});
+            } else {
+                s.drawnOnShowing([&] { c.change(s); });
+            }
+            EXPECT_EQ(s.onScreen(), s.paintedAnew());
+        }
+    }
+    KeptRowsScreen s;
+    s.other->setFocus();
+    s.drawnOnShowing([] {});
+    EXPECT_EQ(s.drawnOnShowing([] {}), 0);
+    EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * 4) << "the rows current before and now";
+    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), 4) << "the row edited";
+    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+}

@@ -1,0 +1,94 @@
+#include "platform/ui/KeptRows.h"
+
+#include "platform/ui/KeptCellTexts.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+
+namespace {
+// Rows told changed one by one beyond this many ranges: the picture is
+// dropped rather than a long list walked at each paint.
+constexpr qsizetype KeptRanges = 32;
+
+// The image the painter lays its pixels on, when they are whole pixels
+// laid as drawn, and where the painted widget's corner is on it.
+const QImage* pixelsDrawnOn(QPainter& painter, QPoint& corner)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1.0
+        || !PutsPixelsBackAsDrawn(painter))
+        return nullptr;
+    corner = QPoint(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()));
+    return static_cast<const QImage*>(device);
+}
+}
+
+void KeptRows::rowsChanged(int first, int last)
+{
+    if (m_picture.isNull() || first > last)
+        return;
+    for (auto& [from, to] : m_changed) {
+        if (first <= to && last >= from) {
+            from = std::min(from, first);
+            to = std::max(to, last);
+            return;
+        }
+    }
+    if (m_changed.size() >= KeptRanges) {
+        forget();
+        return;
+    }
+    m_changed.append({first, last});
+}
+
+void KeptRows::forget()
+{
+    m_picture = {};
+    m_look = {};
+    m_changed.clear();
+}
+
+bool KeptRows::putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const
+{
+    QPoint corner;
+    if (!pixelsDrawnOn(painter, corner))
+        return false;
+    painter.save();
+    painter.setClipRegion(painted - left);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_picture);
+    painter.restore();
+    return true;
+}
+
+void KeptRows::take(QPainter& painter, const Look& look, const QRegion& painted, const QRect& whole)
+{
+    QPoint corner;
+    const QImage* shown = pixelsDrawnOn(painter, corner);
+    // Painted elsewhere than on the screen's pixels (a picture of the
+    // widget taken, a print): the screen still shows the picture.
+    if (!shown)
+        return;
+    const QRect onShown = whole.translated(corner);
+    if (!shown->rect().contains(onShown)) {
+        forget();
+        return;
+    }
+    if ((painted & whole) == QRegion(whole)) {
+        m_picture = shown->copy(onShown);
+        m_look = look;
+        m_changed.clear();
+        return;
+    }
+    if (!holds(look)) {
+        forget();
+        return;
+    }
+    QPainter into(&m_picture);
+    into.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& part : painted & whole)
+        into.drawImage(part.topLeft() - whole.topLeft(), *shown, part.translated(corner));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <limits>
+#include <utility>
+
+class QPainter;
+class QRect;
+class QRegion;
+class QStyle;
+
+// What a list's whole picture follows, but for its rows' own contents.
+struct KeptRowsLook {
+    QList<qint64> numbers;
+    QFont font;
+    const QStyle* style = nullptr;
+    bool operator==(const KeptRowsLook&) const = default;
+};
+
+// A list's rows kept drawn: its viewport's picture as last painted, what
+// it was painted for (its look) and the rows told changed since. A list
+// shown again (behind a document's entry frame until the document is saved
+// or posted) is repainted whole, where all but a row or two are as they
+// were: the rows not told changed are put back from the picture, the
+// others drawn. The picture is taken from the pixels the view painted, so
+// that it is what the view draws; a look that changes (size, scrolling,
+// columns, palette, font, direction, style, the window's activity) or a
+// change not to named rows (a reset, a sort, a filter) drops it.
+class KeptRows {
+public:
+    using Look = KeptRowsLook;
+    // Rows told changed to the end of the list: those after an insert or
+    // a removal moved.
+    static constexpr int ToTheEnd = std::numeric_limits<int>::max();
+
+    // The model's rows first to last are to be drawn again.
+    void rowsChanged(int first, int last);
+    void forget();
+    // Whether the picture shows the view as it looks now but for the rows
+    // told changed.
+    bool holds(const Look& look) const { return !m_picture.isNull() && look == m_look; }
+    const QList<std::pair<int, int>>& changedRows() const { return m_changed; }
+    // The rows told changed are drawn and taken: the picture is the view's.
+    void allShown() { m_changed.clear(); }
+    // Puts back the picture over what is to be painted but the part
+    // left, which the view then paints; false (nothing drawn) where the
+    // painter does not lay whole pixels on the screen's image.
+    bool putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const;
+    // Takes the part just painted (all of the viewport, whole) from the
+    // pixels the painter drew on. Pixels scaled or blended, or laid on
+    // another device than an image (a widget's picture taken into a pixmap,
+    // a print), are not the screen's: the picture stays as it was.
+    void take(QPainter& painter, const Look& look, const QRegion& painted, const QRect& whole);
+
+private:
+    QImage m_picture;
+    Look m_look;
+    QList<std::pair<int, int>> m_changed;
+};
