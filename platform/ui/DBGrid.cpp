@@ -1028,8 +1028,9 @@ void DBGrid::changeEvent(QEvent* event)
 }
 
 // A grid keeping its rows drawn and painted whole as it looked when last
-// painted puts its picture back but for the rows told changed since, and
-// paints those; whatever it paints, the picture takes.
+// painted, or with its rows scrolled since, puts its picture back (moved
+// with the rows) but for the rows told changed and those scrolled into
+// view, and paints those; whatever it paints, the picture takes.
 void DBGrid::paintEvent(QPaintEvent* event)
 {
     if (!m_keptRows) {
@@ -1042,12 +1043,14 @@ void DBGrid::paintEvent(QPaintEvent* event)
     const bool shownWhole = (event->region() & whole) == QRegion(whole);
     QRegion left = event->region();
     bool putBack = false;
-    if (keepable && shownWhole && m_keptRows->holds(look)) {
-        const QRegion changed = changedRowsRegion() & event->region();
+    if (keepable && shownWhole) {
         QPainter painter(viewport());
-        putBack = m_keptRows->putBack(painter, event->region(), changed);
-        if (putBack)
-            left = changed;
+        QRegion exposed;
+        putBack = KeptRows::onScreen(painter) && m_keptRows->follows(look, exposed);
+        if (putBack) {
+            left = (changedRowsRegion() | exposed) & event->region();
+            m_keptRows->putBack(painter, event->region(), left);
+        }
     }
     if (!left.isEmpty())
         paintRows(left);
@@ -1093,13 +1096,10 @@ bool DBGrid::keptRowsLook(KeptRowsLook& look) const
     if (state() != NoState || verticalHeader()->sectionsMoved())
         return false;
     const QWidget* rows = viewport();
-    const int top = rowAt(0);
+    look.scrolled = verticalOffset();
     look.numbers = {rows->width(),
                     rows->height(),
                     horizontalOffset(),
-                    verticalOffset(),
-                    top,
-                    top >= 0 ? rowViewportPosition(top) : 0,
                     verticalHeader()->defaultSectionSize(),
                     verticalHeader()->hiddenSectionCount(),
                     palette().cacheKey(),

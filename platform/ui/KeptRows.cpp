@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // Rows told changed one by one beyond this many ranges: the picture is
@@ -51,17 +52,42 @@ void KeptRows::forget()
     m_changed.clear();
 }
 
-bool KeptRows::putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const
+bool KeptRows::onScreen(QPainter& painter)
 {
     QPoint corner;
-    if (!pixelsDrawnOn(painter, corner))
+    return pixelsDrawnOn(painter, corner);
+}
+
+bool KeptRows::follows(const Look& look, QRegion& exposed)
+{
+    if (m_picture.isNull() || look.numbers != m_look.numbers || look.font != m_look.font || look.style != m_look.style)
         return false;
+    // The rows moved down by this many pixels (up when negative).
+    const int down = m_look.scrolled - look.scrolled;
+    if (down == 0)
+        return true;
+    if (std::abs(down) >= m_picture.height())
+        return false;
+    QImage moved(m_picture.size(), m_picture.format());
+    {
+        QPainter painter(&moved);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, down, m_picture);
+    }
+    m_picture = std::move(moved);
+    m_look.scrolled = look.scrolled;
+    exposed = down > 0 ? QRect(0, 0, m_picture.width(), down)
+                       : QRect(0, m_picture.height() + down, m_picture.width(), -down);
+    return true;
+}
+
+void KeptRows::putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const
+{
     painter.save();
     painter.setClipRegion(painted - left);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, m_picture);
     painter.restore();
-    return true;
 }
 
 void KeptRows::take(QPainter& painter, const Look& look, const QRegion& painted, const QRect& whole)

@@ -16,6 +16,7 @@ struct KeptRowsLook {
     QList<qint64> numbers;
     QFont font;
     const QStyle* style = nullptr;
+    int scrolled = 0; // the rows' offset down the list, in pixels
     bool operator==(const KeptRowsLook&) const = default;
 };
 
@@ -25,8 +26,8 @@ struct KeptRowsLook {
 // or posted) is repainted whole, where all but a row or two are as they
 // were: the rows not told changed are put back from the picture, the
 // others drawn. The picture is taken from the pixels the view painted, so
-// that it is what the view draws; a look that changes (size, scrolling,
-// columns, palette, font, direction, style, the window's activity) or a
+// that it is what the view draws; rows scrolled up or down are moved
+// with it. A look that changes otherwise (size, sideways scrolling, columns, palette, font, direction, style, the window's activity) or a
 // change not to named rows (a reset, a sort, a filter) drops it.
 class KeptRows {
 public:
@@ -41,13 +42,18 @@ public:
     // Whether the picture shows the view as it looks now but for the rows
     // told changed.
     bool holds(const Look& look) const { return !m_picture.isNull() && look == m_look; }
+    // Whether the picture shows the view as it looks now but for the rows
+    // told changed and for the rows scrolled up or down since, which it
+    // then follows: exposed is the part it does not show.
+    bool follows(const Look& look, QRegion& exposed);
+    // Whether the painter lays whole pixels on the screen's image.
+    static bool onScreen(QPainter& painter);
     const QList<std::pair<int, int>>& changedRows() const { return m_changed; }
     // The rows told changed are drawn and taken: the picture is the view's.
     void allShown() { m_changed.clear(); }
     // Puts back the picture over what is to be painted but the part
-    // left, which the view then paints; false (nothing drawn) where the
-    // painter does not lay whole pixels on the screen's image.
-    bool putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const;
+    // left, which the view then paints.
+    void putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const;
     // Takes the part just painted (all of the viewport, whole) from the
     // pixels the painter drew on. Pixels scaled or blended, or laid on
     // another device than an image (a widget's picture taken into a pixmap,

@@ -1405,7 +1405,8 @@ struct KeptRowsCase {
 // scrolled, the window resized, another palette, font or direction, the
 // focus moved into the list; each change made while the list was hidden
 // or while it showed. Shown again unchanged it draws no cell, after the
-// current record moved the two rows, after a record edited its row alone.
+// current record moved the two rows, after a record edited its row alone,
+// after the rows scrolled those scrolled into view.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
 {
     const auto setName = [](KeptRowsScreen& s, int recNo, const char* name) {
@@ -1484,5 +1485,12 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * 4) << "the rows current before and now";
     EXPECT_EQ(s.onScreen(), s.paintedAnew());
     EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), 4) << "the row edited";
+    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    const int rowsInView = s.grid->viewport()->height() / s.grid->rowHeight(0);
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(2); }), 3 * 4)
+        << "the rows scrolled into view and the last row cut before, of " << rowsInView;
+    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * 4);
+    EXPECT_EQ(s.onScreen(), s.paintedAnew());
     EXPECT_EQ(s.onScreen(), s.paintedAnew());
 }
