@@ -1417,6 +1417,12 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     };
     const KeptRowsCase cases[] = {
         {"nothing", [](KeptRowsScreen&) {}},
+        {"the current record edited",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-75.25"));
+             s.data.accounts.post();
+         }},
         {"a record edited", [&](KeptRowsScreen& s) { setName(s, 3, "Cash box"); }},
         {"an Arabic name", [&](KeptRowsScreen& s) { setName(s, 5, "صندوق النثرية"); }},
         {"the current record moved", [](KeptRowsScreen& s) { s.data.accounts.setRecNo(7); }},
