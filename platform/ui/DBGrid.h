@@ -116,9 +116,11 @@ public:
     // behind the document's entry frame) keeps its rows drawn: shown
     // again, it draws only the rows the dataset told changed (an edit, a
     // post, an insert, the current row moved) and puts the others back as
-    // they were painted. A change the dataset does not tell (a text
-    // calculated from another dataset, a drawing handler's own state) then
-    // shows when the list is next scrolled, resized or reset.
+    // they were painted, moved with rows scrolled meanwhile. A change the
+    // dataset does not tell (a text calculated from another dataset, a
+    // drawing handler's own state) then shows when its row is next drawn:
+    // told changed, scrolled into view, or the list resized, sorted or
+    // reset.
     void setKeepsRowsDrawn(bool keeps);
 
     // The current column (an index into columns()) and its field.
