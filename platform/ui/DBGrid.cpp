@@ -1046,7 +1046,7 @@ void DBGrid::paintEvent(QPaintEvent* event)
     if (keepable && shownWhole) {
         QPainter painter(viewport());
         QRegion exposed;
-        putBack = KeptRows::onScreen(painter) && m_keptRows->follows(look, exposed);
+        putBack = KeptRows::onScreen(painter, *viewport()) && m_keptRows->follows(look, exposed);
         if (putBack) {
             left = (changedRowsRegion() | exposed) & event->region();
             m_keptRows->putBack(painter, event->region(), left);
@@ -1059,7 +1059,7 @@ void DBGrid::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(viewport());
-    m_keptRows->take(painter, look, left, whole);
+    m_keptRows->take(painter, *viewport(), look, left);
     if (putBack)
         m_keptRows->allShown();
 }

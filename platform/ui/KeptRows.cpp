@@ -2,9 +2,11 @@
 
 #include "platform/ui/KeptCellTexts.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,14 +15,17 @@ namespace {
 // dropped rather than a long list walked at each paint.
 constexpr qsizetype KeptRanges = 32;
 
-// The image the painter lays its pixels on, when they are whole pixels
-// laid as drawn, and where the painted widget's corner is on it.
-const QImage* pixelsDrawnOn(QPainter& painter, QPoint& corner)
+// The image of the window's screen pixels the painter lays the view's
+// pixels on, when they are whole pixels laid as drawn, and where the view's
+// corner is on it. A picture of the view taken (a grab, a print) is painted
+// on another image: none.
+const QImage* pixelsDrawnOn(QPainter& painter, const QWidget& view, QPoint& corner)
 {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1.0
-        || !PutsPixelsBackAsDrawn(painter))
+    QBackingStore* screen = view.backingStore();
+    if (!device || !screen || device != screen->paintDevice() || device->devType() != QInternal::Image
+        || device->devicePixelRatio() != 1.0 || !PutsPixelsBackAsDrawn(painter))
         return nullptr;
     corner = QPoint(int(painter.deviceTransform().dx()), int(painter.deviceTransform().dy()));
     return static_cast<const QImage*>(device);
@@ -52,10 +57,10 @@ void KeptRows::forget()
     m_changed.clear();
 }
 
-bool KeptRows::onScreen(QPainter& painter)
+bool KeptRows::onScreen(QPainter& painter, const QWidget& view)
 {
     QPoint corner;
-    return pixelsDrawnOn(painter, corner);
+    return pixelsDrawnOn(painter, view, corner);
 }
 
 bool KeptRows::follows(const Look& look, QRegion& exposed)
@@ -90,10 +95,11 @@ void KeptRows::putBack(QPainter& painter, const QRegion& painted, const QRegion&
     painter.restore();
 }
 
-void KeptRows::take(QPainter& painter, const Look& look, const QRegion& painted, const QRect& whole)
+void KeptRows::take(QPainter& painter, const QWidget& view, const Look& look, const QRegion& painted)
 {
+    const QRect whole = view.rect();
     QPoint corner;
-    const QImage* shown = pixelsDrawnOn(painter, corner);
+    const QImage* shown = pixelsDrawnOn(painter, view, corner);
     // Painted elsewhere than on the screen's pixels (a picture of the
     // widget taken, a print): the screen still shows the picture.
     if (!shown)

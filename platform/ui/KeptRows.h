@@ -10,6 +10,7 @@ class QPainter;
 class QRect;
 class QRegion;
 class QStyle;
+class QWidget;
 
 // What a list's whole picture follows, but for its rows' own contents.
 struct KeptRowsLook {
@@ -46,19 +47,20 @@ public:
     // told changed and for the rows scrolled up or down since, which it
     // then follows: exposed is the part it does not show.
     bool follows(const Look& look, QRegion& exposed);
-    // Whether the painter lays whole pixels on the screen's image.
-    static bool onScreen(QPainter& painter);
+    // Whether the painter lays whole pixels of the view on its window's
+    // screen image (not on a picture of the view taken).
+    static bool onScreen(QPainter& painter, const QWidget& view);
     const QList<std::pair<int, int>>& changedRows() const { return m_changed; }
     // The rows told changed are drawn and taken: the picture is the view's.
     void allShown() { m_changed.clear(); }
     // Puts back the picture over what is to be painted but the part
     // left, which the view then paints.
     void putBack(QPainter& painter, const QRegion& painted, const QRegion& left) const;
-    // Takes the part just painted (all of the viewport, whole) from the
+    // Takes the part of the view just painted (all of it, whole) from the
     // pixels the painter drew on. Pixels scaled or blended, or laid on
-    // another device than an image (a widget's picture taken into a pixmap,
-    // a print), are not the screen's: the picture stays as it was.
-    void take(QPainter& painter, const Look& look, const QRegion& painted, const QRect& whole);
+    // another device than the window's screen image (a picture of the view
+    // taken, a print), are not the screen's: the picture stays as it was.
+    void take(QPainter& painter, const QWidget& view, const Look& look, const QRegion& painted);
 
 private:
     QImage m_picture;

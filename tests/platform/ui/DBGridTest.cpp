@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -1360,6 +1361,7 @@ struct KeptRowsScreen {
             list.defaultDrawColumnCell(cell);
         };
         grid->setKeepsRowsDrawn(true);
+        other->setFocus();
         window.resize(600, 320);
         window.show();
         window.activateWindow();
@@ -1367,7 +1369,9 @@ struct KeptRowsScreen {
         settleEvents();
     }
 
-    // The rows as the screen shows them, and as the grid paints them anew.
+    // The rows as the screen shows them, and as the grid paints them anew:
+    // a picture taken of the grid is painted whole, never from the rows it
+    // keeps drawn for the screen.
     QImage onScreen() const
     {
         const QPoint corner = grid->viewport()->mapTo(&window, QPoint(0, 0));
@@ -1378,6 +1382,23 @@ struct KeptRowsScreen {
             .convertToFormat(QImage::Format_RGB32);
     }
     QImage paintedAnew() const { return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The rows the screen shows otherwise than painted anew (-1: below the
+    // last row).
+    std::vector<int> staleRows() const
+    {
+        const QImage shown = onScreen();
+        const QImage anew = paintedAnew();
+        std::vector<int> rows;
+        if (shown.size() != anew.size())
+            return {-2};
+        for (int y = 0; y < shown.height(); ++y) {
+            const int row = grid->rowAt(y);
+            if ((rows.empty() || rows.back() != row)
+                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
+                rows.push_back(row);
+        }
+        return rows;
+    }
 
     // The list hidden (as behind a document's entry frame), the change
     // made, the list shown again: the cells drawn on showing.
@@ -1409,6 +1430,7 @@ struct KeptRowsCase {
 // after the rows scrolled those scrolled into view.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
 {
+    const std::vector<int> NoRows;
     const auto setName = [](KeptRowsScreen& s, int recNo, const char* name) {
         s.data.accounts.setRecNo(recNo);
         s.data.accounts.edit();
@@ -1472,16 +1494,16 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
             s.grid->hide();
             s.grid->show();
             settleEvents();
-            ASSERT_EQ(s.onScreen(), s.paintedAnew());
+            ASSERT_EQ(s.staleRows(), NoRows);
             if (whileShown) {
                 c.change(s);
                 settleEvents();
-                EXPECT_EQ(s.onScreen(), s.paintedAnew());
+                EXPECT_EQ(s.staleRows(), NoRows);
                 s.drawnOnShowing([] {});
             } else {
                 s.drawnOnShowing([&] { c.change(s); });
             }
-            EXPECT_EQ(s.onScreen(), s.paintedAnew());
+            EXPECT_EQ(s.staleRows(), NoRows);
         }
     }
     KeptRowsScreen s;
@@ -1489,14 +1511,14 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     s.drawnOnShowing([] {});
     EXPECT_EQ(s.drawnOnShowing([] {}), 0);
     EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * 4) << "the rows current before and now";
-    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_EQ(s.staleRows(), NoRows);
     EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), 4) << "the row edited";
-    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_EQ(s.staleRows(), NoRows);
     const int rowsInView = s.grid->viewport()->height() / s.grid->rowHeight(0);
     EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(2); }), 3 * 4)
         << "the rows scrolled into view and the last row cut before, of " << rowsInView;
-    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_EQ(s.staleRows(), NoRows);
     EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * 4);
-    EXPECT_EQ(s.onScreen(), s.paintedAnew());
-    EXPECT_EQ(s.onScreen(), s.paintedAnew());
+    EXPECT_EQ(s.staleRows(), NoRows);
+    EXPECT_EQ(s.staleRows(), NoRows);
 }
