@@ -116,8 +116,9 @@ public:
     // behind the document's entry frame) keeps its rows drawn: shown
     // again, it draws only the rows the dataset told changed (an edit, a
     // post, an insert, the current row moved) and puts the others back as
-    // they were painted, moved with rows scrolled meanwhile. A change the
-    // dataset does not tell (a text calculated from another dataset, a
+    // they were painted, moved with rows scrolled meanwhile; a lookup
+    // dataset's rows changing tell all rows changed. A change no dataset
+    // tells (a text calculated from another dataset but by a lookup, a
     // drawing handler's own state) then shows when its row is next drawn:
     // told changed, scrolled into view, or the list resized, sorted or
     // reset.

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1330,20 +1331,34 @@ TEST(DBGrid, ALatinNameKeepsItsFullStopAtItsEndInARightToLeftGrid)
 
 namespace {
 // Sixty accounts in a list that keeps its rows drawn, drawn in alternating
-// colours as the document lists are, in a window beside a line edit.
+// colours as the document lists are, an account in debt (a negative
+// balance) in red as an unposted document, with its class's title looked
+// up in another dataset; in a window beside a line edit.
 struct KeptRowsScreen {
-    AccountsFixture data;
+    static constexpr int Columns = 5;
+    ClientDataSet classes;
+    AccountsFixture data{[this](ClientDataSet& accounts) {
+        accounts.addField(QStringLiteral("ClassTitle"), FieldType::String, 20, FieldKind::Lookup)
+            .setLookup(QStringLiteral("CLASS"), &classes, QStringLiteral("CLASS"), QStringLiteral("TITLE"));
+    }};
+    AccountsFixture others;
     QWidget window;
     DBGrid* grid = new DBGrid;
     QLineEdit* other = new QLineEdit;
+    std::unique_ptr<QWidget> otherWindow;
     int cellsDrawn = 0;
 
     KeptRowsScreen()
     {
+        classes.addField(QStringLiteral("CLASS"), FieldType::SmallInt);
+        classes.addField(QStringLiteral("TITLE"), FieldType::String, 20);
+        classes.createDataSet();
+        for (int id = 1; id <= 3; ++id)
+            classes.appendRecord({id, QStringLiteral("Class %1").arg(id)});
         ClientDataSet& accounts = data.accounts;
         accounts.setLogChanges(false);
         for (int id = 4; id <= 60; ++id)
-            accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id), AccountsFixture::money("12.5")});
+            accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id), AccountsFixture::money("12.5"), QVariant(), 1 + id % 3});
         accounts.setLogChanges(true);
         accounts.first();
         auto* layout = new QVBoxLayout(&window);
@@ -1352,12 +1367,15 @@ struct KeptRowsScreen {
         grid->setDataSource(&data.source);
         grid->setReadOnly(true);
         grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
-        for (const char* name : {"ID", "NAME", "BALANCE", "Label"})
+        for (const char* name : {"ID", "NAME", "BALANCE", "Label", "ClassTitle"})
             grid->columns().add(QString::fromLatin1(name));
         grid->onDrawColumnCell = [this](DBGrid& list, DBGrid::DrawCell& cell) {
             ++cellsDrawn;
             if (!cell.state.testFlag(DBGrid::DrawState::Selected))
                 cell.option.backgroundBrush = cell.recNo % 2 ? QColor(0xFF, 0xFB, 0xF0) : QColor(0xC0, 0xDC, 0xC0);
+            ClientDataSet& shown = *list.dataSource()->dataSet();
+            if (cell.recNo > 0 && shown.displayTextAt(cell.recNo, shown.fieldByName(QStringLiteral("BALANCE"))).startsWith(u'-'))
+                cell.option.palette.setColor(QPalette::Text, QColor(200, 0, 0));
             list.defaultDrawColumnCell(cell);
         };
         grid->setKeepsRowsDrawn(true);
@@ -1422,10 +1440,12 @@ struct KeptRowsCase {
 
 // A list keeping its rows drawn, hidden, changed and shown again, shows
 // what the grid paints anew after every change a user can make: a record
-// edited, posted, inserted, deleted or moved to, the rows sorted, filtered,
-// scrolled, the window resized, another palette, font or direction, the
-// focus moved into the list; each change made while the list was hidden
-// or while it showed. Shown again unchanged it draws no cell, after the
+// edited, posted, inserted, deleted or moved to, a row taking another
+// colour from its values, a looked-up title changed or gone, the rows
+// sorted, filtered, read again, scrolled, the window resized or no longer
+// active, another dataset, palette, font or direction, a column hidden,
+// the focus moved into the list; each change made while the list was
+// hidden or while it showed. Shown again unchanged it draws no cell, after the
 // current record moved the two rows, after a record edited its row alone,
 // after the rows scrolled those scrolled into view.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
@@ -1451,9 +1471,9 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
         {"a record inserted",
          [](KeptRowsScreen& s) {
              s.data.accounts.setRecNo(4);
-             s.data.accounts.insertRecord({100, QStringLiteral("Inserted")});
+             s.data.accounts.insertRecord({61, QStringLiteral("Inserted")});
          }},
-        {"a record appended", [](KeptRowsScreen& s) { s.data.accounts.appendRecord({101, QStringLiteral("Appended")}); }},
+        {"a record appended", [](KeptRowsScreen& s) { s.data.accounts.appendRecord({62, QStringLiteral("Appended")}); }},
         {"a record deleted",
          [](KeptRowsScreen& s) {
              s.data.accounts.setRecNo(2);
@@ -1485,6 +1505,54 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
         {"another font", [](KeptRowsScreen& s) { s.grid->setFont(QFont(s.grid->font().family(), 13)); }},
         {"right to left", [](KeptRowsScreen& s) { s.grid->setLayoutDirection(Qt::RightToLeft); }},
         {"the focus in the list", [](KeptRowsScreen& s) { s.grid->setFocus(); }},
+        {"a record in debt",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(4);
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-3"));
+             s.data.accounts.post();
+             s.data.accounts.first();
+         }},
+        {"an edit cancelled",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.edit();
+             s.data.field("NAME").setAsString(QStringLiteral("Not kept"));
+             s.data.accounts.cancel();
+         }},
+        {"a looked-up title changed",
+         [](KeptRowsScreen& s) {
+             s.classes.first();
+             s.classes.edit();
+             s.classes.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("Retitled"));
+             s.classes.post();
+         }},
+        {"a looked-up title removed",
+         [](KeptRowsScreen& s) {
+             s.classes.last();
+             s.classes.deleteRecord();
+         }},
+        {"the filter switched off",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setFilter(QStringLiteral("ID > 30"));
+             s.data.accounts.setFiltered(true);
+             settleEvents();
+             s.data.accounts.setFiltered(false);
+         }},
+        {"closed and opened",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.close();
+             s.data.accounts.open();
+         }},
+        {"another dataset", [](KeptRowsScreen& s) { s.grid->setDataSource(&s.others.source); }},
+        {"a column hidden", [](KeptRowsScreen& s) { s.grid->columns()[1].setVisible(false); }},
+        {"another window active",
+         [](KeptRowsScreen& s) {
+             s.otherWindow = std::make_unique<QWidget>();
+             s.otherWindow->resize(200, 100);
+             s.otherWindow->show();
+             s.otherWindow->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(s.otherWindow.get()));
+         }},
     };
     for (const bool whileShown : {false, true}) {
         for (const KeptRowsCase& c : cases) {
@@ -1510,15 +1578,15 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     s.other->setFocus();
     s.drawnOnShowing([] {});
     EXPECT_EQ(s.drawnOnShowing([] {}), 0);
-    EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * 4) << "the rows current before and now";
+    EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * KeptRowsScreen::Columns) << "the rows current before and now";
     EXPECT_EQ(s.staleRows(), NoRows);
-    EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), 4) << "the row edited";
+    EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), KeptRowsScreen::Columns) << "the row edited";
     EXPECT_EQ(s.staleRows(), NoRows);
     const int rowsInView = s.grid->viewport()->height() / s.grid->rowHeight(0);
-    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(2); }), 3 * 4)
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(2); }), 3 * KeptRowsScreen::Columns)
         << "the rows scrolled into view and the last row cut before, of " << rowsInView;
     EXPECT_EQ(s.staleRows(), NoRows);
-    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * 4);
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * KeptRowsScreen::Columns);
     EXPECT_EQ(s.staleRows(), NoRows);
     EXPECT_EQ(s.staleRows(), NoRows);
 }
