@@ -77,6 +77,9 @@ TfrJornales::TfrJornales(QWidget* owner) : QWidget(owner)
     DBGrid1->columns()[1].setWidth(140);
     DBGrid1->columns()[4].setWidth(260);
     DBGrid1->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) { AlternatingDrawColumnCell(grid, cell); };
+    // The list stays behind the voucher's entry frame: shown again after a
+    // save or a posting, it draws only the rows that changed.
+    DBGrid1->setKeepsRowsDrawn(true);
     DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) { DBGrid1TitleClick(column.index()); };
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/GridLines.h"
 #include "platform/ui/KeptCellTexts.h"
 #include "platform/ui/KeptFrame.h"
+#include "platform/ui/KeptRows.h"
 #include "platform/ui/KeptScrollBar.h"
 #include "platform/ui/LayoutDirection.h"
 #include "platform/ui/UserAction.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -594,6 +596,7 @@ DBGrid::DBGrid(QWidget* parent)
                     applyColumnLayout(first, last);
             });
     connect(m_model, &DataSetTableModel::updateRecordRequested, this, &DBGrid::commitOpenEditor);
+    connectKeptRows();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DBGrid::currentCellChanged);
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusMoved);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
@@ -604,6 +607,38 @@ DBGrid::DBGrid(QWidget* parent)
 }
 
 DBGrid::~DBGrid() = default;
+
+// What tells the rows kept drawn which rows to draw again: the rows the
+// model changes, inserts or removes (those after the last two moved), the
+// current row and the selection, each as it was and as it is; any other
+// change of the model, or of the rows' heights, drops the picture.
+void DBGrid::connectKeptRows()
+{
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { rowsChanged(from.row(), to.row()); });
+    for (auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, moved, this, [this](const QModelIndex&, int first, int) { rowsChanged(first, KeptRows::ToTheEnd); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::columnsMoved, this, &DBGrid::forgetKeptRows);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &DBGrid::forgetKeptRows);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &DBGrid::forgetKeptRows);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                rowsChanged(previous.row(), previous.row());
+                rowsChanged(current.row(), current.row());
+            });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                for (const QItemSelection& rows : {selected, deselected}) {
+                    for (const QItemSelectionRange& range : rows)
+                        rowsChanged(range.top(), range.bottom());
+                }
+            });
+}
 
 DataSource* DBGrid::dataSource() const
 {
@@ -992,9 +1027,48 @@ void DBGrid::changeEvent(QEvent* event)
     }
 }
 
+// A grid keeping its rows drawn and painted whole as it looked when last
+// painted, or with its rows scrolled since, puts its picture back (moved
+// with the rows) but for the rows told changed and those scrolled into
+// view, and paints those; whatever it paints, the picture takes.
 void DBGrid::paintEvent(QPaintEvent* event)
 {
-    QTableView::paintEvent(event);
+    if (!m_keptRows) {
+        paintRows(event->region());
+        return;
+    }
+    const QRect whole = viewport()->rect();
+    KeptRowsLook look;
+    const bool keepable = keptRowsLook(look);
+    const bool shownWhole = (event->region() & whole) == QRegion(whole);
+    QRegion left = event->region();
+    bool putBack = false;
+    if (keepable && shownWhole) {
+        QPainter painter(viewport());
+        QRegion exposed;
+        putBack = KeptRows::onScreen(painter, *viewport()) && m_keptRows->follows(look, exposed);
+        if (putBack) {
+            left = (changedRowsRegion() | exposed) & event->region();
+            m_keptRows->putBack(painter, event->region(), left);
+        }
+    }
+    if (!left.isEmpty())
+        paintRows(left);
+    if (!keepable) {
+        m_keptRows->forget();
+        return;
+    }
+    QPainter painter(viewport());
+    m_keptRows->take(painter, *viewport(), look, left);
+    if (putBack)
+        m_keptRows->allShown();
+}
+
+// The cells of the region and the grid lines over them.
+void DBGrid::paintRows(const QRegion& region)
+{
+    QPaintEvent part(region);
+    QTableView::paintEvent(&part);
     if (!showGrid() || !itemDelegate())
         return;
     QStyleOptionViewItem option;
@@ -1002,13 +1076,100 @@ void DBGrid::paintEvent(QPaintEvent* event)
     const QColor color = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     const bool leading = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
     QPainter painter(viewport());
-    drawGridLines(*this, painter, event->region(), color, leading);
+    painter.setClipRegion(region);
+    drawGridLines(*this, painter, region, color, leading);
+}
+
+void DBGrid::setKeepsRowsDrawn(bool keeps)
+{
+    if (keeps == bool(m_keptRows))
+        return;
+    m_keptRows = keeps ? std::make_unique<KeptRows>() : nullptr;
+    viewport()->update();
+}
+
+// All the picture of the rows follows but for the rows' own contents;
+// none while a cell is edited or rows are dragged, or with rows moved out
+// of their order.
+bool DBGrid::keptRowsLook(KeptRowsLook& look) const
+{
+    if (state() != NoState || verticalHeader()->sectionsMoved())
+        return false;
+    const QWidget* rows = viewport();
+    look.scrolled = verticalOffset();
+    look.numbers = {rows->width(),
+                    rows->height(),
+                    horizontalOffset(),
+                    verticalHeader()->defaultSectionSize(),
+                    verticalHeader()->hiddenSectionCount(),
+                    palette().cacheKey(),
+                    rows->palette().cacheKey(),
+                    rows->autoFillBackground(),
+                    int(layoutDirection()),
+                    isActiveWindow(),
+                    isEnabled(),
+                    showGrid(),
+                    int(gridStyle()),
+                    alternatingRowColors(),
+                    wordWrap(),
+                    int(textElideMode()),
+                    iconSize().width(),
+                    iconSize().height(),
+                    int(m_options),
+                    m_readOnly};
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        look.numbers << columnViewportPosition(column) << columnWidth(column) << isColumnHidden(column);
+    look.font = font();
+    look.style = style();
+    return true;
+}
+
+// The parts of the viewport showing rows told changed since the picture
+// was taken; rows told changed to the end of the list, down to its
+// bottom (the rows that moved up leave room below the last).
+QRegion DBGrid::changedRowsRegion() const
+{
+    const QRect whole = viewport()->rect();
+    const int rows = m_model->rowCount();
+    const int top = std::max(rowAt(0), 0);
+    const int bottom = rowAt(whole.height() - 1) < 0 ? rows - 1 : rowAt(whole.height() - 1);
+    QRegion region;
+    for (const auto& [first, last] : m_keptRows->changedRows()) {
+        if (last == KeptRows::ToTheEnd) {
+            const int from = std::max(first, top);
+            const int y = from < rows      ? rowViewportPosition(from)
+                          : rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1)
+                                     : 0;
+            region += QRect(0, std::max(y, 0), whole.width(), whole.height());
+            continue;
+        }
+        for (int row = std::max(first, top); row <= std::min(last, bottom); ++row) {
+            if (!isRowHidden(row))
+                region += QRect(0, rowViewportPosition(row), whole.width(), rowHeight(row));
+        }
+    }
+    return region & whole;
+}
+
+void DBGrid::rowsChanged(int first, int last)
+{
+    if (m_keptRows)
+        m_keptRows->rowsChanged(first, last);
+}
+
+void DBGrid::forgetKeptRows()
+{
+    if (m_keptRows)
+        m_keptRows->forget();
 }
 
 bool DBGrid::event(QEvent* event)
 {
     if (event->type() == QEvent::Paint && paintKeptFrame())
         return true;
+    // The current cell shows the focus.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        rowsChanged(currentIndex().row(), currentIndex().row());
     return QTableView::event(event);
 }
 
@@ -1037,6 +1198,17 @@ bool DBGrid::paintKeptFrame()
 
 bool DBGrid::viewportEvent(QEvent* event)
 {
+    // The cell under the mouse may show it.
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+        forgetKeptRows();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Resize) {
         fitColumns();
         measureUnmeasuredInView();
@@ -1290,6 +1462,8 @@ QList<Bookmark> DBGrid::selectedRows() const
 
 void DBGrid::setRowsSelected(const QList<Bookmark>& rows)
 {
+    if (!m_selected.isEmpty() || !rows.isEmpty())
+        forgetKeptRows();
     m_selected.clear();
     m_selectedSet.clear();
     for (const Bookmark& bookmark : rows) {

@@ -17,6 +17,8 @@ class GridColumn;
 class GridColumns;
 class KeptCellTexts;
 class KeptFrame;
+class KeptRows;
+struct KeptRowsLook;
 class QPainter;
 class QStyleOptionViewItem;
 
@@ -110,6 +112,17 @@ public:
     // The last column takes the room the others leave, so that the columns
     // fill the view (a list in a window widened for another frame).
     void setFillsView(bool fills);
+    // A list whose rows change only through its dataset (a document list
+    // behind the document's entry frame) keeps its rows drawn: shown
+    // again, it draws only the rows the dataset told changed (an edit, a
+    // post, an insert, the current row moved) and puts the others back as
+    // they were painted, moved with rows scrolled meanwhile; a lookup
+    // dataset's rows changing tell all rows changed. A change no dataset
+    // tells (a text calculated from another dataset but by a lookup, a
+    // drawing handler's own state) then shows when its row is next drawn:
+    // told changed, scrolled into view, or the list resized, sorted or
+    // reset.
+    void setKeepsRowsDrawn(bool keeps);
 
     // The current column (an index into columns()) and its field.
     int selectedIndex() const;
@@ -154,6 +167,12 @@ private:
     class Delegate;
     void commitOpenEditor();
     bool paintKeptFrame();
+    void paintRows(const QRegion& region);
+    bool keptRowsLook(KeptRowsLook& look) const;
+    QRegion changedRowsRegion() const;
+    void rowsChanged(int first, int last);
+    void forgetKeptRows();
+    void connectKeptRows();
     bool editable() const;
     void applyOptions();
     void applyColumnLayout(int first, int last);
@@ -234,6 +253,8 @@ private:
     Bookmark m_anchor;
     std::unique_ptr<KeptCellTexts> m_cellTexts;
     std::unique_ptr<KeptFrame> m_frame;
+    // The rows kept drawn; none unless asked (setKeepsRowsDrawn).
+    std::unique_ptr<KeptRows> m_keptRows;
 };
 
 // The window of the part widens, up to its screen's width, until the grids

@@ -4,6 +4,7 @@
 #include "platform/core/DateText.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetObserver.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/GridColumns.h"
@@ -11,18 +12,72 @@
 
 #include <QFont>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <algorithm>
+#include <functional>
+
+namespace {
+// The other datasets a dataset's lookup fields read their values from:
+// their rows changing (a title edited, a row deleted, the rows read
+// again) changes the values shown, which no event of the dataset itself
+// tells.
+class LookupSources : private DataSetObserver {
+public:
+    explicit LookupSources(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    ~LookupSources() override { watch(nullptr); }
+    LookupSources(const LookupSources&) = delete;
+    LookupSources& operator=(const LookupSources&) = delete;
+
+    // Those of the dataset; none without one.
+    void watch(const ClientDataSet* dataSet)
+    {
+        for (const QPointer<ClientDataSet>& source : std::as_const(m_sources)) {
+            if (source)
+                source->removeObserver(this);
+        }
+        m_sources.clear();
+        for (int i = 0; dataSet && i < dataSet->fieldCount(); ++i) {
+            ClientDataSet* source = dataSet->field(i).fieldKind() == FieldKind::Lookup ? dataSet->field(i).lookupDataSet() : nullptr;
+            if (source && source != dataSet && !m_sources.contains(source)) {
+                source->addObserver(this);
+                m_sources.append(source);
+            }
+        }
+    }
+
+private:
+    void dataSetChanged(ClientDataSet&, DataSetEvent event, const Field*) override
+    {
+        switch (event) {
+        case DataSetEvent::Opened:
+        case DataSetEvent::Closed:
+        case DataSetEvent::DataSetChanged:
+        case DataSetEvent::RecordChanged:
+        case DataSetEvent::LayoutChanged:
+            m_changed();
+            break;
+        default: // a record moved to or being edited: the values read stay
+            break;
+        }
+    }
+
+    std::function<void()> m_changed;
+    QList<QPointer<ClientDataSet>> m_sources;
+};
+}
 
 class DataSetTableModel::Private : public DataLink {
 public:
     explicit Private(DataSetTableModel* q)
         : q(q), selection(new QItemSelectionModel(q, q)),
-          columns({[this] { resetColumns(); }, [this](int column, bool cells) { columnChanged(column, cells); }})
+          columns({[this] { resetColumns(); }, [this](int column, bool cells) { columnChanged(column, cells); }}),
+          lookups([this] { allCellsChanged(); })
     {
     }
 
     void dataEvent(DataSetEvent event, const Field* field) override;
     void dataSetChanged(int insertedAt);
+    void allCellsChanged();
     void fieldChanged(const Field* field);
     void fieldLayoutChanged(const Field& field);
     void columnChanged(int column, bool cells);
@@ -49,6 +104,7 @@ public:
     // saw it posted (the state left Insert) to the next.
     int postedInsertRow = -1;
     bool followPending = false;
+    LookupSources lookups;
 };
 
 void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* field)
@@ -106,7 +162,13 @@ void DataSetTableModel::Private::dataSetChanged(int insertedAt)
         emit q->dataChanged(q->index(std::min({before, now, last}), 0), q->index(last, columns - 1));
         return;
     }
-    emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, columns - 1));
+    allCellsChanged();
+}
+
+void DataSetTableModel::Private::allCellsChanged()
+{
+    if (rowCount > 0 && columnCount() > 0)
+        emit q->dataChanged(q->index(0, 0), q->index(rowCount - 1, columnCount() - 1));
 }
 
 // The field's cell and the calculated ones of the current row (those the
@@ -176,6 +238,7 @@ void DataSetTableModel::Private::resetModel()
     insertRow = active() && dataSet()->state() == DataSetState::Insert ? insertPosition() : -1;
     rowCount = active() ? dataSet()->recordCount() + (insertRow >= 0 ? 1 : 0) : 0;
     lastCurrentRow = -1;
+    lookups.watch(active() ? dataSet() : nullptr);
     q->endResetModel();
 }
 

@@ -8,18 +8,20 @@
 #include <QDate>
 #include <QTest>
 #include <QTime>
+#include <functional>
 
 // Three accounts behind a data source, as the screen-layer tests bind them:
 // ID (required), NAME (20 characters), BALANCE (money, "0.00"), RATE
 // ("#0.00"), CLASS (an account-class code), ACTIVE (1/0), CLOSED (Boolean),
 // OPENED (date), CALL_TIME (time), NOTE (memo), PHOTO (blob) and Label
 // (calculated: ID and NAME). The rows are base data: the change log starts
-// empty, and the cursor on the first row.
+// empty, and the cursor on the first row. A test may add fields of its
+// own after Label (a lookup, a calculation).
 struct AccountsFixture {
     ClientDataSet accounts;
     DataSource source{&accounts};
 
-    AccountsFixture()
+    explicit AccountsFixture(const std::function<void(ClientDataSet&)>& moreFields = {})
     {
         accounts.addField(QStringLiteral("ID"), FieldType::Integer).setRequired(true);
         accounts.addField(QStringLiteral("NAME"), FieldType::String, 20);
@@ -37,6 +39,8 @@ struct AccountsFixture {
             ds.fieldByName(QStringLiteral("Label"))
                 .setAsString(ds.fieldByName(QStringLiteral("ID")).asString() + u' ' + ds.fieldByName(QStringLiteral("NAME")).asString());
         };
+        if (moreFields)
+            moreFields(accounts);
         accounts.createDataSet();
         accounts.fieldByName(QStringLiteral("BALANCE")).setDisplayFormat(QStringLiteral("0.00"));
         accounts.fieldByName(QStringLiteral("RATE")).setDisplayFormat(QStringLiteral("#0.00"));

@@ -23,7 +23,9 @@
 #include <QTableView>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1325,4 +1327,266 @@ TEST(DBGrid, ALatinNameKeepsItsFullStopAtItsEndInARightToLeftGrid)
     s.grid->viewport()->repaint();
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(cellInk(*s.grid, s.grid->model()->index(row, 1)), leftToRight[row]) << row;
+}
+
+namespace {
+// Sixty accounts in a list that keeps its rows drawn, drawn in alternating
+// colours as the document lists are, an account in debt (a negative
+// balance) in red as an unposted document, with its class's title looked
+// up in another dataset; in a window beside a line edit.
+struct KeptRowsScreen {
+    static constexpr int Columns = 5;
+    ClientDataSet classes;
+    AccountsFixture data{[this](ClientDataSet& accounts) {
+        accounts.addField(QStringLiteral("ClassTitle"), FieldType::String, 20, FieldKind::Lookup)
+            .setLookup(QStringLiteral("CLASS"), &classes, QStringLiteral("CLASS"), QStringLiteral("TITLE"));
+    }};
+    AccountsFixture others;
+    QWidget window;
+    DBGrid* grid = new DBGrid;
+    QLineEdit* other = new QLineEdit;
+    std::unique_ptr<QWidget> otherWindow;
+    int cellsDrawn = 0;
+
+    KeptRowsScreen()
+    {
+        classes.addField(QStringLiteral("CLASS"), FieldType::SmallInt);
+        classes.addField(QStringLiteral("TITLE"), FieldType::String, 20);
+        classes.createDataSet();
+        for (int id = 1; id <= 3; ++id)
+            classes.appendRecord({id, QStringLiteral("Class %1").arg(id)});
+        ClientDataSet& accounts = data.accounts;
+        accounts.setLogChanges(false);
+        for (int id = 4; id <= 60; ++id)
+            accounts.appendRecord({id, QStringLiteral("Petty cash %1").arg(id), AccountsFixture::money("12.5"), QVariant(), 1 + id % 3});
+        accounts.setLogChanges(true);
+        accounts.first();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        layout->addWidget(other);
+        grid->setDataSource(&data.source);
+        grid->setReadOnly(true);
+        grid->setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+        for (const char* name : {"ID", "NAME", "BALANCE", "Label", "ClassTitle"})
+            grid->columns().add(QString::fromLatin1(name));
+        grid->onDrawColumnCell = [this](DBGrid& list, DBGrid::DrawCell& cell) {
+            ++cellsDrawn;
+            if (!cell.state.testFlag(DBGrid::DrawState::Selected))
+                cell.option.backgroundBrush = cell.recNo % 2 ? QColor(0xFF, 0xFB, 0xF0) : QColor(0xC0, 0xDC, 0xC0);
+            ClientDataSet& shown = *list.dataSource()->dataSet();
+            if (cell.recNo > 0 && shown.displayTextAt(cell.recNo, shown.fieldByName(QStringLiteral("BALANCE"))).startsWith(u'-'))
+                cell.option.palette.setColor(QPalette::Text, QColor(200, 0, 0));
+            list.defaultDrawColumnCell(cell);
+        };
+        grid->setKeepsRowsDrawn(true);
+        other->setFocus();
+        window.resize(600, 320);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        settleEvents();
+    }
+
+    // The rows as the screen shows them, and as the grid paints them anew:
+    // a picture taken of the grid is painted whole, never from the rows it
+    // keeps drawn for the screen.
+    QImage onScreen() const
+    {
+        const QPoint corner = grid->viewport()->mapTo(&window, QPoint(0, 0));
+        const QSize size = grid->viewport()->size();
+        return window.screen()
+            ->grabWindow(window.winId(), corner.x(), corner.y(), size.width(), size.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage paintedAnew() const { return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The rows the screen shows otherwise than painted anew (-1: below the
+    // last row).
+    std::vector<int> staleRows() const
+    {
+        const QImage shown = onScreen();
+        const QImage anew = paintedAnew();
+        std::vector<int> rows;
+        if (shown.size() != anew.size())
+            return {-2};
+        for (int y = 0; y < shown.height(); ++y) {
+            const int row = grid->rowAt(y);
+            if ((rows.empty() || rows.back() != row)
+                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The list hidden (as behind a document's entry frame), the change
+    // made, the list shown again: the cells drawn on showing.
+    int drawnOnShowing(const std::function<void()>& change)
+    {
+        grid->hide();
+        settleEvents();
+        change();
+        cellsDrawn = 0;
+        grid->show();
+        settleEvents();
+        return cellsDrawn;
+    }
+};
+
+struct KeptRowsCase {
+    const char* name;
+    std::function<void(KeptRowsScreen&)> change;
+};
+}
+
+// A list keeping its rows drawn, hidden, changed and shown again, shows
+// what the grid paints anew after every change a user can make: a record
+// edited, posted, inserted, deleted or moved to, a row taking another
+// colour from its values, a looked-up title changed or gone, the rows
+// sorted, filtered, read again, scrolled, the window resized or no longer
+// active, another dataset, palette, font or direction, a column hidden,
+// the focus moved into the list; each change made while the list was
+// hidden or while it showed. Shown again unchanged it draws no cell, after the
+// current record moved the two rows, after a record edited its row alone,
+// after the rows scrolled those scrolled into view.
+TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
+{
+    const std::vector<int> NoRows;
+    const auto setName = [](KeptRowsScreen& s, int recNo, const char* name) {
+        s.data.accounts.setRecNo(recNo);
+        s.data.accounts.edit();
+        s.data.field("NAME").setAsString(QString::fromUtf8(name));
+        s.data.accounts.post();
+    };
+    const KeptRowsCase cases[] = {
+        {"nothing", [](KeptRowsScreen&) {}},
+        {"the current record edited",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-75.25"));
+             s.data.accounts.post();
+         }},
+        {"a record edited", [&](KeptRowsScreen& s) { setName(s, 3, "Cash box"); }},
+        {"an Arabic name", [&](KeptRowsScreen& s) { setName(s, 5, "صندوق النثرية"); }},
+        {"the current record moved", [](KeptRowsScreen& s) { s.data.accounts.setRecNo(7); }},
+        {"a record inserted",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(4);
+             s.data.accounts.insertRecord({61, QStringLiteral("Inserted")});
+         }},
+        {"a record appended", [](KeptRowsScreen& s) { s.data.accounts.appendRecord({62, QStringLiteral("Appended")}); }},
+        {"a record deleted",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(2);
+             s.data.accounts.deleteRecord();
+         }},
+        {"the last records deleted",
+         [](KeptRowsScreen& s) {
+             for (int n = 0; n < 55; ++n) {
+                 s.data.accounts.last();
+                 s.data.accounts.deleteRecord();
+             }
+         }},
+        {"sorted", [](KeptRowsScreen& s) { s.grid->tableModel()->sort(1, Qt::DescendingOrder); }},
+        {"filtered",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setFilter(QStringLiteral("ID > 30"));
+             s.data.accounts.setFiltered(true);
+         }},
+        {"scrolled", [](KeptRowsScreen& s) { s.grid->verticalScrollBar()->setValue(9); }},
+        {"resized", [](KeptRowsScreen& s) { s.window.resize(520, 360); }},
+        {"a column widened", [](KeptRowsScreen& s) { s.grid->setColumnWidth(1, 190); }},
+        {"another palette",
+         [](KeptRowsScreen& s) {
+             QPalette palette = s.grid->palette();
+             palette.setColor(QPalette::Highlight, QColor(200, 60, 60));
+             palette.setColor(QPalette::Text, QColor(20, 20, 140));
+             s.grid->setPalette(palette);
+         }},
+        {"another font", [](KeptRowsScreen& s) { s.grid->setFont(QFont(s.grid->font().family(), 13)); }},
+        {"right to left", [](KeptRowsScreen& s) { s.grid->setLayoutDirection(Qt::RightToLeft); }},
+        {"the focus in the list", [](KeptRowsScreen& s) { s.grid->setFocus(); }},
+        {"a record in debt",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(4);
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-3"));
+             s.data.accounts.post();
+             s.data.accounts.first();
+         }},
+        {"an edit cancelled",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.edit();
+             s.data.field("NAME").setAsString(QStringLiteral("Not kept"));
+             s.data.accounts.cancel();
+         }},
+        {"a looked-up title changed",
+         [](KeptRowsScreen& s) {
+             s.classes.first();
+             s.classes.edit();
+             s.classes.fieldByName(QStringLiteral("TITLE")).setAsString(QStringLiteral("Retitled"));
+             s.classes.post();
+         }},
+        {"a looked-up title removed",
+         [](KeptRowsScreen& s) {
+             s.classes.last();
+             s.classes.deleteRecord();
+         }},
+        {"the filter switched off",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setFilter(QStringLiteral("ID > 30"));
+             s.data.accounts.setFiltered(true);
+             settleEvents();
+             s.data.accounts.setFiltered(false);
+         }},
+        {"closed and opened",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.close();
+             s.data.accounts.open();
+         }},
+        {"another dataset", [](KeptRowsScreen& s) { s.grid->setDataSource(&s.others.source); }},
+        {"a column hidden", [](KeptRowsScreen& s) { s.grid->columns()[1].setVisible(false); }},
+        {"another window active",
+         [](KeptRowsScreen& s) {
+             s.otherWindow = std::make_unique<QWidget>();
+             s.otherWindow->resize(200, 100);
+             s.otherWindow->show();
+             s.otherWindow->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(s.otherWindow.get()));
+         }},
+    };
+    for (const bool whileShown : {false, true}) {
+        for (const KeptRowsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (whileShown ? ", made while shown" : ", made while hidden"));
+            KeptRowsScreen s;
+            s.other->setFocus();
+            s.grid->hide();
+            s.grid->show();
+            settleEvents();
+            ASSERT_EQ(s.staleRows(), NoRows);
+            if (whileShown) {
+                c.change(s);
+                settleEvents();
+                EXPECT_EQ(s.staleRows(), NoRows);
+                s.drawnOnShowing([] {});
+            } else {
+                s.drawnOnShowing([&] { c.change(s); });
+            }
+            EXPECT_EQ(s.staleRows(), NoRows);
+        }
+    }
+    KeptRowsScreen s;
+    s.other->setFocus();
+    s.drawnOnShowing([] {});
+    EXPECT_EQ(s.drawnOnShowing([] {}), 0);
+    EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.setRecNo(6); }), 2 * KeptRowsScreen::Columns) << "the rows current before and now";
+    EXPECT_EQ(s.staleRows(), NoRows);
+    EXPECT_EQ(s.drawnOnShowing([&] { setName(s, 6, "Cash box"); }), KeptRowsScreen::Columns) << "the row edited";
+    EXPECT_EQ(s.staleRows(), NoRows);
+    const int rowsInView = s.grid->viewport()->height() / s.grid->rowHeight(0);
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(2); }), 3 * KeptRowsScreen::Columns)
+        << "the rows scrolled into view and the last row cut before, of " << rowsInView;
+    EXPECT_EQ(s.staleRows(), NoRows);
+    EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * KeptRowsScreen::Columns);
+    EXPECT_EQ(s.staleRows(), NoRows);
+    EXPECT_EQ(s.staleRows(), NoRows);
 }
