@@ -110,6 +110,29 @@ QAction* hiddenAction(QMenu* menu, const char* name, const char* caption)
     action->setVisible(false);
     return action;
 }
+
+// A control the user can tab to now.
+bool takesKeys(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) && widget.isVisible() && widget.isEnabled();
+}
+
+QWidget* firstShownGrid(const QWidget& frame)
+{
+    const QList<DBGrid*> grids = frame.findChildren<DBGrid*>();
+    const auto shown = std::find_if(grids.begin(), grids.end(), [](const DBGrid* grid) { return takesKeys(*grid); });
+    return shown == grids.end() ? nullptr : *shown;
+}
+
+// The frame's first control in the window's tab order.
+QWidget* firstControl(QWidget& frame)
+{
+    for (QWidget* widget = frame.nextInFocusChain(); widget != &frame; widget = widget->nextInFocusChain()) {
+        if (frame.isAncestorOf(widget) && takesKeys(*widget))
+            return widget;
+    }
+    return nullptr;
+}
 }
 
 TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
@@ -802,11 +825,40 @@ void TfmMainAcc::customEvent(QEvent* event)
         return;
     }
     if (message->message() == HANDLE_FRAME_COMMAND) {
+        QWidget* const before = shownFrame();
         try {
             HandleFrameCommand(int(message->wParam()));
         } catch (const AppError& error) {
             ShowApplicationError(error);
         }
-        pnlTitle->setFocus();
+        focusShownFrame(before);
     }
+}
+
+// The entry frame when it shows, else the list.
+QWidget* TfmMainAcc::shownFrame() const
+{
+    if (DetailFrame && DetailFrame->isVisible())
+        return DetailFrame;
+    return MainFrame && MainFrame->isVisible() ? MainFrame : nullptr;
+}
+
+// After a frame command the keyboard goes on where the work shows: a
+// control of the same frame keeps the focus it has; a frame that has come
+// gives it to its grid when it is a list, else to its first control. The
+// title takes it only when the frame offers nothing to type into.
+void TfmMainAcc::focusShownFrame(QWidget* before)
+{
+    QWidget* frame = shownFrame();
+    if (!frame) {
+        pnlTitle->setFocus();
+        return;
+    }
+    QWidget* focus = focusWidget();
+    if (frame == before && focus && focus->isVisible() && focus->isEnabled() && frame->isAncestorOf(focus))
+        return;
+    QWidget* target = frame == MainFrame ? firstShownGrid(*frame) : nullptr;
+    if (!target)
+        target = firstControl(*frame);
+    (target ? target : pnlTitle)->setFocus(Qt::OtherFocusReason);
 }
