@@ -123,16 +123,6 @@ QWidget* firstShownGrid(const QWidget& frame)
     const auto shown = std::find_if(grids.begin(), grids.end(), [](const DBGrid* grid) { return takesKeys(*grid); });
     return shown == grids.end() ? nullptr : *shown;
 }
-
-// The frame's first control in the window's tab order.
-QWidget* firstControl(QWidget& frame)
-{
-    for (QWidget* widget = frame.nextInFocusChain(); widget != &frame; widget = widget->nextInFocusChain()) {
-        if (frame.isAncestorOf(widget) && takesKeys(*widget))
-            return widget;
-    }
-    return nullptr;
-}
 }
 
 TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
@@ -844,21 +834,20 @@ QWidget* TfmMainAcc::shownFrame() const
 }
 
 // After a frame command the keyboard goes on where the work shows: a
-// control of the same frame keeps the focus it has; a frame that has come
-// gives it to its grid when it is a list, else to its first control. The
-// title takes it only when the frame offers nothing to type into.
+// control of the same frame keeps the focus it has, and a list that comes
+// back gives it to its grid. An entry frame that comes keeps the focus it
+// gives itself and is given none: its controls run their own steps as the
+// focus enters them (an order number, a period), which the workbook must
+// not start unasked; there, and wherever nothing can take the keys, the
+// workbook takes them itself (Enter goes to the frame's default button).
+// Not the title: a label losing the focus lays its text out again.
 void TfmMainAcc::focusShownFrame(QWidget* before)
 {
     QWidget* frame = shownFrame();
-    if (!frame) {
-        pnlTitle->setFocus();
-        return;
-    }
     QWidget* focus = focusWidget();
-    if (frame == before && focus && focus->isVisible() && focus->isEnabled() && frame->isAncestorOf(focus))
+    const bool keeps = focus && focus->isVisible() && focus->isEnabled() && frame && frame->isAncestorOf(focus);
+    if (keeps && (frame == before || frame != MainFrame))
         return;
-    QWidget* target = frame == MainFrame ? firstShownGrid(*frame) : nullptr;
-    if (!target)
-        target = firstControl(*frame);
-    (target ? target : pnlTitle)->setFocus(Qt::OtherFocusReason);
+    QWidget* grid = frame == MainFrame ? firstShownGrid(*frame) : nullptr;
+    (grid ? grid : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }

@@ -245,8 +245,8 @@ TEST_F(JournalFrames, AVoucherTypedSavedAndPostedInArabic)
 }
 
 // After each step the keys go on where the work shows, not to the title:
-// New and Edit leave them in the entry frame, Update and Post in the list's
-// grid, where the arrow keys move through the vouchers.
+// New leaves them in the entry frame, Update and Post in the list's grid,
+// where the arrow keys move through the vouchers.
 class JournalFocus : public JournalFrames, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(JournalFocus, AfterEachStepTheKeysGoWhereTheWorkShows)
@@ -277,12 +277,11 @@ TEST_P(JournalFocus, AfterEachStepTheKeysGoWhereTheWorkShows)
 
     ASSERT_TRUE(journals().locate(QStringLiteral("DESCRIPTION"), QStringLiteral("first")));
     click(list()->btnEdit);
-    EXPECT_TRUE(focusIn(&frame)) << "Edit";
     click(frame.btnPost);
     ASSERT_TRUE(list()->isVisible()) << asked();
     EXPECT_EQ(QApplication::focusWidget(), list()->DBGrid1) << "Post";
     keysMoveTheList();
-    EXPECT_NE(QApplication::focusWidget(), workbook->pnlTitle);
+    EXPECT_FALSE(workbook->pnlTitle->hasFocus());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, JournalFocus, ::testing::Bool(),
