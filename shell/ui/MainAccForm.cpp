@@ -139,7 +139,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     pnlTitle = newKeptHintLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     pnlTitle->setFixedHeight(49);
-    pnlTitle->setFocusPolicy(Qt::StrongFocus);
+    pnlTitle->setFocusPolicy(Qt::NoFocus);
     pnlTitle->setAlignment(Qt::AlignCenter);
     pnlTitle->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; font-weight: bold; font-size: 14pt; }"));
 
@@ -840,7 +840,8 @@ QWidget* TfmMainAcc::shownFrame() const
 // focus enters them (an order number, a period), which the workbook must
 // not start unasked; there, and wherever nothing can take the keys, the
 // workbook takes them itself (Enter goes to the frame's default button).
-// Not the title: a label losing the focus lays its text out again.
+// Not the title, which takes no focus: a label that does draws its text
+// through a text document and lays it out again as the focus leaves it.
 void TfmMainAcc::focusShownFrame(QWidget* before)
 {
     QWidget* frame = shownFrame();
