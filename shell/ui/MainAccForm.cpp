@@ -849,6 +849,6 @@ void TfmMainAcc::focusShownFrame(QWidget* before)
     const bool keeps = focus && focus->isVisible() && focus->isEnabled() && frame && frame->isAncestorOf(focus);
     if (keeps && (frame == before || frame != MainFrame))
         return;
-    QWidget* grid = frame == MainFrame ? firstShownGrid(*frame) : nullptr;
+    QWidget* grid = frame && frame == MainFrame ? firstShownGrid(*frame) : nullptr;
     (grid ? grid : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }
