@@ -548,20 +548,8 @@ TEST_P(EmptyCompanyBranchesRoad, AVoucherOfBothBranchesIsPostedThroughTheirCurre
     Road road(GetParam());
     NewCompanySteps::createWithTheWizard(road, NewCompanySteps::Branches::Two);
     openTheNewWorkBook(road);
-    road.click(QStringLiteral("Journal vouchers"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("Jeddah rent"));
-    road.newItemLine(true);
-    road.typeAccount(QStringLiteral("4200-01"));
-    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("700"));
-    road.newItemLine(false);
-    road.typeAccount(QStringLiteral("1005-00"));
-    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("700"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
-    road.click(QStringLiteral("Edit"));
-    road.expect(QStringLiteral("Unpost"));
+    road.postTypedVoucher(QStringLiteral("Jeddah rent"), QStringLiteral("4200-01"), QStringLiteral("1005-00"),
+                          QStringLiteral("700"));
     road.shot(QStringLiteral("empty-company-branches-voucher"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 

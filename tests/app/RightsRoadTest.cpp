@@ -252,20 +252,8 @@ TEST_P(BranchAccountsRoad, TheCurrentAccountPickedByItsCategoryCarriesAVoucherOf
     road.click(QStringLiteral("Update"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.openWorkBook();
-    road.click(QStringLiteral("Journal vouchers"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("Jeddah rent"));
-    road.newItemLine(true);
-    road.typeAccount(QStringLiteral("4300-01"));
-    road.typeAmount(QStringLiteral("Debit"), QStringLiteral("700"));
-    road.newItemLine(false);
-    road.typeAccount(QStringLiteral("1005-00"));
-    road.typeAmount(QStringLiteral("Credit"), QStringLiteral("700"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
-    road.click(QStringLiteral("Edit"));
-    road.expect(QStringLiteral("Unpost"));
+    road.postTypedVoucher(QStringLiteral("Jeddah rent"), QStringLiteral("4300-01"), QStringLiteral("1005-00"),
+                          QStringLiteral("700"));
     road.shot(QStringLiteral("branch-accounts-voucher"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 

@@ -400,6 +400,25 @@ void Road::pickPart(const QString& description)
     open(description);
 }
 
+void Road::postTypedVoucher(const QString& description, const QString& debitAccount, const QString& creditAccount,
+                            const QString& amount)
+{
+    click(QStringLiteral("Journal vouchers"));
+    click(QStringLiteral("New"));
+    fill(QStringLiteral("Description"), description);
+    newItemLine(true);
+    typeAccount(debitAccount);
+    typeAmount(QStringLiteral("Debit"), amount);
+    newItemLine(false);
+    typeAccount(creditAccount);
+    typeAmount(QStringLiteral("Credit"), amount);
+    click(QStringLiteral("Update"));
+    click(QStringLiteral("Edit"));
+    click(QStringLiteral("Post"));
+    click(QStringLiteral("Edit"));
+    expect(QStringLiteral("Unpost"));
+}
+
 void Road::typeAccount(const QString& number)
 {
     clickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Account"));

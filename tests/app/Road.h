@@ -129,6 +129,11 @@ public:
     // to the posted invoice.
     void postVendorExpenseInvoice(const QString& vendor, const QString& description, const QString& category,
                                   const QString& account, const QString& amount);
+    // The workbook's Journal vouchers, New: the description filled, a debit
+    // line and a credit line of the amount on the accounts typed, Update,
+    // then Edit and Post, opened again: Unpost offered.
+    void postTypedVoucher(const QString& description, const QString& debitAccount, const QString& creditAccount,
+                          const QString& amount);
     // The report setup dialog a print opens, sent into the PDF file of that
     // name in the run's home, back at the window named (the workbook unless
     // said; none: not waited for); the file's path.

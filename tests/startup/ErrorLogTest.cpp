@@ -34,6 +34,18 @@ protected:
     TdmMis& dm() { return fixture.dm(); }
     DbConnection& conn() { return fixture.dm().sqlConn; }
 
+    // The engine's message for a second row of one key in KEYS.
+    QString keyViolation()
+    {
+        conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 1)"));
+        try {
+            conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 2)"));
+        } catch (const DbError& error) {
+            return error.message();
+        }
+        return {};
+    }
+
     struct LogRow {
         QVariant id, time, user, tables, sql, error;
     };
@@ -147,13 +159,7 @@ TEST_F(ErrorLogTest, ReconcileErrorIsLoggedAndTheRowStays)
 // The engine's own message, turned into its Arabic pattern with its values.
 TEST_F(ErrorLogTest, LocalizeDBErrorFillsTheArabicPattern)
 {
-    conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 1)"));
-    QString engineMessage;
-    try {
-        conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 2)"));
-    } catch (const DbError& error) {
-        engineMessage = error.message();
-    }
+    const QString engineMessage = keyViolation();
     ASSERT_TRUE(engineMessage.startsWith(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint"))) << engineMessage.toStdString();
     const QString expected = QStringLiteral("انتهاك قيد المفتاح الأساسي أو الفريد \"PK_KEYS\" في الجدول \"KEYS\"");
     for (bool arabic : {false, true}) {
@@ -209,13 +215,7 @@ TEST_F(ErrorLogTest, AnEnginesFailureIsShownInArabicOnAnArabicInterface)
 // Arabic interface the engine's reading in Arabic, its own text under it.
 TEST_F(ErrorLogTest, TheUpdateErrorDialogShowsTheEnginesMessageInTheInterfacesLanguage)
 {
-    conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 1)"));
-    QString engineMessage;
-    try {
-        conn().execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('A', 2)"));
-    } catch (const DbError& error) {
-        engineMessage = error.message();
-    }
+    const QString engineMessage = keyViolation();
     ASSERT_FALSE(engineMessage.isEmpty());
     const QString arabic = QStringLiteral("انتهاك قيد المفتاح الأساسي أو الفريد \"PK_KEYS\" في الجدول \"KEYS\"");
     const QString unknown = QStringLiteral("nothing the tables know about");
