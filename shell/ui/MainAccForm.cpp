@@ -110,19 +110,6 @@ QAction* hiddenAction(QMenu* menu, const char* name, const char* caption)
     action->setVisible(false);
     return action;
 }
-
-// A control the user can tab to now.
-bool takesKeys(const QWidget& widget)
-{
-    return (widget.focusPolicy() & Qt::TabFocus) && widget.isVisible() && widget.isEnabled();
-}
-
-QWidget* firstShownGrid(const QWidget& frame)
-{
-    const QList<DBGrid*> grids = frame.findChildren<DBGrid*>();
-    const auto shown = std::find_if(grids.begin(), grids.end(), [](const DBGrid* grid) { return takesKeys(*grid); });
-    return shown == grids.end() ? nullptr : *shown;
-}
 }
 
 TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
@@ -139,7 +126,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     pnlTitle = newKeptHintLabel(QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     pnlTitle->setFixedHeight(49);
-    pnlTitle->setFocusPolicy(Qt::NoFocus);
+    pnlTitle->setFocusPolicy(Qt::StrongFocus);
     pnlTitle->setAlignment(Qt::AlignCenter);
     pnlTitle->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; font-weight: bold; font-size: 14pt; }"));
 
@@ -815,40 +802,11 @@ void TfmMainAcc::customEvent(QEvent* event)
         return;
     }
     if (message->message() == HANDLE_FRAME_COMMAND) {
-        QWidget* const before = shownFrame();
         try {
             HandleFrameCommand(int(message->wParam()));
         } catch (const AppError& error) {
             ShowApplicationError(error);
         }
-        focusShownFrame(before);
+        pnlTitle->setFocus();
     }
-}
-
-// The entry frame when it shows, else the list.
-QWidget* TfmMainAcc::shownFrame() const
-{
-    if (DetailFrame && DetailFrame->isVisible())
-        return DetailFrame;
-    return MainFrame && MainFrame->isVisible() ? MainFrame : nullptr;
-}
-
-// After a frame command the keyboard goes on where the work shows: a
-// control of the same frame keeps the focus it has, and a list that comes
-// back gives it to its grid. An entry frame that comes keeps the focus it
-// gives itself and is given none: its controls run their own steps as the
-// focus enters them (an order number, a period), which the workbook must
-// not start unasked; there, and wherever nothing can take the keys, the
-// workbook takes them itself (Enter goes to the frame's default button).
-// Not the title, which takes no focus: a label that does draws its text
-// through a text document and lays it out again as the focus leaves it.
-void TfmMainAcc::focusShownFrame(QWidget* before)
-{
-    QWidget* frame = shownFrame();
-    QWidget* focus = focusWidget();
-    const bool keeps = focus && focus->isVisible() && focus->isEnabled() && frame && frame->isAncestorOf(focus);
-    if (keeps && (frame == before || frame != MainFrame))
-        return;
-    QWidget* grid = frame && frame == MainFrame ? firstShownGrid(*frame) : nullptr;
-    (grid ? grid : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
 }

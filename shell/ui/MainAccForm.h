@@ -188,9 +188,6 @@ private:
     void showPanel(QWidget* panel);
     void setSplitView(bool on);
     void swapNavigationIcons();
-    QWidget* shownFrame() const;
-    // The focus after a frame command (before: the frame shown before it).
-    void focusShownFrame(QWidget* before);
 
     QList<QWidget*> m_panels;
     QList<QAction*> m_moduleActions;

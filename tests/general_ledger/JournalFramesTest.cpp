@@ -44,7 +44,6 @@
 #include <QTimer>
 #include <QHash>
 #include <gtest/gtest.h>
-#include <optional>
 
 namespace {
 // A book with the accounts of branch 1 (cash, bank 7's account, revenue),
@@ -243,49 +242,6 @@ TEST_F(JournalFrames, AVoucherTypedSavedAndPostedInArabic)
     EXPECT_FALSE(cellText(list()->DBGrid1, row, QStringLiteral("Status")).isEmpty());
     EXPECT_TRUE(workbook->dbcb1->isChecked()) << "the workbook's Posted box follows the list";
 }
-
-// After each step the keys go on where the work shows, not to the title:
-// New leaves them in the entry frame, Update and Post in the list's grid,
-// where the arrow keys move through the vouchers.
-class JournalFocus : public JournalFrames, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(JournalFocus, AfterEachStepTheKeysGoWhereTheWorkShows)
-{
-    std::optional<decltype(arabic())> back;
-    if (GetParam()) {
-        back.emplace(arabic());
-        book.report().LoadArbSetUpData();
-    }
-    enter(QStringLiteral("first"), 5);
-    openWorkbook();
-    const auto focusIn = [](QWidget* frame) { return frame->isAncestorOf(QApplication::focusWidget()); };
-    const auto keysMoveTheList = [this] {
-        DBGrid* grid = list()->DBGrid1;
-        const int row = grid->currentIndex().row();
-        QTest::keyClick(QApplication::focusWidget(), row > 0 ? Qt::Key_Up : Qt::Key_Down);
-        EXPECT_NE(grid->currentIndex().row(), row) << "the arrow keys move through the list";
-    };
-    TfrJornaleDetail& frame = newVoucherLine();
-    EXPECT_TRUE(focusIn(&frame)) << "New";
-    typeItem(frame.itemsGrid, cash, 2, QStringLiteral("10"));
-    QTest::keyClick(frame.itemsGrid, Qt::Key_Down);
-    typeItem(frame.itemsGrid, revenue, 3, QStringLiteral("10"));
-    click(frame.btnUpdate);
-    ASSERT_TRUE(list()->isVisible()) << asked();
-    EXPECT_EQ(QApplication::focusWidget(), list()->DBGrid1) << "Update";
-    keysMoveTheList();
-
-    ASSERT_TRUE(journals().locate(QStringLiteral("DESCRIPTION"), QStringLiteral("first")));
-    click(list()->btnEdit);
-    click(frame.btnPost);
-    ASSERT_TRUE(list()->isVisible()) << asked();
-    EXPECT_EQ(QApplication::focusWidget(), list()->DBGrid1) << "Post";
-    keysMoveTheList();
-    EXPECT_FALSE(workbook->pnlTitle->hasFocus());
-}
-
-INSTANTIATE_TEST_SUITE_P(BothLanguages, JournalFocus, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Arabic" : "English"; });
 
 // A long list shows its newest vouchers at once and reads the rest a packet
 // at a time as the grid scrolls down; a sort by a column or a filter of the
