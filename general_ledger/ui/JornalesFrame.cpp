@@ -78,7 +78,10 @@ TfrJornales::TfrJornales(QWidget* owner) : QWidget(owner)
     DBGrid1->columns()[4].setWidth(260);
     DBGrid1->onDrawColumnCell = [](DBGrid& grid, DBGrid::DrawCell& cell) { AlternatingDrawColumnCell(grid, cell); };
     // The list stays behind the voucher's entry frame: shown again after a
-    // save or a posting, it draws only the rows that changed.
+    // save or a posting, it draws only the rows that changed, the rows a
+    // new voucher moved put back as drawn before in their new places'
+    // colours.
+    DBGrid1->onRowLook = AlternatingRowLook;
     DBGrid1->setKeepsRowsDrawn(true);
     DBGrid1->onTitleClick = [this](DBGrid&, GridColumn& column) { DBGrid1TitleClick(column.index()); };
     DBGrid1->onDblClick = [this](DBGrid&) { runFormAction([this] { btnEditClick(); }); };

@@ -33,6 +33,11 @@
 #include <algorithm>
 
 namespace {
+// Rows told changed beyond this many at once (every row, after a lookup
+// changed): every record's row kept drawn is dropped rather than each
+// record looked for.
+constexpr int KeptRecordsWalked = 256;
+
 // A column as wide as what its field's type usually shows: a sample of its
 // figures, or some characters of text.
 struct TypicalWidth {
@@ -1042,6 +1047,7 @@ void DBGrid::paintEvent(QPaintEvent* event)
     const bool keepable = keptRowsLook(look);
     const bool shownWhole = (event->region() & whole) == QRegion(whole);
     QRegion left = event->region();
+    QRegion fromRecords;
     bool putBack = false;
     if (keepable && shownWhole) {
         QPainter painter(viewport());
@@ -1050,6 +1056,8 @@ void DBGrid::paintEvent(QPaintEvent* event)
         if (putBack) {
             left = (changedRowsRegion() | exposed) & event->region();
             m_keptRows->putBack(painter, event->region(), left);
+            fromRecords = putBackRecordRows(painter, left);
+            left -= fromRecords;
         }
     }
     if (!left.isEmpty())
@@ -1059,7 +1067,8 @@ void DBGrid::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(viewport());
-    m_keptRows->take(painter, *viewport(), look, left);
+    m_keptRows->take(painter, *viewport(), look, left | fromRecords);
+    takeRecordRows(painter, left);
     if (putBack)
         m_keptRows->allShown();
 }
@@ -1151,10 +1160,105 @@ QRegion DBGrid::changedRowsRegion() const
     return region & whole;
 }
 
+// Whether a record's row looks the same wherever it shows under the same
+// row look: a cell-drawing handler says what its place gives it, and no
+// leading grid line is drawn along the top of a painted part.
+bool DBGrid::keepsRecordRows() const
+{
+    if (onDrawColumnCell && !onRowLook)
+        return false;
+    if (!showGrid() || !horizontalHeader()->isHidden())
+        return true;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return !style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+}
+
+// The look the row's place gives it: the handler's, else the view's
+// alternating colours.
+int DBGrid::rowLook(int row)
+{
+    if (onRowLook)
+        return onRowLook(*this, m_model->recNoOfRow(row));
+    return alternatingRowColors() ? row & 1 : 0;
+}
+
+// The rows wholly in the part left to paint whose records' rows are kept
+// drawn under their places' looks are put back; the part they cover.
+QRegion DBGrid::putBackRecordRows(QPainter& painter, const QRegion& left)
+{
+    QRegion drawn;
+    if (left.isEmpty() || !m_keptRows->keepsRecords() || !keepsRecordRows())
+        return drawn;
+    const QRect whole = viewport()->rect();
+    const QRect bounds = left.boundingRect() & whole;
+    painter.save();
+    painter.setClipRect(whole);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const int rows = m_model->rowCount();
+    for (int row = std::max(rowAt(bounds.top()), 0); row < rows; ++row) {
+        const int y = rowViewportPosition(row);
+        if (y > bounds.bottom())
+            break;
+        if (isRowHidden(row))
+            continue;
+        const QRect rect(0, y, whole.width(), rowHeight(row));
+        const QRegion shown(rect & whole);
+        const Bookmark record = rowBookmark(row);
+        if (!record.isValid() || (left & shown) != shown)
+            continue;
+        if (const QImage* picture = m_keptRows->recordRow(record.row, rowLook(row), rect.height())) {
+            painter.drawImage(rect.topLeft(), *picture);
+            drawn += shown;
+        }
+    }
+    painter.restore();
+    return drawn;
+}
+
+// The records' rows in view, those drawn whole just now taken under their
+// places' looks.
+void DBGrid::takeRecordRows(QPainter& painter, const QRegion& drawn)
+{
+    if (!keepsRecordRows()) {
+        m_keptRows->recordsChanged();
+        return;
+    }
+    const QRect whole = viewport()->rect();
+    const int rows = m_model->rowCount();
+    QList<KeptRows::RecordRow> inView;
+    for (int row = std::max(rowAt(0), 0); row < rows; ++row) {
+        const int y = rowViewportPosition(row);
+        if (y >= whole.height())
+            break;
+        const Bookmark record = rowBookmark(row);
+        if (isRowHidden(row) || !record.isValid())
+            continue;
+        const QRect rect(0, y, whole.width(), rowHeight(row));
+        const bool fresh = whole.contains(rect) && (drawn & rect) == QRegion(rect);
+        inView.append({record.row, fresh ? rowLook(row) : KeptRows::NoLook, rect});
+    }
+    m_keptRows->takeRecordRows(painter, *viewport(), inView);
+}
+
+// Rows told changed by their places are drawn again there, and their
+// records' rows wherever they go (an insert or a removal tells only that
+// the rows after it moved).
 void DBGrid::rowsChanged(int first, int last)
 {
-    if (m_keptRows)
-        m_keptRows->rowsChanged(first, last);
+    if (!m_keptRows)
+        return;
+    m_keptRows->rowsChanged(first, last);
+    if (last == KeptRows::ToTheEnd || !m_keptRows->keepsRecords())
+        return;
+    if (last - first >= KeptRecordsWalked) {
+        m_keptRows->recordsChanged();
+        return;
+    }
+    for (int row = std::max(first, 0); row <= last; ++row) {
+        if (const Bookmark record = rowBookmark(row); record.isValid())
+            m_keptRows->recordChanged(record.row);
+    }
 }
 
 void DBGrid::forgetKeptRows()

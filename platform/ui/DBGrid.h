@@ -121,7 +121,10 @@ public:
     // tells (a text calculated from another dataset but by a lookup, a
     // drawing handler's own state) then shows when its row is next drawn:
     // told changed, scrolled into view, or the list resized, sorted or
-    // reset.
+    // reset. A record's row that moved (a record inserted or deleted
+    // above it) is put back from its picture drawn under the look of its
+    // new place (onRowLook), once drawn there; a grid with a cell-drawing
+    // handler and no onRowLook draws the rows that moved.
     void setKeepsRowsDrawn(bool keeps);
 
     // The current column (an index into columns()) and its field.
@@ -139,6 +142,11 @@ public:
 
     std::function<void(DBGrid&, DrawCell&)> onDrawColumnCell;
     void defaultDrawColumnCell(DrawCell& cell);
+    // What of the look onDrawColumnCell gives a row comes from its place
+    // rather than from its record (the record number given): the colour
+    // of alternating rows. The rest of a row's look is to follow from its
+    // record's values, the current row and the selection.
+    std::function<int(DBGrid&, int recNo)> onRowLook;
     std::function<void(DBGrid&, GridColumn&)> onTitleClick;
     std::function<void(DBGrid&, GridColumn&)> onCellClick;
     std::function<void(DBGrid&)> onDblClick;
@@ -170,6 +178,10 @@ private:
     void paintRows(const QRegion& region);
     bool keptRowsLook(KeptRowsLook& look) const;
     QRegion changedRowsRegion() const;
+    bool keepsRecordRows() const;
+    int rowLook(int row);
+    QRegion putBackRecordRows(QPainter& painter, const QRegion& left);
+    void takeRecordRows(QPainter& painter, const QRegion& drawn);
     void rowsChanged(int first, int last);
     void forgetKeptRows();
     void connectKeptRows();

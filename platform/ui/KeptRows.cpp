@@ -55,6 +55,7 @@ void KeptRows::forget()
     m_picture = {};
     m_look = {};
     m_changed.clear();
+    m_records.clear();
 }
 
 bool KeptRows::onScreen(QPainter& painter, const QWidget& view)
@@ -110,6 +111,9 @@ void KeptRows::take(QPainter& painter, const QWidget& view, const Look& look, co
         return;
     }
     if ((painted & whole) == QRegion(whole)) {
+        // The records' rows drawn under another look are not the view's.
+        if (look.numbers != m_look.numbers || look.font != m_look.font || look.style != m_look.style)
+            m_records.clear();
         m_picture = shown->copy(onShown);
         m_look = look;
         m_changed.clear();
@@ -123,4 +127,43 @@ void KeptRows::take(QPainter& painter, const QWidget& view, const Look& look, co
     into.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& part : painted & whole)
         into.drawImage(part.topLeft() - whole.topLeft(), *shown, part.translated(corner));
+}
+
+const QImage* KeptRows::recordRow(int record, int look, int height) const
+{
+    const auto kept = m_records.constFind(record);
+    if (kept == m_records.cend())
+        return nullptr;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (kept->looks[slot] == look && kept->pictures[slot].height() == height)
+            return &kept->pictures[slot];
+    }
+    return nullptr;
+}
+
+void KeptRows::takeRecordRows(QPainter& painter, const QWidget& view, const QList<RecordRow>& inView)
+{
+    QPoint corner;
+    const QImage* shown = pixelsDrawnOn(painter, view, corner);
+    if (!shown || m_picture.isNull())
+        return;
+    QHash<int, RecordPictures> kept;
+    kept.reserve(inView.size());
+    for (const RecordRow& row : inView) {
+        RecordPictures pictures = m_records.take(row.record);
+        if (row.look != NoLook && shown->rect().contains(row.rect.translated(corner))) {
+            const int slot = pictures.looks[0] == row.look ? 0 : pictures.looks[1] == row.look ? 1 : -1;
+            // A look not kept yet takes the place of the older one.
+            if (slot < 0) {
+                pictures.looks[0] = pictures.looks[1];
+                pictures.pictures[0] = std::move(pictures.pictures[1]);
+            }
+            const int into = slot < 0 ? 1 : slot;
+            pictures.looks[into] = row.look;
+            pictures.pictures[into] = shown->copy(row.rect.translated(corner));
+        }
+        if (pictures.looks[0] != NoLook || pictures.looks[1] != NoLook)
+            kept.insert(row.record, std::move(pictures));
+    }
+    m_records = std::move(kept);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <limits>
 #include <utility>
 
@@ -30,16 +32,36 @@ struct KeptRowsLook {
 // that it is what the view draws; rows scrolled up or down are moved
 // with it. A look that changes otherwise (size, sideways scrolling, columns, palette, font, direction, style, the window's activity) or a
 // change not to named rows (a reset, a sort, a filter) drops it.
+//
+// Each record's row in view is also kept as it was last drawn, once for
+// each of two row looks (the colours of alternating rows): a record moved
+// to another place (a record inserted or deleted above it) is put back
+// from its row's picture for the look of its new place. A record's
+// pictures go when it is told changed, and all of them with the picture.
 class KeptRows {
 public:
     using Look = KeptRowsLook;
     // Rows told changed to the end of the list: those after an insert or
     // a removal moved.
     static constexpr int ToTheEnd = std::numeric_limits<int>::max();
+    // A record's row in view: its rectangle on the view and, where it was
+    // drawn whole just now, the look of its place (else NoLook).
+    static constexpr int NoLook = std::numeric_limits<int>::min();
+    struct RecordRow {
+        int record;
+        int look;
+        QRect rect;
+    };
 
     // The model's rows first to last are to be drawn again.
     void rowsChanged(int first, int last);
     void forget();
+    bool keepsRecords() const { return !m_records.isEmpty(); }
+    // The record's row is drawn again wherever it shows.
+    void recordChanged(int record) { m_records.remove(record); }
+    void recordsChanged() { m_records.clear(); }
+    // The record's row as drawn under the look, when kept at that height.
+    const QImage* recordRow(int record, int look, int height) const;
     // Whether the picture shows the view as it looks now but for the rows
     // told changed.
     bool holds(const Look& look) const { return !m_picture.isNull() && look == m_look; }
@@ -61,9 +83,18 @@ public:
     // another device than the window's screen image (a picture of the view
     // taken, a print), are not the screen's: the picture stays as it was.
     void take(QPainter& painter, const QWidget& view, const Look& look, const QRegion& painted);
+    // Takes the rows drawn whole just now of the records in view, under
+    // the picture's look; the records out of view are dropped.
+    void takeRecordRows(QPainter& painter, const QWidget& view, const QList<RecordRow>& inView);
 
 private:
+    // A record's row under up to two looks, the one taken last second.
+    struct RecordPictures {
+        int looks[2] = {NoLook, NoLook};
+        QImage pictures[2];
+    };
     QImage m_picture;
     Look m_look;
     QList<std::pair<int, int>> m_changed;
+    QHash<int, RecordPictures> m_records;
 };

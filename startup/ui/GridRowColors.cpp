@@ -20,6 +20,14 @@ void AlternatingDrawColumnCell(DBGrid& grid, DBGrid::DrawCell& cell)
     grid.defaultDrawColumnCell(cell);
 }
 
+int AlternatingRowLook(DBGrid& grid, int recNo)
+{
+    int tag = grid.tag();
+    const int color = dmMis->GridRowColor(tag, recNo);
+    grid.setTag(tag);
+    return color;
+}
+
 bool SaveGridCurRowColor(DBGrid& grid)
 {
     return dmMis->SaveGridCurRowColor(grid.objectName(), grid.tag());

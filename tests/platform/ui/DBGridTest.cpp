@@ -1378,6 +1378,7 @@ struct KeptRowsScreen {
                 cell.option.palette.setColor(QPalette::Text, QColor(200, 0, 0));
             list.defaultDrawColumnCell(cell);
         };
+        grid->onRowLook = [](DBGrid&, int recNo) { return recNo % 2; };
         grid->setKeepsRowsDrawn(true);
         other->setFocus();
         window.resize(600, 320);
@@ -1418,6 +1419,24 @@ struct KeptRowsScreen {
         return rows;
     }
 
+    // A record inserted at the top, made current: every row below moves
+    // to a place of the other colour.
+    void insertAtTheTop(int id)
+    {
+        data.accounts.first();
+        data.accounts.insertRecord({id, QStringLiteral("At the top %1").arg(id)});
+    }
+    // The list hidden and shown again, or shown and hidden again: drawn
+    // once more between two changes.
+    void shownBetween()
+    {
+        const bool hidden = grid->isHidden();
+        grid->setHidden(!hidden);
+        settleEvents();
+        grid->setHidden(hidden);
+        settleEvents();
+    }
+
     // The list hidden (as behind a document's entry frame), the change
     // made, the list shown again: the cells drawn on showing.
     int drawnOnShowing(const std::function<void()>& change)
@@ -1444,10 +1463,15 @@ struct KeptRowsCase {
 // colour from its values, a looked-up title changed or gone, the rows
 // sorted, filtered, read again, scrolled, the window resized or no longer
 // active, another dataset, palette, font or direction, a column hidden,
-// the focus moved into the list; each change made while the list was
-// hidden or while it showed. Shown again unchanged it draws no cell, after the
-// current record moved the two rows, after a record edited its row alone,
-// after the rows scrolled those scrolled into view.
+// the focus moved into the list, records inserted or deleted at the top
+// (the rows below moving to places of the other colour), a record moved
+// that was edited or takes another colour from its values; each change
+// made while the list was hidden or while it showed. Shown again
+// unchanged it draws no cell, after the current record moved the two
+// rows, after a record edited its row alone, after the rows scrolled
+// those scrolled into view, after a record inserted at the top the
+// inserted row and the two rows current before it, once every moved row
+// was drawn in the colour of its new place.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
 {
     const std::vector<int> NoRows;
@@ -1485,6 +1509,53 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
                  s.data.accounts.last();
                  s.data.accounts.deleteRecord();
              }
+         }},
+        {"a record inserted at the top, shown, and another",
+         [](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.insertAtTheTop(62);
+         }},
+        {"records inserted at the top, shown between",
+         [](KeptRowsScreen& s) {
+             for (int id = 61; id <= 64; ++id) {
+                 s.insertAtTheTop(id);
+                 s.shownBetween();
+             }
+             s.insertAtTheTop(65);
+             s.insertAtTheTop(66);
+         }},
+        {"the top record deleted, shown, and the next",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.first();
+             s.data.accounts.deleteRecord();
+             s.shownBetween();
+             s.data.accounts.first();
+             s.data.accounts.deleteRecord();
+         }},
+        {"a moved record edited",
+         [&](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.insertAtTheTop(62);
+             setName(s, 5, "Cash box");
+         }},
+        {"a record edited, then moved",
+         [&](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             setName(s, 4, "Cash box");
+             s.insertAtTheTop(62);
+         }},
+        {"a record taking the colour of debt as it moves",
+         [](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.data.accounts.setRecNo(6);
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-3"));
+             s.data.accounts.post();
+             s.insertAtTheTop(62);
          }},
         {"sorted", [](KeptRowsScreen& s) { s.grid->tableModel()->sort(1, Qt::DescendingOrder); }},
         {"filtered",
@@ -1588,5 +1659,16 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     EXPECT_EQ(s.staleRows(), NoRows);
     EXPECT_LE(s.drawnOnShowing([&] { s.grid->verticalScrollBar()->setValue(1); }), 2 * KeptRowsScreen::Columns);
     EXPECT_EQ(s.staleRows(), NoRows);
+    s.grid->verticalScrollBar()->setValue(0);
+    s.data.accounts.first();
+    s.drawnOnShowing([] {});
+    EXPECT_GE(s.drawnOnShowing([&] { s.insertAtTheTop(61); }), (rowsInView - 1) * KeptRowsScreen::Columns)
+        << "every row moved to a place of the other colour, not drawn there yet";
     EXPECT_EQ(s.staleRows(), NoRows);
+    for (const int id : {62, 63}) {
+        EXPECT_EQ(s.drawnOnShowing([&] { s.insertAtTheTop(id); }), 3 * KeptRowsScreen::Columns)
+            << "the row inserted, the row current before and the one current before that, not drawn yet in the"
+               " colour it takes now; the others as drawn before in their colours";
+        EXPECT_EQ(s.staleRows(), NoRows);
+    }
 }
