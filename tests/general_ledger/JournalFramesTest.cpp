@@ -43,6 +43,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QHash>
+#include <QBackingStore>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -582,5 +584,60 @@ TEST_F(JournalFrames, TheListAndTheEntryFrameChangePlacesWithoutALayout)
         ASSERT_TRUE(journals().locate(QStringLiteral("DESCRIPTION"), journals().fieldByName(QStringLiteral("DESCRIPTION")).value()));
         click(list()->btnEdit);
         ASSERT_EQ(detail(), frame);
+    }
+}
+
+// The voucher list keeps its rows drawn behind the entry frame: after each
+// Update (the new voucher at the top moving every row to a place of the
+// other colour) and each Post, with the line grid's colours put back as
+// the user types each voucher's lines, the screen shows what the list
+// paints anew (a picture taken of it is painted whole).
+TEST_F(JournalFrames, TheVoucherListShowsWhatItPaintsAnewAfterEachUpdateAndPost)
+{
+    for (int n = 1; n <= 30; ++n)
+        enter(QStringLiteral("Voucher %1").arg(n), 10 * n);
+    // The screens change at once, with no picture moving over them.
+    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
+    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    openWorkbook();
+    DBGrid* grid = list()->DBGrid1;
+    // The rows the window's screen pixels show otherwise than the list
+    // paints them anew (-2: no screen pixels to read).
+    const auto stale = [&] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        const QPoint corner = grid->viewport()->mapTo(grid->window(), QPoint(0, 0));
+        const QImage* screen = dynamic_cast<QImage*>(grid->window()->backingStore()->paintDevice());
+        if (!screen)
+            return QList<int>{-2};
+        const QImage shown = screen->copy(QRect(corner, grid->viewport()->size())).convertToFormat(QImage::Format_RGB32);
+        const QImage anew = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QList<int> rows;
+        for (int y = 0; y < std::min(shown.height(), anew.height()); ++y) {
+            const int row = grid->rowAt(y);
+            if ((rows.isEmpty() || rows.back() != row)
+                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
+                rows.append(row);
+        }
+        return rows;
+    };
+    ASSERT_EQ(stale(), QList<int>());
+    for (int amount : {11, 12, 13, 14}) {
+        SCOPED_TRACE(amount);
+        TfrJornaleDetail& frame = newVoucherLine();
+        typeItem(frame.itemsGrid, cash, 2, QString::number(amount));
+        QTest::keyClick(frame.itemsGrid, Qt::Key_Down);
+        typeItem(frame.itemsGrid, revenue, 3, QString::number(amount));
+        QCoreApplication::processEvents();
+        click(frame.btnUpdate);
+        ASSERT_TRUE(grid->isVisible()) << asked();
+        EXPECT_EQ(stale(), QList<int>()) << "after Update";
+        click(list()->btnEdit);
+        ASSERT_EQ(detail(), &frame);
+        click(frame.btnPost);
+        ASSERT_TRUE(grid->isVisible()) << asked();
+        EXPECT_EQ(stale(), QList<int>()) << "after Post";
     }
 }
