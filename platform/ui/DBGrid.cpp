@@ -1205,7 +1205,8 @@ QRegion DBGrid::putBackRecordRows(QPainter& painter, const QRegion& left)
         const QRect rect(0, y, whole.width(), rowHeight(row));
         const QRegion shown(rect & whole);
         const Bookmark record = rowBookmark(row);
-        if (!record.isValid() || (left & shown) != shown)
+        // The look of a row none of whose pictures is kept is not asked.
+        if (!record.isValid() || !m_keptRows->keepsRecord(record.row) || (left & shown) != shown)
             continue;
         if (const QImage* picture = m_keptRows->recordRow(record.row, rowLook(row), rect.height())) {
             painter.drawImage(rect.topLeft(), *picture);

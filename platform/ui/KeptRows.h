@@ -60,6 +60,7 @@ public:
     // The record's row is drawn again wherever it shows.
     void recordChanged(int record) { m_records.remove(record); }
     void recordsChanged() { m_records.clear(); }
+    bool keepsRecord(int record) const { return m_records.contains(record); }
     // The record's row as drawn under the look, when kept at that height.
     const QImage* recordRow(int record, int look, int height) const;
     // Whether the picture shows the view as it looks now but for the rows
