@@ -384,6 +384,35 @@ CostedTables costedTables(const QString& headerTable, const QString& itemTable, 
     throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + headerTable + u'.' + keyField);
 }
 
+// Sets the unit cost of each part drawn on every line of the part: one
+// statement for up to sixteen parts, which reads the document's lines once.
+void writeItemCosts(const CostedTables& tables, const QVariant& key, const QList<std::pair<qint64, Money>>& costs)
+{
+    constexpr qsizetype PartsAStatement = 16;
+    for (qsizetype from = 0; from < costs.size(); from += PartsAStatement) {
+        const qsizetype count = std::min(PartsAStatement, costs.size() - from);
+        QStringList cases, parts;
+        for (qsizetype n = 0; n < count; ++n) {
+            cases << QStringLiteral("CAST(:P%1 AS BIGINT), CAST(:C%1 AS NUMERIC(18,4))").arg(n);
+            parts << QStringLiteral(":P%1").arg(n);
+        }
+        DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = DECODE(PART_ID, %2) WHERE %3 = :KEY AND PART_ID IN (%4)")
+                                           .arg(tables.items, cases.join(QStringLiteral(", ")), tables.itemKey,
+                                                parts.join(QStringLiteral(", "))));
+        prepared(update).setParam(QStringLiteral("KEY"), key);
+        for (qsizetype n = 0; n < count; ++n) {
+            update.setParam(QStringLiteral("P%1").arg(n), costs[from + n].first);
+            update.setParam(QStringLiteral("C%1").arg(n), QVariant::fromValue(costs[from + n].second));
+        }
+        // Each part is on a line at least: fewer rows changed means a line
+        // gone meanwhile.
+        int tries = 0;
+        for (update.execute(); update.rowsAffected() < count; update.execute())
+            if (++tries == 3)
+                RaiseThreeTriesFailed(update.sql());
+    }
+}
+
 struct DrawnPart {
     qint64 part = 0;
     Money quantity;
@@ -662,8 +691,7 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     if (!info.active())
         info.createDataSet();
     const qint64 drawing = NewCostDrawingId();
-    DbQuery itemCost(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = :COST WHERE %2 = :KEY AND PART_ID = :PART_ID")
-                                         .arg(tables.items, tables.itemKey));
+    QList<std::pair<qint64, Money>> itemCosts;
     QSet<qint64> costed;
     LayerDraws draws;
     PartFacts facts(*this, Header);
@@ -682,16 +710,11 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
             if (accounts.inventory == 0 || info.locate(QStringLiteral("InventAcc"), accounts.inventory))
                 continue;
             QString list;
-            QList<std::pair<qint64, Money>> unitCosts;
+            const qsizetype before = itemCosts.size();
             const Money total = drawAccountParts(*this, facts, draws, layers ? &*layers : nullptr, parts, i, list, drawing,
-                                                 accounts.inventory, &unitCosts);
-            for (const auto& [drawnPart, unitCost] : unitCosts) {
-                prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
-                itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);
-                itemCost.setParam(QStringLiteral("COST"), QVariant::fromValue(unitCost));
-                ExecuteChangingARow(itemCost);
-                costed.insert(drawnPart);
-            }
+                                                 accounts.inventory, &itemCosts);
+            for (qsizetype n = before; n < itemCosts.size(); ++n)
+                costed.insert(itemCosts[n].first);
             info.appendRecord({QVariant::fromValue(total), accounts.inventory, accounts.saleCost, accounts.sale});
             drewAny = true;
             found = true;
@@ -699,6 +722,7 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     }
     if (!drewAny)
         return false;
+    writeItemCosts(tables, keyValue, itemCosts);
     if (DrawingId)
         *DrawingId = drawing;
     else
