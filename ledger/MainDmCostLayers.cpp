@@ -386,23 +386,29 @@ CostedTables costedTables(const QString& headerTable, const QString& itemTable, 
 
 // Sets the unit cost of each part drawn on every line of the part: one
 // statement for up to sixteen parts, which reads the document's lines once.
+// Its marks, bound by place: each part and its cost, the document's key,
+// each part again.
 void writeItemCosts(const CostedTables& tables, const QVariant& key, const QList<std::pair<qint64, Money>>& costs)
 {
     constexpr qsizetype PartsAStatement = 16;
     for (qsizetype from = 0; from < costs.size(); from += PartsAStatement) {
-        const qsizetype count = std::min(PartsAStatement, costs.size() - from);
-        QStringList cases, parts;
-        for (qsizetype n = 0; n < count; ++n) {
-            cases << QStringLiteral("CAST(:P%1 AS BIGINT), CAST(:C%1 AS NUMERIC(18,4))").arg(n);
-            parts << QStringLiteral(":P%1").arg(n);
+        const int count = int(std::min(PartsAStatement, costs.size() - from));
+        QString cases, parts;
+        for (int n = 0; n < count; ++n) {
+            const QString number = QString::number(n);
+            cases += QStringLiteral(", CAST(:P") + number + QStringLiteral(" AS BIGINT), CAST(:C") + number +
+                     QStringLiteral(" AS NUMERIC(18,4))");
+            parts += (n ? QStringLiteral(", :P") : QStringLiteral(":P")) + number;
         }
-        DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = DECODE(PART_ID, %2) WHERE %3 = :KEY AND PART_ID IN (%4)")
-                                           .arg(tables.items, cases.join(QStringLiteral(", ")), tables.itemKey,
-                                                parts.join(QStringLiteral(", "))));
-        prepared(update).setParam(QStringLiteral("KEY"), key);
-        for (qsizetype n = 0; n < count; ++n) {
-            update.setParam(QStringLiteral("P%1").arg(n), costs[from + n].first);
-            update.setParam(QStringLiteral("C%1").arg(n), QVariant::fromValue(costs[from + n].second));
+        DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE ") + tables.items + QStringLiteral(" SET COST = DECODE(PART_ID") + cases +
+                                           QStringLiteral(") WHERE ") + tables.itemKey + QStringLiteral(" = :KEY AND PART_ID IN (") +
+                                           parts + u')');
+        prepared(update).setParamAt(2 * count, key);
+        for (int n = 0; n < count; ++n) {
+            const auto& [part, cost] = costs[from + n];
+            update.setParamAt(2 * n, part);
+            update.setParamAt(2 * n + 1, QVariant::fromValue(cost));
+            update.setParamAt(2 * count + 1 + n, part);
         }
         // Each part is on a line at least: fewer rows changed means a line
         // gone meanwhile.
