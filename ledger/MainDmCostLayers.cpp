@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -171,15 +172,6 @@ void insertRow(const QString& sql, const QVariantMap& params, const char* failur
         throw AppError(TranslateMessageText(QString::fromLatin1(failure)));
 }
 
-void insertCostDrawing(qint64 drawing, qint64 part, qint64 layer, Money quantity)
-{
-    insertRow(QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
-                             " VALUES (:ENTRY_ID, :PART_ID, :COST_ENTRY_ID, :QUANTITY)"),
-              {{QStringLiteral("ENTRY_ID"), drawing}, {QStringLiteral("PART_ID"), part},
-               {QStringLiteral("COST_ENTRY_ID"), layer}, {QStringLiteral("QUANTITY"), QVariant::fromValue(quantity)}},
-              "Was not able tro remove part count from inventory cost table");
-}
-
 void insertAverageDrawing(qint64 drawing, qint64 part, qint64 account, Money unitCost)
 {
     insertRow(QStringLiteral("INSERT INTO INVENT_AVRG_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, INVENTORY_ID, UNIT_COST)"
@@ -239,10 +231,52 @@ void writeAverageRow(qint64 part, qint64 account, Money oldQuantity, Money quant
     ExecuteChangingARow(update);
 }
 
+// The statements of a costing's draws, prepared once and bound by place:
+// the guarded update of a layer's quantity and the drawing that ties the
+// document to it.
+class LayerDraws {
+public:
+    LayerDraws()
+        : m_take(dmMis->sqlConn, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = :NEW_QUANTITY"
+                                                " WHERE ENTRY_ID = :ENTRY_ID AND QUANTITY = :OLD_QUANTITY")),
+          m_drawing(dmMis->sqlConn, QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
+                                                   " VALUES (:ENTRY_ID, :PART_ID, :COST_ENTRY_ID, :QUANTITY)"))
+    {
+    }
+
+    // Takes quantity off the layer read: at once while it still holds what
+    // was read, else by the counter's way from a fresh read.
+    void take(const Layer& layer, Money quantity)
+    {
+        prepared(m_take).setParamAt(0, QVariant::fromValue(layer.quantity - quantity));
+        m_take.setParamAt(1, layer.entry);
+        m_take.setParamAt(2, QVariant::fromValue(layer.quantity));
+        m_take.execute();
+        if (m_take.rowsAffected() == 0)
+            addToLayerQuantity(-quantity, layer);
+    }
+
+    void write(qint64 drawing, qint64 part, qint64 layer, Money quantity)
+    {
+        prepared(m_drawing).setParamAt(0, drawing);
+        m_drawing.setParamAt(1, part);
+        m_drawing.setParamAt(2, layer);
+        m_drawing.setParamAt(3, QVariant::fromValue(quantity));
+        m_drawing.execute();
+        if (m_drawing.rowsAffected() == 0)
+            throw AppError(TranslateMessageText(QStringLiteral("Was not able tro remove part count from inventory cost table")));
+    }
+
+private:
+    DbQuery m_take;
+    DbQuery m_drawing;
+};
+
 // Draws quantity of the part from its layers of the account (stock-holding,
 // in the order they are drawn) and answers the cost drawn; nothing is
 // drawn unless all of it can be.
-Money drawFromLayers(const std::vector<Layer>& layers, Money quantity, qint64 part, qint64 account, qint64 drawing)
+Money drawFromLayers(LayerDraws& draws, const std::vector<Layer>& layers, Money quantity, qint64 part, qint64 account,
+                     qint64 drawing)
 {
     if (layers.empty())
         throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
@@ -263,32 +297,24 @@ Money drawFromLayers(const std::vector<Layer>& layers, Money quantity, qint64 pa
         if (rest <= Money())
             break;
         const Money taken = rest < layer.quantity ? rest : layer.quantity;
-        addToLayerQuantity(-taken, layer);
-        insertCostDrawing(drawing, part, layer.entry, taken);
+        draws.take(layer, taken);
+        draws.write(drawing, part, layer.entry, taken);
         total += layer.cost.multipliedBy(taken);
         rest -= taken;
     }
     return total;
 }
 
-// The stock-holding layers of every part of a document, read in one
-// statement, by part and inventory account in the order the company's
-// method draws them.
+// The stock-holding layers of every part of a document, by part and
+// inventory account in the order the company's method draws them.
 class DocumentLayers {
 public:
-    DocumentLayers(const QString& items, const QString& itemKey, const QVariant& key)
+    void add(qint64 part, qint64 account, const Layer& layer) { m_layers[{part, account}].push_back(layer); }
+
+    // Puts each part's layers in order, each once: a part on several lines
+    // brings its layers once a line.
+    void order(bool newestFirst)
     {
-        // Without a sort in the engine: a part on several lines brings its
-        // layers once a line, kept once here, and put in order here.
-        DbQuery read(dmMis->sqlConn, QStringLiteral("SELECT C.PART_ID, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY"
-                                                    " FROM %1 I JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID"
-                                                    " WHERE I.%2 = :KEY AND C.QUANTITY > 0")
-                                         .arg(items, itemKey));
-        prepared(read).setParam(QStringLiteral("KEY"), key);
-        for (read.open(); !read.eof(); read.next())
-            m_layers[{read.value(0).toLongLong(), read.value(1).toLongLong()}].push_back(
-                {read.value(2).toLongLong(), moneyOf(read.value(3)), moneyOf(read.value(4))});
-        const bool newestFirst = costMethod() == LastInFirstOut;
         for (std::vector<Layer>& layers : m_layers) {
             std::sort(layers.begin(), layers.end(), [newestFirst](const Layer& a, const Layer& b) {
                 return newestFirst ? a.entry > b.entry : a.entry < b.entry;
@@ -323,25 +349,74 @@ struct CostedTables {
     QString key;
     QString items;
     QString itemKey;
+    QString itemNo;
     QString quantity;
 };
 
+// Checked against the catalogue once for each catalogue the connection
+// reads (its generation).
 CostedTables costedTables(const QString& headerTable, const QString& itemTable, const QString& keyField,
                           const QString& quantityField)
 {
     DbConnection& connection = dmMis->sqlConn;
-    for (const TdmMain::TCostedDocument& document : TdmMain::CostedDocuments()) {
+    const QList<TdmMain::TCostedDocument>& documents = TdmMain::CostedDocuments();
+    for (qsizetype d = 0; d < documents.size(); ++d) {
+        const TdmMain::TCostedDocument& document = documents[d];
         if (document.header.compare(headerTable, Qt::CaseInsensitive) != 0 ||
             document.items.compare(itemTable, Qt::CaseInsensitive) != 0 ||
             document.key.compare(keyField, Qt::CaseInsensitive) != 0)
             continue;
-        for (const QString& column : document.quantityColumns)
-            if (column.compare(quantityField, Qt::CaseInsensitive) == 0)
-                return {quoteTableName(connection, document.header), quoteColumnName(connection, document.header, document.key),
-                        quoteTableName(connection, document.items), quoteColumnName(connection, document.items, document.key),
-                        quoteColumnName(connection, document.items, column)};
+        for (qsizetype c = 0; c < document.quantityColumns.size(); ++c) {
+            const QString& column = document.quantityColumns[c];
+            if (column.compare(quantityField, Qt::CaseInsensitive) != 0)
+                continue;
+            thread_local QHash<std::pair<qsizetype, qsizetype>, std::pair<quint64, CostedTables>> checked;
+            std::pair<quint64, CostedTables>& known = checked[{d, c}];
+            if (known.first != connection.generation() || known.second.items.isEmpty())
+                known = {connection.generation(),
+                         {quoteTableName(connection, document.header), quoteColumnName(connection, document.header, document.key),
+                          quoteTableName(connection, document.items), quoteColumnName(connection, document.items, document.key),
+                          quoteColumnName(connection, document.items, QStringLiteral("ITEM_NO")),
+                          quoteColumnName(connection, document.items, column)}};
+            return known.second;
+        }
     }
     throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + headerTable + u'.' + keyField);
+}
+
+// Sets the unit cost of each part drawn on every line of the part: one
+// statement for up to sixteen parts, which reads the document's lines once.
+// Its marks, bound by place: each part and its cost, the document's key,
+// each part again.
+void writeItemCosts(const CostedTables& tables, const QVariant& key, const QList<std::pair<qint64, Money>>& costs)
+{
+    constexpr qsizetype PartsAStatement = 16;
+    for (qsizetype from = 0; from < costs.size(); from += PartsAStatement) {
+        const int count = int(std::min(PartsAStatement, costs.size() - from));
+        QString cases, parts;
+        for (int n = 0; n < count; ++n) {
+            const QString number = QString::number(n);
+            cases += QStringLiteral(", CAST(:P") + number + QStringLiteral(" AS BIGINT), CAST(:C") + number +
+                     QStringLiteral(" AS NUMERIC(18,4))");
+            parts += (n ? QStringLiteral(", :P") : QStringLiteral(":P")) + number;
+        }
+        DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE ") + tables.items + QStringLiteral(" SET COST = DECODE(PART_ID") + cases +
+                                           QStringLiteral(") WHERE ") + tables.itemKey + QStringLiteral(" = :KEY AND PART_ID IN (") +
+                                           parts + u')');
+        prepared(update).setParamAt(2 * count, key);
+        for (int n = 0; n < count; ++n) {
+            const auto& [part, cost] = costs[from + n];
+            update.setParamAt(2 * n, part);
+            update.setParamAt(2 * n + 1, QVariant::fromValue(cost));
+            update.setParamAt(2 * count + 1 + n, part);
+        }
+        // Each part is on a line at least: fewer rows changed means a line
+        // gone meanwhile.
+        int tries = 0;
+        for (update.execute(); update.rowsAffected() < count; update.execute())
+            if (++tries == 3)
+                RaiseThreeTriesFailed(update.sql());
+    }
 }
 
 struct DrawnPart {
@@ -418,11 +493,41 @@ private:
     QHash<qint64, PartAccounts> m_accounts;
 };
 
+// The quantity of each part of the document, in the order of the parts'
+// keys (summed here, without a sort in the engine); with layers, the
+// stock-holding layers of those parts too, read by the same statement (a
+// line comes once for each layer of its part).
+std::vector<DrawnPart> documentParts(const CostedTables& tables, const QVariant& key, DocumentLayers* layers)
+{
+    DbQuery lines(dmMis->sqlConn,
+                  layers ? QStringLiteral("SELECT I.PART_ID, I.%1, I.%2, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY FROM %3 I"
+                                          " LEFT JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID AND C.QUANTITY > 0"
+                                          " WHERE I.%4 = :KEY")
+                               .arg(tables.quantity, tables.itemNo, tables.items, tables.itemKey)
+                         : QStringLiteral("SELECT PART_ID, %1 FROM %2 WHERE %3 = :KEY").arg(tables.quantity, tables.items, tables.itemKey));
+    prepared(lines).setParam(QStringLiteral("KEY"), key);
+    std::map<qint64, Money> quantities;
+    std::set<qint64> summed;
+    for (lines.open(); !lines.eof(); lines.next()) {
+        const qint64 part = lines.value(0).toLongLong();
+        if (!layers || summed.insert(lines.value(2).toLongLong()).second)
+            quantities[part] += moneyOf(lines.value(1));
+        if (layers && !lines.value(4).isNull())
+            layers->add(part, lines.value(3).toLongLong(),
+                        {lines.value(4).toLongLong(), moneyOf(lines.value(5)), moneyOf(lines.value(6))});
+    }
+    std::vector<DrawnPart> parts;
+    for (const auto& [part, quantity] : quantities)
+        parts.push_back({part, quantity});
+    return parts;
+}
+
 // Draws parts[from] and every following stock part of the same inventory
-// account; their entries appended to list, the parts drawn to costed.
-Money drawAccountParts(TdmMain& dm, PartFacts& facts, const std::vector<DrawnPart>& parts, size_t from, QString& list,
-                       qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts,
-                       DocumentLayers* layers = nullptr)
+// account; their entries appended to list, the parts drawn to costed. The
+// layers a part draws on are those of the document's read (when given) the
+// first time, read again after.
+Money drawAccountParts(TdmMain& dm, PartFacts& facts, LayerDraws& draws, DocumentLayers* layers, const std::vector<DrawnPart>& parts,
+                       size_t from, QString& list, qint64 drawing, qint64 account, QList<std::pair<qint64, Money>>* unitCosts)
 {
     Money total;
     for (size_t i = from; i < parts.size(); ++i) {
@@ -432,9 +537,8 @@ Money drawAccountParts(TdmMain& dm, PartFacts& facts, const std::vector<DrawnPar
             if (group == 3 || group == 4 || facts.inventory(drawn.part) != account)
                 continue;
         }
-        const std::optional<std::vector<Layer>> read = layers && costMethod() != Average ? layers->take(drawn.part, account)
-                                                                                        : std::nullopt;
-        const Money cost = read ? drawFromLayers(*read, drawn.quantity, drawn.part, account, drawing)
+        const std::optional<std::vector<Layer>> read = layers ? layers->take(drawn.part, account) : std::nullopt;
+        const Money cost = read ? drawFromLayers(draws, *read, drawn.quantity, drawn.part, account, drawing)
                                 : dm.DrawPartFromCostLayers(drawn.quantity, drawn.part, account, drawing);
         const Money unitCost = drawn.quantity.isZero() ? Money() : cost.dividedBy(drawn.quantity);
         list += partEntry(drawn.part, unitCost);
@@ -535,7 +639,8 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
         insertAverageDrawing(DrawingId, Part, InventAcc, row->cost);
         return row->cost.multipliedBy(Quantity);
     }
-    return drawFromLayers(stockLayers(Part, InventAcc, method == LastInFirstOut), Quantity, Part, InventAcc, DrawingId);
+    LayerDraws draws;
+    return drawFromLayers(draws, stockLayers(Part, InventAcc, method == LastInFirstOut), Quantity, Part, InventAcc, DrawingId);
 }
 
 Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& PartList, qint64 DrawingId, qint64 InventAcc)
@@ -549,7 +654,8 @@ Money TdmMain::DrawInventoryAccountPartsCost(ClientDataSet& Header, QString& Par
     if (parts.empty())
         return Money();
     PartFacts facts(*this, Header);
-    return drawAccountParts(*this, facts, parts, 0, PartList, DrawingId, InventAcc, nullptr);
+    LayerDraws draws;
+    return drawAccountParts(*this, facts, draws, nullptr, parts, 0, PartList, DrawingId, InventAcc, nullptr);
 }
 
 void TdmMain::SetItemCostId(const QString& TableName, const QString& KeyField, const QString& KeyValue, qint64 CostId)
@@ -579,26 +685,21 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     const CostedTables tables = costedTables(HeaderTable, ItemTable, keyField.fieldName(), QtyField);
     const QVariant keyValue = keyField.value();
 
-    // The quantity of each part, in the order of the parts' keys: summed
-    // here, without a sort in the engine.
-    DbQuery lines(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, %1 FROM %2 WHERE %3 = :KEY")
-                                      .arg(tables.quantity, tables.items, tables.itemKey));
-    prepared(lines).setParam(QStringLiteral("KEY"), keyValue);
-    std::map<qint64, Money> quantities;
-    for (lines.open(); !lines.eof(); lines.next())
-        quantities[lines.value(0).toLongLong()] += moneyOf(lines.value(1));
-    std::vector<DrawnPart> parts;
-    for (const auto& [part, quantity] : quantities)
-        parts.push_back({part, quantity});
+    const int method = costMethod();
+    std::optional<DocumentLayers> layers;
+    if (method != Average)
+        layers.emplace();
+    const std::vector<DrawnPart> parts = documentParts(tables, keyValue, layers ? &*layers : nullptr);
+    if (layers)
+        layers->order(method == LastInFirstOut);
 
     ClientDataSet& info = *cdsSoldPartCostInfo;
     if (!info.active())
         info.createDataSet();
     const qint64 drawing = NewCostDrawingId();
-    DbQuery itemCost(dmMis->sqlConn, QStringLiteral("UPDATE %1 SET COST = :COST WHERE %2 = :KEY AND PART_ID = :PART_ID")
-                                         .arg(tables.items, tables.itemKey));
+    QList<std::pair<qint64, Money>> itemCosts;
     QSet<qint64> costed;
-    std::optional<DocumentLayers> layers;
+    LayerDraws draws;
     PartFacts facts(*this, Header);
     bool drewAny = false;
     for (bool found = true; found;) {
@@ -615,17 +716,11 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
             if (accounts.inventory == 0 || info.locate(QStringLiteral("InventAcc"), accounts.inventory))
                 continue;
             QString list;
-            QList<std::pair<qint64, Money>> unitCosts;
-            if (!layers)
-                layers.emplace(tables.items, tables.itemKey, keyValue);
-            const Money total = drawAccountParts(*this, facts, parts, i, list, drawing, accounts.inventory, &unitCosts, &*layers);
-            for (const auto& [drawnPart, unitCost] : unitCosts) {
-                prepared(itemCost).setParam(QStringLiteral("KEY"), keyValue);
-                itemCost.setParam(QStringLiteral("PART_ID"), drawnPart);
-                itemCost.setParam(QStringLiteral("COST"), QVariant::fromValue(unitCost));
-                ExecuteChangingARow(itemCost);
-                costed.insert(drawnPart);
-            }
+            const qsizetype before = itemCosts.size();
+            const Money total = drawAccountParts(*this, facts, draws, layers ? &*layers : nullptr, parts, i, list, drawing,
+                                                 accounts.inventory, &itemCosts);
+            for (qsizetype n = before; n < itemCosts.size(); ++n)
+                costed.insert(itemCosts[n].first);
             info.appendRecord({QVariant::fromValue(total), accounts.inventory, accounts.saleCost, accounts.sale});
             drewAny = true;
             found = true;
@@ -633,6 +728,7 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     }
     if (!drewAny)
         return false;
+    writeItemCosts(tables, keyValue, itemCosts);
     if (DrawingId)
         *DrawingId = drawing;
     else

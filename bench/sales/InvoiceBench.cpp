@@ -57,6 +57,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace Firebird;
@@ -70,6 +71,9 @@ constexpr int Lines = 20;
 constexpr int Runs = 3;
 // The invoices posted: keys from 1,000,001 up, Postings a run.
 constexpr qint64 FirstPosted = 1000001;
+// The items' costs of up to this many parts in one statement, as the
+// posting writes them.
+constexpr int PartsAnItemCostUpdate = 16;
 
 // Categories of branch 1, one account each (the account's key is the
 // category's number).
@@ -198,7 +202,9 @@ struct PostedRows {
     QList<QVariantMap> links;
     QList<QVariantMap> history;
     QList<QVariantMap> drawings;
-    QList<QVariantMap> itemCosts;
+    // The items' costs by parts, up to PartsAnItemCostUpdate a statement:
+    // the count of parts and the values.
+    QList<std::pair<int, QVariantMap>> itemCosts;
     QVariantMap invoice;
 };
 
@@ -236,8 +242,17 @@ PostedRows postedRows(DbConnection& c, qint64 id)
     rows.history = rowsOf(c, QStringLiteral("SELECT * FROM CUST_TRANS_HISTORY WHERE SOURCE_ID = :ID AND SOURCE_TYPE = 23"), key);
     rows.drawings = rowsOf(c, QStringLiteral("SELECT * FROM INVENTORY_PART_COST_DRAWINGS WHERE ENTRY_ID = :COST"),
                            {{QStringLiteral("COST"), rows.invoice.value(QStringLiteral("COST_ID"))}});
-    rows.itemCosts = rowsOf(c, QStringLiteral("SELECT DISTINCT INVOICE_ID, PART_ID, COST FROM CUST_INV_ITEMS"
-                                              " WHERE INVOICE_ID = :ID AND COST IS NOT NULL"), key);
+    const QList<QVariantMap> costs = rowsOf(c, QStringLiteral("SELECT DISTINCT PART_ID, COST FROM CUST_INV_ITEMS"
+                                                              " WHERE INVOICE_ID = :ID AND COST IS NOT NULL"), key);
+    for (qsizetype from = 0; from < costs.size(); from += PartsAnItemCostUpdate) {
+        const int count = int(std::min<qsizetype>(PartsAnItemCostUpdate, costs.size() - from));
+        QVariantMap values{{QStringLiteral("KEY"), id}};
+        for (int n = 0; n < count; ++n) {
+            values.insert(QStringLiteral("P%1").arg(n), costs[from + n].value(QStringLiteral("PART_ID")));
+            values.insert(QStringLiteral("C%1").arg(n), costs[from + n].value(QStringLiteral("COST")));
+        }
+        rows.itemCosts.append({count, values});
+    }
     return rows;
 }
 
@@ -251,7 +266,6 @@ public:
           layer(fb, in, QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = QUANTITY - :QUANTITY WHERE ENTRY_ID = :COST_ENTRY_ID")),
           drawing(fb, in, QStringLiteral("INSERT INTO INVENTORY_PART_COST_DRAWINGS (ENTRY_ID, PART_ID, COST_ENTRY_ID, QUANTITY)"
                                          " VALUES (:ENTRY_ID, :PART_ID, :COST_ENTRY_ID, :QUANTITY)")),
-          itemCost(fb, in, QStringLiteral("UPDATE CUST_INV_ITEMS SET COST = :COST WHERE INVOICE_ID = :INVOICE_ID AND PART_ID = :PART_ID")),
           header(fb, in, QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, PERIOD_NO, FISCAL_YEAR, ENTERED_ON,"
                                         " DESCRIPTION, SOURCE_KEY, LEDGER_ID, SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR,"
                                         " BRANCH_ID, BR_DEP_ID, BR_DIV_ID, AUTO_REVERSE, POSTED, DEBIT_AMOUNT, CREDIT_AMOUNT)"
@@ -270,6 +284,8 @@ public:
           posted(fb, in, QStringLiteral("UPDATE CUST_INVOICES SET POSTED = :POSTED, RELEATED_REC_REF = :REF, EMPLOYEE_ID = :EMPLOYEE_ID,"
                                         " XCHNG_RATE = :XCHNG_RATE, COST_ID = :COST_ID WHERE INVOICE_ID = :ID"))
     {
+        for (int count = 1; count <= PartsAnItemCostUpdate; ++count)
+            itemCosts.push_back(std::make_unique<RawStatement>(fb, in, itemCostSql(count)));
     }
 
     void post(ITransaction* t, const PostedRows& rows)
@@ -285,8 +301,9 @@ public:
             drawing.bind(row);
             drawing.execute(t);
         }
-        for (const QVariantMap& row : rows.itemCosts) {
-            itemCost.bind(row);
+        for (const auto& [count, values] : rows.itemCosts) {
+            RawStatement& itemCost = *itemCosts[size_t(count - 1)];
+            itemCost.bind(values);
             itemCost.execute(t);
         }
         header.bind(rows.voucher);
@@ -310,7 +327,19 @@ public:
     }
 
 private:
-    RawStatement take, lines, layer, drawing, itemCost, header, item, link, history, customerBalance, posted;
+    static QString itemCostSql(int count)
+    {
+        QStringList cases, parts;
+        for (int n = 0; n < count; ++n) {
+            cases << QStringLiteral("CAST(:P%1 AS BIGINT), CAST(:C%1 AS NUMERIC(18,4))").arg(n);
+            parts << QStringLiteral(":P%1").arg(n);
+        }
+        return QStringLiteral("UPDATE CUST_INV_ITEMS SET COST = DECODE(PART_ID, %1) WHERE INVOICE_ID = :KEY AND PART_ID IN (%2)")
+            .arg(cases.join(QStringLiteral(", ")), parts.join(QStringLiteral(", ")));
+    }
+
+    RawStatement take, lines, layer, drawing, header, item, link, history, customerBalance, posted;
+    std::vector<std::unique_ptr<RawStatement>> itemCosts;
 };
 
 // What both books hold after the postings: voucher items, their turnover,

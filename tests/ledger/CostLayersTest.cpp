@@ -256,3 +256,55 @@ TEST_F(CostLayers, ADocumentDrawsItsPartsInTheMethodsOrderFromTheirAccountOnly)
         EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COST_DRAWINGS")).value<Money>(), money("8"));
     }
 }
+
+TEST_F(CostLayers, EveryLineOfADocumentOfManyPartsGetsItsPartsUnitCost)
+{
+    TdmMain& dm = book.dm();
+    book.addCategory(1300, QStringLiteral("Inventory"), 1);
+    const qint64 inventory = book.addAccount(1300, 1);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 1300,"
+                                       " VEND_PART_SALE_COST_ACC = 1300, SERVICE_SALE_ACC = 1300"));
+    useMethod(2);
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENTS (SHIPMENT_ID, ORDER_ID, PERIOD, FISCAL_YEAR, ORIGINATOR, BRANCH_ID)"
+                                       " VALUES (41, 1, '2019-01-31', 43466, 1, 1)"));
+    // Parts 101 to 133, more than one statement sets the costs of: each a
+    // layer of 10 at a cost of its own, then one of 10 at 1 more; on the
+    // shipment three of each, the last part on a second line too.
+    constexpr int First = 101;
+    constexpr int Last = 133;
+    for (int part = First; part <= Last; ++part) {
+        book.conn().execute(QStringLiteral("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (%1, 'Part', 1)").arg(part));
+        book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, %1, %1, 3)")
+                                .arg(part));
+    }
+    book.conn().execute(QStringLiteral("INSERT INTO SHIPMENT_ITEMS (SHIPMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (41, 1, %1, 9)").arg(Last));
+    book.reloadLedger();
+    for (int part = First; part <= Last; ++part) {
+        dm.AddPartToCostLayers(Money::fromRaw(part * 100), money("10"), part, inventory);
+        dm.AddPartToCostLayers(Money::fromRaw(part * 100) + money("1"), money("10"), part, inventory);
+    }
+    ClientDataSet header;
+    shipmentHeader(header);
+    dm.cdsSoldPartCostInfo->createDataSet();
+
+    EXPECT_TRUE(dm.DrawSoldPartsFromCostLayers(QStringLiteral("SHIPMENTS"), QStringLiteral("SHIPMENT_ITEMS"), header,
+                                               QStringLiteral("QUANTITY")));
+    // The last part: 12 drawn, 10 at its cost and 2 at 1 more.
+    Money total;
+    for (int part = First; part <= Last; ++part) {
+        const Money unit = Money::fromRaw(part * 100);
+        const Money cost = part == Last ? unit.multipliedBy(10) + (unit + money("1")).multipliedBy(2) : unit.multipliedBy(3);
+        const Money expected = part == Last ? cost.dividedBy(money("12")) : unit;
+        total += cost;
+        EXPECT_EQ(book.value(QStringLiteral("SELECT MIN(COST) FROM SHIPMENT_ITEMS WHERE PART_ID = %1").arg(part)).value<Money>(), expected)
+            << part;
+        EXPECT_EQ(book.value(QStringLiteral("SELECT MAX(COST) FROM SHIPMENT_ITEMS WHERE PART_ID = %1").arg(part)).value<Money>(), expected)
+            << part;
+    }
+    EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COST_DRAWINGS")).value<Money>(),
+              money("3").multipliedBy(Last - First) + money("12"));
+    EXPECT_EQ(book.value(QStringLiteral("SELECT SUM(QUANTITY) FROM INVENTORY_PART_COSTS")).value<Money>(),
+              money("20").multipliedBy(Last - First + 1) - money("3").multipliedBy(Last - First) - money("12"));
+    ASSERT_EQ(dm.cdsSoldPartCostInfo->recordCount(), 1);
+    EXPECT_EQ(dm.cdsSoldPartCostInfo->fieldByName(QStringLiteral("Cost")).asMoney(), total);
+}
