@@ -531,9 +531,15 @@ void SetDatePickerFormats(QWidget* Form)
         if (auto* picker = qobject_cast<TDBDateTimePicker*>(widget)) {
             if (picker->kind() == TDBDateTimePicker::Kind::Date)
                 picker->setFormat(Globals::ShortDateFormat);
-        } else if (auto* edit = qobject_cast<QDateTimeEdit*>(widget);
-                   edit && !(edit->displayedSections() & QDateTimeEdit::TimeSections_Mask)) {
-            edit->setDisplayFormat(Globals::ShortDateFormat);
+        } else if (auto* edit = qobject_cast<QDateTimeEdit*>(widget)) {
+            // Read as the grids and reports write it, "31-12-2024" from its
+            // left: an editor takes its sections in the reverse order when
+            // it is given its format while right to left ("2024-12-31").
+            const QString format = edit->displayedSections() & QDateTimeEdit::TimeSections_Mask
+                                       ? edit->displayFormat()
+                                       : Globals::ShortDateFormat;
+            keepLeftToRight(edit);
+            edit->setDisplayFormat(format);
         }
     }
 }

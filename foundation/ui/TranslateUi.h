@@ -73,7 +73,8 @@ void ApplyArabicFontToTree(QWidget* Control);
 // The same walk, setting only the family ArabicFontFamily().
 void SetArabicFontNameToTree(QWidget* Control);
 // Every date picker of the form (a date-time editor that shows no time)
-// shows Globals::ShortDateFormat.
+// shows Globals::ShortDateFormat; every date-time editor reads left to
+// right, also on a right-to-left form.
 void SetDatePickerFormats(QWidget* Form);
 // The form's title and tool tip, then the texts of every widget and action
 // of the form (above), to Arabic or back to English. Fonts are not touched.

@@ -67,8 +67,11 @@ void alignOnLeadingSide(QWidget* widget)
 // follows too (a switch to left to right leaves the widget as it is).
 class LeftToRightKeeper : public QObject {
 public:
+    static inline const QString Name = QStringLiteral("leftToRightKeeper");
+
     explicit LeftToRightKeeper(QWidget* widget) : QObject(widget), m_widget(widget)
     {
+        setObjectName(Name);
         widget->installEventFilter(this);
         if (qobject_cast<QLabel*>(widget) && widget->parentWidget())
             widget->parentWidget()->installEventFilter(this);
@@ -94,7 +97,8 @@ void keepLeftToRight(QWidget* widget)
 {
     alignOnLeadingSide(widget);
     widget->setLayoutDirection(Qt::LeftToRight);
-    new LeftToRightKeeper(widget);
+    if (!widget->findChild<QObject*>(LeftToRightKeeper::Name, Qt::FindDirectChildrenOnly))
+        new LeftToRightKeeper(widget);
 }
 
 namespace {

@@ -15,7 +15,8 @@ void switchLayoutDirection(QWidget* window, bool rightToLeft);
 // The widget (a path, an address) stays left to right whatever direction
 // its window takes later, so that its text reads in its own order and
 // starts at its left inside a right-to-left window; a label's text stands
-// on the window's leading side, beside its caption.
+// on the window's leading side, beside its caption. Asked again for the
+// same widget, it only turns it back.
 void keepLeftToRight(QWidget* widget);
 
 // The view's column (lines of data, codes) reads left to right also when

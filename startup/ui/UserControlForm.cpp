@@ -18,13 +18,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QFontMetricsF>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 using Globals::ConfigRec;
 using StartupMessages::translated;
 
 namespace {
+// The room a line edit leaves on each side of its text inside its contents.
+constexpr int LineEditTextMargin = 2;
+
 QLineEdit* edit(const char* name, bool password = false)
 {
     auto* line = new QLineEdit;
@@ -32,6 +39,21 @@ QLineEdit* edit(const char* name, bool password = false)
     if (password)
         line->setEchoMode(QLineEdit::Password);
     return line;
+}
+
+// The box is made wide enough to show its hint whole, in the font and
+// language it has now: what the style keeps for its frame and margins
+// beside the hint's width.
+void showWholePlaceholder(QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    const int around = option.rect.width() - edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width()
+                       + margins.left() + margins.right() + 2 * LineEditTextMargin;
+    const int hint = int(std::ceil(QFontMetricsF(edit.font()).horizontalAdvance(edit.placeholderText())));
+    edit.setMinimumWidth(hint + around);
 }
 
 QString employeeField(TdmMis& dm, const char* name)
@@ -137,6 +159,7 @@ void TfmUserControl::showEvent(QShowEvent* event)
         AccessControl::MayChangeRights() && !m_dm.DbAdminPasWrd.isEmpty()
             ? translated("Empty: the administrator's password of this session")
             : QString());
+    showWholePlaceholder(*edAdminPasWrd);
 }
 
 void TfmUserControl::hideEvent(QHideEvent* event)

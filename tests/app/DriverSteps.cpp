@@ -10,9 +10,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -582,6 +585,53 @@ QString rowCut(QComboBox& box)
     return fitsBox(box, longest) ? QString() : longest;
 }
 
+// The hint of an empty line edit shows whole: the box's font elides
+// nothing of it within the room its contents leave for text (the style's
+// contents less the text margins and two pixels on each side).
+bool hintFits(QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QMargins margins = edit.textMargins();
+    const int room =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() - margins.left() - margins.right() - 4;
+    return edit.fontMetrics().elidedText(edit.placeholderText(), Qt::ElideRight, room) == edit.placeholderText();
+}
+
+// A date or time box that shows its day right of its year, or its hour
+// right of its minutes ("2024-12-31" for 31-12-2024, as a right-to-left
+// box turns it): the grids and reports write them from the left.
+bool readsMirrored(QDateTimeEdit& box)
+{
+    auto* text = box.findChild<QLineEdit*>();
+    if (!text || box.sectionCount() < 2)
+        return false;
+    // Where each section's text starts in the box's text, in its order.
+    QHash<int, qsizetype> starts;
+    qsizetype from = 0;
+    for (int i = 0; i < box.sectionCount(); ++i) {
+        const QDateTimeEdit::Section section = box.sectionAt(i);
+        from = text->text().indexOf(box.sectionText(section), from);
+        if (from < 0)
+            return false;
+        starts.insert(section, from);
+        from += box.sectionText(section).size();
+    }
+    const auto shownAt = [text](qsizetype position) {
+        const int kept = text->cursorPosition();
+        text->setCursorPosition(int(position) + 1);
+        const int x = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        text->setCursorPosition(kept);
+        return x;
+    };
+    const auto rightOf = [&](QDateTimeEdit::Section first, QDateTimeEdit::Section last) {
+        return starts.contains(first) && starts.contains(last) && shownAt(starts[first]) > shownAt(starts[last]);
+    };
+    return rightOf(QDateTimeEdit::DaySection, QDateTimeEdit::YearSection)
+           || rightOf(QDateTimeEdit::HourSection, QDateTimeEdit::MinuteSection);
+}
+
 // The rows a grid shows whole.
 int wholeRows(QTableView& view)
 {
@@ -1064,6 +1114,14 @@ void DriverSteps::poll()
                     const QString cut = rowCut(*box);
                     if (!cut.isEmpty())
                         write(QStringLiteral("narrow\t%1: %2").arg(box->objectName(), oneLine(cut)));
+                }
+                for (QLineEdit* edit : shownChildren<QLineEdit>(window)) {
+                    if (edit->text().isEmpty() && !edit->placeholderText().isEmpty() && !hintFits(*edit))
+                        write(QStringLiteral("narrow\t%1: %2").arg(edit->objectName(), oneLine(edit->placeholderText())));
+                }
+                for (QDateTimeEdit* box : shownChildren<QDateTimeEdit>(window)) {
+                    if (readsMirrored(*box))
+                        write(QStringLiteral("mirrored\t%1: %2").arg(box->objectName(), box->text()));
                 }
             });
         m_reason = QStringLiteral("no such window");

@@ -28,10 +28,11 @@ void look(Road& road, const QString& window, const QString& picture)
 class RightsWindowsRoad : public ::testing::TestWithParam<Language> {};
 
 // The sample manager opens Administration, Access, Authority and looks at
-// each of its pages, then Security; then Branch wide accounts of Jeddah and
-// the branch editor, each of their pages, each window left unchanged with
-// no question. Every window shows its buttons whole, and on the Arabic road
-// no English.
+// each of its pages, then Security; then the operating settings, whose
+// entry dates read day first from the left as the grids write them; then
+// Branch wide accounts of Jeddah and the branch editor, each of their
+// pages, each window left unchanged with no question. Every window shows
+// its buttons whole, and on the Arabic road no English.
 TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
 {
     Road road(GetParam());
@@ -56,6 +57,14 @@ TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
     road.waitWindow(QStringLiteral("fmDbUserManagement"));
     look(road, QStringLiteral("fmDbUserManagement"), QStringLiteral("db-users"));
     road.click(QStringLiteral("Close"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Application"));
+    road.click(QStringLiteral("Operating"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    look(road, QStringLiteral("fmHost"), QStringLiteral("operating-settings"));
+    road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Setup"));
     road.click(QStringLiteral("Configuration"));
@@ -87,6 +96,8 @@ TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
     road.waitWindow(QStringLiteral("fmJcMain"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
+    // The operating settings' entry dates read as the grids write them.
+    EXPECT_EQ(road.mirroredDates(), QStringList());
     // The sample Jeddah branch's document prefixes are its data, in Latin letters.
     if (road.arabic())
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("JIN JOF JPO JRQ JDN JPU JPJ")}), QStringList());
@@ -383,7 +394,8 @@ class DbUserRoad : public ::testing::TestWithParam<Language> {};
 // Administration, Access, Security: Layla picked, Modify User, the user
 // control window closed without a request: her login is left as it was and
 // the window says so. James (who has no login) picked, New User, his login
-// and password typed, Add user, Yes: the request is done, and the window
+// and password typed (the administrator's password box shows its whole
+// hint), Add user, Yes: the request is done, and the window
 // shows his login and a hidden password. James, never granted access, tries
 // to log in: the engine's refusal is shown in the road's language and the
 // manager stays logged in. The book holds James's login with a password,
@@ -443,6 +455,8 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
                   "SELECT EMPLOYEE_ID, UPPER(TRIM(USER_ID)), IIF(COALESCE(PASWRD, '') = '', 'none', 'set') FROM EMPLOYEES"
                   " WHERE EMPLOYEE_ID IN (4, 5) ORDER BY EMPLOYEE_ID"))),
               "4 LAYLA none\n5 JAMES set");
+    // The administrator's password box shows its hint whole.
+    EXPECT_EQ(road.narrowBoxes(), QStringList());
     if (road.arabic())
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("SYSDBA LocalHost")}), QStringList());
 }

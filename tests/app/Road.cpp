@@ -581,6 +581,11 @@ QStringList Road::narrowBoxes() const
     return loggedTexts(QStringLiteral("narrow"));
 }
 
+QStringList Road::mirroredDates() const
+{
+    return loggedTexts(QStringLiteral("mirrored"));
+}
+
 QStringList Road::loggedTexts(const QString& kind) const
 {
     QStringList texts;

@@ -78,7 +78,8 @@ public:
     void read(const QString& field);
     // The window's texts with Latin letters, for latinTexts(); those with
     // Arabic letters, for arabicTexts(); its drop-down lists too narrow for
-    // their longest row, for narrowBoxes().
+    // their longest row and its cut hints, for narrowBoxes(); its date and
+    // time boxes turned right to left, for mirroredDates().
     void readLatin(const QString& window);
     // The window's place on the screen, for places(); the rows a grid shows
     // whole and the columns it cuts, for gridView().
@@ -165,8 +166,12 @@ public:
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;
     QStringList arabicTexts() const;
-    // "box: its longest row" of each drop-down list too narrow to show it.
+    // "box: its longest row" of each drop-down list too narrow to show it,
+    // "box: its hint" of each empty line edit that cuts its hint.
     QStringList narrowBoxes() const;
+    // "box: its text" of each date or time box that shows its day right of
+    // its year or its hour right of its minutes.
+    QStringList mirroredDates() const;
     // "x y" of each readPlace() of the window; {rows, cut columns} of the
     // grid's last measure().
     QStringList places(const QString& window) const;

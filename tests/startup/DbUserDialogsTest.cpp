@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <gtest/gtest.h>
 
 using Globals::ConfigRec;
@@ -259,6 +262,37 @@ TEST_F(DbUserDialogsTest, TheDialogsShowInArabic)
     for (QDialog* form : std::initializer_list<QDialog*>{&management, &authority, &userControl})
         expectArabicAndBack(form, {QStringLiteral("LocalHost")});
     none->verifyFinished();
+}
+
+// The hint of the administrator's password box shows whole in both
+// languages: the box's font elides nothing of it within the room its
+// contents leave for text (the style's contents less the text margins and
+// the two pixels a line edit keeps on each side).
+TEST_F(DbUserDialogsTest, TheAdministratorPasswordHintShowsWhole)
+{
+    const auto hintFits = [](const QLineEdit& box) {
+        QStyleOptionFrame option;
+        option.initFrom(&box);
+        option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+        const QMargins margins = box.textMargins();
+        const int room = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box).width() - margins.left()
+                         - margins.right() - 4;
+        return box.fontMetrics().elidedText(box.placeholderText(), Qt::ElideRight, room) == box.placeholderText();
+    };
+    for (const bool arabic : {false, true}) {
+        if (arabic)
+            book.startArabic();
+        ScopedDialogScript none;
+        TfmUserControl form(dm());
+        form.Prepare(1, 1);
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form.edAdminPasWrd->placeholderText().isEmpty());
+        EXPECT_EQ(form.edAdminPasWrd->placeholderText().contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))), arabic);
+        EXPECT_TRUE(hintFits(*form.edAdminPasWrd))
+            << form.edAdminPasWrd->placeholderText().toStdString() << " in " << form.edAdminPasWrd->width();
+        none->verifyFinished();
+    }
 }
 
 // On a book of the test server, where the server keeps its users.

@@ -1,4 +1,5 @@
 #include "foundation/ApplicData.h"
+#include "foundation/Globals.h"
 #include "foundation/DictionaryFormat.h"
 #include "foundation/QtTranslations.h"
 #include "foundation/Translate.h"
@@ -15,6 +16,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -461,4 +463,74 @@ TEST_F(TranslateUiTest, ACaptionTakesTheSenseItsScreenNames)
             EXPECT_EQ(c.text(), arabic ? c.arabic : c.english) << c.what << (arabic ? " in Arabic" : " in English");
     }
     EXPECT_EQ(FindCaptionText(QStringLiteral("سعر الصرف"), false), QStringLiteral("Rate"));
+}
+
+// Dates and times on a right-to-left form read as the grids and the printed
+// reports write them, "17-12-2026" from the box's left: the day at the left
+// of the year, the hour at the left of the minutes; shown again after a
+// switch back to English and to Arabic, the same.
+TEST_F(TranslateUiTest, DateAndTimeBoxesReadFromTheirLeftOnAnArabicForm)
+{
+    class TfmDates : public QWidget, public FormLanguage {
+    public:
+        TfmDates()
+        {
+            auto* layout = new QVBoxLayout(this);
+            layout->addWidget(dtpDate);
+            layout->addWidget(dtpTime);
+            dtpTime->setDisplayFormat(QStringLiteral("HH:mm"));
+            dtpDate->setDate(QDate(2026, 12, 17));
+            dtpTime->setTime(QTime(9, 45));
+        }
+        QDateEdit* dtpDate = new QDateEdit;
+        QDateTimeEdit* dtpTime = new QDateTimeEdit;
+
+    protected:
+        void showEvent(QShowEvent* event) override
+        {
+            QWidget::showEvent(event);
+            onShow(this, event);
+        }
+        void customEvent(QEvent* event) override
+        {
+            if (!handleEvent(this, event))
+                QWidget::customEvent(event);
+        }
+    };
+    // Whether the box shows the first part left of the last, wherever its
+    // text holds them.
+    const auto readsFromTheLeft = [](QDateTimeEdit* box, const QString& first, const QString& last) {
+        auto* text = box->findChild<QLineEdit*>();
+        const auto shownAt = [text](qsizetype position) {
+            text->setCursorPosition(int(position) + 1);
+            return text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        return shownAt(text->text().indexOf(first)) < shownAt(text->text().indexOf(last));
+    };
+    TfmDates form;
+    const QString before = Globals::ShortDateFormat;
+    Globals::ShortDateFormat = QStringLiteral("dd-MM-yyyy");
+    const auto restore = qScopeGuard([&before] { Globals::ShortDateFormat = before; });
+    const struct {
+        const char* what;
+        QDateTimeEdit* box;
+        QString first, last;
+    } boxes[] = {
+        {"date", form.dtpDate, QStringLiteral("17"), QStringLiteral("2026")},
+        {"time", form.dtpTime, QStringLiteral("09"), QStringLiteral("45")},
+    };
+    for (const char* showing : {"first shown", "shown again"}) {
+        form.show();
+        ASSERT_TRUE(form.FormLanguageIsArabic);
+        ASSERT_EQ(form.layoutDirection(), Qt::RightToLeft);
+        for (const auto& b : boxes)
+            EXPECT_TRUE(readsFromTheLeft(b.box, b.first, b.last)) << b.what << " " << showing << ": " << b.box->text().toStdString();
+        ArabicMode = false;
+        sendFrameMessage(&form, RESET_FORM_LANGUAGE, 1);
+        ASSERT_FALSE(form.FormLanguageIsArabic);
+        for (const auto& b : boxes)
+            EXPECT_TRUE(readsFromTheLeft(b.box, b.first, b.last)) << b.what << " in English: " << b.box->text().toStdString();
+        form.hide();
+        ArabicMode = true;
+    }
 }
