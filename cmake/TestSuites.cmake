@@ -8,6 +8,8 @@
 # its time waiting for another process (a road waits for the real program's
 # windows and uses about a fifth of a core), and runs beside the suites that
 # keep the cores busy. CTest run without that file ignores the cores.
+# ORBLEK_TEST_LAUNCHER, when set as CTest runs, is a command put before every
+# suite's program (scripts/testcost.sh records each suite's processor time).
 #   orblek_add_test_suites(target [WAITING] LABELS ... ENVIRONMENT ...)
 function(orblek_add_test_suites target)
     cmake_parse_arguments(ARG "WAITING" "" "LABELS;ENVIRONMENT" ${ARGN})
@@ -21,6 +23,7 @@ set(orblek_program \"$<TARGET_FILE:${target}>\")
 if(NOT EXISTS \"\${orblek_program}\")
     add_test(${target}_NOT_BUILT \"${target}_NOT_BUILT\")
 else()
+    separate_arguments(orblek_launcher UNIX_COMMAND \"\$ENV{ORBLEK_TEST_LAUNCHER}\")
     execute_process(COMMAND \"\${orblek_program}\" --gtest_list_tests
         WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT 60
         OUTPUT_VARIABLE orblek_list ERROR_VARIABLE orblek_errors RESULT_VARIABLE orblek_result)
@@ -38,7 +41,7 @@ else()
                 continue()
             endif()
             string(REGEX REPLACE \"\\\\..*$\" \"\" orblek_suite \"\${orblek_line}\")
-            add_test(\"\${orblek_suite}\" \"\${orblek_program}\" \"--gtest_filter=\${orblek_suite}.*\")
+            add_test(\"\${orblek_suite}\" \${orblek_launcher} \"\${orblek_program}\" \"--gtest_filter=\${orblek_suite}.*\")
             set_tests_properties(\"\${orblek_suite}\" PROPERTIES
                 WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\"
                 LABELS \"${ARG_LABELS}\" ENVIRONMENT \"${ARG_ENVIRONMENT}\" ${cores})

@@ -31,6 +31,11 @@ fbserver_make_root() {
     # without this line both would use the system's.
     printf 'RemoteBindAddress = 127.0.0.1\nRemoteServicePort = %s\nIpcName = ORBLEK_TEST_%s\nSecurityDatabase = %s\n' \
         "$port" "$port" "$root/security3.fdb" >>"$root/firebird.conf"
+    # A small page cache per database, as the embedded engine of the run has
+    # (scripts/testrun.sh): the server opens a fresh book for nearly every
+    # test, and allocating and clearing the machine's default cache each
+    # time was a tenth of its processor time.
+    echo 'DefaultDbCachePages = 256' >>"$root/firebird.conf"
     printf 'security.db = %s/security3.fdb\n{\n\tRemoteAccess = false\n}\n' "$root" >"$root/databases.conf"
     ln -s "$FB_CONF/plugins.conf" "$FB_CONF/fbintl.conf" "$root/"
     ln -s "$FB_LIB/firebird.msg" "$FB_LIB/intl" "$FB_LIB/plugins" "$FB_LIB/UDF" "$root/"
