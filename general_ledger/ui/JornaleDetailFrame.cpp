@@ -639,10 +639,8 @@ bool TfrJornaleDetail::eventFilter(QObject* watched, QEvent* event)
                 ShowAmountEditor(key->text());
                 return true;
             }
-        } else if (type == QEvent::FocusIn) {
-            GetGridCurRowColor(*itemsGrid);
         } else if (type == QEvent::FocusOut) {
-            SaveGridCurRowColor(*itemsGrid);
+            KeepGridColoursAroundCurRow(*itemsGrid);
         }
         return false;
     }

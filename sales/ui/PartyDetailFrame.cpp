@@ -271,12 +271,9 @@ bool TPartyDetailFrame::eventFilter(QObject* watched, QEvent* event)
             static_cast<DBLookupComboBox*>(watched)->hidePopup();
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn) {
-        if (auto* g = qobject_cast<DBGrid*>(watched))
-            GetGridCurRowColor(*g);
     } else if (event->type() == QEvent::FocusOut) {
         if (auto* g = qobject_cast<DBGrid*>(watched))
-            SaveGridCurRowColor(*g);
+            KeepGridColoursAroundCurRow(*g);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,20 +1,33 @@
 #include "startup/ui/GridRowColors.h"
 
-#include "startup/MisDm.h"
+#include "startup/RowColours.h"
 
 #include <QStyleOptionViewItem>
+
+#include <unordered_map>
 
 namespace {
 // Colour 1 cream, colour 0 money green.
 const QColor Cream(0xFF, 0xFB, 0xF0);
 const QColor MoneyGreen(0xC0, 0xDC, 0xC0);
+
+// Each grid's own colours, dropped with the grid: a grid never takes the
+// colours another grid gave its record numbers.
+RowColours& coloursOf(DBGrid& grid)
+{
+    static std::unordered_map<const DBGrid*, RowColours> colours;
+    const auto [place, added] = colours.try_emplace(&grid);
+    if (added) {
+        const DBGrid* key = &grid;
+        QObject::connect(&grid, &QObject::destroyed, [key] { colours.erase(key); });
+    }
+    return place->second;
+}
 }
 
 void AlternatingDrawColumnCell(DBGrid& grid, DBGrid::DrawCell& cell)
 {
-    int tag = grid.tag();
-    const int color = dmMis->GridRowColor(tag, cell.recNo);
-    grid.setTag(tag);
+    const int color = AlternatingRowLook(grid, cell.recNo);
     if (!cell.state.testFlag(DBGrid::DrawState::Selected))
         cell.option.backgroundBrush = color == 1 ? Cream : MoneyGreen;
     grid.defaultDrawColumnCell(cell);
@@ -22,21 +35,11 @@ void AlternatingDrawColumnCell(DBGrid& grid, DBGrid::DrawCell& cell)
 
 int AlternatingRowLook(DBGrid& grid, int recNo)
 {
-    int tag = grid.tag();
-    const int color = dmMis->GridRowColor(tag, recNo);
-    grid.setTag(tag);
-    return color;
+    grid.setTag(recNo);
+    return coloursOf(grid).colour(recNo);
 }
 
-bool SaveGridCurRowColor(DBGrid& grid)
+void KeepGridColoursAroundCurRow(DBGrid& grid)
 {
-    return dmMis->SaveGridCurRowColor(grid.objectName(), grid.tag());
-}
-
-bool GetGridCurRowColor(DBGrid& grid)
-{
-    int tag = grid.tag();
-    const bool result = dmMis->GetGridCurRowColor(grid.objectName(), tag);
-    grid.setTag(tag);
-    return result;
+    coloursOf(grid).keepAround(grid.tag());
 }
