@@ -186,12 +186,19 @@ QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, co
     return taken;
 }
 
-// Another connection holds the row (a lock conflict), or made the missing
-// row at the same moment (a duplicate of the new row's key): the request
-// is tried again, and sees that connection's work once it is committed.
+// The engine's "no current record for fetch operation": an update of the
+// KEYS row that waited for another connection's change of it, which was then
+// undone, can lose the row it was to update. Nothing of the request is kept.
+constexpr int NoCurrentRecord = 335544348;
+
+// Another connection holds the row (a lock conflict), made the missing row
+// at the same moment (a duplicate of the new row's key), or undid its change
+// of the row while this request waited for it: the request is tried again
+// and sees that connection's work once it is committed.
 bool worthRetrying(const DbError& error)
 {
-    return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation;
+    return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation
+        || error.engineCode() == NoCurrentRecord;
 }
 
 template <typename Take>

@@ -655,12 +655,6 @@ public:
     // name column), qMainLang's statement set per table.
     SqlDataSet* qMainLang = nullptr;
     ClientDataSet* cdsMainLang = nullptr;
-    // Grid row colours: the colour of each row of the grid being drawn
-    // (RowNo, Color), the grids whose colours were saved (GridNo, Name,
-    // SelectedRow) and their saved rows (GridNo, RowNo, Color).
-    ClientDataSet* cdsGridRows = nullptr;
-    ClientDataSet* cdsGrids = nullptr;
-    ClientDataSet* cdsSavedRows = nullptr;
 
     // Appends to Dist a row with each data field taken from Src's field of
     // the same name, and posts it.
@@ -705,22 +699,8 @@ public:
     // handler. A value that does not fit its field ends the import before
     // any row is added (startup/PastedRows.h).
     void ImportFromClip(ClientDataSet& aCds, const QString& TblName, bool SkipKey);
-    // Grid row colours (0 or 1) that stay with their rows while the user
-    // scrolls: the colour of record recNo drawn in a grid whose last drawn
-    // record is gridTag (updated).
-    int GridRowColor(int& gridTag, int recNo);
-    // Keeps the colours around the current row of the grid (left), and puts
-    // them back (entered); gridTag is the grid's last drawn record.
-    bool SaveGridCurRowColor(const QString& gridName, int gridTag);
-    bool GetGridCurRowColor(const QString& gridName, int& gridTag);
 
 private:
-    // The record the last colour was given to, and that colour: the other
-    // cells of its row ask next. A row keeps its colour until the colours
-    // are put back (GetGridCurRowColor).
-    int m_colouredRecNo = -1;
-    int m_lastColour = 0;
-    int rowColour(int& gridTag, int recNo);
     void SetUpBilingualLists();
     void SetUpListLookups();
     void SetUpStartupHolders();

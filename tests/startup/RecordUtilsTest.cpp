@@ -203,41 +203,4 @@ TEST_F(RecordUtilsTest, ATableTheUserMayNotOpenIsToldOnceAndLoggedOnce)
     script->verifyFinished();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ERROR_LOG WHERE TABLES = 'NO_SUCH_TABLE'")), 1);
 }
-
-TEST_F(RecordUtilsTest, GridRowsKeepTheirColoursWhileTheUserScrolls)
-{
-    int tag = 0;
-    const auto draw = [&](int recNo) { return mis().GridRowColor(tag, recNo); };
-    EXPECT_EQ(draw(1), 0);
-    EXPECT_EQ(draw(1), 0);   // the same row again
-    EXPECT_EQ(draw(2), 1);
-    EXPECT_EQ(draw(3), 0);
-    EXPECT_EQ(draw(10), 1);   // after row 3 in row order
-    EXPECT_EQ(draw(5), 1);    // between 3 and 10: the other colour than row 3
-    EXPECT_EQ(draw(2), 1);
-    EXPECT_EQ(tag, 2);
-
-    mis().SaveGridCurRowColor(QStringLiteral("gridAccounts"), tag);
-    int otherTag = 0;
-    mis().GetGridCurRowColor(QStringLiteral("gridVouchers"), otherTag);   // another grid: no colours yet
-    EXPECT_EQ(draw(7), 0);
-    mis().GetGridCurRowColor(QStringLiteral("gridAccounts"), tag);
-    EXPECT_EQ(tag, 2);
-    EXPECT_EQ(draw(3), 0);
-    EXPECT_EQ(draw(10), 1);
-}
-
-// The colours put back for another grid replace all there were, also that
-// of the row drawn last, whose cells ask one after another.
-TEST_F(RecordUtilsTest, ColoursPutBackReplaceThoseOfTheRowDrawnLast)
-{
-    int tag = 0;
-    const auto draw = [&](int recNo) { return mis().GridRowColor(tag, recNo); };
-    EXPECT_EQ(draw(1), 0);
-    EXPECT_EQ(draw(2), 1);
-    EXPECT_EQ(draw(2), 1);
-    mis().GetGridCurRowColor(QStringLiteral("gridNeverLeft"), tag);
-    EXPECT_EQ(draw(2), 0); // the first row coloured again
-    EXPECT_EQ(tag, 2);
-}
 }
