@@ -111,7 +111,7 @@ TEST_F(MailConfigTest, TheCompanyServerIsTypedSavedInBothStoresAndBecomesCurrent
 
     script->expect({DialogKind::Error, u"'' is not a valid integer value"_s}); // the POP port is empty
     form.btnSaveServerInfo->click();
-    EXPECT_FALSE(ApplicData::SettingsStore().keyExists(Section, u"CurUsedEmail"_s)); // nothing written
+    EXPECT_FALSE(ApplicData::SettingsStore().keyExists(MailConfig::Section, u"CurUsedEmail"_s)); // nothing written
     EXPECT_TRUE(form.btnSaveServerInfo->isEnabled());
 
     form.edPopPort->setText(u"995"_s);
