@@ -54,10 +54,10 @@ protected:
     void save(const QList<std::pair<QString, QString>>& values)
     {
         for (const auto& [key, value] : values)
-            ApplicData::SettingsStore().writeString(Section, key, value);
+            ApplicData::SettingsStore().writeString(MailConfig::Section, key, value);
     }
-    QString stored(const QString& key) { return ApplicData::SettingsStore().readString(Section, key); }
-    QString mirrored(const QString& key) { return ApplicData::SettingsIniFile().readString(Section, key); }
+    QString stored(const QString& key) { return ApplicData::SettingsStore().readString(MailConfig::Section, key); }
+    QString mirrored(const QString& key) { return ApplicData::SettingsIniFile().readString(MailConfig::Section, key); }
 
     FoundationTestHome home;
 };
