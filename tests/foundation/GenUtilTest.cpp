@@ -16,7 +16,7 @@ using namespace GenUtil;
 using namespace Qt::StringLiterals;
 
 namespace {
-Money amount(const char* invariantText)
+Money invariantAmount(const char* invariantText)
 {
     Money m;
     EXPECT_TRUE(Money::tryParse(QString::fromLatin1(invariantText), m)) << invariantText;
@@ -199,7 +199,7 @@ TEST(GenUtilWords, AmountWithCents)
                            "Hundred Ninety Six and 0/100"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NumberToWordsWithCents(QString::fromLatin1(c.suffix), amount(c.value)),
+        EXPECT_EQ(NumberToWordsWithCents(QString::fromLatin1(c.suffix), invariantAmount(c.value)),
                   QString::fromLatin1(c.words))
             << c.value;
 }
@@ -213,14 +213,14 @@ TEST(GenUtilWords, AmountOutOfRangeRaises)
     const Case cases[] = {{"1000000000000", "1000000000000"}, {"-0.01", "-0.01"}, {"999999999999.5", "999999999999.5"}};
     for (const Case& c : cases) {
         try {
-            NumberToWordsWithCents(QString(), amount(c.value));
+            NumberToWordsWithCents(QString(), invariantAmount(c.value));
             ADD_FAILURE() << "no error for " << c.value;
         } catch (const AppError& e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.shown)
                                        + u" there was a problem converting this number to words 0..999999999999"_s);
         }
     }
-    EXPECT_TRUE(NumberToWordsWithCents(QString(), amount("999999999999")).endsWith(u"Ninety Nine and 0/100"_s));
+    EXPECT_TRUE(NumberToWordsWithCents(QString(), invariantAmount("999999999999")).endsWith(u"Ninety Nine and 0/100"_s));
 }
 
 TEST_F(GenUtilBoxes, ConfirmYesNoCancelIsTrueOnlyForYes)

@@ -109,7 +109,7 @@ TEST(VersionInfoTest, TheRunningProgramHasAVersionBlockAndOtherFilesNone)
 }
 
 namespace {
-QString env(const char* name)
+QString environment(const char* name)
 {
     return qEnvironmentVariable(name);
 }
@@ -124,7 +124,7 @@ protected:
         putFile(exe, {});
         home.startProgram(exe);
         InitVersionInfo();
-        const QString site = env("ORBLEK_TEST_HTTPS");
+        const QString site = environment("ORBLEK_TEST_HTTPS");
         putFile(ApplicData::BinFolder() + u"Installation.ini"_s,
                 "[UPDATE]\nUpdateSite=" + (site.isEmpty() ? "https://127.0.0.1:1/" : site.toUtf8())
                     + "\nUpdateKey=" + key.publicHalf().toLatin1() + "\n");
@@ -142,14 +142,14 @@ protected:
 
     bool peers()
     {
-        if (env("ORBLEK_TEST_HTTPS").isEmpty())
+        if (environment("ORBLEK_TEST_HTTPS").isEmpty())
             return false;
-        NetTransfer::setTrustedCaFile(env("ORBLEK_TEST_PEER_CA"));
+        NetTransfer::setTrustedCaFile(environment("ORBLEK_TEST_PEER_CA"));
         return true;
     }
     QString siteFolder() const
     {
-        return env("ORBLEK_TEST_PEER_DIR") + u"/www/updates/"_s + ApplicData::ExeBaseName() + u'/';
+        return environment("ORBLEK_TEST_PEER_DIR") + u"/www/updates/"_s + ApplicData::ExeBaseName() + u'/';
     }
     // Publishes a release: the files (name, version, content), the updater
     // and the list, signed by signer.

@@ -28,6 +28,10 @@
 #include <QHash>
 #include <gtest/gtest.h>
 
+// Names of their own: the file is compiled together with others that
+// use the same names for their helpers.
+namespace ledger_road_test {
+
 namespace {
 enum Category {
     Cash = 1010,
@@ -253,3 +257,5 @@ TEST_F(LedgerRoad, DocumentsReachTheTrialBalanceThroughTheirPostedVouchers)
     EXPECT_EQ(trialBalance(Sales), amount("50"));
     EXPECT_EQ(book.balanceDifferences(), QStringList());
 }
+
+} // namespace ledger_road_test

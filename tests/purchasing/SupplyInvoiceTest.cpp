@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-Field& F(ClientDataSet& ds, const char* name)
+Field& field(ClientDataSet& ds, const char* name)
 {
     return ds.fieldByName(QString::fromLatin1(name));
 }
@@ -62,13 +62,13 @@ protected:
         supplies().active() ? supplies().refresh() : supplies().open();
         for (const Row& row : rows) {
             supplies().append();
-            F(supplies(), "DESCRIPTION").setAsString(QString::fromLatin1(row.description));
-            F(supplies(), "NAME").setAsString(QString::fromLatin1(row.description));
-            F(supplies(), "CLASS").setValue(row.cls);
+            field(supplies(), "DESCRIPTION").setAsString(QString::fromLatin1(row.description));
+            field(supplies(), "NAME").setAsString(QString::fromLatin1(row.description));
+            field(supplies(), "CLASS").setValue(row.cls);
             if (row.withAccount)
-                F(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
-            F(supplies(), "PURCHASE_COST").setAsMoney(money(row.cost));
-            F(supplies(), "QUANTITY_LEFT").setAsMoney(money("1"));
+                field(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
+            field(supplies(), "PURCHASE_COST").setAsMoney(money(row.cost));
+            field(supplies(), "QUANTITY_LEFT").setAsMoney(money("1"));
             supplies().post();
         }
     }
@@ -111,7 +111,7 @@ TEST_F(SupplyInvoiceTest, UpdateMakesTheInvoiceAndPostRewritesItAndDelivers)
     // A row changed, then Post: the lines rewritten and the rows delivered.
     supplies().first();
     supplies().edit();
-    F(supplies(), "PURCHASE_COST").setAsMoney(money("50"));
+    field(supplies(), "PURCHASE_COST").setAsMoney(money("50"));
     supplies().post();
     EXPECT_EQ(SupplyInvoice::UpdateSupplies(1, true), invoice);
     EXPECT_EQ(invoices(), 1);
@@ -161,7 +161,7 @@ TEST_F(SupplyInvoiceTest, RefusalsWriteNothing)
     const qint64 invoice = SupplyInvoice::UpdateSupplies(1, false);
     book.conn().execute(QStringLiteral("UPDATE VENDOR_INVOICES SET POSTED = 1 WHERE INVOICE_ID = %1").arg(invoice));
     supplies().edit();
-    F(supplies(), "PURCHASE_COST").setAsMoney(money("99"));
+    field(supplies(), "PURCHASE_COST").setAsMoney(money("99"));
     supplies().post();
     EXPECT_THROW(SupplyInvoice::UpdateSupplies(1, true), AppError);
     EXPECT_EQ(amount(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice)), money("10"));
@@ -193,15 +193,15 @@ TEST_F(SupplyInvoiceTest, TheFrameUpdatesAndPosts)
     EXPECT_TRUE(frame.EditingIsAllowed);
     EXPECT_TRUE(frame.dbluVendor->isEnabled());
     frame.SetVendorId(1);
-    F(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Paper"));
-    F(supplies(), "CLASS").setAsInteger(1);
-    F(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
-    F(supplies(), "PURCHASE_COST").setAsMoney(money("25"));
+    field(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Paper"));
+    field(supplies(), "CLASS").setAsInteger(1);
+    field(supplies(), "EXPENSE_ACC_ID").setAsLargeInt(account);
+    field(supplies(), "PURCHASE_COST").setAsMoney(money("25"));
     supplies().post();
     frame.Button1Click();
-    EXPECT_EQ(F(supplies(), "DESCRIPTION").asString(), QStringLiteral("Paper"));
-    EXPECT_EQ(F(supplies(), "EXPENSE_ACC_ID").asLargeInt(), account);
-    F(supplies(), "PURCHASE_COST").setAsMoney(money("15"));
+    EXPECT_EQ(field(supplies(), "DESCRIPTION").asString(), QStringLiteral("Paper"));
+    EXPECT_EQ(field(supplies(), "EXPENSE_ACC_ID").asLargeInt(), account);
+    field(supplies(), "PURCHASE_COST").setAsMoney(money("15"));
     supplies().post();
     EXPECT_TRUE(frame.btnUpdate->isEnabled());
     EXPECT_TRUE(frame.btnUpdateClick(false));
@@ -222,7 +222,7 @@ TEST_F(SupplyInvoiceTest, APartChosenForARowNamesItAtOnce)
     supplies().active() ? supplies().refresh() : supplies().open();
     supplies().append();
     TfrSupplyDetail frame(nullptr);
-    F(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Printer supplies"));
+    field(supplies(), "DESCRIPTION").setAsString(QStringLiteral("Printer supplies"));
     DBGrid& grid = *frame.itemsGrid;
     grid.setCurrentIndex(grid.model()->index(0, grid.columns().indexOf(grid.columns().find(QStringLiteral("PART_ID")))));
     bool searched = false;
@@ -232,10 +232,10 @@ TEST_F(SupplyInvoiceTest, APartChosenForARowNamesItAtOnce)
     });
     grid.onDblClick(grid);
     ASSERT_TRUE(searched);
-    const qint64 part = F(supplies(), "PART_ID").asLargeInt();
+    const qint64 part = field(supplies(), "PART_ID").asLargeInt();
     ASSERT_NE(part, 0);
     EXPECT_TRUE(supplies().editing());
-    EXPECT_EQ(F(supplies(), "NAME").asString(),
+    EXPECT_EQ(field(supplies(), "NAME").asString(),
               book.value(QStringLiteral("SELECT DESCRIPTION FROM PARTS WHERE PART_ID = %1").arg(part)).toString());
     supplies().cancel();
 }
@@ -269,7 +269,7 @@ TEST_F(SupplyInvoiceTest, TheTypeBoxFollowsTheCategoryAndTheHelpContext)
     EXPECT_EQ(listed(), (QList<int>{3, 4, 5}));
     EXPECT_EQ(frame.DBLookupComboBox2->currentData().toInt(), 4);
     supplies().edit();
-    F(supplies(), "CLASS").setAsInteger(1);
+    field(supplies(), "CLASS").setAsInteger(1);
     frame.DBLookupComboBox2Enter();
     EXPECT_EQ(listed(), (QList<int>{3, 5}));
     EXPECT_EQ(frame.DBLookupComboBox2->currentData().toInt(), 0);

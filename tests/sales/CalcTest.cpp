@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-Field& F(ClientDataSet* ds, const char* name)
+Field& field(ClientDataSet* ds, const char* name)
 {
     return ds->fieldByName(QString::fromLatin1(name));
 }
@@ -55,7 +55,7 @@ TEST(SalesCalc, AgedInvoicesFallIntoOneBucketEach)
     for (const auto& c : cases) {
         ASSERT_TRUE(set->locate(QStringLiteral("INVOICE_ID"), ++id));
         for (const char* bucket : {"Current", "Over30", "Over60", "Over90"})
-            EXPECT_EQ(F(set, bucket).asMoney(), QString::fromLatin1(bucket) == QLatin1String(c.bucket) ? m("100") : Money())
+            EXPECT_EQ(field(set, bucket).asMoney(), QString::fromLatin1(bucket) == QLatin1String(c.bucket) ? m("100") : Money())
                 << c.age << " days, " << bucket;
     }
 }
@@ -97,12 +97,12 @@ TEST(SalesCalc, AnInvoiceOwesTheSameEverywhere)
     sales.GetOutStandingCustInv(1);
     sales.OpenReportSet(*sales.cdsInvSelectedSet, *sales.qInvSelectedSet, TdmSales::CustInvoiceSetStatement());
     const Money customerOwes = m("720");
-    EXPECT_EQ(F(sales.cdsCustInvoices, "Balance").asMoney(), customerOwes);
-    EXPECT_EQ(F(sales.cdsInvByCust, "Balance").asMoney(), customerOwes);
-    EXPECT_EQ(F(sales.cdsOutStandingInvoices, "OWED").asMoney(), customerOwes);
-    EXPECT_EQ(F(sales.cdsInvSelectedSet, "Balance").asMoney(), customerOwes);
-    EXPECT_EQ(F(sales.cdsPayItems, "Owing").asMoney(), customerOwes);
-    EXPECT_EQ(F(sales.cdsInvSelectedSet, "InvTotal").asMoney(), m("1075"));
+    EXPECT_EQ(field(sales.cdsCustInvoices, "Balance").asMoney(), customerOwes);
+    EXPECT_EQ(field(sales.cdsInvByCust, "Balance").asMoney(), customerOwes);
+    EXPECT_EQ(field(sales.cdsOutStandingInvoices, "OWED").asMoney(), customerOwes);
+    EXPECT_EQ(field(sales.cdsInvSelectedSet, "Balance").asMoney(), customerOwes);
+    EXPECT_EQ(field(sales.cdsPayItems, "Owing").asMoney(), customerOwes);
+    EXPECT_EQ(field(sales.cdsInvSelectedSet, "InvTotal").asMoney(), m("1075"));
     // The lists' filter of open invoices reads the same formula.
     EXPECT_EQ(OwedAmount::OutstandingCustomerFilter(),
               QStringLiteral("((AMOUNT + TAX1 + TAX2 - PAYMENT - DISCOUNT - ONTIME_PAY_DISCOUNT - WRITE_OFF) > 0.09)"));
@@ -118,12 +118,12 @@ TEST(SalesCalc, AnInvoiceOwesTheSameEverywhere)
     sales.cdsInvByVend->refresh();
     sales.GetOutStandingVendInv(4);
     sales.OpenReportSet(*sales.cdsVendInvSelectedSet, *sales.qVendInvSelectedSet, TdmSales::VendInvoiceSetStatement());
-    EXPECT_EQ(F(sales.cdsVendInvoice, "Balance").asMoney(), vendorOwes);
-    EXPECT_EQ(F(sales.cdsInvByVend, "Balance").asMoney(), vendorOwes);
-    EXPECT_EQ(F(sales.cdsOutStandingInvoices, "OWED").asMoney(), vendorOwes);
-    EXPECT_EQ(F(sales.cdsVendInvSelectedSet, "Balance").asMoney(), vendorOwes);
-    EXPECT_EQ(F(sales.cdsVendInvSelectedSet, "InvTotal").asMoney(), m("525"));
-    EXPECT_EQ(F(sales.cdsBankTransItems, "Owing").asMoney(), vendorOwes);
+    EXPECT_EQ(field(sales.cdsVendInvoice, "Balance").asMoney(), vendorOwes);
+    EXPECT_EQ(field(sales.cdsInvByVend, "Balance").asMoney(), vendorOwes);
+    EXPECT_EQ(field(sales.cdsOutStandingInvoices, "OWED").asMoney(), vendorOwes);
+    EXPECT_EQ(field(sales.cdsVendInvSelectedSet, "Balance").asMoney(), vendorOwes);
+    EXPECT_EQ(field(sales.cdsVendInvSelectedSet, "InvTotal").asMoney(), m("525"));
+    EXPECT_EQ(field(sales.cdsBankTransItems, "Owing").asMoney(), vendorOwes);
 }
 
 // The invoice's totals from its items: line amounts, taxes on the lines
@@ -157,20 +157,20 @@ TEST(SalesCalc, InvoiceTotalsComeFromTheItems)
         dmMain->cdsVatTaxes->close();
         dmMain->cdsVatTaxes->open();
         sales.cdsCustInvoices->append();
-        F(sales.cdsCustInvoices, "CUSTOMER_ID").setAsInteger(1);
-        F(sales.cdsCustInvoices, "CASH").setAsInteger(c.cash);
-        F(sales.cdsCustInvoices, "DISCOUNT").setAsMoney(m("10"));
+        field(sales.cdsCustInvoices, "CUSTOMER_ID").setAsInteger(1);
+        field(sales.cdsCustInvoices, "CASH").setAsInteger(c.cash);
+        field(sales.cdsCustInvoices, "DISCOUNT").setAsMoney(m("10"));
         sales.cdsCustInvItems->append();
-        F(sales.cdsCustInvItems, "PART_ID").setAsInteger(7);
-        F(sales.cdsCustInvItems, "QUANTITY").setAsMoney(m("2"));
-        F(sales.cdsCustInvItems, "PRICE").setAsMoney(m("50"));
+        field(sales.cdsCustInvItems, "PART_ID").setAsInteger(7);
+        field(sales.cdsCustInvItems, "QUANTITY").setAsMoney(m("2"));
+        field(sales.cdsCustInvItems, "PRICE").setAsMoney(m("50"));
         sales.cdsCustInvItems->post();
         sales.SetCustInvCalculateTotals();
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(F(sales.cdsCustInvoices, "AMOUNT").asMoney(), m(c.amount));
-        EXPECT_EQ(F(sales.cdsCustInvoices, "TAX1").asMoney(), m(c.tax1));
-        EXPECT_EQ(F(sales.cdsCustInvoices, "PAYMENT").asMoney(), m(c.payment));
-        EXPECT_EQ(F(sales.cdsCustInvoices, "Balance").asMoney(), m(c.balance));
+        EXPECT_EQ(field(sales.cdsCustInvoices, "AMOUNT").asMoney(), m(c.amount));
+        EXPECT_EQ(field(sales.cdsCustInvoices, "TAX1").asMoney(), m(c.tax1));
+        EXPECT_EQ(field(sales.cdsCustInvoices, "PAYMENT").asMoney(), m(c.payment));
+        EXPECT_EQ(field(sales.cdsCustInvoices, "Balance").asMoney(), m(c.balance));
     }
 }
 
@@ -184,16 +184,16 @@ TEST(SalesCalc, AMissingPartLeavesTheTotalsAndLinesRoundToFourDecimals)
     TdmSales& sales = book.sales();
     ScopedDialogScript dialogs({DialogStep(DialogKind::Message, QStringLiteral("Part was not found, Order can not be posted"))});
     sales.cdsCustInvoices->append();
-    F(sales.cdsCustInvoices, "CUSTOMER_ID").setAsInteger(1);
+    field(sales.cdsCustInvoices, "CUSTOMER_ID").setAsInteger(1);
     sales.cdsCustInvItems->append();
-    F(sales.cdsCustInvItems, "PART_ID").setAsInteger(99);
-    F(sales.cdsCustInvItems, "QUANTITY").setAsMoney(m("3"));
-    F(sales.cdsCustInvItems, "PRICE").setAsMoney(m("0.3333"));
+    field(sales.cdsCustInvItems, "PART_ID").setAsInteger(99);
+    field(sales.cdsCustInvItems, "QUANTITY").setAsMoney(m("3"));
+    field(sales.cdsCustInvItems, "PRICE").setAsMoney(m("0.3333"));
     sales.cdsCustInvItems->post();
-    EXPECT_EQ(F(sales.cdsCustInvItems, "ItemTotal").asMoney(), m("0.9999"));
+    EXPECT_EQ(field(sales.cdsCustInvItems, "ItemTotal").asMoney(), m("0.9999"));
     sales.SetCustInvCalculateTotals();
     dialogs->verifyFinished();
-    EXPECT_EQ(F(sales.cdsCustInvoices, "AMOUNT").asMoney(), Money());
+    EXPECT_EQ(field(sales.cdsCustInvoices, "AMOUNT").asMoney(), Money());
 }
 
 // Each line of an unposted shipment owes what its order line still waits
@@ -217,16 +217,16 @@ TEST(SalesCalc, EachShipmentLineOwesItsOwnOrderLine)
     ClientDataSet* items = sales.cdsShipmentItems;
     // Without the shipment list's flag nothing is worked out.
     items->refresh();
-    EXPECT_TRUE(F(items, "Owing").isNull());
+    EXPECT_TRUE(field(items, "Owing").isNull());
 
     sales.OwedLinesShown = TdmSales::ShipmentLines;
     items->refresh();
     items->append();
-    F(items, "PART_ID").setAsInteger(72);
-    F(items, "QUANTITY").setAsMoney(m("1"));
+    field(items, "PART_ID").setAsInteger(72);
+    field(items, "QUANTITY").setAsMoney(m("1"));
     items->post();
     ASSERT_TRUE(items->locate(QStringLiteral("ITEM_NO"), 1));
-    EXPECT_EQ(F(items, "Owing").asMoney(), m("10"));
+    EXPECT_EQ(field(items, "Owing").asMoney(), m("10"));
     ASSERT_TRUE(items->locate(QStringLiteral("ITEM_NO"), 2));
-    EXPECT_EQ(F(items, "Owing").asMoney(), m("5"));
+    EXPECT_EQ(field(items, "Owing").asMoney(), m("5"));
 }

@@ -43,6 +43,10 @@
 #include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
+// Names of their own: the file is compiled together with others that
+// use the same names for their helpers.
+namespace counter_sale_test {
+
 namespace {
 const QString HardCopy = QStringLiteral(
     "If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?");
@@ -489,3 +493,5 @@ TEST_F(CounterSale, AListFreedAfterTheNextOneLeavesTheNextOnesPrints)
     for (QAction* entry : {workbook.Print1, workbook.Prin2, workbook.Print3})
         EXPECT_TRUE(entry->isVisible()) << entry->text().toStdString();
 }
+
+} // namespace counter_sale_test

@@ -33,6 +33,10 @@
 #include <memory>
 #include <string>
 
+// Names of their own: the file is compiled together with others that
+// use the same names for their helpers.
+namespace payment_posting_test {
+
 namespace {
 enum Category {
     Cash = 1010,
@@ -600,3 +604,5 @@ TEST(PaymentPostingServer, TwoWorkstationsPostingOnePaymentPostItOnce)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CUST_TRANS_HISTORY WHERE SOURCE_TYPE = 30")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT POSTED FROM PAYMENTS WHERE PAYMENT_ID = 950")).toInt(), 1);
 }
+
+} // namespace payment_posting_test

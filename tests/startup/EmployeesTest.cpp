@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QVariant value(ClientDataSet* dataSet, const char* name)
+QVariant fieldValue(ClientDataSet* dataSet, const char* name)
 {
     return dataSet->fieldByName(QString::fromLatin1(name)).value();
 }
@@ -39,8 +39,8 @@ TEST_F(EmployeesTest, ANewEmployeeHasNoLoginAndTheDefaultsOfANewHire)
 {
     ScopedDialogScript none;
     employees()->append();
-    EXPECT_EQ(value(employees(), "EMPLOYEE_ID"), QVariant(4));   // past the terminated employee 3
-    EXPECT_EQ(value(employees(), "USER_ID"), QVariant(QStringLiteral("4")));
+    EXPECT_EQ(fieldValue(employees(), "EMPLOYEE_ID"), QVariant(4));   // past the terminated employee 3
+    EXPECT_EQ(fieldValue(employees(), "USER_ID"), QVariant(QStringLiteral("4")));
     const struct {
         const char* field;
         int value;
@@ -51,15 +51,15 @@ TEST_F(EmployeesTest, ANewEmployeeHasNoLoginAndTheDefaultsOfANewHire)
         {"SALARY_EXPENSE_TYPE", 0}, {"PAYMENT_METHOD", 3}, {"WORK_SERVICE_DAYS_COUNTING", 1},
     };
     for (const auto& d : defaults)
-        EXPECT_EQ(value(employees(), d.field).toInt(), d.value) << d.field;
-    EXPECT_EQ(value(employees(), "HIRE_DATE").toDate(), QDate::currentDate());
+        EXPECT_EQ(fieldValue(employees(), d.field).toInt(), d.value) << d.field;
+    EXPECT_EQ(fieldValue(employees(), "HIRE_DATE").toDate(), QDate::currentDate());
     for (const char* own : {"PAYROLL_WAGE_TYPE", "FEMALE", "BIRTH_DATE"})
         EXPECT_TRUE(employees()->fieldByName(QString::fromLatin1(own)).isNull()) << own;
-    EXPECT_EQ(value(employees(), "NATIONALITY"), QVariant(QStringLiteral("Saudi")));
-    EXPECT_EQ(value(employees(), "ORIGIN_COUNTRY_CODE").toInt(), 682);
+    EXPECT_EQ(fieldValue(employees(), "NATIONALITY"), QVariant(QStringLiteral("Saudi")));
+    EXPECT_EQ(fieldValue(employees(), "ORIGIN_COUNTRY_CODE").toInt(), 682);
     employees()->fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Sara"));
     employees()->post();
-    EXPECT_EQ(value(employees(), "FullName"), QVariant(QStringLiteral("Sara ")));
+    EXPECT_EQ(fieldValue(employees(), "FullName"), QVariant(QStringLiteral("Sara ")));
     ASSERT_EQ(employees()->applyUpdates(0), 0);
     EXPECT_EQ(stored(QStringLiteral("USER_ID"), 4), QVariant(QStringLiteral("4")));
     EXPECT_TRUE(dm().LastServerUserErrors.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(EmployeesTest, PayAndSocialInsuranceAreCalculatedForEachEmployee)
 {
     EXPECT_EQ(employees()->recordCount(), 2);   // the terminated employee is not listed
     locate(1);                                  // salaried, of the home country
-    EXPECT_EQ(value(employees(), "FullName"), QVariant(QStringLiteral("Sara Haddad")));
+    EXPECT_EQ(fieldValue(employees(), "FullName"), QVariant(QStringLiteral("Sara Haddad")));
     EXPECT_EQ(money(employees(), "SalaryAmount"), Money::fromInt(10000));
     EXPECT_EQ(money(employees(), "EmpGosi"), Money::fromInt(900));
     EXPECT_EQ(money(employees(), "CompGosi"), Money::fromInt(900));
@@ -111,12 +111,12 @@ TEST_F(EmployeesTest, PayAndSocialInsuranceAreCalculatedForEachEmployee)
     employees()->edit();
     employees()->fieldByName(QStringLiteral("COUNTRY_CODE")).setAsInteger(9);
     employees()->post();
-    EXPECT_TRUE(value(employees(), "EmpGosi").isNull());
+    EXPECT_TRUE(fieldValue(employees(), "EmpGosi").isNull());
     EXPECT_EQ(money(employees(), "IncedentContrib"), Money::fromInt(90));
     employees()->edit();
     employees()->fieldByName(QStringLiteral("STATUS")).setAsInteger(4);
     employees()->post();
-    EXPECT_TRUE(value(employees(), "IncedentContrib").isNull());
+    EXPECT_TRUE(fieldValue(employees(), "IncedentContrib").isNull());
     EXPECT_EQ(money(employees(), "SalaryAmount"), Money::fromInt(4500));
 }
 
@@ -124,8 +124,8 @@ TEST_F(EmployeesTest, TheMonthlyPayOfAnHourlyEmployeeLeavesTheCurrentBranch)
 {
     ASSERT_TRUE(dm().cdsBranches->locate(QStringLiteral("BRANCH_ID"), 0));
     EXPECT_EQ(GetMonthlyPayFromHourlyRate(2), Money::fromInt(4500));
-    EXPECT_EQ(value(employees(), "EMPLOYEE_ID"), QVariant(2));
-    EXPECT_EQ(value(dm().cdsBranches, "BRANCH_ID"), QVariant(qint16(0)));
+    EXPECT_EQ(fieldValue(employees(), "EMPLOYEE_ID"), QVariant(2));
+    EXPECT_EQ(fieldValue(dm().cdsBranches, "BRANCH_ID"), QVariant(qint16(0)));
     try {
         GetMonthlyPayFromHourlyRate(99);
         FAIL();
@@ -138,7 +138,7 @@ TEST_F(EmployeesTest, TheMonthlyPayOfAnHourlyEmployeeLeavesTheCurrentBranch)
     employees()->close();
     employees()->open();
     locate(2);
-    EXPECT_TRUE(value(employees(), "SalaryAmount").isNull());
+    EXPECT_TRUE(fieldValue(employees(), "SalaryAmount").isNull());
     try {
         GetMonthlyPayFromHourlyRate(0);
         FAIL();
@@ -153,8 +153,8 @@ TEST_F(EmployeesTest, TheLookupListsEveryEmployee)
     ClientDataSet* lookup = dm().cdsEmpLu;
     EXPECT_EQ(lookup->recordCount(), 3);
     ASSERT_TRUE(lookup->locate(QStringLiteral("EMPLOYEE_ID"), 3));
-    EXPECT_EQ(value(lookup, "LastFirst"), QVariant(QStringLiteral("Nasser Laila")));
-    EXPECT_EQ(value(lookup, "FirstLast"), QVariant(QStringLiteral("Laila Nasser")));
+    EXPECT_EQ(fieldValue(lookup, "LastFirst"), QVariant(QStringLiteral("Nasser Laila")));
+    EXPECT_EQ(fieldValue(lookup, "FirstLast"), QVariant(QStringLiteral("Laila Nasser")));
 }
 
 TEST_F(EmployeesTest, ATerminatedEmployeeIsSavedInactiveAndLeavesTheList)
@@ -193,7 +193,7 @@ TEST_F(EmployeesTest, APasswordIsStoredAsItsHashOnly)
     EXPECT_TRUE(VerifyUserPasWrd(QStringLiteral("Omar-Pass-9"), dm().EmployeePasWrdHash(2)));
     // The row every user reads, and the list, hold only the mark of a hash.
     EXPECT_EQ(stored(QStringLiteral("PASWRD"), 2), QVariant(QStringLiteral("*")));
-    EXPECT_EQ(value(employees(), "PASWRD"), QVariant(QStringLiteral("*")));
+    EXPECT_EQ(fieldValue(employees(), "PASWRD"), QVariant(QStringLiteral("*")));
 }
 
 TEST_F(EmployeesTest, AnActiveEmployeeWithALoginButNoPasswordIsNotSaved)

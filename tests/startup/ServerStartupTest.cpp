@@ -11,6 +11,7 @@
 #include "tests/support/DemoBook.h"
 #include "startup/MisDm.h"
 #include "startup/PasswordCodec.h"
+#include "tests/startup/StartupTestFixture.h"
 #include "tests/startup/StartupTestSupport.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestEnvironment.h"
@@ -49,13 +50,6 @@ public:
     const QString server;     // "host/port:", as "APPLICATION"/"DatabaseServer" holds it
     const QString employee;   // the employee's login and server user
 };
-
-QString currentDbUser()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
-    query.open();
-    return query.value(0).toString();
-}
 
 QString storedAdminPasWrd()
 {

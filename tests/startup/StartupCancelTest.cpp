@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString AdminInfo = QStringLiteral("Do you want to enter administrator or connection info?");
-const QString ChangePath = QStringLiteral("Press \"Yes\" to change the database file path");
 const QString AdminInfoAgain = QStringLiteral("Do you want to enter administrator info?");
 
 QString storedSetting(const char* section, const char* key)

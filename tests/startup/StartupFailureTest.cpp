@@ -10,9 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString AdminInfo = QStringLiteral("Do you want to enter administrator or connection info?");
-const QString ChangePath = QStringLiteral("Press \"Yes\" to change the database file path");
-
 QString storedSetting(const char* key)
 {
     return ApplicData::SettingsStore().readString(QStringLiteral("APPLICATION"), QString::fromLatin1(key));

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// The questions of a start-up that cannot open the book.
+inline const QString AdminInfo = QStringLiteral("Do you want to enter administrator or connection info?");
+inline const QString ChangePath = QStringLiteral("Press \"Yes\" to change the database file path");
+
 // The administrator password the tests give when one is asked.
 inline const QString AdminPassword = QStringLiteral("Admin-Secret-991");
 

@@ -54,10 +54,10 @@ protected:
     void save(const QList<std::pair<QString, QString>>& values)
     {
         for (const auto& [key, value] : values)
-            ApplicData::SettingsStore().writeString(Section, key, value);
+            ApplicData::SettingsStore().writeString(MailConfig::Section, key, value);
     }
-    QString stored(const QString& key) { return ApplicData::SettingsStore().readString(Section, key); }
-    QString mirrored(const QString& key) { return ApplicData::SettingsIniFile().readString(Section, key); }
+    QString stored(const QString& key) { return ApplicData::SettingsStore().readString(MailConfig::Section, key); }
+    QString mirrored(const QString& key) { return ApplicData::SettingsIniFile().readString(MailConfig::Section, key); }
 
     FoundationTestHome home;
 };
@@ -111,7 +111,7 @@ TEST_F(MailConfigTest, TheCompanyServerIsTypedSavedInBothStoresAndBecomesCurrent
 
     script->expect({DialogKind::Error, u"'' is not a valid integer value"_s}); // the POP port is empty
     form.btnSaveServerInfo->click();
-    EXPECT_FALSE(ApplicData::SettingsStore().keyExists(Section, u"CurUsedEmail"_s)); // nothing written
+    EXPECT_FALSE(ApplicData::SettingsStore().keyExists(MailConfig::Section, u"CurUsedEmail"_s)); // nothing written
     EXPECT_TRUE(form.btnSaveServerInfo->isEnabled());
 
     form.edPopPort->setText(u"995"_s);

@@ -9,11 +9,6 @@ namespace {
 
 using ProviderApply = ProviderTest;
 
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // What the reconcile-error handler was told.
 struct Reconciled {
     QString message;

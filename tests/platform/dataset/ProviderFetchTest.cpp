@@ -10,11 +10,6 @@ namespace {
 
 using ProviderFetch = ProviderTest;
 
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QList<int> column(ClientDataSet& ds, const char* field)
 {
     QList<int> values;

@@ -11,6 +11,12 @@
 #include <QStringList>
 #include <memory>
 
+// A text of the tests' source, which is UTF-8.
+inline QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
 // A small company database (parts with a category, invoices with items)
 // and a data module holding, for each table, an SQL dataset qX, a provider
 // dspX and a client dataset cdsX wired the way the data modules wire them.

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString text(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 class ProviderTransactions : public ProviderTest {
 protected:
     // One value as the transaction sees it.

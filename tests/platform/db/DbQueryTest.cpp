@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QVariant money(qint64 raw)
+QVariant moneyValue(qint64 raw)
 {
     return QVariant::fromValue(Money::fromRaw(raw));
 }
@@ -107,7 +107,7 @@ TEST_P(DbQueries, ParametersKeepTheirValuesAcrossExecutions)
 {
     DbQuery insert(conn(), QStringLiteral("INSERT INTO ITEMS (ID, VOUCHER_ID, AMOUNT) VALUES (:ID, :VOUCHER_ID, :AMOUNT)"));
     insert.setParam(QStringLiteral("VOUCHER_ID"), 7);
-    insert.setParam(QStringLiteral("AMOUNT"), money(15000));
+    insert.setParam(QStringLiteral("AMOUNT"), moneyValue(15000));
     for (int id = 1; id <= 3; ++id) {
         insert.setParam(QStringLiteral("ID"), id);
         insert.execute();
@@ -123,7 +123,7 @@ TEST_P(DbQueries, ParametersKeepTheirValuesAcrossExecutions)
         read.open();
         ASSERT_FALSE(read.eof()) << id;
         EXPECT_EQ(read.value(0), QVariant(qint64(7)));
-        EXPECT_EQ(read.value(1), money(15000));
+        EXPECT_EQ(read.value(1), moneyValue(15000));
     }
     read.setParam(QStringLiteral("ID"), 4);
     read.open();
@@ -191,12 +191,12 @@ TEST_P(DbQueries, ReturningValuesAreTheRowAfterExecute)
 {
     DbQuery insert(conn(), QStringLiteral(
         "INSERT INTO ITEMS (ID, AMOUNT) VALUES (:ID, :AMOUNT) RETURNING ID, AMOUNT * 3 AS TRIPLE"));
-    insert.setParams({{QStringLiteral("ID"), 5}, {QStringLiteral("AMOUNT"), money(12345)}});
+    insert.setParams({{QStringLiteral("ID"), 5}, {QStringLiteral("AMOUNT"), moneyValue(12345)}});
     insert.execute();
     EXPECT_EQ(insert.rowsAffected(), 1);
     ASSERT_FALSE(insert.eof());
     EXPECT_EQ(insert.value(QStringLiteral("ID")), QVariant(qint64(5)));
-    EXPECT_EQ(insert.value(QStringLiteral("TRIPLE")), money(37035));
+    EXPECT_EQ(insert.value(QStringLiteral("TRIPLE")), moneyValue(37035));
 }
 
 TEST_P(DbQueries, StoredProceduresExecutableAndSelectable)
@@ -216,14 +216,14 @@ TEST_P(DbQueries, StoredProceduresExecutableAndSelectable)
 
     DbQuery add(conn(), DbMetadata::procedureCallSql(conn(), QStringLiteral("ADD_ITEM")));
     for (int id = 1; id <= 3; ++id) {
-        add.setParams({{QStringLiteral("id"), id}, {QStringLiteral("amount"), money(id * 10000)}});
+        add.setParams({{QStringLiteral("id"), id}, {QStringLiteral("amount"), moneyValue(id * 10000)}});
         add.execute();
     }
-    EXPECT_EQ(add.value(QStringLiteral("TOTAL")), money(60000));   // 1 + 2 + 3
+    EXPECT_EQ(add.value(QStringLiteral("TOTAL")), moneyValue(60000));   // 1 + 2 + 3
     EXPECT_EQ(add.value(QStringLiteral("NOTE")), QVariant(QStringLiteral("رصيد")));
 
     DbQuery above(conn(), DbMetadata::procedureCallSql(conn(), QStringLiteral("ITEMS_ABOVE")));
-    above.setParam(QStringLiteral("LIMIT_AMOUNT"), money(15000));
+    above.setParam(QStringLiteral("LIMIT_AMOUNT"), moneyValue(15000));
     QList<qint64> ids;
     for (above.open(); !above.eof(); above.next())
         ids.append(above.value(0).toLongLong());
