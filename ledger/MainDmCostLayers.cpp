@@ -194,8 +194,10 @@ qint64 insertCostLayer(Money unitCost, Money quantity, qint64 part, qint64 accou
 
 // Adds change to the quantity of a layer the caller read by the guarded
 // update: at once while the layer still holds what was read, else from a
-// fresh read.
-void addToLayerQuantity(Money change, const Layer& layer)
+// fresh read. A draw from a layer another workstation has drawn from since
+// it was read is refused when the layer no longer holds it: a layer never
+// goes below nothing.
+void addToLayerQuantity(Money change, const Layer& layer, qint64 part, qint64 account)
 {
     const std::optional<int> transaction = dmMain->CallerTransaction();
     UseKeptCounter(dmMis->sqlConn, transaction, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
@@ -209,7 +211,13 @@ void addToLayerQuantity(Money change, const Layer& layer)
                            raiseWithStatement("Part inventory record was not found, (",
                                               QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1")
                                                   .arg(layer.entry));
-                       quantity.add(transaction, {layer.entry}, change);
+                       quantity.change(transaction, {layer.entry}, [&](Money now) {
+                           if (now + change < Money())
+                               refuseShortDraw(part, account, -change, now,
+                                               QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1")
+                                                   .arg(layer.entry));
+                           return now + change;
+                       });
                    });
 }
 
@@ -246,14 +254,14 @@ public:
 
     // Takes quantity off the layer read: at once while it still holds what
     // was read, else by the counter's way from a fresh read.
-    void take(const Layer& layer, Money quantity)
+    void take(const Layer& layer, Money quantity, qint64 part, qint64 account)
     {
         prepared(m_take).setParamAt(0, QVariant::fromValue(layer.quantity - quantity));
         m_take.setParamAt(1, layer.entry);
         m_take.setParamAt(2, QVariant::fromValue(layer.quantity));
         m_take.execute();
         if (m_take.rowsAffected() == 0)
-            addToLayerQuantity(-quantity, layer);
+            addToLayerQuantity(-quantity, layer, part, account);
     }
 
     void write(qint64 drawing, qint64 part, qint64 layer, Money quantity)
@@ -297,7 +305,7 @@ Money drawFromLayers(LayerDraws& draws, const std::vector<Layer>& layers, Money 
         if (rest <= Money())
             break;
         const Money taken = rest < layer.quantity ? rest : layer.quantity;
-        draws.take(layer, taken);
+        draws.take(layer, taken, part, account);
         draws.write(drawing, part, layer.entry, taken);
         total += layer.cost.multipliedBy(taken);
         rest -= taken;
@@ -620,7 +628,7 @@ qint64 TdmMain::AddPartToCostLayers(Money UnitCost, Money Quantity, qint64 Part,
     }
     const std::vector<Layer> layers = stockLayers(Part, InventAcc, true, true);
     if (!layers.empty() && layers.front().cost == UnitCost) {
-        addToLayerQuantity(Quantity, layers.front());
+        addToLayerQuantity(Quantity, layers.front(), Part, InventAcc);
         return layers.front().entry;
     }
     return insertCostLayer(UnitCost, Quantity, Part, InventAcc);

@@ -142,6 +142,25 @@ TEST_F(CostLayers, DrawingBeyondTheStockChangesNothing)
                     .startsWith(QStringLiteral("Inventory Part cost table problem for Part No: 7")));
 }
 
+// Another workstation draws the whole of the second layer between the
+// draw's read of the layers and its take of that layer (played here by a
+// trigger as the first layer's drawing is written): the draw is refused
+// and no layer goes below nothing.
+TEST_F(CostLayers, ALayerDrawnMeanwhileByAnotherWorkstationIsNotOverdrawn)
+{
+    TdmMain& dm = book.dm();
+    useMethod(2);
+    dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
+    dm.AddPartToCostLayers(money("3"), money("10"), Part, Account);
+    book.conn().execute(QStringLiteral("CREATE TRIGGER ANOTHER_WORKSTATION FOR INVENTORY_PART_COST_DRAWINGS AFTER INSERT AS"
+                                       " BEGIN IF (NEW.COST_ENTRY_ID = 1) THEN"
+                                       " UPDATE INVENTORY_PART_COSTS SET QUANTITY = 0 WHERE ENTRY_ID = 2; END"));
+    DbTransactionScope posting(book.conn());
+    EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("8"), Part, Account, 1); })
+                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+    EXPECT_GE(book.value(QStringLiteral("SELECT MIN(QUANTITY) FROM INVENTORY_PART_COSTS")).value<Money>(), Money());
+}
+
 TEST_F(CostLayers, LayersAddedInOpenTransactionsGetDifferentNumbers)
 {
     TdmMain& dm = book.dm();
