@@ -120,14 +120,30 @@ QString highestKeySql(const QString& keyColumn, const QString& tableName)
     return QStringLiteral("COALESCE((SELECT MAX(%1) FROM %2), 0)").arg(quoteIdentifier(keyColumn), quoteIdentifier(tableName));
 }
 
+// The engine's "no current record for fetch operation": an update of the
+// KEYS row that waited for another connection's change of it, which was then
+// undone, can lose the row it was to update. Nothing of the request is kept.
+constexpr int NoCurrentRecord = 335544348;
+
+// Another connection holds the row (a lock conflict), made the missing row
+// at the same moment (a duplicate of the new row's key), or undid its change
+// of the row while this request waited for it: the request is tried again
+// and sees that connection's work once it is committed.
+bool worthRetrying(const DbError& error)
+{
+    return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation
+        || error.engineCode() == NoCurrentRecord;
+}
+
 // A failure of the table's MAX alone (a key column of text, a table the
 // user may not read): the table's highest key then counts as 0 and the
-// KEYS row alone numbers the table. Lock conflicts, lost connections and
-// a KEYS row another connection made meanwhile are no such failure.
+// KEYS row alone numbers the table. A failure worth trying again and a lost
+// connection are no such failure: after the engine lost the row it was to
+// update, the statement's work may not all be undone, so only a rollback
+// of the whole request is safe.
 bool maxUnreadable(const DbError& error)
 {
-    return error.kind() != DbError::Kind::LockConflict && error.kind() != DbError::Kind::ConnectionLost
-           && error.kind() != DbError::Kind::ConstraintViolation;
+    return !worthRetrying(error) && error.kind() != DbError::Kind::ConnectionLost;
 }
 
 qint64 highestKey(DbConnection& connection, const QString& tableName, const QString& keyColumn, int transaction)
@@ -184,21 +200,6 @@ QVariant takeKeysRow(NextKeyStatements& statements, const QString& tableName, co
     const QVariant taken = take.value(0);
     take.close();
     return taken;
-}
-
-// The engine's "no current record for fetch operation": an update of the
-// KEYS row that waited for another connection's change of it, which was then
-// undone, can lose the row it was to update. Nothing of the request is kept.
-constexpr int NoCurrentRecord = 335544348;
-
-// Another connection holds the row (a lock conflict), made the missing row
-// at the same moment (a duplicate of the new row's key), or undid its change
-// of the row while this request waited for it: the request is tried again
-// and sees that connection's work once it is committed.
-bool worthRetrying(const DbError& error)
-{
-    return error.kind() == DbError::Kind::LockConflict || error.kind() == DbError::Kind::ConstraintViolation
-        || error.engineCode() == NoCurrentRecord;
 }
 
 template <typename Take>
@@ -374,7 +375,12 @@ qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName
 namespace {
 // The KEYS rows of several tables taken in one statement, each as
 // takeKeysRow takes one (positive start values); the keys in the order
-// given.
+// given. A row whose change by another connection this statement waited
+// for (an update conflict once that change is committed, the engine's lost
+// row once it is undone, the missing row made meanwhile) is taken again
+// here: failing the statement would undo the rows already taken, and the
+// engine can hand a connection waiting for one of them a value of that
+// undone change, so a key would be lost.
 std::vector<qint64> takeKeysRows(NextKeyStatements& statements, const std::vector<std::pair<QString, qint64>>& tables,
                                  int transaction)
 {
@@ -386,20 +392,28 @@ std::vector<qint64> takeKeysRows(NextKeyStatements& statements, const std::vecto
         const QString highest = highestKeySql(statements.keyColumn(table, transaction), table);
         inputs << QStringLiteral("T%1 VARCHAR(63) = :T%1, S%1 BIGINT = :S%1").arg(n);
         outputs << QStringLiteral("K%1 BIGINT").arg(n);
-        body << QStringLiteral(" UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(NEW_KEY, 0), %2 + 1) + 1"
+        body << QStringLiteral(" TRIES = 0;"
+                               " WHILE (K%1 IS NULL) DO"
+                               " BEGIN"
+                               " TRIES = TRIES + 1;"
+                               " UPDATE KEYS SET NEW_KEY = MAXVALUE(COALESCE(NEW_KEY, 0), %2 + 1) + 1"
                                " WHERE TABLE_NAME = :T%1 RETURNING NEW_KEY - 1 INTO :K%1;"
                                " IF (ROW_COUNT = 0) THEN"
                                " BEGIN"
                                " K%1 = MAXVALUE(:S%1, %2 + 1);"
                                " INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES (:T%1, :K%1 + 1);"
+                               " END"
+                               " WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE no_cur_rec,"
+                               " GDSCODE unique_key_violation DO"
+                               " IF (TRIES < %3) THEN K%1 = NULL; ELSE EXCEPTION;"
                                " END")
-                    .arg(n, highest);
+                    .arg(n, highest, QString::number(MaxKeyLockTries));
         params.insert(u'T' + n, table);
         params.insert(u'S' + n, tables[i].second);
     }
-    DbQuery& take = statements.statement(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (%2) AS BEGIN%3 SUSPEND; END")
-                                             .arg(inputs.join(QStringLiteral(", ")), outputs.join(QStringLiteral(", ")),
-                                                  body.join(QString())));
+    DbQuery& take = statements.statement(
+        QStringLiteral("EXECUTE BLOCK (%1) RETURNS (%2) AS DECLARE TRIES INTEGER; BEGIN%3 SUSPEND; END")
+            .arg(inputs.join(QStringLiteral(", ")), outputs.join(QStringLiteral(", ")), body.join(QString())));
     take.setTransaction(transaction);
     take.setParams(params);
     take.open();

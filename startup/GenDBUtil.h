@@ -98,8 +98,11 @@ qint64 GetNextTableKeyIn(NextKeyStatements& statements, const QString& tableName
 // The keys of several tables, each with its start value as above, taken
 // in one transaction of its own, in the order given, by one statement when
 // every start value is positive: a posting numbers its voucher and its
-// link in one request. A lock conflict on any of them gives back all and
-// the request is tried again as a whole, as above.
+// link in one request. A row another connection changed while the request
+// waited for it is taken again inside the request, so the keys already taken
+// are never given back while a third connection may wait for them; a lock
+// conflict that outlasts the wait gives back all, and the request is tried
+// again as a whole, as above.
 std::vector<qint64> GetNextTableKeys(NextKeyStatements& statements, const std::vector<std::pair<QString, qint64>>& tables,
                                      int& transCounter);
 

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -319,6 +320,45 @@ TEST_F(NextKeyTest, KeysOfSeveralTablesAreGivenBackTogether)
     EXPECT_EQ(newKey(Log), QVariant(qint64(5)));
     other->rollback(1);
     EXPECT_EQ(GetNextTableKeys(statements, {{Log, 1}, {links, 1}}, counter), (std::vector<qint64>{5, 40}));
+}
+
+// A row another workstation changes while the request waits for it: once
+// that change is committed the request takes the row again, without giving
+// back (and so undoing) the keys it already took. Undoing them could let a
+// third workstation waiting for them read a value of the undone change.
+TEST_F(NextKeyTest, ARowChangedWhileTheRequestWaitsIsTakenAgainAlone)
+{
+    const QString links = QStringLiteral("RELATED_KIND_1");
+    setKeysRow(Log, 5);
+    setKeysRow(links, 40);
+    TdmMis& dm = fixture.dm();
+    EXPECT_EQ(dm.GetNextTableKeys({{Log, 1}, {links, 1}}), (std::vector<qint64>{5, 40}));
+    const auto other = fixture.db().connect();
+    other->startTransaction(1);
+    other->execute(QStringLiteral("UPDATE KEYS SET NEW_KEY = 50 WHERE TABLE_NAME = :T"), {{QStringLiteral("T"), links}}, 1);
+
+    const DbConnection::Activity before = conn().activity();
+    std::vector<qint64> keys;
+    std::thread request([&] { keys = dm.GetNextTableKeys({{Log, 1}, {links, 1}}); });
+    const auto watcher = fixture.db().connect();
+    for (qint64 running = 0; running == 0;) {
+        watcher->startTransaction(1);
+        DbQuery query(*watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1"
+                                               " AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+        query.setTransaction(1);
+        query.open();
+        running = query.value(0).toLongLong();
+        query.close();
+        watcher->rollback(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other->commit(1);
+    request.join();
+
+    EXPECT_EQ(keys, (std::vector<qint64>{6, 50}));
+    EXPECT_EQ(conn().activity().transactions, before.transactions + 1);
+    EXPECT_EQ(newKey(Log), QVariant(qint64(7)));
+    EXPECT_EQ(newKey(links), QVariant(qint64(51)));
 }
 
 // Each connection, a workstation in a thread of its own, receiving
