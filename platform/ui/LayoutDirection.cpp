@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr char16_t LeftToRightIsolate = 0x2066;
@@ -177,6 +178,20 @@ bool writtenInFigures(const QString& text)
     return digit;
 }
 
+namespace {
+bool endsLine(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+qsizetype endOfLine(const QString& text, qsizetype from)
+{
+    while (from < text.size() && !endsLine(text[from]))
+        ++from;
+    return from;
+}
+}
+
 QString isolateLeftToRightRuns(const QString& text)
 {
     if (text.contains(QChar(LeftToRightIsolate)))
@@ -194,12 +209,28 @@ QString isolateLeftToRightRuns(const QString& text)
         copied = runEnd;
         runStart = -1;
     };
+    bool lineStart = true;
     for (qsizetype i = 0; i < text.size();) {
         if (text[i].isSpace()) {
-            if (text[i] == u'\n' || text[i] == u'\r' || text[i] == QChar::ParagraphSeparator)
+            if (endsLine(text[i])) {
                 closeRun();     // a run ends with its line
+                lineStart = true;
+            }
             ++i;
             continue;
+        }
+        if (std::exchange(lineStart, false)) {
+            const qsizetype lineEnd = endOfLine(text, i);
+            const QStringView line = QStringView(text).mid(i, lineEnd - i).trimmed();
+            if (!holdsRightToLeft(line) && leadsLeftToRight(line)) {
+                // A line without right-to-left words reads left to right
+                // whole, its figures too: "For Invoice: 160", not
+                // "160 For Invoice:".
+                runStart = i;
+                runEnd = i + line.size();
+                i = lineEnd;
+                continue;
+            }
         }
         qsizetype end = i;
         while (end < text.size() && !text[end].isSpace())

@@ -44,6 +44,8 @@ QString withoutMnemonics(const QString& text);
 // of consecutive words without right-to-left letters that hold a
 // left-to-right letter, "/" or "\"; the words between them belong to it,
 // neutral words (numbers, brackets) at its ends do not, nor a bracket at its
-// ends whose partner stands outside it. A text that holds isolates already
-// is returned as it is.
+// ends whose partner stands outside it. A line without right-to-left words
+// that holds such a word is one run whole, its figures and signs included
+// ("AR CREDIT NOTE (1); For Invoice: 160"). A text that holds isolates
+// already is returned as it is.
 QString isolateLeftToRightRuns(const QString& text);

@@ -351,6 +351,11 @@ TEST(RightToLeftTexts, LeftToRightRunsAreIsolated)
         {"Database file path", "<Database file path>"},
         {"  /DB/x  ", "  </DB/x>  "},
         {"ACME\nمسار /srv", "<ACME>\nمسار </srv>"},
+        // A line without Arabic words reads left to right whole, figures too.
+        {"AR CREDIT NOTE ( 1); For Invoice: 160", "<AR CREDIT NOTE ( 1); For Invoice: 160>"},
+        {"  160 items ", "  <160 items> "},
+        {"Invoice: 160\nفاتورة 12 من ACME", "<Invoice: 160>\nفاتورة 12 من <ACME>"},
+        {"17-12-2026", "17-12-2026"},
         {"", ""},
     };
     for (const auto& c : cases) {
