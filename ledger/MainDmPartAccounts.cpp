@@ -21,9 +21,10 @@
 namespace {
 enum class Purpose { Inventory, SaleCost, Sale, SaleReturn };
 
-// The company's category of a purpose for a part group; nullopt: the
-// purpose has no account for the group (the part's own category for sale
-// and return, none for inventory and sale cost).
+// The company's columns of a purpose's category for the part groups; a
+// null service column: the purpose has no account for services and other
+// parts (they sell and return on the part's own category, and have no
+// inventory or sale-cost account).
 struct GroupCategories {
     QString vendorPart;
     QString product;
