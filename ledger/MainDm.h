@@ -728,6 +728,10 @@ private:
     static constexpr int AccRowsBlocks = 5;
     std::array<std::unique_ptr<DbQuery>, AccRowsBlocks> m_accRows;
     DbQuery& accRowsQuery(int power);
+    // The row of cdsInvParts each part was last found on: a posting asks
+    // for its parts in turn many times, and the row is taken again when it
+    // still holds the part (else the part is searched for).
+    QHash<qint64, int> m_partRows;
 
     // Store quantities (MainDmStoreParts.cpp).
     struct TStoreCounters;

@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -192,33 +193,43 @@ qint64 insertCostLayer(Money unitCost, Money quantity, qint64 part, qint64 accou
     return entry;
 }
 
-// Adds change to the quantity of a layer the caller read by the guarded
-// update: at once while the layer still holds what was read, else from a
-// fresh read. A draw from a layer another workstation has drawn from since
-// it was read is refused when the layer no longer holds it: a layer never
-// goes below nothing.
-void addToLayerQuantity(Money change, const Layer& layer, qint64 part, qint64 account)
+// Adds change to the quantity of a layer from a fresh read of it, by the
+// counter's guarded way, once the guarded update of the quantity the
+// caller read changed no row (another workstation has drawn from the layer
+// since). A draw the layer no longer holds is refused: a layer never goes
+// below nothing.
+void addToFreshLayerQuantity(TCounterUpdate& quantity, std::optional<int> transaction, Money change, const Layer& layer,
+                             qint64 part, qint64 account)
+{
+    const QString statement = QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(layer.entry);
+    if (!quantity.read(transaction, {layer.entry}))
+        raiseWithStatement("Part inventory record was not found, (", statement);
+    quantity.change(transaction, {layer.entry}, [&](Money now) {
+        if (now + change < Money())
+            refuseShortDraw(part, account, -change, now, statement);
+        return now + change;
+    });
+}
+
+void useLayerQuantities(const std::function<void(TCounterUpdate&, std::optional<int>)>& use)
 {
     const std::optional<int> transaction = dmMain->CallerTransaction();
     UseKeptCounter(dmMis->sqlConn, transaction, QStringLiteral("INVENTORY_PART_COSTS"), {QStringLiteral("ENTRY_ID")},
                    QStringLiteral("QUANTITY"),
                    {QStringLiteral("Part inventory record was not found, ("),
                     QStringLiteral("Tried 3 times to apply this SQL Statement with no success, (")},
-                   [&](TCounterUpdate& quantity) {
-                       if (quantity.addToRead(transaction, {layer.entry}, layer.quantity, change))
-                           return;
-                       if (!quantity.read(transaction, {layer.entry}))
-                           raiseWithStatement("Part inventory record was not found, (",
-                                              QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1")
-                                                  .arg(layer.entry));
-                       quantity.change(transaction, {layer.entry}, [&](Money now) {
-                           if (now + change < Money())
-                               refuseShortDraw(part, account, -change, now,
-                                               QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1")
-                                                   .arg(layer.entry));
-                           return now + change;
-                       });
-                   });
+                   [&](TCounterUpdate& quantity) { use(quantity, transaction); });
+}
+
+// Adds change to the quantity of a layer the caller read: at once by the
+// guarded update while the layer still holds what was read, else from a
+// fresh read.
+void addToLayerQuantity(Money change, const Layer& layer, qint64 part, qint64 account)
+{
+    useLayerQuantities([&](TCounterUpdate& quantity, std::optional<int> transaction) {
+        if (!quantity.addToRead(transaction, {layer.entry}, layer.quantity, change))
+            addToFreshLayerQuantity(quantity, transaction, change, layer, part, account);
+    });
 }
 
 // Sets the average row's quantity (and cost) while its quantity is still
@@ -253,15 +264,19 @@ public:
     }
 
     // Takes quantity off the layer read: at once while it still holds what
-    // was read, else by the counter's way from a fresh read.
+    // was read (the guarded update of the counter's addToRead, prepared once
+    // for the costing and bound by place), else from a fresh read.
     void take(const Layer& layer, Money quantity, qint64 part, qint64 account)
     {
         prepared(m_take).setParamAt(0, QVariant::fromValue(layer.quantity - quantity));
         m_take.setParamAt(1, layer.entry);
         m_take.setParamAt(2, QVariant::fromValue(layer.quantity));
         m_take.execute();
-        if (m_take.rowsAffected() == 0)
-            addToLayerQuantity(-quantity, layer, part, account);
+        if (m_take.rowsAffected() > 0)
+            return;
+        useLayerQuantities([&](TCounterUpdate& quantities, std::optional<int> transaction) {
+            addToFreshLayerQuantity(quantities, transaction, -quantity, layer, part, account);
+        });
     }
 
     void write(qint64 drawing, qint64 part, qint64 layer, Money quantity)

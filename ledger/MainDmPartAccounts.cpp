@@ -9,43 +9,52 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
+
+#include <QHash>
+#include <memory>
+#include <optional>
 
 namespace {
 enum class Purpose { Inventory, SaleCost, Sale, SaleReturn };
 
-// The company's category of a purpose for a part group; nullopt: the
-// purpose has no account for the group (the part's own category for sale
-// and return, none for inventory and sale cost).
+// The company's columns of a purpose's category for the part groups; a
+// null service column: the purpose has no account for services and other
+// parts (they sell and return on the part's own category, and have no
+// inventory or sale-cost account).
 struct GroupCategories {
-    const char* vendorPart;
-    const char* product;
-    const char* service;
+    QString vendorPart;
+    QString product;
+    QString service;
 };
 
 GroupCategories categoriesOf(Purpose purpose)
 {
     switch (purpose) {
     case Purpose::Inventory:
-        return {"VEND_PART_INVENTORY_ACC", "PROD_PART_INVENTORY_ACC", nullptr};
+        return {QStringLiteral("VEND_PART_INVENTORY_ACC"), QStringLiteral("PROD_PART_INVENTORY_ACC"), {}};
     case Purpose::SaleCost:
-        return {"VEND_PART_SALE_COST_ACC", "PROD_PART_SALE_COST_ACC", nullptr};
+        return {QStringLiteral("VEND_PART_SALE_COST_ACC"), QStringLiteral("PROD_PART_SALE_COST_ACC"), {}};
     case Purpose::Sale:
-        return {"VEND_PART_SALE_ACC", "PROD_PART_SALE_ACC", "SERVICE_SALE_ACC"};
+        return {QStringLiteral("VEND_PART_SALE_ACC"), QStringLiteral("PROD_PART_SALE_ACC"), QStringLiteral("SERVICE_SALE_ACC")};
     case Purpose::SaleReturn:
-        return {"VEND_PART_SALE_RETURN", "PROD_PART_SALE_RETURN", "SERVICE_SALE_RETURN"};
+        return {QStringLiteral("VEND_PART_SALE_RETURN"), QStringLiteral("PROD_PART_SALE_RETURN"),
+                QStringLiteral("SERVICE_SALE_RETURN")};
     }
     return {};
 }
 
-int companyValue(const char* field)
+int companyValue(const QString& field)
 {
-    return dmMis->cdsCompany->fieldByName(QString::fromLatin1(field)).asInteger();
+    return dmMis->cdsCompany->fieldByName(field).asInteger();
 }
 
-int partValue(const char* field)
+int partValue(const QString& field)
 {
-    return dmMain->cdsInvParts->fieldByName(QString::fromLatin1(field)).asInteger();
+    return dmMain->cdsInvParts->fieldByName(field).asInteger();
 }
 
 QString partIdText()
@@ -69,18 +78,31 @@ int askedCategory(int category)
 
 bool TdmMain::LocateInvPart(qint64 PartId)
 {
-    if (!cdsInvParts->active())
-        cdsInvParts->open();
-    // A posting asks for the same part many times in a row: the part on the
-    // current row (the key is unique) needs no search.
-    if (cdsInvParts->state() == DataSetState::Browse && !cdsInvParts->isEmpty()
-        && cdsInvParts->fieldByName(QStringLiteral("PART_ID")).asLargeInt() == PartId)
-        return true;
-    if (cdsInvParts->locate(QStringLiteral("PART_ID"), PartId))
-        return true;
-    // A part saved by another workstation since the list was read.
-    cdsInvParts->refresh();
-    return cdsInvParts->locate(QStringLiteral("PART_ID"), PartId);
+    ClientDataSet& parts = *cdsInvParts;
+    if (!parts.active())
+        parts.open();
+    const Field& key = parts.fieldByName(QStringLiteral("PART_ID"));
+    // A posting asks for the same parts many times: the part on the current
+    // row (the key is unique) or on the row it was found on before, while
+    // that row still holds it, needs no search.
+    if (parts.state() == DataSetState::Browse && !parts.isEmpty()) {
+        if (key.asLargeInt() == PartId)
+            return true;
+        const int row = m_partRows.value(PartId);
+        if (row > 0 && row <= parts.recordCount() && parts.valueAt(row, key).toLongLong() == PartId) {
+            parts.setRecNo(row);
+            return true;
+        }
+    }
+    // A part saved by another workstation since the list was read is found
+    // once the list is read again.
+    if (!parts.locate(QStringLiteral("PART_ID"), PartId)) {
+        parts.refresh();
+        if (!parts.locate(QStringLiteral("PART_ID"), PartId))
+            return false;
+    }
+    m_partRows.insert(PartId, parts.recNo());
+    return true;
 }
 
 void TdmMain::LocatePartOrFail(qint64 PartId)
@@ -90,12 +112,58 @@ void TdmMain::LocatePartOrFail(qint64 PartId)
 }
 
 namespace {
+// The account each category stood for in a transaction (the first of the
+// category on the accounts list): a posting asks for the categories of its
+// parts' groups part after part.
+class CategoryAccounts : public DbTransactionWork {
+public:
+    QHash<int, qint64> accounts;
+
+    void committed() override {}
+    void rolledBackTo(int) override { accounts.clear(); }
+};
+
+const char CategoryAccountsKey = 0;
+
+CategoryAccounts* categoryAccounts(std::optional<int> transaction)
+{
+    if (!transaction)
+        return nullptr;
+    DbConnection& connection = dmMis->sqlConn;
+    if (DbTransactionWork* joined = connection.joinedWork(*transaction, &CategoryAccountsKey))
+        return static_cast<CategoryAccounts*>(joined);
+    auto accounts = std::make_shared<CategoryAccounts>();
+    connection.joinWork(*transaction, &CategoryAccountsKey, accounts);
+    return accounts.get();
+}
+
+// The first account of the category on the accounts list, found once a
+// transaction; "Account number for part: ... was not found" when none.
+qint64 firstAccountOf(TdmMain& dm, int category)
+{
+    CategoryAccounts* kept = categoryAccounts(dm.CallerTransaction());
+    if (kept) {
+        if (const auto found = kept->accounts.constFind(category); found != kept->accounts.cend())
+            return *found;
+    }
+    ClientDataSet& accounts = *dm.cdsAccounts;
+    if (!accounts.active())
+        accounts.open();
+    if (!accounts.locate(QStringLiteral("FINANCIAL_ID"), category))
+        throw AppError(TranslateMessageText(QStringLiteral("Account number for part: ")) + partIdText() +
+                       TranslateMessageText(QStringLiteral(" was not found")));
+    const qint64 account = accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
+    if (kept)
+        kept->accounts.insert(category, account);
+    return account;
+}
+
 qint64 partAccount(TdmMain& dm, Purpose purpose, qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
 {
     dm.LocatePartOrFail(PartId);
     const GroupCategories names = categoriesOf(purpose);
     int category = 0;
-    switch (partValue("PART_GROUP")) {
+    switch (partValue(QStringLiteral("PART_GROUP"))) {
     case 1:
         category = companyValue(names.vendorPart);
         break;
@@ -103,30 +171,22 @@ qint64 partAccount(TdmMain& dm, Purpose purpose, qint64 PartId, int EmpId, int B
         category = companyValue(names.product);
         break;
     case 3:
-        if (!names.service)
+        if (names.service.isNull())
             return 0;
         category = companyValue(names.service);
         break;
     default:
-        if (!names.service)
+        if (names.service.isNull())
             return 0;
-        category = partValue("MONEY_TRANS_FINANCIAL");
+        category = partValue(QStringLiteral("MONEY_TRANS_FINANCIAL"));
         break;
     }
-    const int department = dm.ConvertBranchDepToAccountDep(OrgDepId);
-    const int division = dm.ConvertBranchDivToAccountDiv(OrgDivId);
-    if (partValue("DEP_ID") != 0)
+    if (partValue(QStringLiteral("DEP_ID")) != 0)
         return dm.GetPartAccountOfFinanCat(category, BranchId);
     if (!dmMis->DepDivOrgChart.isEmpty())
-        return dm.ConvertFinancialToAnAccount(askedCategory(category), EmpId, BranchId, department, division, -1, -1, -1);
-    category = askedCategory(category);
-    ClientDataSet& accounts = *dm.cdsAccounts;
-    if (!accounts.active())
-        accounts.open();
-    if (!accounts.locate(QStringLiteral("FINANCIAL_ID"), category))
-        throw AppError(TranslateMessageText(QStringLiteral("Account number for part: ")) + partIdText() +
-                       TranslateMessageText(QStringLiteral(" was not found")));
-    return accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
+        return dm.ConvertFinancialToAnAccount(askedCategory(category), EmpId, BranchId, dm.ConvertBranchDepToAccountDep(OrgDepId),
+                                              dm.ConvertBranchDivToAccountDiv(OrgDivId), -1, -1, -1);
+    return firstAccountOf(dm, askedCategory(category));
 }
 }
 
@@ -153,8 +213,8 @@ qint64 TdmMain::GetPartSaleReturnAccount(qint64 PartId, int EmpId, int BranchId,
 qint64 TdmMain::GetPartAccountOfFinanCat(int Fid, int BranchId)
 {
     const QString chart = dmMis->DepDivOrgChart;
-    const int dep = partValue("DEP_ID");
-    const int div = partValue("DIV_ID");
+    const int dep = partValue(QStringLiteral("DEP_ID"));
+    const int div = partValue(QStringLiteral("DIV_ID"));
     const auto required = [](int value, const char* unit) {
         if (value == 0)
             throw AppError(TranslateMessageText(QStringLiteral("Accounting %1 for part: ").arg(QString::fromLatin1(unit))) +

@@ -25,6 +25,7 @@
 #include "startup/ReportDm.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QList>
 #include <algorithm>
 #include <optional>
@@ -268,6 +269,9 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     int taxCategories[2] = {0, 0};
     qint64 revenueSale = 0;
     qint64 otherSale = 0;
+    // The class of each sale account, asked once: the group's parts share
+    // a few.
+    QHash<qint64, int> saleClasses;
     for (qsizetype n = 0; n < group.Parts.size(); ++n) {
         const qint64 part = group.Parts[n];
         if (!dmMain->LocateInvPart(part))
@@ -303,7 +307,10 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         if (lineTaxes.Tax2FinanId > 0)
             taxCategories[1] = lineTaxes.Tax2FinanId;
         total += stageRevenue(booked, m_return ? -net : net);
-        if (dmMain->GetAccountClass(sale) == 3) {
+        auto saleClass = saleClasses.constFind(sale);
+        if (saleClass == saleClasses.cend())
+            saleClass = saleClasses.insert(sale, dmMain->GetAccountClass(sale));
+        if (*saleClass == 3) {
             revenueSale = sale;
         } else {
             otherSale = sale;

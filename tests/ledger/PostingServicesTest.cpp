@@ -116,6 +116,33 @@ TEST_F(PostingServices, PartAccountsByGroup)
               QStringLiteral("Account number for part: 1 was not found"));
 }
 
+// A part is found again on the row it was found on only while that row
+// still holds it: once the list is read again with its rows moved (a part
+// before them deleted by another workstation, another added after them),
+// each part still answers its own accounts, and the part gone refuses.
+TEST_F(PostingServices, PartAccountsFollowThePartsListReadAgain)
+{
+    TdmMain& dm = book.dm();
+    const auto inventoryOf = [&](qint64 part) { return dm.GetPartInventoryAccount(part, 1, 1, 0, 0); };
+    const struct {
+        qint64 part;
+        qint64 inventory;
+    } before[] = {{1, inventory}, {2, 0}, {3, inventory}, {2, 0}, {1, inventory}};
+    for (const auto& c : before)
+        EXPECT_EQ(inventoryOf(c.part), c.inventory) << "part " << c.part;
+    exec(book, QStringLiteral("DELETE FROM PARTS WHERE PART_ID = 1"));
+    addPart(book, 4, 3);
+    dm.cdsInvParts->refresh();
+    const struct {
+        qint64 part;
+        qint64 inventory;
+    } after[] = {{3, inventory}, {2, 0}, {4, 0}, {3, inventory}, {2, 0}};
+    for (const auto& c : after)
+        EXPECT_EQ(inventoryOf(c.part), c.inventory) << "part " << c.part;
+    EXPECT_EQ(thrownMessage([&] { inventoryOf(1); }), QStringLiteral("Part was not found, Order can not be posted"));
+    EXPECT_EQ(dm.GetPartSaleAccount(4, 1, 1, 0, 0), serviceSales);
+}
+
 TEST_F(PostingServices, PartAccountOfItsOwnDepartment)
 {
     TdmMain& dm = book.dm();
