@@ -1471,14 +1471,17 @@ struct KeptRowsCase {
 // sorted, filtered, read again, scrolled, the window resized or no longer
 // active, another dataset, palette, font or direction, a column hidden,
 // the focus moved into the list, records inserted or deleted at the top
-// (the rows below moving to places of the other colour), a record moved
-// that was edited or takes another colour from its values; each change
-// made while the list was hidden or while it showed. Shown again
+// (the rows below moving to places of the other colour), in the middle
+// or at the bottom, an insert at the top undone or cancelled, a record
+// moved that was edited or takes another colour from its values; each
+// change made while the list was hidden or while it showed. Shown again
 // unchanged it draws no cell, after the current record moved the two
 // rows, after a record edited its row alone, after the rows scrolled
 // those scrolled into view, after a record inserted at the top the
 // inserted row and the two rows current before it, once every moved row
-// was drawn in the colour of its new place.
+// was drawn in the colour of its new place; after the record at the top
+// deleted or an insert there undone, the row current now and the rows at
+// the bottom not drawn yet in the colours they take now.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
 {
     const std::vector<int> NoRows;
