@@ -11,6 +11,12 @@
 // the same book, without a window. Printed per action and in all, with
 // the ratio of screen to service.
 //
+// Then, in the same list, a new voucher typed and cancelled, and one saved,
+// opened and deleted: the Cancel and Delete clicks timed, with the cells
+// the list draws as it shows again (the rows below the voucher gone move
+// up; an Edit after a delete reads the list again, so that only the first
+// Delete meets the list as it last drew it).
+//
 // Customer invoice: in the workbook's invoice list, New (the entry frame
 // with a new invoice), the customer chosen and twenty lines typed (not
 // timed), Update (the save with the stock it takes, back to the list),
@@ -368,6 +374,82 @@ void enterOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
         qFatal("The voucher was not posted");
 }
 
+// A new voucher typed and cancelled, and a saved one deleted, from the
+// entry frame back to the list: the new voucher at the top goes, the rows
+// below it move up. Each click timed as above, with the cells the voucher
+// list draws on its return.
+struct GoneTimes {
+    std::vector<qint64> cancel, deleted;
+    std::vector<qint64> cancelCells, deletedCells;
+};
+
+// The user's one answer on the way: yes, the voucher and its items go.
+class ConsentToDelete : public DialogSeam {
+public:
+    DialogReply ask(const DialogRequest& request) override
+    {
+        if (!request.text.contains(QLatin1String("Ok to delete")))
+            qFatal("Unexpected question: %s", qPrintable(request.text));
+        return {DialogAnswer::Yes, {}, false};
+    }
+};
+
+// The keys of the vouchers at the top of the list.
+QVariantList topVouchers()
+{
+    ClientDataSet& list = *dmMain->cdsJournals;
+    const Field& key = list.fieldByName(QStringLiteral("VOUCHER_ID"));
+    QVariantList keys;
+    for (int recNo = 1; recNo <= std::min(list.recordCount(), 3); ++recNo)
+        keys << list.valueAt(recNo, key);
+    return keys;
+}
+
+void newVoucherWithTwoLines(TfrJornales& list, TfrJornaleDetail*& frame, int n)
+{
+    click(list.btnNew);
+    frame = qobject_cast<TfrJornaleDetail*>(qobject_cast<TfmMainAcc*>(list.window())->DetailFrame);
+    if (!frame)
+        qFatal("No entry frame");
+    DBGrid* grid = frame->itemsGrid;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    const QString amount = QString::number(100 + n);
+    typeItem(grid, FirstAccount + n % Accounts, 2, amount);
+    QTest::keyClick(grid, Qt::Key_Down);
+    typeItem(grid, FirstAccount + (n + 1) % Accounts, 3, amount);
+}
+
+void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times)
+{
+    auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
+    qint64 cells = 0;
+    const auto draw = std::exchange(list->DBGrid1->onDrawColumnCell, {});
+    list->DBGrid1->onDrawColumnCell = [&cells, &draw](DBGrid& grid, DBGrid::DrawCell& cell) {
+        ++cells;
+        draw(grid, cell);
+    };
+    const QVariantList shown = topVouchers();
+    TfrJornaleDetail* frame = nullptr;
+    newVoucherWithTwoLines(*list, frame, n);
+    settle();
+    cells = 0;
+    times.cancel.push_back(timed([&] { click(frame->btnCancel); }));
+    times.cancelCells.push_back(cells);
+    if (!list->isVisible() || topVouchers() != shown)
+        qFatal("Cancel did not go back to the list without the new voucher");
+    newVoucherWithTwoLines(*list, frame, n);
+    click(frame->btnUpdate);
+    click(list->btnEdit);
+    settle();
+    cells = 0;
+    times.deleted.push_back(timed([&] { click(frame->btnDelete); }));
+    times.deletedCells.push_back(cells);
+    if (!list->isVisible() || topVouchers() != shown)
+        qFatal("Delete did not go back to the list without the voucher");
+    list->DBGrid1->onDrawColumnCell = draw;
+}
+
 // The same voucher through the calls the frames make.
 void enterByService(TJournalEntry& entry, int n, Times& times)
 {
@@ -506,6 +588,22 @@ void printActions(QTextStream& out, const QString& what, int vouchers, const Scr
                .arg(vouchers)
                .arg(actions.join(QStringLiteral(", ")))
                .arg(ms(total(screen.all)), ms(total(service)), ratio(total(screen.all), total(service)));
+    out.flush();
+}
+
+void printGone(QTextStream& out, const GoneTimes& times)
+{
+    // An Edit after a delete reads the list again: only the first delete
+    // meets the list as it last drew it.
+    const std::vector<qint64> laterCells(times.deletedCells.begin() + 1, times.deletedCells.end());
+    out << QStringLiteral("journal voucher gone from the list's top on screen: Cancel of a new voucher %1 ms (cells the list"
+                          " draws %2), Delete of a saved one %3 ms (cells the list draws %4 at the first, %5 at each later"
+                          " one, its Edit having read the list again)\n")
+               .arg(ms(median(times.cancel)))
+               .arg(median(times.cancelCells))
+               .arg(ms(median(times.deleted)))
+               .arg(times.deletedCells.front())
+               .arg(laterCells.empty() ? 0 : median(laterCells));
     out.flush();
 }
 
@@ -688,6 +786,7 @@ int main(int argc, char** argv)
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
     ScreenTimes screen, invoiceScreen;
+    GoneTimes gone;
     Times service, invoiceService;
     {
         auto workbook = std::make_unique<TfmMainAcc>();
@@ -702,6 +801,10 @@ int main(int argc, char** argv)
             enterOnScreen(*workbook, n, screen);
         countedClicks = false;
         CALLGRIND_DUMP_STATS_AT("the journal voucher's clicks");
+        Dialogs::install(std::make_unique<ConsentToDelete>());
+        for (int n = 1; n <= entries; ++n)
+            goneOnScreen(*workbook, n, gone);
+        StopAtAnyQuestion();
         workbook->CloseFrames();
         Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
         workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
@@ -731,6 +834,7 @@ int main(int argc, char** argv)
     printActions(out, QStringLiteral("journal voucher on screen, 2 lines"), vouchers, screen, service);
     printActions(out, QStringLiteral("customer invoice on screen, %1 lines").arg(InvoiceLines), vouchers, invoiceScreen,
                  invoiceService);
+    printGone(out, gone);
     if (large > 0)
         largeBook(out, large, folder.path());
     return 0;

@@ -92,12 +92,14 @@ void ClientDataSetPrivate::notify(DataSetEvent event, const Field* field)
     }
     // A change sent while controls are off is told as one of every record.
     const int alone = event == DataSetEvent::DataSetChanged ? std::exchange(alonePending, 0) : 0;
+    const int removed = event == DataSetEvent::DataSetChanged ? std::exchange(removedPending, 0) : 0;
     if (disableCount > 0) {
         changedWhileDisabled = changedWhileDisabled || event != DataSetEvent::UpdateRecord;
         layoutChangedWhileDisabled = layoutChangedWhileDisabled || event == DataSetEvent::LayoutChanged;
         return;
     }
     const QScopedValueRollback told(aloneFrom, alone);
+    const QScopedValueRollback toldRemoved(removedAt, removed);
     for (DataSetObserver* o : std::vector<DataSetObserver*>(observers))
         o->dataSetChanged(*q, event, field);
 }
@@ -719,6 +721,11 @@ int ClientDataSet::changedRecordFrom() const
     return d->aloneFrom;
 }
 
+int ClientDataSet::removedRecordAt() const
+{
+    return d->removedAt;
+}
+
 void ClientDataSetPrivate::discardEdit()
 {
     buffer.clear();
@@ -758,6 +765,7 @@ void ClientDataSet::deleteRecord()
     d->discardEdit();
     d->deleteNestedRows();
     const bool wasLast = d->pos == int(d->rows().size()) - 1;
+    const int place = d->currentPlace();
     d->operating = true;
     try {
         d->store->deleteRow(d->current);
@@ -766,10 +774,15 @@ void ClientDataSet::deleteRecord()
         throw;
     }
     d->operating = false;
+    const quint64 deleted = d->store->version;
     d->bof = d->pos <= 0;
     d->eof = wasLast || d->rows().empty();
     d->fire(afterDelete);
     d->fire(afterScroll);
+    // The delete took the record alone out of the view, unless a handler
+    // went on to change others.
+    if (d->store->version == deleted)
+        d->removedPending = place;
     d->notify(DataSetEvent::DataSetChanged);
 }
 
@@ -881,12 +894,12 @@ void ClientDataSet::enableControls()
     if (--d->disableCount == 0 && d->changedWhileDisabled) {
         d->changedWhileDisabled = false;
         if (std::exchange(d->layoutChangedWhileDisabled, false)) {
-            d->alonePending = 0;
+            d->alonePending = d->removedPending = 0;
             d->notify(DataSetEvent::LayoutChanged);
         }
         d->notify(DataSetEvent::DataSetChanged);
     }
-    d->alonePending = 0;
+    d->alonePending = d->removedPending = 0;
 }
 
 bool ClientDataSet::controlsDisabled() const

@@ -175,6 +175,12 @@ public:
     // now moved by one. 0 for any other change, which may have changed or
     // moved any record.
     int changedRecordFrom() const;
+    // While a DataSetChanged is sent for one record gone from the view
+    // alone (deleted, or its insert undone or reverted), the other records
+    // keeping their values and their order among themselves: the place
+    // (recNo) it had; the records after it moved up by one. 0 for any
+    // other change.
+    int removedRecordAt() const;
     void setRecNo(int recNo);
     int recordCount() const;  // the rows that pass filter, range and master link
     bool bof() const;

@@ -1031,15 +1031,40 @@ void ClientDataSet::mergeChangeLog()
     d->notify(DataSetEvent::RecordChanged);
 }
 
+int ClientDataSetPrivate::placeInView(RowId row)
+{
+    ensureView();
+    const int at = posOf(row);
+    return at >= 0 ? at + 1 : 0;
+}
+
+int ClientDataSetPrivate::placeOfInsertUndone(int seq)
+{
+    const std::vector<DataStore::LogEntry>& log = store->logEntries();
+    RowId row = NoRow;
+    bool inserted = false;
+    for (size_t i = log.size(); i-- > 0 && log[i].seq >= seq;) {
+        if (log[i].row < 0)
+            continue;
+        if (row != NoRow && log[i].row != row)
+            return 0;
+        row = log[i].row;
+        inserted = log[i].kind == DataStore::ChangeKind::Insert; // the row's oldest entry undone last
+    }
+    return inserted ? placeInView(row) : 0;
+}
+
 void ClientDataSet::cancelUpdates()
 {
     d->openIfPending();
     if (!d->store)
         return;
     cancel();
+    const int removed = d->placeOfInsertUndone(0);
     d->operating = true;
     d->store->undoFrom(0);
     d->operating = false;
+    d->removedPending = removed;
     d->resyncKeepingCurrent();
 }
 
@@ -1052,9 +1077,11 @@ bool ClientDataSet::undoLastChange(bool followChange)
         return false;
     const DataStore::LogEntry& last = *newest;
     const RowId row = last.row;
+    const int removed = d->placeOfInsertUndone(last.seq);
     d->operating = true;
     d->store->undoFrom(last.seq);
     d->operating = false;
+    d->removedPending = removed;
     d->resyncKeepingCurrent();
     const int at = followChange ? d->posOf(row) : -1;
     if (at >= 0 && at != d->pos)
@@ -1084,9 +1111,11 @@ void ClientDataSet::setSavePoint(int savePoint)
 {
     d->checkActive();
     cancel();
+    const int removed = d->placeOfInsertUndone(savePoint);
     d->operating = true;
     d->store->undoFrom(savePoint);
     d->operating = false;
+    d->removedPending = removed;
     d->resyncKeepingCurrent();
 }
 
@@ -1115,12 +1144,16 @@ void ClientDataSet::revertRowChanges(RowId row)
 {
     d->checkActive();
     checkRow(*d->store, row);
-    const int from = d->state == DataSetState::Browse && row == d->current ? d->currentPlace() : 0;
+    // An inserted row reverted leaves the view; any other stays in it.
+    const bool inserted = d->store->rows[size_t(row)].status == UpdateStatus::Inserted && d->store->isAlive(row);
+    const int removed = inserted ? d->placeInView(row) : 0;
+    const int from = !inserted && d->state == DataSetState::Browse && row == d->current ? d->currentPlace() : 0;
     d->operating = true;
     d->store->revertRow(row);
     d->operating = false;
     d->ensureView();
     d->alonePending = from;
+    d->removedPending = removed;
     d->notify(DataSetEvent::DataSetChanged);
 }
 

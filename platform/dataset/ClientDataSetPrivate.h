@@ -199,6 +199,16 @@ public:
     // the place told while that one is being sent.
     int alonePending = 0;
     int aloneFrom = 0;
+    // One record gone from the view alone (removedRecordAt): its place,
+    // pending and told, as above.
+    int removedPending = 0;
+    int removedAt = 0;
+    // The place (recNo) of the one record in view whose insert undoing the
+    // log's entries from seq on undoes, when they undo nothing else; 0
+    // otherwise.
+    int placeOfInsertUndone(int seq);
+    // The row's place (recNo) in the view; 0 when it is not in it.
+    int placeInView(RowId row);
     bool layoutChangedWhileDisabled = false;
     QString providerName;
     // The provider while it exists (a provider made for one print and freed

@@ -146,7 +146,9 @@ void DataSetTableModel::Private::dataEvent(DataSetEvent event, const Field* fiel
 // A change of the current record alone (its post, its refresh) changes the
 // rows from its place before to its place now, the others keeping theirs:
 // the views read those again, and a hidden grid measures only them when it
-// shows. Any other change: every row.
+// shows. A record gone alone changes the current row alone (the record
+// after a deleted current one takes its place as current): its row is
+// removed, the rows after it move up. Any other change: every row.
 void DataSetTableModel::Private::dataSetChanged(int insertedAt)
 {
     const int rowsBefore = rowCount;
@@ -154,9 +156,14 @@ void DataSetTableModel::Private::dataSetChanged(int insertedAt)
     const int columns = columnCount();
     if (rowCount == 0 || columns == 0)
         return;
+    const int now = q->currentRow();
+    if (dataSet()->removedRecordAt() > 0 && insertRow < 0 && rowCount == rowsBefore - 1) {
+        if (now >= 0)
+            emit q->dataChanged(q->index(now, 0), q->index(now, columns - 1));
+        return;
+    }
     const int from = dataSet()->changedRecordFrom();
     const int before = from > 0 ? from - 1 : from < 0 ? insertedAt : -1;
-    const int now = q->currentRow();
     if (before >= 0 && now >= 0 && insertRow < 0 && rowCount == rowsBefore) {
         const int last = std::min(std::max(before, now), rowCount - 1);
         emit q->dataChanged(q->index(std::min({before, now, last}), 0), q->index(last, columns - 1));
@@ -258,8 +265,8 @@ int DataSetTableModel::Private::insertPosition() const
 
 // Brings the rows the views know of in line with the dataset, telling them
 // where rows came or went: the record being inserted appears or goes at its
-// place; other changes of the count are put at the current row (a delete)
-// or at the end.
+// place, a record gone alone at its place; other changes of the count are
+// put at the current row (a delete) or at the end.
 void DataSetTableModel::Private::syncRows()
 {
     if (!active()) {
@@ -298,7 +305,8 @@ void DataSetTableModel::Private::syncRows()
         rowCount = target;
         q->endInsertRows();
     } else {
-        removedFirst = std::clamp(lastCurrentRow, 0, target);
+        const int gone = ds.removedRecordAt();
+        removedFirst = std::clamp(gone > 0 && rowCount - target == 1 ? gone - 1 : lastCurrentRow, 0, target);
         removedCount = rowCount - target;
         q->beginRemoveRows({}, removedFirst, removedFirst + removedCount - 1);
         rowCount = target;

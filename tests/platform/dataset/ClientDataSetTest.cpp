@@ -1486,3 +1486,139 @@ TEST(ClientDataSet, UndoLastChangeStepsBackThroughTheLog)
     EXPECT_EQ(ds->changeCount(), 0);
     EXPECT_FALSE(ds->undoLastChange(true));
 }
+
+// One record gone from the view alone (deleted, its insert cancelled,
+// undone or reverted) is told with the place it had, in the view's filter
+// and order; the records after it are those that were there. A change that
+// also changed or moved other records, or one made while the controls
+// were off, is told as a change of every record (0); a record being
+// inserted and cancelled leaves no row and tells no change of the rows.
+TEST(ClientDataSet, ARecordGoneAloneIsToldWithThePlaceItHad)
+{
+    const std::vector<ItemRow> fourItems = {threeItems[0], threeItems[1], threeItems[2], {4, "Pin", "0.05", nullptr, 5}};
+    const auto insertAt = [](ClientDataSet& ds, int recNo) {
+        ds.setRecNo(recNo);
+        ds.insertRecord({9, QStringLiteral("New")});
+    };
+    const auto deleteAt = [](ClientDataSet& ds, int recNo) {
+        ds.setRecNo(recNo);
+        ds.deleteRecord();
+    };
+    int point = 0;
+    const struct {
+        const char* change;
+        std::function<void(ClientDataSet&)> before;
+        std::function<void(ClientDataSet&)> make;
+        std::vector<int> told;  // each DataSetChanged's removedRecordAt()
+        std::vector<int> after; // the ids shown afterwards
+    } cases[] = {
+        {"the first record deleted", {}, [&](ClientDataSet& ds) { deleteAt(ds, 1); }, {1}, {2, 3, 4}},
+        {"a record in the middle deleted", {}, [&](ClientDataSet& ds) { deleteAt(ds, 3); }, {3}, {1, 2, 4}},
+        {"the last record deleted", {}, [&](ClientDataSet& ds) { deleteAt(ds, 4); }, {4}, {1, 2, 3}},
+        {"the only record deleted",
+         [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("ID = 2"));
+             ds.setFiltered(true);
+         },
+         [&](ClientDataSet& ds) { deleteAt(ds, 1); }, {1}, {}},
+        {"deleted in a filtered view",
+         [](ClientDataSet& ds) {
+             ds.setFilter(QStringLiteral("ID > 1"));
+             ds.setFiltered(true);
+         },
+         [&](ClientDataSet& ds) { deleteAt(ds, 2); }, {2}, {2, 4}},
+        {"deleted in a sorted view", [](ClientDataSet& ds) { ds.setIndexFieldNames(QStringLiteral("QTY")); },
+         [&](ClientDataSet& ds) { deleteAt(ds, 2); }, {2}, {3, 1, 2}},
+        {"records deleted one after another", {},
+         [&](ClientDataSet& ds) {
+             deleteAt(ds, 1);
+             deleteAt(ds, 2);
+         },
+         {1, 2}, {2, 4}},
+        {"an insert cancelled with the log", [&](ClientDataSet& ds) { insertAt(ds, 2); },
+         [](ClientDataSet& ds) { ds.cancelUpdates(); }, {2}, {1, 2, 3, 4}},
+        {"an insert undone", [&](ClientDataSet& ds) { insertAt(ds, 3); },
+         [](ClientDataSet& ds) { ds.undoLastChange(true); }, {3}, {1, 2, 3, 4}},
+        {"an inserted record edited, then reverted",
+         [&](ClientDataSet& ds) {
+             insertAt(ds, 1);
+             ds.edit();
+             ds.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Renamed"));
+             ds.post();
+         },
+         [](ClientDataSet& ds) { ds.revertRecord(); }, {1}, {1, 2, 3, 4}},
+        {"back to a save point before an insert",
+         [&](ClientDataSet& ds) {
+             point = ds.savePoint();
+             insertAt(ds, 4);
+         },
+         [&](ClientDataSet& ds) { ds.setSavePoint(point); }, {4}, {1, 2, 3, 4}},
+        {"a record being inserted cancelled", [](ClientDataSet& ds) { ds.setRecNo(2); },
+         [](ClientDataSet& ds) {
+             ds.insert();
+             ds.cancel();
+         },
+         {}, {1, 2, 3, 4}},
+        {"an edit undone",
+         [](ClientDataSet& ds) {
+             ds.edit();
+             ds.fieldByName(QStringLiteral("QTY")).setAsInteger(7);
+             ds.post();
+         },
+         [](ClientDataSet& ds) { ds.undoLastChange(true); }, {0}, {1, 2, 3, 4}},
+        {"two inserts cancelled",
+         [&](ClientDataSet& ds) {
+             insertAt(ds, 1);
+             ds.insertRecord({8, QStringLiteral("Other")});
+         },
+         [](ClientDataSet& ds) { ds.cancelUpdates(); }, {0}, {1, 2, 3, 4}},
+        {"an insert and an edit of another record cancelled",
+         [&](ClientDataSet& ds) {
+             insertAt(ds, 1);
+             ds.setRecNo(3);
+             ds.edit();
+             ds.fieldByName(QStringLiteral("QTY")).setAsInteger(7);
+             ds.post();
+         },
+         [](ClientDataSet& ds) { ds.cancelUpdates(); }, {0}, {1, 2, 3, 4}},
+        {"a delete whose handler edits another record",
+         [](ClientDataSet& ds) {
+             ds.afterDelete = [](ClientDataSet& list) {
+                 list.first();
+                 list.edit();
+                 list.fieldByName(QStringLiteral("QTY")).setAsInteger(7);
+                 list.post();
+             };
+         },
+         [&](ClientDataSet& ds) { deleteAt(ds, 3); }, {0, 0}, {1, 2, 4}},
+        {"a delete while the controls are off", {},
+         [&](ClientDataSet& ds) {
+             ds.disableControls();
+             deleteAt(ds, 2);
+             ds.enableControls();
+         },
+         {0}, {1, 3, 4}},
+    };
+    struct Screen : DataSetObserver {
+        std::vector<int> told;
+        void dataSetChanged(ClientDataSet& ds, DataSetEvent event, const Field*) override
+        {
+            if (event == DataSetEvent::DataSetChanged)
+                told.push_back(ds.removedRecordAt());
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto ds = makeItems(fourItems);
+        if (c.before)
+            c.before(*ds);
+        Screen screen;
+        ds->addObserver(&screen);
+        c.make(*ds);
+        ds->removeObserver(&screen);
+        EXPECT_EQ(screen.told, c.told);
+        EXPECT_EQ(ds->removedRecordAt(), 0) << "told only while the change is sent";
+        ds->afterDelete = {};
+        EXPECT_EQ(ids(*ds), c.after);
+    }
+}

@@ -1426,6 +1426,13 @@ struct KeptRowsScreen {
         data.accounts.first();
         data.accounts.insertRecord({id, QStringLiteral("At the top %1").arg(id)});
     }
+    // The record at the top deleted: every row below moves up to a place
+    // of the other colour.
+    void deleteAtTheTop()
+    {
+        data.accounts.first();
+        data.accounts.deleteRecord();
+    }
     // The list hidden and shown again, or shown and hidden again: drawn
     // once more between two changes.
     void shownBetween()
@@ -1464,14 +1471,17 @@ struct KeptRowsCase {
 // sorted, filtered, read again, scrolled, the window resized or no longer
 // active, another dataset, palette, font or direction, a column hidden,
 // the focus moved into the list, records inserted or deleted at the top
-// (the rows below moving to places of the other colour), a record moved
-// that was edited or takes another colour from its values; each change
-// made while the list was hidden or while it showed. Shown again
+// (the rows below moving to places of the other colour), in the middle
+// or at the bottom, an insert at the top undone or cancelled, a record
+// moved that was edited or takes another colour from its values; each
+// change made while the list was hidden or while it showed. Shown again
 // unchanged it draws no cell, after the current record moved the two
 // rows, after a record edited its row alone, after the rows scrolled
 // those scrolled into view, after a record inserted at the top the
 // inserted row and the two rows current before it, once every moved row
-// was drawn in the colour of its new place.
+// was drawn in the colour of its new place; after the record at the top
+// deleted or an insert there undone, the row current now and the rows at
+// the bottom not drawn yet in the colours they take now.
 TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
 {
     const std::vector<int> NoRows;
@@ -1532,6 +1542,79 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
              s.shownBetween();
              s.data.accounts.first();
              s.data.accounts.deleteRecord();
+         }},
+        {"records deleted at the top, shown between",
+         [](KeptRowsScreen& s) {
+             for (int n = 0; n < 4; ++n) {
+                 s.deleteAtTheTop();
+                 s.shownBetween();
+             }
+             s.deleteAtTheTop();
+             s.deleteAtTheTop();
+         }},
+        {"a record in the middle deleted, shown, and another",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(5);
+             s.data.accounts.deleteRecord();
+             s.shownBetween();
+             s.data.accounts.setRecNo(3);
+             s.data.accounts.deleteRecord();
+         }},
+        {"the last record in view deleted, shown, and the last record",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(s.grid->rowAt(s.grid->viewport()->height() - 1) + 1);
+             s.data.accounts.deleteRecord();
+             s.shownBetween();
+             s.data.accounts.last();
+             s.data.accounts.deleteRecord();
+         }},
+        {"a record inserted at the top, shown, and undone",
+         [](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.data.accounts.undoLastChange(true);
+         }},
+        {"a record inserted at the top, shown, and undone on another record",
+         [](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.data.accounts.setRecNo(5);
+             s.shownBetween();
+             s.data.accounts.undoLastChange(false);
+         }},
+        {"a record inserted at the top, shown, and its insert cancelled",
+         [](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.data.accounts.cancelUpdates();
+         }},
+        {"a record being inserted at the top cancelled",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.first();
+             s.data.accounts.insert();
+             s.data.field("ID").setAsInteger(61);
+             s.shownBetween();
+             s.data.accounts.cancel();
+         }},
+        {"records inserted and deleted at the top, a moved record edited between",
+         [&](KeptRowsScreen& s) {
+             s.insertAtTheTop(61);
+             s.shownBetween();
+             s.deleteAtTheTop();
+             s.shownBetween();
+             setName(s, 4, "Cash box");
+             s.deleteAtTheTop();
+             s.shownBetween();
+             s.insertAtTheTop(62);
+         }},
+        {"a record deleted and the next taking the colour of debt",
+         [](KeptRowsScreen& s) {
+             s.data.accounts.setRecNo(3);
+             s.data.accounts.edit();
+             s.data.field("BALANCE").setAsString(QStringLiteral("-3"));
+             s.data.accounts.post();
+             s.shownBetween();
+             s.deleteAtTheTop();
          }},
         {"a moved record edited",
          [&](KeptRowsScreen& s) {
@@ -1671,4 +1754,18 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
                " colour it takes now; the others as drawn before in their colours";
         EXPECT_EQ(s.staleRows(), NoRows);
     }
+    // Each record in view was drawn in both colours but at the bottom: the
+    // row current now is drawn, and the rows at the bottom not drawn yet
+    // in the colours they take now (those cut by the bottom edge, and then
+    // also the row drawn whole there last time, in one colour).
+    for (const int rowsDrawn : {2, 3, 4, 4}) {
+        EXPECT_EQ(s.drawnOnShowing([&] { s.deleteAtTheTop(); }), rowsDrawn * KeptRowsScreen::Columns)
+            << "the row current now and the rows not drawn yet in the colours they take now; the others as drawn"
+               " before in their colours";
+        EXPECT_EQ(s.staleRows(), NoRows);
+    }
+    s.drawnOnShowing([&] { s.insertAtTheTop(64); });
+    EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.undoLastChange(true); }), 2 * KeptRowsScreen::Columns)
+        << "an insert at the top undone: the row current now and the row moved up into whole view";
+    EXPECT_EQ(s.staleRows(), NoRows);
 }
