@@ -350,21 +350,34 @@ void timedClick(ScreenTimes& times, Action action, Click user)
     times.events[action].push_back(lastEventsPart);
 }
 
-// One voucher through the screens: New, two lines, Update, Edit, Post.
-void enterOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
+TfrJornaleDetail* entryFrame(TfmMainAcc& workbook)
 {
-    auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
-    timedClick(times, New, [&] { click(list->btnNew); });
     auto* frame = qobject_cast<TfrJornaleDetail*>(workbook.DetailFrame);
     if (!frame)
         qFatal("No entry frame");
-    DBGrid* grid = frame->itemsGrid;
+    return frame;
+}
+
+// The voucher's two lines typed into its item grid, one account debited
+// and the next credited with the same amount.
+void typeTwoLines(TfrJornaleDetail& frame, int n)
+{
+    DBGrid* grid = frame.itemsGrid;
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
     const QString amount = QString::number(100 + n);
     typeItem(grid, FirstAccount + n % Accounts, 2, amount);
     QTest::keyClick(grid, Qt::Key_Down);
     typeItem(grid, FirstAccount + (n + 1) % Accounts, 3, amount);
+}
+
+// One voucher through the screens: New, two lines, Update, Edit, Post.
+void enterOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
+{
+    auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
+    timedClick(times, New, [&] { click(list->btnNew); });
+    TfrJornaleDetail* frame = entryFrame(workbook);
+    typeTwoLines(*frame, n);
     timedClick(times, Update, [&] { click(frame->btnUpdate); });
     if (!list->isVisible())
         qFatal("Update did not go back to the list");
@@ -408,16 +421,8 @@ QVariantList topVouchers()
 void newVoucherWithTwoLines(TfrJornales& list, TfrJornaleDetail*& frame, int n)
 {
     click(list.btnNew);
-    frame = qobject_cast<TfrJornaleDetail*>(qobject_cast<TfmMainAcc*>(list.window())->DetailFrame);
-    if (!frame)
-        qFatal("No entry frame");
-    DBGrid* grid = frame->itemsGrid;
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Insert);
-    const QString amount = QString::number(100 + n);
-    typeItem(grid, FirstAccount + n % Accounts, 2, amount);
-    QTest::keyClick(grid, Qt::Key_Down);
-    typeItem(grid, FirstAccount + (n + 1) % Accounts, 3, amount);
+    frame = entryFrame(*qobject_cast<TfmMainAcc*>(list.window()));
+    typeTwoLines(*frame, n);
 }
 
 void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times)
