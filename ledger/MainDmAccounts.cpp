@@ -8,6 +8,7 @@
 #include "foundation/Translate.h"
 #include "ledger/AccountChart.h"
 #include "ledger/AccountNumber.h"
+#include "ledger/TransactionMemo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
@@ -121,28 +122,14 @@ QString TdmMain::GetAccountFullName(qint64 AccId)
 
 namespace {
 // The account rows a transaction has read: a posting asks for the parts of
-// the same few accounts again and again. Kept until the transaction ends
-// (or goes back to a savepoint), so that a row is read once a transaction.
-class ReadAccountRows : public DbTransactionWork {
-public:
-    QHash<qint64, QVariantMap> rows;
-
-    void committed() override {}
-    void rolledBackTo(int) override { rows.clear(); }
-};
+// the same few accounts again and again.
+using ReadAccountRows = TransactionMemo<qint64, QVariantMap>;
 
 const char ReadAccountRowsKey = 0;
 
 ReadAccountRows* readAccountRows(std::optional<int> transaction)
 {
-    if (!transaction)
-        return nullptr;
-    DbConnection& connection = dmMis->sqlConn;
-    if (DbTransactionWork* joined = connection.joinedWork(*transaction, &ReadAccountRowsKey))
-        return static_cast<ReadAccountRows*>(joined);
-    auto rows = std::make_shared<ReadAccountRows>();
-    connection.joinWork(*transaction, &ReadAccountRowsKey, rows);
-    return rows.get();
+    return transactionMemo<qint64, QVariantMap>(dmMis->sqlConn, transaction, &ReadAccountRowsKey);
 }
 }
 
@@ -170,8 +157,8 @@ static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
     const std::optional<int> transaction = dmMain->CallerTransaction();
     ReadAccountRows* read = readAccountRows(transaction);
     if (read) {
-        const auto found = read->rows.constFind(AccId);
-        if (found != read->rows.constEnd())
+        const auto found = read->values.constFind(AccId);
+        if (found != read->values.constEnd())
             return *found;
     }
     query.setTransaction(transaction);
@@ -182,7 +169,7 @@ static std::optional<QVariantMap> accountRow(DbQuery& query, qint64 AccId)
         row = accountValues(query);
     query.close();
     if (read && row)
-        read->rows.insert(AccId, *row);
+        read->values.insert(AccId, *row);
     return row;
 }
 
@@ -193,7 +180,7 @@ void TdmMain::ReadAccounts(const QList<qint64>& accounts)
         return;
     QList<qint64> missing;
     for (qint64 account : accounts)
-        if (!read->rows.contains(account) && !missing.contains(account))
+        if (!read->values.contains(account) && !missing.contains(account))
             missing << account;
     // A block of 1, 2, 4, 8 or 16 keys a statement, the last key repeated to
     // fill it: one statement text a block size, each prepared once, and no
@@ -208,7 +195,7 @@ void TdmMain::ReadAccounts(const QList<qint64>& accounts)
         for (qsizetype k = 0; k < block; ++k)
             query.setParam(QStringLiteral("A%1").arg(k + 1), missing[std::min(from + k, missing.size() - 1)]);
         for (query.open(); !query.eof(); query.next())
-            read->rows.insert(query.value(QStringLiteral("ACCOUNT_ID")).toLongLong(), accountValues(query));
+            read->values.insert(query.value(QStringLiteral("ACCOUNT_ID")).toLongLong(), accountValues(query));
         query.close();
         from += block;
     }
@@ -217,7 +204,7 @@ void TdmMain::ReadAccounts(const QList<qint64>& accounts)
 void TdmMain::KeepAccountRow(int Transaction, qint64 AccId, const QVariantMap& Row)
 {
     if (ReadAccountRows* read = readAccountRows(Transaction))
-        read->rows.insert(AccId, Row);
+        read->values.insert(AccId, Row);
 }
 
 DbQuery& TdmMain::accRowsQuery(int power)

@@ -7,6 +7,7 @@
 
 #include "foundation/GenUtil.h"
 #include "foundation/Translate.h"
+#include "ledger/TransactionMemo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -14,8 +15,6 @@
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
-#include <QHash>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -115,26 +114,13 @@ namespace {
 // The account each category stood for in a transaction (the first of the
 // category on the accounts list): a posting asks for the categories of its
 // parts' groups part after part.
-class CategoryAccounts : public DbTransactionWork {
-public:
-    QHash<int, qint64> accounts;
-
-    void committed() override {}
-    void rolledBackTo(int) override { accounts.clear(); }
-};
+using CategoryAccounts = TransactionMemo<int, qint64>;
 
 const char CategoryAccountsKey = 0;
 
 CategoryAccounts* categoryAccounts(std::optional<int> transaction)
 {
-    if (!transaction)
-        return nullptr;
-    DbConnection& connection = dmMis->sqlConn;
-    if (DbTransactionWork* joined = connection.joinedWork(*transaction, &CategoryAccountsKey))
-        return static_cast<CategoryAccounts*>(joined);
-    auto accounts = std::make_shared<CategoryAccounts>();
-    connection.joinWork(*transaction, &CategoryAccountsKey, accounts);
-    return accounts.get();
+    return transactionMemo<int, qint64>(dmMis->sqlConn, transaction, &CategoryAccountsKey);
 }
 
 // The first account of the category on the accounts list, found once a
@@ -143,7 +129,7 @@ qint64 firstAccountOf(TdmMain& dm, int category)
 {
     CategoryAccounts* kept = categoryAccounts(dm.CallerTransaction());
     if (kept) {
-        if (const auto found = kept->accounts.constFind(category); found != kept->accounts.cend())
+        if (const auto found = kept->values.constFind(category); found != kept->values.cend())
             return *found;
     }
     ClientDataSet& accounts = *dm.cdsAccounts;
@@ -154,7 +140,7 @@ qint64 firstAccountOf(TdmMain& dm, int category)
                        TranslateMessageText(QStringLiteral(" was not found")));
     const qint64 account = accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
     if (kept)
-        kept->accounts.insert(category, account);
+        kept->values.insert(category, account);
     return account;
 }
 
