@@ -133,8 +133,9 @@ TEST_F(MainAccFormTest, APostedDocumentShowsItsPostedStateNotTheEditingMode)
             return TranslateMessageText(QStringLiteral("Status: ")) + TranslateMessageText(QString::fromLatin1(mode));
         };
         EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), status(c.mode));
-        if (c.arabic)
+        if (c.arabic) {
             EXPECT_FALSE(statusPanelText(workbook->StatusBar1, 1).contains(QStringLiteral("Mode")));
+        }
         document->setPosted(true);
         EXPECT_EQ(statusPanelText(workbook->StatusBar1, 1), status("POSTED"));
         if (c.arabic)
@@ -408,7 +409,7 @@ TEST_F(MainAccFormTest, WithAnimationOnTheDetailComesAtOnceAndItsPictureSlidesOv
 // takes it.
 TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
 {
-    QTest::qWaitForWindowExposed(workbook.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workbook.get()));
     ScopedDialogScript none;
     QWidget* ledger = workbook->findChild<QWidget*>(QStringLiteral("pnlGenLedger"));
     QWidget* payable = workbook->findChild<QWidget*>(QStringLiteral("pnlAccPayable"));

@@ -366,8 +366,9 @@ TEST(DataSetTableModel, AChangeTellsTheViewsTheRowsItChanged)
         const QStringList after = v.columnTexts("NAME");
         ASSERT_EQ(after.size(), before.size());
         for (int row = 0; row < after.size(); ++row) {
-            if (after[row] != before[row])
+            if (after[row] != before[row]) {
                 EXPECT_TRUE(told.count(row)) << "row " << row << " changed untold";
+            }
         }
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(*told.begin(), c.first);
