@@ -596,7 +596,7 @@ QImage underButtons(const QColor& from)
 }
 
 // The button painted onto the picture at an offset, over what is there.
-QImage paintedOver(QPushButton& button, QImage picture)
+QImage paintedOver(QAbstractButton& button, QImage picture)
 {
     button.render(&picture, QPoint(7, 5), QRegion(), QWidget::RenderFlags());
     return picture;
@@ -670,6 +670,55 @@ public:
     }
     mutable KeptCellTexts kept;
 };
+}
+
+// A kept check box (the workbook's Posted box, a frame's boxes) shows what
+// a plain one shows over the same pixels, checked, unchecked and partly,
+// disabled, retitled, right to left, narrower and in another palette,
+// painted again in the same look and over other pixels.
+TEST(KeptCheckBox, ShowsWhatAPlainCheckBoxShowsOverWhatIsUnderIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(QCheckBox&)> change;
+    } cases[] = {
+        {"unchecked", [](QCheckBox&) {}},
+        {"checked", [](QCheckBox& b) { b.setChecked(true); }},
+        {"partly", [](QCheckBox& b) {
+             b.setTristate(true);
+             b.setCheckState(Qt::PartiallyChecked);
+         }},
+        {"unchecked again", [](QCheckBox& b) { b.setCheckState(Qt::Unchecked); }},
+        {"disabled", [](QCheckBox& b) { b.setEnabled(false); }},
+        {"enabled, checked", [](QCheckBox& b) {
+             b.setEnabled(true);
+             b.setChecked(true);
+         }},
+        {"another caption", [](QCheckBox& b) { b.setText(QString::fromUtf8("مرحل")); }},
+        {"right to left", [](QCheckBox& b) { b.setLayoutDirection(Qt::RightToLeft); }},
+        {"narrower", [](QCheckBox& b) { b.resize(60, 22); }},
+        {"another palette", [](QCheckBox& b) {
+             QPalette palette = b.palette();
+             palette.setColor(QPalette::WindowText, QColor(20, 90, 20));
+             palette.setColor(QPalette::Base, QColor(255, 250, 200));
+             b.setPalette(palette);
+         }},
+    };
+    QCheckBox plain(QStringLiteral("&Posted"));
+    KeptButton<QCheckBox> kept(QStringLiteral("&Posted"));
+    for (QCheckBox* box : {&plain, static_cast<QCheckBox*>(&kept)})
+        box->resize(90, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(plain);
+        c.change(kept);
+        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
+            const QImage picture = underButtons(under);
+            const QImage expected = paintedOver(plain, picture);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+        }
+    }
 }
 
 // Cells without a background of their own are kept over their view's
