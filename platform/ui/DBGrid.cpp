@@ -988,6 +988,26 @@ void DBGrid::setFillsView(bool fills)
         fitColumns();
 }
 
+namespace {
+// The layouts of the widgets shown under a widget activated from the top
+// down; a hidden widget's part (an entry frame behind its list) holds none
+// shown and is not walked.
+void activateShownLayouts(const QWidget& parent)
+{
+    const QObjectList children = parent.children();
+    for (QObject* child : children) {
+        if (!child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (!widget->isVisible())
+            continue;
+        if (QLayout* layout = widget->layout())
+            layout->activate();
+        activateShownLayouts(*widget);
+    }
+}
+}
+
 void widenWindowForGrids(QWidget& part)
 {
     QWidget* window = part.window();
@@ -1002,10 +1022,7 @@ void widenWindowForGrids(QWidget& part)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (window->layout())
         window->layout()->activate();
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (widget->isVisible() && widget->layout())
-            widget->layout()->activate();
-    }
+    activateShownLayouts(*window);
     int missing = 0;
     for (DBGrid* grid : part.findChildren<DBGrid*>()) {
         if (grid->isVisibleTo(&part))

@@ -111,7 +111,7 @@ bool matchesOneOf(const QString& text, const QString& values)
 }
 }
 
-DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent)
+DBCheckBox::DBCheckBox(QWidget* parent) : KeptButton<QCheckBox>(parent)
 {
     link().onDataChange = [this] { showField(); };
     link().onUpdateData = [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/DataAwareControl.h"
+#include "platform/ui/KeptPushButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +66,7 @@ private:
 // default; several separated by ";", any letter case), or true for a Boolean
 // field. A click writes the first value of valueChecked or valueUnchecked
 // ("0"). A null field shows unchecked.
-class DBCheckBox : public QCheckBox, public DataAwareControl {
+class DBCheckBox : public KeptButton<QCheckBox>, public DataAwareControl {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget* parent = nullptr);

@@ -43,7 +43,73 @@ protected:
         paintAsLabel(event);
     }
 
+    // Qt tells a label's text document of each focus change, which lays
+    // the label's text out again in the document when it changed meanwhile
+    // (the workbook's title takes the focus after each frame command and
+    // gives it up at the next click, a new text between). A label with no
+    // cursor, no selection and no link to move to by the keyboard shows
+    // nothing of it: its document is told when the user next works in the
+    // label (a key, the mouse, its menu), as Qt would have told it.
+    bool event(QEvent* event) override
+    {
+        if (m_documentFocus != hasFocus() && isUserInput(event->type()))
+            tellDocumentFocus();
+        return QLabel::event(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!documentShowsFocus()) {
+            QFrame::focusInEvent(event);
+            return;
+        }
+        QLabel::focusInEvent(event);
+        m_documentFocus = true;
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        if (!m_documentFocus) {
+            QFrame::focusOutEvent(event);
+            return;
+        }
+        QLabel::focusOutEvent(event);
+        m_documentFocus = false;
+    }
+
 private:
+    bool documentShowsFocus() const
+    {
+        const bool rich = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+        return rich || hasSelectedText()
+               || (textInteractionFlags()
+                   & (Qt::TextSelectableByKeyboard | Qt::TextEditable | Qt::LinksAccessibleByKeyboard));
+    }
+    static bool isUserInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+        }
+    }
+    void tellDocumentFocus()
+    {
+        QFocusEvent told(hasFocus() ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+        if (hasFocus())
+            QLabel::focusInEvent(&told);
+        else
+            QLabel::focusOutEvent(&told);
+        m_documentFocus = hasFocus();
+    }
+
     // A label that takes the focus draws its text through a text document,
     // which lays the text out at the first paint after a change (the kept
     // sizes no longer do it before); the layout asks for the whole label to
@@ -196,6 +262,8 @@ private:
     QHash<Look, QImage> m_pictures;
     bool m_drawing = false;
     bool m_keeping = false;
+    // Whether the label's text document was last told it has the focus.
+    bool m_documentFocus = false;
 };
 }
 

@@ -45,19 +45,22 @@ bool samePixels(const QImage& picture, const QRect& place, const QImage& kept)
 }
 }
 
-KeptPushButton::Look KeptPushButton::look() const
+template <typename Button>
+typename KeptButton<Button>::Look KeptButton<Button>::look() const
 {
     QStyleOptionButton option;
-    initStyleOption(&option);
+    this->initStyleOption(&option);
     return {option.rect,         option.state,         int(option.features), option.text, option.icon.cacheKey(),
-            option.iconSize,     option.palette.cacheKey(), font(),        option.direction, style()};
+            option.iconSize,     option.palette.cacheKey(), this->font(),  option.direction, this->style()};
 }
 
-void KeptPushButton::paintEvent(QPaintEvent* event)
+template <typename Button>
+void KeptButton<Button>::paintEvent(QPaintEvent* event)
 {
-    const Target target = testAttribute(Qt::WA_StyleSheet) || event->region() != QRegion(rect()) ? Target{} : targetOf(*this);
+    const Target target =
+        this->testAttribute(Qt::WA_StyleSheet) || event->region() != QRegion(this->rect()) ? Target{} : targetOf(*this);
     if (!target.picture) {
-        QPushButton::paintEvent(event);
+        Button::paintEvent(event);
         return;
     }
     const Look now = look();
@@ -70,7 +73,10 @@ void KeptPushButton::paintEvent(QPaintEvent* event)
         }
     }
     QImage under = target.picture->copy(target.place);
-    QPushButton::paintEvent(event);
+    Button::paintEvent(event);
     m_kept[m_next] = Kept{now, std::move(under), target.picture->copy(target.place)};
     m_next = (m_next + 1) % m_kept.size();
 }
+
+template class KeptButton<QPushButton>;
+template class KeptButton<QCheckBox>;

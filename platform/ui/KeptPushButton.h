@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QFont>
 #include <QImage>
 #include <QPushButton>
@@ -8,17 +9,19 @@
 #include <array>
 #include <optional>
 
-// A push button that keeps, for its last looks, the pixels it painted and
-// those that were under it, and puts the painted ones back where the same
-// look is painted over the same pixels: the result is the same by
-// construction. A frame's buttons are painted again at every switch
-// between a list and its entry frame and at every press, and the style
-// lays each caption out again every time. Paints of a part of the button,
-// through a style sheet, or onto a device other than a picture at whole
-// pixels are left to the button as ever.
-class KeptPushButton : public QPushButton {
+// A button that keeps, for its last looks, the pixels it painted and those
+// that were under it, and puts the painted ones back where the same look is
+// painted over the same pixels: the result is the same by construction. A
+// frame's buttons are painted again at every switch between a list and its
+// entry frame and at every press, the workbook's Posted box each time the
+// list comes back, and the style lays each caption out again every time.
+// Paints of a part of the button, through a style sheet, or onto a device
+// other than a picture at whole pixels are left to the button as ever.
+// For push buttons and check boxes (both painted from a button's option).
+template <typename Button>
+class KeptButton : public Button {
 public:
-    using QPushButton::QPushButton;
+    using Button::Button;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,4 +51,12 @@ private:
 
     std::array<std::optional<Kept>, 3> m_kept;
     size_t m_next = 0;
+};
+
+extern template class KeptButton<QPushButton>;
+extern template class KeptButton<QCheckBox>;
+
+class KeptPushButton : public KeptButton<QPushButton> {
+public:
+    using KeptButton::KeptButton;
 };

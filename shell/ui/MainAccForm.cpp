@@ -78,6 +78,34 @@ private:
     QPointer<QAction> m_changed;
 };
 
+// While it lives, the window lays itself out once, after the last of the
+// parts a switch between a list and its entry frame shows and hides (the
+// panels, the list's menus, the locate box and the boxes beside it): each
+// part shown would lay the whole window out again on its way.
+class OneWindowLayout {
+public:
+    explicit OneWindowLayout(QWidget* window) : m_layout(window->layout())
+    {
+        if (m_layout && m_layout->isEnabled())
+            m_layout->setEnabled(false);
+        else
+            m_layout = nullptr;
+    }
+    ~OneWindowLayout()
+    {
+        if (!m_layout)
+            return;
+        m_layout->setEnabled(true);
+        m_layout->invalidate();
+        m_layout->activate();
+    }
+    OneWindowLayout(const OneWindowLayout&) = delete;
+    OneWindowLayout& operator=(const OneWindowLayout&) = delete;
+
+private:
+    QLayout* m_layout;
+};
+
 // The inventory's first-use check, registered by the program's wiring.
 const QString InventoryInitialSetup = QStringLiteral("InventoryInitialSetup");
 
@@ -552,15 +580,19 @@ bool TfmMainAcc::CloseFrames()
 
 bool TfmMainAcc::ShowMainFrame(QAction* action, const QString& frameClass)
 {
-    setListMenus(true);
     if (MainFrame && FrameRegistry::ClassOf(MainFrame) == frameClass) {
-        showPanel(pnlMain);
-        dbcb1->setVisible(dbcb1IsShown);
-        dbcb2->setVisible(dbcb2IsShown);
-        dbcb3->setVisible(dbcb3IsShown);
+        {
+            const OneWindowLayout oneLayout(this);
+            setListMenus(true);
+            showPanel(pnlMain);
+            dbcb1->setVisible(dbcb1IsShown);
+            dbcb2->setVisible(dbcb2IsShown);
+            dbcb3->setVisible(dbcb3IsShown);
+        }
         widenWindowForGrids(*MainFrame);
         return true;
     }
+    setListMenus(true);
     if (!CloseFrames())
         return false;
     takeLastAction(action);
@@ -595,14 +627,17 @@ bool TfmMainAcc::ShowDetailFrame(const QString& frameClass)
         const QSize size = FrameRegistry::FrameSize(DetailFrame);
         resize(std::max(width(), size.width() + 150), std::max(height(), size.height() + 100));
     }
-    setListMenus(false);
-    if (CurFilterFrame)
-        pnlSearchFilter->hide();
-    showPanel(pnlDetail);
+    {
+        const OneWindowLayout oneLayout(this);
+        setListMenus(false);
+        if (CurFilterFrame)
+            pnlSearchFilter->hide();
+        showPanel(pnlDetail);
+        for (DBCheckBox* box : {dbcb1, dbcb2, dbcb3})
+            box->hide();
+        ShowCalculater();
+    }
     widenWindowForGrids(*DetailFrame);
-    for (DBCheckBox* box : {dbcb1, dbcb2, dbcb3})
-        box->hide();
-    ShowCalculater();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/GridColumns.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/StatusPanels.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
@@ -45,6 +46,7 @@
 #include <QHash>
 #include <QBackingStore>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -639,5 +641,104 @@ TEST_F(JournalFrames, TheVoucherListShowsWhatItPaintsAnewAfterEachUpdateAndPost)
         click(frame.btnPost);
         ASSERT_TRUE(grid->isVisible()) << asked();
         EXPECT_EQ(stale(), QList<int>()) << "after Post";
+    }
+}
+
+// Update and Post give the list back in English and Arabic laid out at
+// once as the window lays it out when left to itself (every part shown
+// where it then is: the list's menus, the locate box and the Posted box
+// back), with the title, status, menu titles and record actions it showed
+// before, the voucher action still taken, and the keyboard's focus on the
+// workbook's title, as after Edit; the window still lays itself out after.
+TEST_F(JournalFrames, UpdateAndPostGiveTheListBackLaidOutWithTheFocusOnTheTitle)
+{
+    struct Shown {
+        QString title;
+        QStringList status;
+        QList<QRect> menuTitles;
+        QList<bool> recordActions;
+        QHash<QWidget*, QRect> places;
+    };
+    const auto shown = [this] {
+        Shown now{workbook->pnlTitle->text(),
+                  {statusPanelText(workbook->StatusBar1, 0), statusPanelText(workbook->StatusBar1, 1)},
+                  {},
+                  {workbook->actImportXmlData->isEnabled(), workbook->actImportClipData->isEnabled(),
+                   workbook->moduleAction(QStringLiteral("actGenVouch"))->isEnabled()},
+                  {}};
+        for (QAction* title : workbook->ActionMainMenuBar1->actions())
+            now.menuTitles << workbook->ActionMainMenuBar1->actionGeometry(title);
+        for (QWidget* widget : workbook->findChildren<QWidget*>()) {
+            if (widget->isVisible())
+                now.places.insert(widget, QRect(widget->mapTo(workbook.get(), QPoint(0, 0)), widget->size()));
+        }
+        return now;
+    };
+    const auto settled = [&] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        return shown();
+    };
+    // The screens change at once, with no picture moving over them.
+    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
+    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    for (const bool inArabic : {false, true}) {
+        SCOPED_TRACE(inArabic ? "Arabic" : "English");
+        std::optional<decltype(arabic())> back;
+        if (inArabic) {
+            back.emplace(arabic());
+            book.report().LoadArbSetUpData();
+        }
+        openWorkbook();
+        // A first voucher's entry frame widens the window; the list's grid
+        // takes its new width when the events after the click run.
+        TfrJornaleDetail& widening = newVoucherLine();
+        typeItem(widening.itemsGrid, cash, 2, QStringLiteral("20"));
+        QTest::keyClick(widening.itemsGrid, Qt::Key_Down);
+        typeItem(widening.itemsGrid, revenue, 3, QStringLiteral("20"));
+        click(widening.btnUpdate);
+        const Shown first = settled();
+        EXPECT_FALSE(first.recordActions.back()) << "the voucher action is taken by its list";
+        for (const char* step : {"Update", "Post"}) {
+            SCOPED_TRACE(step);
+            TfrJornaleDetail* frame = nullptr;
+            if (qstrcmp(step, "Update") == 0) {
+                frame = &newVoucherLine();
+                typeItem(frame->itemsGrid, cash, 2, QStringLiteral("30"));
+                QTest::keyClick(frame->itemsGrid, Qt::Key_Down);
+                typeItem(frame->itemsGrid, revenue, 3, QStringLiteral("30"));
+            } else {
+                click(list()->btnEdit);
+                frame = detail();
+                ASSERT_NE(frame, nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), workbook->pnlTitle) << "Edit gives the title the focus";
+                EXPECT_TRUE(workbook->ActionMainMenuBar1->actionGeometry(workbook->menuItem(2)).isEmpty());
+                EXPECT_FALSE(workbook->edDescrip->isVisible());
+            }
+            click(qstrcmp(step, "Update") == 0 ? frame->btnUpdate : frame->btnPost);
+            ASSERT_TRUE(list()->isVisible()) << asked();
+            EXPECT_EQ(QApplication::focusWidget(), workbook->pnlTitle);
+            const Shown now = shown();
+            EXPECT_EQ(now.title, first.title);
+            EXPECT_EQ(now.status, first.status);
+            EXPECT_EQ(now.recordActions, first.recordActions);
+            const Shown later = settled();
+            EXPECT_EQ(now.menuTitles, later.menuTitles);
+            EXPECT_EQ(now.menuTitles, first.menuTitles);
+            EXPECT_EQ(now.places.size(), later.places.size());
+            for (auto place = later.places.cbegin(); place != later.places.cend(); ++place) {
+                EXPECT_EQ(now.places.value(place.key()), place.value()) << place.key()->metaObject()->className() << ' '
+                                                                       << place.key()->objectName().toStdString();
+                EXPECT_TRUE(first.places.contains(place.key())) << "shown also before: " << place.key()->objectName().toStdString();
+            }
+        }
+        // The window still lays itself out as the user widens it.
+        workbook->resize(workbook->width() + 40, workbook->height());
+        EXPECT_EQ(settled().places.value(workbook->pnlMain).width(), first.places.value(workbook->pnlMain).width() + 40);
+        ASSERT_TRUE(workbook->CloseFrames());
+        workbook.reset();
+        fmMainAcc = nullptr;
     }
 }

@@ -23,6 +23,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -318,7 +319,9 @@ TEST(KeptHintLabel, GivesTheSizesOfAPlainLabelAsItsTextAndLookChange)
 // The workbook's title takes the focus and has a style sheet: a new text
 // paints it once on the window, and it shows what a plain label of the same
 // look shows, in either direction, as the focus comes and goes and as it
-// goes back to a text it showed before (a list's and its entry frame's).
+// goes back to a text it showed before (a list's and its entry frame's);
+// its text is selected by the keyboard and the selection goes with the
+// focus as a plain label's do.
 TEST(KeptHintLabel, ATitleTakingTheFocusIsPaintedOnceForANewTextAndShowsAsAPlainOne)
 {
     const QString list = QStringLiteral("GENERAL LEDGER / JOURNAL VOUCHER LIST");
@@ -366,15 +369,53 @@ TEST(KeptHintLabel, ATitleTakingTheFocusIsPaintedOnceForANewTextAndShowsAsAPlain
              }},
             {"the entry frame's, restyled", [&](QLabel& l) { l.setText(entry); }},
             {"wider", [&](QLabel& l) { l.resize(560, 49); }},
+            // As after each frame command: the focus comes with one text and
+            // leaves with another, and comes back to the text it left.
+            {"the focus back", [&](QLabel& l) { l.setFocus(); }},
+            {"the list's, with the focus", [&](QLabel& l) { l.setText(list); }},
+            {"the focus gone to a button", [&](QLabel& l) { l.clearFocus(); }},
+            {"the focus back to the list's", [&](QLabel& l) { l.setFocus(); }},
+            {"all its text selected by the keyboard", [&](QLabel& l) {
+                 QTest::keyClick(&l, Qt::Key_A, Qt::ControlModifier);
+             }},
+            {"the focus gone, the selection with it", [&](QLabel& l) { l.clearFocus(); }},
+            {"the entry frame's, the focus back", [&](QLabel& l) {
+                 l.setText(entry);
+                 l.setFocus();
+             }},
+            {"selected again, the list's", [&](QLabel& l) {
+                 QTest::keyClick(&l, Qt::Key_A, Qt::ControlModifier);
+                 l.setText(list);
+             }},
+            {"the focus gone again", [&](QLabel& l) { l.clearFocus(); }},
+        };
+        // Each label's step is made in its window made the active one, where
+        // the focus comes and goes as on the screen.
+        struct Shown {
+            int paints;
+            QImage image;
+            bool focus;
+            QString selected;
+        };
+        const auto shownAfter = [](QLabel& label, const std::function<void(QLabel&)>& make) {
+            QApplication::setActiveWindow(label.window());
+            settle();
+            PaintCount count;
+            make(label);
+            settle();
+            return Shown{count.times.value(label.window()), label.grab().toImage(), label.hasFocus(), label.selectedText()};
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.change);
-            PaintCount count;
-            step.make(plain);
-            step.make(*kept);
-            settle();
-            EXPECT_EQ(count.times.value(&window), 1);
-            EXPECT_EQ(kept->grab().toImage(), plain.grab().toImage());
+            const Shown expected = shownAfter(plain, step.make);
+            const Shown shown = shownAfter(*kept, step.make);
+            // Once for a change, never more than the plain label (the window
+            // made active again may have shown the focus already).
+            EXPECT_LE(shown.paints, 1);
+            EXPECT_LE(shown.paints, expected.paints);
+            EXPECT_EQ(shown.image, expected.image);
+            EXPECT_EQ(shown.focus, expected.focus);
+            EXPECT_EQ(shown.selected, expected.selected);
         }
     }
 }
@@ -555,7 +596,7 @@ QImage underButtons(const QColor& from)
 }
 
 // The button painted onto the picture at an offset, over what is there.
-QImage paintedOver(QPushButton& button, QImage picture)
+QImage paintedOver(QAbstractButton& button, QImage picture)
 {
     button.render(&picture, QPoint(7, 5), QRegion(), QWidget::RenderFlags());
     return picture;
@@ -629,6 +670,55 @@ public:
     }
     mutable KeptCellTexts kept;
 };
+}
+
+// A kept check box (the workbook's Posted box, a frame's boxes) shows what
+// a plain one shows over the same pixels, checked, unchecked and partly,
+// disabled, retitled, right to left, narrower and in another palette,
+// painted again in the same look and over other pixels.
+TEST(KeptCheckBox, ShowsWhatAPlainCheckBoxShowsOverWhatIsUnderIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(QCheckBox&)> change;
+    } cases[] = {
+        {"unchecked", [](QCheckBox&) {}},
+        {"checked", [](QCheckBox& b) { b.setChecked(true); }},
+        {"partly", [](QCheckBox& b) {
+             b.setTristate(true);
+             b.setCheckState(Qt::PartiallyChecked);
+         }},
+        {"unchecked again", [](QCheckBox& b) { b.setCheckState(Qt::Unchecked); }},
+        {"disabled", [](QCheckBox& b) { b.setEnabled(false); }},
+        {"enabled, checked", [](QCheckBox& b) {
+             b.setEnabled(true);
+             b.setChecked(true);
+         }},
+        {"another caption", [](QCheckBox& b) { b.setText(QString::fromUtf8("مرحل")); }},
+        {"right to left", [](QCheckBox& b) { b.setLayoutDirection(Qt::RightToLeft); }},
+        {"narrower", [](QCheckBox& b) { b.resize(60, 22); }},
+        {"another palette", [](QCheckBox& b) {
+             QPalette palette = b.palette();
+             palette.setColor(QPalette::WindowText, QColor(20, 90, 20));
+             palette.setColor(QPalette::Base, QColor(255, 250, 200));
+             b.setPalette(palette);
+         }},
+    };
+    QCheckBox plain(QStringLiteral("&Posted"));
+    KeptButton<QCheckBox> kept(QStringLiteral("&Posted"));
+    for (QCheckBox* box : {&plain, static_cast<QCheckBox*>(&kept)})
+        box->resize(90, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(plain);
+        c.change(kept);
+        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
+            const QImage picture = underButtons(under);
+            const QImage expected = paintedOver(plain, picture);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+        }
+    }
 }
 
 // Cells without a background of their own are kept over their view's
