@@ -379,9 +379,10 @@ TEST_P(AssetRoad, AConsumableIsEnteredAndPartOfItIssued)
     EXPECT_EQ(road.rows(QStringLiteral("movements")).size(), 1) << Road::joined(road.rows(QStringLiteral("movements")));
     // The lists name the class and the departments, not their numbers.
     for (const QStringList& row : road.rows(QStringLiteral("sample assets")))
-        if (row.contains(laptop))
+        if (row.contains(laptop)) {
             for (const QString& name : {sampleNames(road)("Tools", "أدوات"), sampleNames(road)("Accounts", "الحسابات")})
                 EXPECT_TRUE(row.contains(name)) << row.join(u'|').toStdString();
+        }
     EXPECT_TRUE(road.rows(QStringLiteral("movements")).value(0).contains(sampleNames(road)("Accounts", "الحسابات")))
         << Road::joined(road.rows(QStringLiteral("movements")));
 }

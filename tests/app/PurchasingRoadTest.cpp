@@ -574,8 +574,9 @@ TEST_P(PurchaseListsRoad, EachListOpensOnItsNewestDocumentInViewAndTheToolBarMov
         const Road::CurrentRow current = road.current(QString::fromLatin1(list.read));
         EXPECT_EQ(current.row, list.row) << list.read;
         EXPECT_TRUE(current.shown) << list.read;
-        if (!list.document.isEmpty())
+        if (!list.document.isEmpty()) {
             EXPECT_EQ(current.cells.value(0), list.document) << list.read << ": " << current.cells.join(u'|').toStdString();
+        }
     }
     EXPECT_EQ(road.value(QStringLiteral("Order No")), oldestOrder);
     EXPECT_EQ(road.value(QStringLiteral("Receipt No")), newestReceipt);

@@ -99,8 +99,9 @@ TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
     // The operating settings' entry dates read as the grids write them.
     EXPECT_EQ(road.mirroredDates(), QStringList());
     // The sample Jeddah branch's document prefixes are its data, in Latin letters.
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("JIN JOF JPO JRQ JDN JPU JPJ")}), QStringList());
+    }
 }
 
 // On a new company of two branches made with the wizard, its first user
@@ -154,8 +155,9 @@ TEST_P(RightsWindowsRoad, TheNewCompanysWindowsShowItsOwnRightsAndBranches)
                   Road::joined(road.bookRows(QStringLiteral("SELECT F.DESCRIPTION FROM BRANCHES B JOIN FINANCIAL F ON F.FINANCIAL_ID = B.%1"
                                                             " WHERE B.BRANCH_ID = 1").arg(QString::fromLatin1(column)))))
             << list;
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("Jeddah Lina Road")}), QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RightsWindowsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -457,8 +459,9 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
               "4 LAYLA none\n5 JAMES set");
     // The administrator's password box shows its hint whole.
     EXPECT_EQ(road.narrowBoxes(), QStringList());
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(RoadLanguages::englishShown(road, {QStringLiteral("SYSDBA LocalHost")}), QStringList());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DbUserRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -108,8 +108,9 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
     installFromThePackage(road, package);
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
     EXPECT_EQ(road.programExitCode(), 0);
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(latinCaptions(road), QStringList()) << road.latinTexts().join(u'\n').toStdString();
+    }
 
     // The program as the build made it, its menu and desktop entries, the
     // record with its uninstaller.
@@ -161,8 +162,9 @@ TEST_P(SetupToolsRoad, InstallsRefusesASecondInstallAndUninstalls)
     road.expectEnd();
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
     EXPECT_EQ(road.programExitCode(), 0);
-    if (road.arabic())
+    if (road.arabic()) {
         EXPECT_EQ(latinCaptions(road), QStringList()) << road.latinTexts().join(u'\n').toStdString();
+    }
 
     for (const QString& gone : {installedProgram(), menuEntry(), desktopEntry(), record(), programFolder(), dataFolder()})
         EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();

@@ -189,8 +189,9 @@ TEST_F(BranchSettingsForm, TheAdministeringUnitFollowsTheOrganisationChart)
         TfmBranchAccSettings& window = show(1);
         EXPECT_EQ(window.dbluBranchDep->isVisible(), c.shown);
         EXPECT_EQ(window.lblAdministeredBy->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(window.dbluBranchDep->itemText(0), c.first);
+        }
         window.close();
     }
 }

@@ -339,8 +339,9 @@ TEST_F(BusinessPrefPagesTest, InArabicThePageTextsStayAsStored)
         for (QGroupBox* group : page->findChildren<QGroupBox*>())
             texts << group->title();
         for (const QString& text : texts)
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_TRUE(hasArabic(text)) << page->objectName().toStdString() << ": " << text.toStdString();
+            }
     }
     {
         TfrAccRecPref page(nullptr);
@@ -353,8 +354,9 @@ TEST_F(BusinessPrefPagesTest, InArabicThePageTextsStayAsStored)
         EXPECT_EQ(page.comCustInvoiceForm->currentText(), QStringLiteral("INVOICE"));
         // The mail captions show "<br>" as the user is to type it.
         for (QLabel* label : page.findChildren<QLabel*>())
-            if (label->text().contains(QLatin1String("<br>")))
+            if (label->text().contains(QLatin1String("<br>"))) {
                 EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            }
         pressOnPage(page.btnSave);
     }
     {

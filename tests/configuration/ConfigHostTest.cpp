@@ -389,8 +389,9 @@ TEST_F(ConfigBook, TheDatabaseNameTakesOnlyAListedBookOfTheBaseFolder)
                           Case{"/data/books/RIYADH/../RIYADH/PRUX.FDB", false}, Case{"/data/books/RIYADH/OTHER.FDB", false}}) {
         const std::optional<ConfigHost::ListedBook> listed = ConfigHost::BookOfPath(list, QString::fromLatin1(c.path));
         EXPECT_EQ(listed.has_value(), c.taken) << c.path;
-        if (listed)
+        if (listed) {
             EXPECT_EQ(listed->name, QStringLiteral("Riyadh Trading"));
+        }
     }
     TfrAppConfig page(nullptr);
     page.show();

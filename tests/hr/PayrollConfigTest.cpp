@@ -401,8 +401,9 @@ TEST_F(PayrollConfig, ArabicGeneralConfigurationAndHolidays)
     EXPECT_TRUE(writesArabic(frame.btnUpdate->text()));
     // Every caption of the general page reads Arabic.
     for (QLabel* label : frame.tsMasterConfig->findChildren<QLabel*>())
-        if (!label->text().trimmed().isEmpty())
+        if (!label->text().trimmed().isEmpty()) {
             EXPECT_TRUE(writesArabic(label->text())) << label->text().toStdString();
+        }
     type(frame, QStringLiteral("edWEEKLY_HOURS"), QStringLiteral("45"));
     click(frame.btnUpdate);
     EXPECT_EQ(branchValue("WEEKLY_HOURS").toInt(), 45);

@@ -374,8 +374,9 @@ TEST_F(PayrollGen, TheMonthGridNeedsItsEmployee)
 TEST_F(PayrollGen, TheDayTypeLettersFollowTheirCodes)
 {
     for (const DayTypeRow& row : DayTypeRows())
-        if (row.code < 14)
+        if (row.code < 14) {
             EXPECT_STREQ(Globals::DayTypeLetters[row.code], row.letter) << row.code;
+        }
 }
 
 // The heads of the book computed for an employee of the period: the basic

@@ -17,12 +17,22 @@ Money m(const char* text)
 // A monthly period of 30 days: April 2026, whose Fridays are weekends.
 const PayPeriod April{7, toDayNumber(QDate(2026, 4, 1)), toDayNumber(QDate(2026, 4, 30)), 1};
 
+// A prepared day of the time sheet, both its periods of one type.
+TimeSheetDay dayOfType(int date, int type)
+{
+    TimeSheetDay day;
+    day.WorkedDate = date;
+    day.Period1Type = type;
+    day.Period2Type = type;
+    return day;
+}
+
 std::vector<TimeSheetDay> aprilWeekends()
 {
     std::vector<TimeSheetDay> rows;
     for (int day = April.StartDate; day <= April.LastDate; ++day)
         if (fromDayNumber(day).dayOfWeek() == Qt::Friday)
-            rows.push_back({day, 3, 3});
+            rows.push_back(dayOfType(day, 3));
     return rows;
 }
 
@@ -108,7 +118,7 @@ TEST(MonthlyTimeSpread, HoursWithoutPlaceAreLoggedAndTheRestKept)
 TEST(MonthlyTimeSpread, TakenDatesArePassedOverAndNothingFallsAfterThePeriod)
 {
     std::vector<TimeSheetDay> prepared = aprilWeekends();
-    prepared.push_back({April.StartDate + 1, 7, 7});  // an approved leave on the 2nd
+    prepared.push_back(dayOfType(April.StartDate + 1, 7));  // an approved leave on the 2nd
     const MonthlyTimeSpread fits = spread(lineOf({{V::Present, "21"}}), prepared);
     ASSERT_TRUE(fits.Saved);
     for (const TimeSheetDay& row : ofTypes(fits.Rows, 1, 1)) {

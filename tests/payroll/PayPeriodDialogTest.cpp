@@ -248,8 +248,9 @@ TEST_F(PayPeriodDialog, ANewPeriodInArabic)
         EXPECT_EQ(dialog.dtpStarting->layoutDirection(), Qt::LeftToRight);
         // Every caption of the form reads Arabic.
         for (const QLabel* label : dialog.findChildren<QLabel*>())
-            if (label->isVisible() && !label->text().isEmpty())
+            if (label->isVisible() && !label->text().isEmpty()) {
                 EXPECT_TRUE(writesArabic(label->text())) << label->text().toStdString();
+            }
         QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
     });
     EXPECT_GT(id, 0);

@@ -266,8 +266,9 @@ TEST_P(ShortTimeEntryFrame, TheGridFitsItsWindowAndEveryTitleItsColumn)
         const QString title = frame.DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
         for (const QString& line : title.split(QLatin1Char('\n')))
             EXPECT_LE(metrics.horizontalAdvance(line) + 8, header.sectionSize(column)) << column << " " << line.toStdString();
-        if (column >= 2)
+        if (column >= 2) {
             EXPECT_LE(header.sectionSize(column), 40) << column;
+        }
     }
 }
 

@@ -250,8 +250,9 @@ TEST_F(PurDocumentFrames, TheOrderColumnsStayArabic)
     EXPECT_EQ(columns.find(QStringLiteral("Remainder"))->title(), QStringLiteral("المتبقي"));
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (int i = 0; i < columns.count(); ++i)
-        if (columns.at(i).visible())
+        if (columns.at(i).visible()) {
             EXPECT_FALSE(columns.at(i).title().contains(latin)) << columns.at(i).title().toStdString();
+        }
 }
 
 // A receipt chosen for its order takes the open lines; Update moves the

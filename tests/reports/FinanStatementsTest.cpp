@@ -299,8 +299,9 @@ TEST_F(Statements, ALongTitleStopsBeforeTheAmounts)
                 text && (row.cut ? text->text.startsWith(total.left(50)) : text->text == total))
                 found = text;
         ASSERT_TRUE(found) << row.minor;
-        if (row.cut)
+        if (row.cut) {
             EXPECT_TRUE(found->text.endsWith(QChar(0x2026)) && total.startsWith(found->text.chopped(1))) << found->text.toStdString();
+        }
         measure.setFont(document.fonts().at(found->font));
         EXPECT_LE(found->rect.left() + measure.textWidth(found->text), 4.0) << row.minor;
         EXPECT_LT(document.fonts().at(found->font).pointSizeF(), 12) << row.minor;

@@ -341,8 +341,9 @@ TEST_F(ListReports, TheInventoryChoosersButtonsAreNamedApartInArabic)
     const auto shown = [](const QAbstractButton* button) { return button->text().remove(u'&').trimmed(); };
     for (const QPushButton* own : chooser->Buttons) {
         for (const QAbstractButton* item : workbook->findChildren<QAbstractButton*>()) {
-            if (item->objectName().endsWith(QLatin1String("_atbInventory")))
+            if (item->objectName().endsWith(QLatin1String("_atbInventory"))) {
                 EXPECT_NE(shown(item), shown(own)) << item->objectName().toStdString();
+            }
         }
     }
 }
