@@ -602,6 +602,25 @@ QImage paintedOver(QAbstractButton& button, QImage picture)
     return picture;
 }
 
+// Each change made to both buttons, the kept one shows what the plain one
+// shows over the same pixels, painted again in the same look and over
+// other pixels.
+template <typename Button, typename Cases>
+void expectShownAlike(Button& plain, Button& kept, const Cases& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(plain);
+        c.change(kept);
+        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
+            const QImage picture = underButtons(under);
+            const QImage expected = paintedOver(plain, picture);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+            EXPECT_EQ(paintedOver(kept, picture), expected);
+        }
+    }
+}
+
 struct ButtonCase {
     const char* name;
     std::function<void(QPushButton&)> change;
@@ -637,17 +656,7 @@ TEST(KeptPushButton, ShowsWhatAPlainButtonShowsOverWhatIsUnderIt)
     KeptPushButton kept(QStringLiteral("&Update"));
     for (QPushButton* button : {&plain, static_cast<QPushButton*>(&kept)})
         button->resize(100, 30);
-    for (const ButtonCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.change(plain);
-        c.change(kept);
-        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
-            const QImage picture = underButtons(under);
-            const QImage expected = paintedOver(plain, picture);
-            EXPECT_EQ(paintedOver(kept, picture), expected);
-            EXPECT_EQ(paintedOver(kept, picture), expected);
-        }
-    }
+    expectShownAlike(plain, static_cast<QPushButton&>(kept), cases);
     for (int press = 0; press < 4; ++press) {
         SCOPED_TRACE(press);
         plain.setDown(press % 2 == 0);
@@ -708,17 +717,7 @@ TEST(KeptCheckBox, ShowsWhatAPlainCheckBoxShowsOverWhatIsUnderIt)
     KeptButton<QCheckBox> kept(QStringLiteral("&Posted"));
     for (QCheckBox* box : {&plain, static_cast<QCheckBox*>(&kept)})
         box->resize(90, 24);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.change(plain);
-        c.change(kept);
-        for (const QColor& under : {QColor(Qt::white), QColor(255, 200, 120), QColor(Qt::white)}) {
-            const QImage picture = underButtons(under);
-            const QImage expected = paintedOver(plain, picture);
-            EXPECT_EQ(paintedOver(kept, picture), expected);
-            EXPECT_EQ(paintedOver(kept, picture), expected);
-        }
-    }
+    expectShownAlike(plain, static_cast<QCheckBox&>(kept), cases);
 }
 
 // Cells without a background of their own are kept over their view's
