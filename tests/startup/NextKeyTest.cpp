@@ -7,6 +7,7 @@
 #include "startup/MisDm.h"
 #include "tests/startup/MisDmOnDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QSet>
 #include <algorithm>
 #include <chrono>
@@ -341,7 +342,8 @@ TEST_F(NextKeyTest, ARowChangedWhileTheRequestWaitsIsTakenAgainAlone)
     std::vector<qint64> keys;
     std::thread request([&] { keys = dm.GetNextTableKeys({{Log, 1}, {links, 1}}); });
     const auto watcher = fixture.db().connect();
-    for (qint64 running = 0; running == 0;) {
+    const QDeadlineTimer patience(10000);
+    for (qint64 running = 0; running == 0 && !patience.hasExpired();) {
         watcher->startTransaction(1);
         DbQuery query(*watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1"
                                                " AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
