@@ -204,13 +204,8 @@ void UseKeptCounter(DbConnection& connection, std::optional<int> transaction, co
         use(own);
         return;
     }
-    auto* kept = static_cast<KeptCounters*>(connection.joinedWork(*transaction, &KeptCountersKey));
-    if (!kept) {
-        auto counters = std::make_shared<KeptCounters>();
-        kept = counters.get();
-        connection.joinWork(*transaction, &KeptCountersKey, std::move(counters));
-    }
-    std::unique_ptr<TCounterUpdate>& counter = kept->counters[table + u'|' + keyColumns.join(u',') + u'|' + column];
+    KeptCounters& kept = joinedWorkOf<KeptCounters>(connection, *transaction, &KeptCountersKey);
+    std::unique_ptr<TCounterUpdate>& counter = kept.counters[table + u'|' + keyColumns.join(u',') + u'|' + column];
     if (!counter)
         counter = std::make_unique<TCounterUpdate>(connection, table, keyColumns, column, std::move(messages));
     use(*counter);

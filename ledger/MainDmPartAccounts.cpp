@@ -12,7 +12,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 #include <optional>

@@ -3,7 +3,6 @@
 #include "platform/db/DbTransactionScope.h"
 
 #include <QHash>
-#include <memory>
 #include <optional>
 
 // What a transaction has read or worked out, kept until it ends or goes back
@@ -23,11 +22,5 @@ public:
 template <typename Key, typename Value>
 TransactionMemo<Key, Value>* transactionMemo(DbConnection& connection, std::optional<int> transaction, const void* tag)
 {
-    if (!transaction)
-        return nullptr;
-    if (DbTransactionWork* joined = connection.joinedWork(*transaction, tag))
-        return static_cast<TransactionMemo<Key, Value>*>(joined);
-    auto memo = std::make_shared<TransactionMemo<Key, Value>>();
-    connection.joinWork(*transaction, tag, memo);
-    return memo.get();
+    return transaction ? &joinedWorkOf<TransactionMemo<Key, Value>>(connection, *transaction, tag) : nullptr;
 }

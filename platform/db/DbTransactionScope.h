@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbTransactionGuard.h"
 
+#include <memory>
 #include <optional>
 
 // Work done in a transaction whose outcome decides what follows: a client
@@ -20,6 +21,18 @@ public:
     // since (recorded at DbConnection::savepointMark() >= mark) is undone.
     virtual void rolledBackTo(int /*mark*/) {}
 };
+
+// The work of its kind joined to transaction id under tag, joined at its
+// first use: what a transaction keeps of one kind (counters, rows read).
+template <typename Work>
+Work& joinedWorkOf(DbConnection& connection, int id, const void* tag)
+{
+    if (DbTransactionWork* joined = connection.joinedWork(id, tag))
+        return static_cast<Work&>(*joined);
+    auto work = std::make_shared<Work>();
+    connection.joinWork(id, tag, work);
+    return *work;
+}
 
 // A numbered transaction that the applies of client datasets join while it
 // is open (DbConnection::scopeTransaction()), so that a caller's own
