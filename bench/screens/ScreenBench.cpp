@@ -396,15 +396,23 @@ struct GoneTimes {
     std::vector<qint64> cancelCells, deletedCells;
 };
 
-// The user's one answer on the way: yes, the voucher and its items go.
-class ConsentToDelete : public DialogSeam {
+// The user's one answer on the way: yes to the question holding its text,
+// told once and for all ("don't ask again") when so asked. Any other
+// question stops the bench.
+class Consent : public DialogSeam {
 public:
+    Consent(const char* question, bool onceAndForAll) : m_question(question), m_onceAndForAll(onceAndForAll) {}
+
     DialogReply ask(const DialogRequest& request) override
     {
-        if (!request.text.contains(QLatin1String("Ok to delete")))
+        if (!request.text.contains(QLatin1String(m_question)))
             qFatal("Unexpected question: %s", qPrintable(request.text));
-        return {DialogAnswer::Yes, {}, false};
+        return {DialogAnswer::Yes, {}, m_onceAndForAll};
     }
+
+private:
+    const char* m_question;
+    bool m_onceAndForAll;
 };
 
 // The keys of the vouchers at the top of the list.
@@ -492,17 +500,6 @@ SaleLine saleLine(int n, int k)
     return {1 + (n + k) % Parts, 1 + k % 3};
 }
 
-// The user's one answer on the way: the invoice without a sale order, told
-// once and for all ("don't ask again"). Any other question stops the bench.
-class ConsentToInvoicesWithoutOrder : public DialogSeam {
-public:
-    DialogReply ask(const DialogRequest& request) override
-    {
-        if (!request.text.contains(QLatin1String("not related to an existing sale order")))
-            qFatal("Unexpected question: %s", qPrintable(request.text));
-        return {DialogAnswer::Yes, {}, true};
-    }
-};
 
 // One invoice through the screens: New, the customer and twenty lines,
 // Update, Edit, Post.
@@ -806,12 +803,14 @@ int main(int argc, char** argv)
             enterOnScreen(*workbook, n, screen);
         countedClicks = false;
         CALLGRIND_DUMP_STATS_AT("the journal voucher's clicks");
-        Dialogs::install(std::make_unique<ConsentToDelete>());
+        // Yes, the voucher and its items go.
+        Dialogs::install(std::make_unique<Consent>("Ok to delete", false));
         for (int n = 1; n <= entries; ++n)
             goneOnScreen(*workbook, n, gone);
         StopAtAnyQuestion();
         workbook->CloseFrames();
-        Dialogs::install(std::make_unique<ConsentToInvoicesWithoutOrder>());
+        // The invoice without a sale order, once and for all.
+        Dialogs::install(std::make_unique<Consent>("not related to an existing sale order", true));
         workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
         QCoreApplication::processEvents();
         ScreenTimes invoiceWarmUp;
