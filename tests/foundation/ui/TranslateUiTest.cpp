@@ -80,9 +80,25 @@ QStringList listItems(const QString& first, int count)
     return items;
 }
 
+// A form that switches its language as the program's forms do: told when
+// it shows and by the frame messages it is sent.
+class LanguageForm : public QWidget, public FormLanguage {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        onShow(this, event);
+    }
+    void customEvent(QEvent* event) override
+    {
+        if (!handleEvent(this, event))
+            QWidget::customEvent(event);
+    }
+};
+
 // A form as the screens build them: layouts, a group box, tabs, a table,
 // a grid and data-aware controls on a dataset, a menu, a hand-placed panel.
-class TfmSample : public QWidget, public FormLanguage {
+class TfmSample : public LanguageForm {
 public:
     TfmSample()
     {
@@ -184,18 +200,6 @@ public:
     QComboBox* cbData;
     QListWidget* shortList;
     QListWidget* longList;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QWidget::showEvent(event);
-        onShow(this, event);
-    }
-    void customEvent(QEvent* event) override
-    {
-        if (!handleEvent(this, event))
-            QWidget::customEvent(event);
-    }
 };
 
 struct TextCase {
@@ -471,7 +475,7 @@ TEST_F(TranslateUiTest, ACaptionTakesTheSenseItsScreenNames)
 // switch back to English and to Arabic, the same.
 TEST_F(TranslateUiTest, DateAndTimeBoxesReadFromTheirLeftOnAnArabicForm)
 {
-    class TfmDates : public QWidget, public FormLanguage {
+    class TfmDates : public LanguageForm {
     public:
         TfmDates()
         {
@@ -484,18 +488,6 @@ TEST_F(TranslateUiTest, DateAndTimeBoxesReadFromTheirLeftOnAnArabicForm)
         }
         QDateEdit* dtpDate = new QDateEdit;
         QDateTimeEdit* dtpTime = new QDateTimeEdit;
-
-    protected:
-        void showEvent(QShowEvent* event) override
-        {
-            QWidget::showEvent(event);
-            onShow(this, event);
-        }
-        void customEvent(QEvent* event) override
-        {
-            if (!handleEvent(this, event))
-                QWidget::customEvent(event);
-        }
     };
     // Whether the box shows the first part left of the last, wherever its
     // text holds them.
