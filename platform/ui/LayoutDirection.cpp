@@ -140,9 +140,10 @@ QString withoutMnemonics(const QString& text)
 }
 
 namespace {
-// A bracket at an end of a run whose partner stands outside it stays
-// outside too, so that the pair keeps enclosing the run: "(localhost" of
-// "(localhost = 127.0.0.1)" is not taken from its ")".
+// A bracket of a run whose partner stands outside it stays outside too, so
+// that the pair keeps enclosing the run: "(localhost" of "(localhost =
+// 127.0.0.1)" is not taken from its ")", nor ")." of "(مثلا /srv/DEMO)."
+// from its "(", with what follows it.
 void trimUnpairedBrackets(const QString& text, qsizetype& start, qsizetype& end)
 {
     static const QString Opening = QStringLiteral("([{");
@@ -156,11 +157,12 @@ void trimUnpairedBrackets(const QString& text, qsizetype& start, qsizetype& end)
             break;
         ++start;
     }
-    while (end > start) {
-        const qsizetype kind = Closing.indexOf(text[end - 1]);
-        if (kind < 0 || holds(start, end - 1, Opening[kind]))
+    for (qsizetype i = start; i < end; ++i) {
+        const qsizetype kind = Closing.indexOf(text[i]);
+        if (kind >= 0 && !holds(start, i, Opening[kind])) {
+            end = i;
             break;
-        --end;
+        }
     }
 }
 }

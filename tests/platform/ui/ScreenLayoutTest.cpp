@@ -348,6 +348,8 @@ TEST(RightToLeftTexts, LeftToRightRunsAreIsolated)
         {"استخدم (localhost = 127.0.0.1)", "استخدم (<localhost> = 127.0.0.1)"},
         {"الملف [ACME/PRUX.FDB] مفقود", "الملف <[ACME/PRUX.FDB]> مفقود"},   // a pair within stays
         {"الدالة f(x) هنا", "الدالة <f(x)> هنا"},
+        {"الشركة DEMO (مثلا /home/me/Books/DEMO). سينشأ", "الشركة <DEMO> (مثلا </home/me/Books/DEMO>). سينشأ"},
+        {"(مثلا a/b), ثم", "(مثلا <a/b>), ثم"},
         {"Database file path", "<Database file path>"},
         {"  /DB/x  ", "  </DB/x>  "},
         {"ACME\nمسار /srv", "<ACME>\nمسار </srv>"},
