@@ -203,9 +203,7 @@ void TfrShortSaleOrder::btnClearClick()
     if (Header().editing())
         Header().cancel();
     Sale->Clear();
-    Sale->NewSale();
-    SkipDataChngEvent = false;
-    showSale();
+    showNextSale();
 }
 
 void TfrShortSaleOrder::dbcbCashClick()
@@ -244,9 +242,17 @@ void TfrShortSaleOrder::btnPostClick()
         SetBtns();
         throw;
     }
+    showNextSale();
+}
+
+// A new sale starts at its customer; the focus would otherwise fall from a
+// button the empty sale disables to the next one still enabled, Delete.
+void TfrShortSaleOrder::showNextSale()
+{
     Sale->NewSale();
     SkipDataChngEvent = false;
     showSale();
+    dbluCustomer->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrShortSaleOrder::BtnPrintClick()

@@ -64,4 +64,5 @@ protected:
 private:
     TfrShortSaleOrder(TQuickSale* sale, QWidget* owner);
     void showSale();
+    void showNextSale();
 };

@@ -33,6 +33,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Names of their own: the file is compiled together with others that
@@ -162,6 +164,47 @@ TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
         EXPECT_TRUE(items.isEmpty());
         EXPECT_FALSE(frame.dbcbCash->isChecked());
         EXPECT_FALSE(frame.btnPost->isEnabled());
+    }
+}
+
+// The next sale, after Post or "Clear data", starts at its customer: the
+// focus no longer falls from a button the empty sale disables to the next
+// one still enabled (Delete). In English and in Arabic.
+TEST_F(CounterSale, TheNextSaleStartsAtItsCustomer)
+{
+    for (const bool arabic : {false, true}) {
+        const ArabicInterface language(book, arabic);
+        ScopedDialogScript none;
+        TfrShortSaleOrder frame;
+        frame.dbluCustomer->setFocus();
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        // The customer as its box writes it, and a line typed.
+        const auto startSale = [&frame] {
+            frame.Header().edit();
+            frame.Header().fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
+            addLine(frame.Items(), 1, "3", "12.5");
+            frame.itemsGrid->setFocus();
+        };
+        startSale();
+        QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
+        ASSERT_TRUE(frame.btnPost->isEnabled());
+        frame.btnPost->setFocus();
+        {
+            ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(HardCopy), DialogAnswer::Yes},
+                                       {DialogKind::Information, TranslateMessageText(QStringLiteral("Invoice was created successfully"))}});
+            QTest::keyClick(frame.btnPost, Qt::Key_Space);
+            script->verifyFinished();
+        }
+        EXPECT_EQ(frame.Header().fieldByName(QStringLiteral("ORDER_ID")).asLargeInt(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), frame.dbluCustomer);
+
+        startSale();
+        frame.btnClear->setFocus();
+        QTest::keyClick(frame.btnClear, Qt::Key_Space);
+        EXPECT_TRUE(frame.Items().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), frame.dbluCustomer);
     }
 }
 
