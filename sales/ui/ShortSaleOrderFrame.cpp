@@ -188,11 +188,16 @@ bool TfrShortSaleOrder::OkToClose()
 
 void TfrShortSaleOrder::btnUpdateClick()
 {
+    const bool focused = btnUpdate->hasFocus();
     if (Header().editing())
         Header().post();
     if (Items().editing())
         Items().post();
     SetBtns();
+    // Update, now disabled, would hand its focus on to the next button still
+    // enabled, Delete: it goes to Post, the sale's next step.
+    if (focused && btnPost->isEnabled())
+        btnPost->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrShortSaleOrder::btnClearClick()

@@ -167,10 +167,11 @@ TEST_F(CounterSale, TheQuickSaleFrameTurnsACounterSaleIntoACashInvoice)
     }
 }
 
-// The next sale, after Post or "Clear data", starts at its customer: the
-// focus no longer falls from a button the empty sale disables to the next
-// one still enabled (Delete). In English and in Arabic.
-TEST_F(CounterSale, TheNextSaleStartsAtItsCustomer)
+// The focus goes to the sale's next step where it fell from a button the
+// sale disables to the next one still enabled, Delete: from Update to Post,
+// and the next sale, after Post or "Clear data", starts at its customer.
+// In English and in Arabic.
+TEST_F(CounterSale, TheFocusGoesToTheSalesNextStep)
 {
     for (const bool arabic : {false, true}) {
         const ArabicInterface language(book, arabic);
@@ -180,17 +181,21 @@ TEST_F(CounterSale, TheNextSaleStartsAtItsCustomer)
         frame.show();
         frame.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        // The customer as its box writes it, and a line typed.
+        // The customer as its box writes it, and a line being typed.
         const auto startSale = [&frame] {
             frame.Header().edit();
             frame.Header().fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1);
-            addLine(frame.Items(), 1, "3", "12.5");
-            frame.itemsGrid->setFocus();
+            ClientDataSet& items = frame.Items();
+            items.append();
+            items.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(1);
+            items.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("3"));
         };
         startSale();
-        QTest::mouseClick(frame.btnUpdate, Qt::LeftButton);
-        ASSERT_TRUE(frame.btnPost->isEnabled());
-        frame.btnPost->setFocus();
+        ASSERT_TRUE(frame.btnUpdate->isEnabled());
+        frame.btnUpdate->setFocus();
+        QTest::keyClick(frame.btnUpdate, Qt::Key_Space);
+        // Post, the sale's next step, takes the focus Update gives up.
+        EXPECT_EQ(QApplication::focusWidget(), frame.btnPost);
         {
             ScopedDialogScript script({{DialogKind::YesNoCancel, TranslateMessageText(HardCopy), DialogAnswer::Yes},
                                        {DialogKind::Information, TranslateMessageText(QStringLiteral("Invoice was created successfully"))}});
