@@ -173,6 +173,7 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     noDefault->setFocusPolicy(Qt::NoFocus);
     noDefault->hide();
     noDefault->setDefault(true);
+    SetFrameHost(this);
 
     // The list and the detail frame share one place, one raised over the
     // other: going from one to the other lays nothing out again and leaves
