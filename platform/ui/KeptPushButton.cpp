@@ -6,9 +6,9 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QPaintEngine>
-#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionButton>
 
 #include <algorithm>
@@ -107,7 +107,8 @@ void KeptPushButton::initStyleOption(QStyleOptionButton* option) const
     if (!isDefault())
         return;
     auto& defaults = drawnDefaults();
-    if (std::none_of(defaults.begin(), defaults.end(), [this](const QPointer<QPushButton>& button) { return button == this; }))
+    const auto drawn = [this](const QPointer<QPushButton>& button) { return button == this; };
+    if (std::none_of(defaults.begin(), defaults.end(), drawn))
         defaults.emplace_back(const_cast<KeptPushButton*>(this));
     const auto* focus = dynamic_cast<const KeptPushButton*>(QApplication::focusWidget());
     if (focus && focus->m_focusDefault && focus->window() == window())

@@ -107,6 +107,9 @@ std::vector<Shown> walk(ButtonRow& row)
         const QImage screen = row.screen()->grabWindow(row.winId()).toImage();
         seen.push_back({screen, focus ? focus->objectName() : QString(), row.clicked});
     }
+    // Escape closes the dialog from a field as ever.
+    focusKey(row, Qt::Key_Escape);
+    seen.push_back({QImage(), row.isVisible() ? QStringLiteral("shown") : QStringLiteral("closed"), row.clicked});
     row.hide();
     return seen;
 }
@@ -134,9 +137,10 @@ TEST_P(ButtonDefault, KeptButtonsShowAndAnswerTheDefaultAsPlainOnesInADialog)
     ButtonRow kept(true, c.host, c.kind, c.direction);
     const std::vector<Shown> expected = walk(plain);
     const std::vector<Shown> actual = walk(kept);
-    ASSERT_EQ(actual.size(), std::size(Steps));
+    ASSERT_EQ(actual.size(), std::size(Steps) + 1);
+    EXPECT_EQ(actual.back().focus, QStringLiteral("closed"));
     for (size_t n = 0; n < actual.size(); ++n) {
-        SCOPED_TRACE(Steps[n].name);
+        SCOPED_TRACE(n < std::size(Steps) ? Steps[n].name : "Escape");
         EXPECT_EQ(actual[n].focus, expected[n].focus);
         EXPECT_EQ(actual[n].clicked, expected[n].clicked);
         EXPECT_TRUE(actual[n].picture == expected[n].picture) << "the dialogs look different";
