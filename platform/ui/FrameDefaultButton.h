@@ -16,3 +16,16 @@ inline bool IsFrameDefaultButton(const QPushButton* button)
 {
     return button->property("frameDefault").toBool();
 }
+
+// A window hosting frames: its frames' buttons show the default as the
+// focus comes and goes without the window passing its default button
+// (KeptPushButton.h).
+inline void SetFrameHost(QWidget* window)
+{
+    window->setProperty("frameHost", true);
+}
+
+inline bool IsFrameHost(const QWidget* window)
+{
+    return window->property("frameHost").toBool();
+}

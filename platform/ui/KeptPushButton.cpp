@@ -1,12 +1,20 @@
 #include "platform/ui/KeptPushButton.h"
 
+#include "platform/ui/FrameDefaultButton.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMenu>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 // Where the widget's pixels lie in the picture its paints go to: the
@@ -42,6 +50,14 @@ bool samePixels(const QImage& picture, const QRect& place, const QImage& kept)
             return false;
     }
     return true;
+}
+
+// The default buttons of these that were drawn, to be drawn again as the
+// focus comes to and leaves a button of their window.
+std::vector<QPointer<QPushButton>>& drawnDefaults()
+{
+    static std::vector<QPointer<QPushButton>> buttons;
+    return buttons;
 }
 }
 
@@ -80,3 +96,59 @@ void KeptButton<Button>::paintEvent(QPaintEvent* event)
 
 template class KeptButton<QPushButton>;
 template class KeptButton<QCheckBox>;
+
+void KeptPushButton::initStyleOption(QStyleOptionButton* option) const
+{
+    KeptButton::initStyleOption(option);
+    if (m_focusDefault) {
+        option->features |= QStyleOptionButton::DefaultButton;
+        return;
+    }
+    if (!isDefault())
+        return;
+    auto& defaults = drawnDefaults();
+    const auto drawn = [this](const QPointer<QPushButton>& button) { return button == this; };
+    if (std::none_of(defaults.begin(), defaults.end(), drawn))
+        defaults.emplace_back(const_cast<KeptPushButton*>(this));
+    const auto* focus = dynamic_cast<const KeptPushButton*>(QApplication::focusWidget());
+    if (focus && focus->m_focusDefault && focus->window() == window())
+        option->features &= ~QStyleOptionButton::DefaultButton;
+}
+
+bool KeptPushButton::showsDefaultItself(const QFocusEvent* event) const
+{
+    return event->reason() != Qt::PopupFocusReason && autoDefault() && IsFrameHost(window());
+}
+
+void KeptPushButton::repaintWindowDefaults() const
+{
+    auto& defaults = drawnDefaults();
+    std::erase_if(defaults, [](const QPointer<QPushButton>& button) { return !button || !button->isDefault(); });
+    for (QPushButton* button : defaults)
+        if (button != this && button->window() == window())
+            button->update();
+}
+
+void KeptPushButton::focusInEvent(QFocusEvent* event)
+{
+    if (!showsDefaultItself(event)) {
+        KeptButton::focusInEvent(event);
+        return;
+    }
+    m_focusDefault = true;
+    repaintWindowDefaults();
+    QAbstractButton::focusInEvent(event);
+}
+
+void KeptPushButton::focusOutEvent(QFocusEvent* event)
+{
+    if (!m_focusDefault || event->reason() == Qt::PopupFocusReason) {
+        KeptButton::focusOutEvent(event);
+        return;
+    }
+    m_focusDefault = false;
+    repaintWindowDefaults();
+    QAbstractButton::focusOutEvent(event);
+    if (menu() && menu()->isVisible())
+        setDown(true);
+}

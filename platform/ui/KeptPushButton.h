@@ -56,7 +56,25 @@ private:
 extern template class KeptButton<QPushButton>;
 extern template class KeptButton<QCheckBox>;
 
+// In a window hosting frames (IsFrameHost, FrameDefaultButton.h) the button
+// shows itself as the default while it has the focus, as a dialog's
+// auto-default button does, and Enter presses it, but without the dialog
+// passing its default to it and back: that looks through every push button
+// of the window at each focus move. The window's default button, if it is
+// one of these, is drawn as the default only while none of them has the
+// focus; Enter elsewhere still goes to it, as the dialog's default.
 class KeptPushButton : public KeptButton<QPushButton> {
 public:
     using KeptButton::KeptButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool showsDefaultItself(const QFocusEvent* event) const;
+    void repaintWindowDefaults() const;
+
+    bool m_focusDefault = false;
 };

@@ -173,6 +173,9 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     noDefault->setFocusPolicy(Qt::NoFocus);
     noDefault->hide();
     noDefault->setDefault(true);
+    // Its frames' buttons show the default as the focus comes and goes
+    // without the dialog looking through all its buttons each time.
+    SetFrameHost(this);
 
     // The list and the detail frame share one place, one raised over the
     // other: going from one to the other lays nothing out again and leaves

@@ -4,6 +4,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/FormControls.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/FrameDefaultButton.h"
@@ -459,4 +460,52 @@ TEST_F(MainAccFormTest, EnterInTheLocateBoxOrAFrameFieldOpensNoModulePanel)
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(journals->clicksDone, 2);
+}
+
+// A frame's button with the focus (clicked or tabbed to) is pressed by
+// Enter and drawn as the default in place of the frame's own default
+// button, which takes Enter again from the frame's fields once the focus
+// has left the button.
+TEST_F(MainAccFormTest, AFrameButtonWithTheFocusIsPressedByEnterAndTheFramesDefaultAfterwards)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(workbook.get()));
+    ScopedDialogScript none;
+    action("actGenVouch")->trigger();
+    ASSERT_EQ(classOf(workbook->MainFrame), QStringLiteral("TfrJornales"));
+    QWidget* list = workbook->MainFrame;
+    auto* field = new QLineEdit(list);
+    QPushButton* update = namedButton(list, "btnUpdate", "&Update");
+    QPushButton* post = namedButton(list, "btnPost", "&Post");
+    update->move(0, 40);
+    post->move(120, 40);
+    SetFrameDefaultButton(update);
+    int updates = 0;
+    int posts = 0;
+    QObject::connect(update, &QPushButton::clicked, [&updates] { ++updates; });
+    QObject::connect(post, &QPushButton::clicked, [&posts] { ++posts; });
+    for (QWidget* each : {static_cast<QWidget*>(field), static_cast<QWidget*>(update), static_cast<QWidget*>(post)})
+        each->show();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QImage updateAsDefault = update->grab().toImage();
+
+    QTest::mouseClick(post, Qt::LeftButton);
+    ASSERT_EQ(posts, 1);
+    QTest::keyClick(post, Qt::Key_Return);
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(updates, 0);
+    EXPECT_NE(update->grab().toImage(), updateAsDefault) << "the frame's default still drawn as such";
+
+    post->clearFocus();
+    update->setFocus(Qt::TabFocusReason);
+    post->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(post, Qt::Key_Enter);
+    EXPECT_EQ(posts, 3);
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(update->grab().toImage(), updateAsDefault);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(posts, 3);
 }
