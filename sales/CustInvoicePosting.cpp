@@ -218,15 +218,19 @@ TRevenueRows TComposer::revenueRows(Money amount) const
     return {company, -company.abs(), difference, -difference.abs()};
 }
 
-void TComposer::stageRows(qint64 account, const TRevenueRows& rows)
+TCrossed TComposer::stageRows(qint64 account, const TRevenueRows& rows, TCrossed ask)
 {
     const auto& qualify = RequiredService(PostingLedgerServices().AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount");
+    TCrossed crossed{false, false};
     dmMain->InsertIntDepJorRow(account, -rows.Company, false);
-    qualify(account, m_counter, rows.CompanyQualified);
+    if (ask.Account)
+        crossed.Account = qualify(account, m_counter, rows.CompanyQualified);
     if (m_exchange == 0)
-        return;
+        return crossed;
     dmMain->InsertIntDepJorRow(m_exchange, rows.Difference, false);
-    qualify(m_exchange, m_counter, rows.DifferenceQualified);
+    if (ask.Difference)
+        crossed.Difference = qualify(m_exchange, m_counter, rows.DifferenceQualified);
+    return crossed;
 }
 
 Money TComposer::stageSale(qint64 account, const TRevenueRows& rows)
@@ -234,8 +238,7 @@ Money TComposer::stageSale(qint64 account, const TRevenueRows& rows)
     const auto kept =
         std::find_if(m_sales.begin(), m_sales.end(), [account](const TSaleSums& sale) { return sale.Account == account; });
     if (kept == m_sales.end()) {
-        stageRows(account, rows);
-        m_sales.push_back({account, {}, false});
+        m_sales.push_back({account, stageRows(account, rows), {}, false});
     } else {
         kept->Added += rows;
         kept->Any = true;
@@ -243,11 +246,14 @@ Money TComposer::stageSale(qint64 account, const TRevenueRows& rows)
     return rows.Company;
 }
 
+// An account that did not cross into the administrative department at its
+// first line (the departments of the account and the counter decide) does
+// not at the others.
 void TComposer::stageSalesAdded()
 {
     for (const TSaleSums& sale : m_sales)
         if (sale.Any)
-            stageRows(sale.Account, sale.Added);
+            stageRows(sale.Account, sale.Added, sale.Crossed);
 }
 
 Money TComposer::stageRevenue(qint64 account, Money amount)

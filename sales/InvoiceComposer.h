@@ -100,6 +100,13 @@ struct TRevenueRows {
     }
 };
 
+// Which of an amount's rows crossed into the administrative department
+// when staged: its account's, the exchange difference's.
+struct TCrossed {
+    bool Account = true;
+    bool Difference = true;
+};
+
 class TComposer {
 public:
     // Returning: the rows of a return of the items (see above).
@@ -120,7 +127,9 @@ private:
     Money stageRevenue(qint64 account, Money amount);
     // The rows of amount (invoice currency), each rounded as staged.
     TRevenueRows revenueRows(Money amount) const;
-    void stageRows(qint64 account, const TRevenueRows& rows);
+    // Stages the rows; the administrative department is asked about the
+    // rows of ask only. Answers which crossed.
+    TCrossed stageRows(qint64 account, const TRevenueRows& rows, TCrossed ask = {});
     // A line's sale: staged at the group's first line of the account, so
     // that its rows come in the order met and a refusal where it did; the
     // later lines' rows added up and staged once by stageSalesAdded. Each
@@ -139,6 +148,7 @@ private:
     // The group's sale accounts staged, with what their later lines add.
     struct TSaleSums {
         qint64 Account = 0;
+        TCrossed Crossed;
         TRevenueRows Added;
         bool Any = false;
     };

@@ -1323,4 +1323,22 @@ TEST_F(InvoicePosting, TwoSaleDepartmentsCrossThroughTheAdminDepartment)
                                    " WHERE I.VOUCHER_ID = %1 AND A.FINANCIAL_ID = 1995")
                         .arg(voucher)),
               2);
+
+    // Two lines on the sale account outside the payment's department: both
+    // cross, the department still balances.
+    book.addPart(3, QStringLiteral("P3"));
+    saleAccount.insert(3, sale5);
+    addInvoice(722, 1, inside, {{2, "2", "100", "0"}, {1, "1", "100", "0"}, {3, "1", "50", "0"}});
+    ASSERT_EQ(post(722), TInvoicePostOutcome::Posted);
+    const qint64 twoLines = voucherOf(722);
+    EXPECT_EQ(onAccount(twoLines, sale5), money("-250"));
+    EXPECT_EQ(onAccount(twoLines, cash3), money("350"));
+    for (int department : {3, 5})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(SUM(I.AMOUNT), 0) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A"
+                                            " ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 AND A.DEPARTMENT_ID = %2")
+                                 .arg(twoLines)
+                                 .arg(department))
+                      .value<Money>(),
+                  Money())
+            << department;
 }
