@@ -10,7 +10,14 @@
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
+
+#include <QHash>
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace {
 ClientDataSet* RegisteredCustomers = nullptr;
@@ -34,6 +41,94 @@ TaxQuestion questionOf(bool sale, int i)
     };
     return sale ? saleLine[i] : purchase[i];
 }
+
+// One of the owner's taxes as a line takes it: no code when the owner names
+// none, the tax list has none of its key or the customer is exempted.
+struct OwnerTax {
+    QString code;
+    double rate = 0;
+    int category = 0;
+};
+using OwnerTaxes = std::array<OwnerTax, 3>;
+
+// The owner's taxes 1 to 3 (a sale's customer: 1 and 2) from the tax list.
+OwnerTaxes readOwnerTaxes(ClientDataSet& owner, ClientDataSet& taxes, bool sale)
+{
+    static const QString taxIds[] = {QStringLiteral("TAX1_ID"), QStringLiteral("TAX2_ID"), QStringLiteral("TAX3_ID")};
+    static const QString exemptions[] = {QStringLiteral("EXEMPTION1"), QStringLiteral("EXEMPTION2")};
+    OwnerTaxes result;
+    const int count = sale ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+        const QVariant taxId = owner.fieldByName(taxIds[i]).value();
+        if (taxId.isNull())
+            continue;
+        const QVariant row = taxes.lookup(QStringLiteral("ID"), taxId,
+                                          QStringLiteral("CODE;RATE;TAX_PAYABLE_CATAG_ID;TAX_RECEIVABLE_CATAG_ID"));
+        if (row.isNull())
+            continue;
+        if (sale && !owner.fieldByName(exemptions[i]).asString().isEmpty())
+            continue;
+        const QVariantList tax = row.toList();
+        result[size_t(i)] = {tax.at(0).toString().trimmed(), tax.at(1).toDouble(), (sale ? tax.at(2) : tax.at(3)).toInt()};
+    }
+    return result;
+}
+
+// The codes on the tax list, each trimmed.
+QStringList knownTaxCodes(ClientDataSet& taxes)
+{
+    QStringList known;
+    const Field& code = taxes.fieldByName(QStringLiteral("CODE"));
+    for (int row = 1; row <= taxes.recordCount(); ++row)
+        known.append(taxes.valueAt(row, code).toString().trimmed());
+    return known;
+}
+
+// What the lines of a transaction's documents share, read at their first
+// line and kept until the transaction ends or goes back to a savepoint: the
+// codes on the tax list and each owner's taxes (by the key of the owner's
+// row). Without a transaction each line reads them.
+class KeptLineTaxes : public DbTransactionWork {
+public:
+    const OwnerTaxes& ownerTaxes(ClientDataSet& owner, ClientDataSet& taxes, bool sale, bool keep)
+    {
+        const Field* key = keep ? owner.findField(sale ? QStringLiteral("CUSTOMER_ID") : QStringLiteral("BRANCH_ID")) : nullptr;
+        if (!key) {
+            m_read = readOwnerTaxes(owner, taxes, sale);
+            return m_read;
+        }
+        const std::pair<const ClientDataSet*, qint64> ownerKey{&owner, key->asLargeInt()};
+        auto found = m_owners.constFind(ownerKey);
+        if (found == m_owners.cend())
+            found = m_owners.insert(ownerKey, readOwnerTaxes(owner, taxes, sale));
+        return *found;
+    }
+    const QStringList& knownCodes(ClientDataSet& taxes)
+    {
+        if (!m_known)
+            m_known = knownTaxCodes(taxes);
+        return *m_known;
+    }
+
+    void committed() override {}
+    void rolledBackTo(int) override
+    {
+        m_known.reset();
+        m_owners.clear();
+    }
+
+private:
+    std::optional<QStringList> m_known;
+    QHash<std::pair<const ClientDataSet*, qint64>, OwnerTaxes> m_owners;
+    OwnerTaxes m_read;
+};
+
+const char KeptLineTaxesKey = 0;
+
+KeptLineTaxes* keptLineTaxes(std::optional<int> transaction)
+{
+    return transaction ? &joinedWorkOf<KeptLineTaxes>(dmMis->sqlConn, *transaction, &KeptLineTaxesKey) : nullptr;
+}
 }
 
 void RegisterCustomers(ClientDataSet* Customers)
@@ -46,38 +141,28 @@ bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money Lin
     Result.Tax1Amount = Result.Tax2Amount = Result.Tax3Amount = Money();
     if (PartId != 0 && !LocateInvPart(PartId))
         throw AppError(TranslateMessageText(QStringLiteral("Part was not found")));
-    const QString partCodes = cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString();
     const bool sale = Result.Kind == 1;
     ClientDataSet* customer = Customer ? Customer : RegisteredCustomers;
     if (sale && (!customer || !customer->active() || customer->isEmpty()))
         throw AppError(TranslateMessageText(QStringLiteral("Customer was not found")));
-    ClientDataSet* owner = sale ? customer : dmMis->cdsBranches;
-    ClientDataSet& taxes = *cdsVatTaxes;
-    if (!taxes.active())
-        taxes.open();
-    QStringList known;
-    for (int row = 1; row <= taxes.recordCount(); ++row)
-        known.append(taxes.valueAt(row, taxes.fieldByName(QStringLiteral("CODE"))).toString().trimmed());
-    const QStringList partTaxes = PartTaxCodes(partCodes, known);
+    ClientDataSet& owner = sale ? *customer : *dmMis->cdsBranches;
+    if (!cdsVatTaxes->active())
+        cdsVatTaxes->open();
+    std::optional<KeptLineTaxes> read;
+    KeptLineTaxes* kept = keptLineTaxes(CallerTransaction());
+    KeptLineTaxes& list = kept ? *kept : read.emplace();
+    const OwnerTaxes& ownerTaxes = list.ownerTaxes(owner, *cdsVatTaxes, sale, kept != nullptr);
+    const QStringList partTaxes =
+        PartTaxCodes(cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString(), list.knownCodes(*cdsVatTaxes));
     int* categories[] = {&Result.Tax1FinanId, &Result.Tax2FinanId, &Result.Tax3FinanId};
     Money* amounts[] = {&Result.Tax1Amount, &Result.Tax2Amount, &Result.Tax3Amount};
     const int count = sale ? 2 : 3;
     for (int i = 0; i < count; ++i) {
-        const QVariant taxId = owner->fieldByName(QStringLiteral("TAX%1_ID").arg(i + 1)).value();
-        if (taxId.isNull())
+        const OwnerTax& tax = ownerTaxes[size_t(i)];
+        if (tax.code.isEmpty() || !partTaxes.contains(tax.code))
             continue;
-        const QVariant row = taxes.lookup(QStringLiteral("ID"), taxId,
-                                          QStringLiteral("CODE;RATE;TAX_PAYABLE_CATAG_ID;TAX_RECEIVABLE_CATAG_ID"));
-        if (row.isNull())
-            continue;
-        if (sale && !customer->fieldByName(QStringLiteral("EXEMPTION%1").arg(i + 1)).asString().isEmpty())
-            continue;
-        const QVariantList tax = row.toList();
-        const QString code = tax.at(0).toString().trimmed();
-        if (code.isEmpty() || !partTaxes.contains(code))
-            continue;
-        *amounts[i] = PercentOf(LineAmount, tax.at(1).toDouble());
-        int category = (sale ? tax.at(2) : tax.at(3)).toInt();
+        *amounts[i] = PercentOf(LineAmount, tax.rate);
+        int category = tax.category;
         if (category < 1) {
             const TaxQuestion texts = questionOf(sale, i);
             if (GenUtil::ConfirmYesNoCancel(TranslateMessageText(QString::fromLatin1(texts.question))))

@@ -203,17 +203,10 @@ qint64 TComposer::counterAccount(int accDep)
     return resolved(dmMain->ConvertFinancialToAnAccount(category, m_inv.Employee, m_inv.Branch, accDep, -1, -1, -1, -1));
 }
 
-Money TComposer::stageRevenue(qint64 account, Money amount)
+TRevenueRows TComposer::revenueRows(Money amount) const
 {
-    TPostingLedgerServices& services = PostingLedgerServices();
-    const auto qualify = [&](qint64 acc, Money value) {
-        RequiredService(services.AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount")(acc, m_counter, value);
-    };
-    if (m_exchange == 0) {
-        dmMain->InsertIntDepJorRow(account, -amount, false);
-        qualify(account, -amount.abs());
-        return amount;
-    }
+    if (m_exchange == 0)
+        return {amount, -amount.abs(), {}, {}};
     Money difference;
     if (m_inv.PaysInInvoiceCurrency) {
         difference = (m_inv.Ri - Money::fromInt(1)).multipliedBy(amount);
@@ -222,11 +215,52 @@ Money TComposer::stageRevenue(qint64 account, Money amount)
         difference = (m_inv.Rp - Money::fromInt(1)).multipliedBy(paid);
     }
     const Money company = TdmMain::ToCompanyCurrency(amount, m_inv.Ri);
-    dmMain->InsertIntDepJorRow(account, -company, false);
-    qualify(account, -company.abs());
-    dmMain->InsertIntDepJorRow(m_exchange, difference, false);
-    qualify(m_exchange, -difference.abs());
-    return company;
+    return {company, -company.abs(), difference, -difference.abs()};
+}
+
+TCrossed TComposer::stageRows(qint64 account, const TRevenueRows& rows, TCrossed ask)
+{
+    const auto& qualify = RequiredService(PostingLedgerServices().AddQualifiedAdminTranAmount, "AddQualifiedAdminTranAmount");
+    TCrossed crossed{false, false};
+    dmMain->InsertIntDepJorRow(account, -rows.Company, false);
+    if (ask.Account)
+        crossed.Account = qualify(account, m_counter, rows.CompanyQualified);
+    if (m_exchange == 0)
+        return crossed;
+    dmMain->InsertIntDepJorRow(m_exchange, rows.Difference, false);
+    if (ask.Difference)
+        crossed.Difference = qualify(m_exchange, m_counter, rows.DifferenceQualified);
+    return crossed;
+}
+
+Money TComposer::stageSale(qint64 account, const TRevenueRows& rows)
+{
+    const auto kept =
+        std::find_if(m_sales.begin(), m_sales.end(), [account](const TSaleSums& sale) { return sale.Account == account; });
+    if (kept == m_sales.end()) {
+        m_sales.push_back({account, stageRows(account, rows), {}, false});
+    } else {
+        kept->Added += rows;
+        kept->Any = true;
+    }
+    return rows.Company;
+}
+
+// An account that did not cross into the administrative department at its
+// first line (the departments of the account and the counter decide) does
+// not at the others.
+void TComposer::stageSalesAdded()
+{
+    for (const TSaleSums& sale : m_sales)
+        if (sale.Any)
+            stageRows(sale.Account, sale.Added, sale.Crossed);
+}
+
+Money TComposer::stageRevenue(qint64 account, Money amount)
+{
+    const TRevenueRows rows = revenueRows(amount);
+    stageRows(account, rows);
+    return rows.Company;
 }
 
 // The card's financial category and fee rate: from the card row the
@@ -269,6 +303,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     int taxCategories[2] = {0, 0};
     qint64 revenueSale = 0;
     qint64 otherSale = 0;
+    m_sales.clear();
     // The class of each sale account, asked once: the group's parts share
     // a few.
     QHash<qint64, int> saleClasses;
@@ -297,7 +332,6 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         const Money net = gross - discount;
         TLineTaxes lineTaxes;
         lineTaxes.Kind = 1;
-        dmMain->LocateInvPart(part);
         if (!RequiredService(services.CalcPartLineTaxes, "CalcPartLineTaxes")(lineTaxes, part, net))
             fail("Tax 1 financial catagory id was found");
         taxes[0] += lineTaxes.Tax1Amount;
@@ -306,7 +340,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
             taxCategories[0] = lineTaxes.Tax1FinanId;
         if (lineTaxes.Tax2FinanId > 0)
             taxCategories[1] = lineTaxes.Tax2FinanId;
-        total += stageRevenue(booked, m_return ? -net : net);
+        total += stageSale(booked, revenueRows(m_return ? -net : net));
         auto saleClass = saleClasses.constFind(sale);
         if (saleClass == saleClasses.cend())
             saleClass = saleClasses.insert(sale, dmMain->GetAccountClass(sale));
@@ -317,6 +351,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
             revenueSale = 0;
         }
     }
+    stageSalesAdded();
     for (int t = 0; t < 2; ++t) {
         if (taxes[t].isZero())
             continue;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 // The journal rows of a customer invoice, shared by the invoice posting
 // and the credit note posting, which stages the same rows with the
@@ -80,6 +81,32 @@ struct TDiscountBack {
     int Category = 0;
 };
 
+// What one amount stages (see TComposer::revenueRows): its account's amount
+// in the company currency, the exchange difference of a foreign invoice,
+// and the amounts of each that cross into the administrative department.
+struct TRevenueRows {
+    Money Company;
+    Money CompanyQualified;
+    Money Difference;
+    Money DifferenceQualified;
+
+    TRevenueRows& operator+=(const TRevenueRows& other)
+    {
+        Company += other.Company;
+        CompanyQualified += other.CompanyQualified;
+        Difference += other.Difference;
+        DifferenceQualified += other.DifferenceQualified;
+        return *this;
+    }
+};
+
+// Which of an amount's rows crossed into the administrative department
+// when staged: its account's, the exchange difference's.
+struct TCrossed {
+    bool Account = true;
+    bool Difference = true;
+};
+
 class TComposer {
 public:
     // Returning: the rows of a return of the items (see above).
@@ -98,6 +125,18 @@ private:
     // Stages amount (invoice currency) on account as the sales and taxes
     // are staged; answers the amount in the company currency.
     Money stageRevenue(qint64 account, Money amount);
+    // The rows of amount (invoice currency), each rounded as staged.
+    TRevenueRows revenueRows(Money amount) const;
+    // Stages the rows; the administrative department is asked about the
+    // rows of ask only. Answers which crossed.
+    TCrossed stageRows(qint64 account, const TRevenueRows& rows, TCrossed ask = {});
+    // A line's sale: staged at the group's first line of the account, so
+    // that its rows come in the order met and a refusal where it did; the
+    // later lines' rows added up and staged once by stageSalesAdded. Each
+    // staging adds to the account's rows, so the sums are the same. Answers
+    // the line's amount in the company currency.
+    Money stageSale(qint64 account, const TRevenueRows& rows);
+    void stageSalesAdded();
     void cardFee(int& category, Money& rate);
 
     const TInvoice& m_inv;
@@ -106,6 +145,14 @@ private:
     TDiscountBack m_discount;
     qint64 m_counter = 0;
     qint64 m_exchange = 0;
+    // The group's sale accounts staged, with what their later lines add.
+    struct TSaleSums {
+        qint64 Account = 0;
+        TCrossed Crossed;
+        TRevenueRows Added;
+        bool Any = false;
+    };
+    std::vector<TSaleSums> m_sales;
 };
 
 // The rates and gain/loss categories of the invoice's currency and of the

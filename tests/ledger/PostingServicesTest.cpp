@@ -286,6 +286,88 @@ TEST_F(PostingServices, LineTaxes)
     EXPECT_EQ(taxes.Tax3Amount, money4("7.125"));
 }
 
+// A sale line takes its customer's taxes 1 and 2: in a transaction the
+// tax list and each customer's taxes are kept from the first line, and
+// still each line is taxed by its own part and its own customer (two
+// customers in one transaction), a tax missing from the list or exempted
+// is none, and a missing category is asked for at every line that needs it.
+TEST_F(PostingServices, SaleLineTaxesInATransaction)
+{
+    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
+                              " VALUES (1, 'G', 5, 1, 2210, 1410)"));
+    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
+                              " VALUES (2, 'H', 10, 1, 2220, 1420)"));
+    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
+                              " VALUES (3, 'P', 7.125, 1, 0, 0)"));
+    exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'GH' WHERE PART_ID = 1"));
+    exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'H' WHERE PART_ID = 2"));
+    exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'P' WHERE PART_ID = 3"));
+    TdmMain& dm = book.dm();
+    dm.cdsInvParts->refresh();
+    dm.cdsVatTaxes->close();
+    dm.cdsVatTaxes->open();
+    // Customer 10: taxes G and H; 11: G and a tax the list does not hold;
+    // 12: G and H, exempted from H; 13: P, whose category is missing.
+    ClientDataSet customers;
+    customers.fieldDefs().add(QStringLiteral("CUSTOMER_ID"), FieldType::Integer);
+    customers.fieldDefs().add(QStringLiteral("TAX1_ID"), FieldType::Integer);
+    customers.fieldDefs().add(QStringLiteral("TAX2_ID"), FieldType::Integer);
+    customers.fieldDefs().add(QStringLiteral("EXEMPTION1"), FieldType::String, 10);
+    customers.fieldDefs().add(QStringLiteral("EXEMPTION2"), FieldType::String, 10);
+    customers.createDataSet();
+    customers.appendRecord({10, 1, 2, QVariant(), QVariant()});
+    customers.appendRecord({11, 1, 9, QVariant(), QVariant()});
+    customers.appendRecord({12, 1, 2, QVariant(), QStringLiteral("E-7")});
+    customers.appendRecord({13, 3, QVariant(), QVariant(), QVariant()});
+
+    struct Case {
+        int customer;
+        qint64 part;
+        const char* amount;
+        const char* tax1;
+        const char* tax2;
+        int category1;
+        int category2;
+    } cases[] = {
+        {10, 1, "200", "10", "20", 2210, 2220},   // two taxes on one line
+        {10, 2, "200", "0", "20", 0, 2220},
+        {11, 1, "200", "10", "0", 2210, 0},       // tax 2 not on the list
+        {10, 1, "-33.33", "-1.6665", "-3.333", 2210, 2220},
+        {12, 1, "200", "10", "0", 2210, 0},       // exempted from tax 2
+        {10, 3, "200", "0", "0", 0, 0},           // no tax of the customer's
+        {11, 2, "200", "0", "0", 0, 0},
+        {10, 2, "50", "0", "5", 0, 2220},
+    };
+    DbTransactionScope scope(book.conn());
+    ASSERT_TRUE(dm.CallerTransaction());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), c.customer));
+        TdmMain::TPartLineTaxes taxes;
+        taxes.Kind = 1;
+        EXPECT_TRUE(dm.CalcPartLineTaxes(taxes, c.part, money4(c.amount), &customers));
+        EXPECT_EQ(taxes.Tax1Amount, money4(c.tax1)) << c.customer << " " << c.part << " " << c.amount;
+        EXPECT_EQ(taxes.Tax2Amount, money4(c.tax2)) << c.customer << " " << c.part << " " << c.amount;
+        EXPECT_EQ(taxes.Tax1FinanId, c.category1) << c.customer << " " << c.part;
+        EXPECT_EQ(taxes.Tax2FinanId, c.category2) << c.customer << " " << c.part;
+    }
+    // Customer 13's tax has no category: each line asks, the refusal of the
+    // second line's question fails it.
+    ASSERT_TRUE(customers.locate(QStringLiteral("CUSTOMER_ID"), 13));
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Taxes Tax 1 Account is missing"), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("Taxes Tax 1 Account is missing"), DialogAnswer::No}});
+    dm.PickFinancialCategory = [](const QString&) { return 2230; };
+    const auto unpick = qScopeGuard([&dm] { dm.PickFinancialCategory = nullptr; });
+    TdmMain::TPartLineTaxes first;
+    first.Kind = 1;
+    dm.CalcPartLineTaxes(first, 3, money4("100"), &customers);
+    EXPECT_EQ(first.Tax1FinanId, 2230);
+    EXPECT_EQ(first.Tax1Amount, money4("7.125"));
+    TdmMain::TPartLineTaxes second;
+    second.Kind = 1;
+    EXPECT_EQ(thrownMessage([&] { dm.CalcPartLineTaxes(second, 3, money4("100"), &customers); }),
+              QStringLiteral("Taxes Tax1 Account was not found, Order can not be posted"));
+}
+
 // ---- Account totals ----
 
 TEST_F(PostingServices, AccountTotalsAndBudgets)

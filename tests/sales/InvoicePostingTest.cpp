@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -363,6 +364,37 @@ TEST_F(InvoicePosting, ForeignVouchersAlwaysBalance)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 AND AMOUNT = 0").arg(voucherOf(id))),
                   0);
     }
+}
+
+// A foreign invoice's lines over two sale accounts, met in turn, one line
+// below zero: each line converted and rounded on its own, the voucher's
+// rows in the order the accounts were met.
+TEST_F(InvoicePosting, ForeignLinesOfTwoSaleAccountsAreEachConverted)
+{
+    book.addPart(3, QStringLiteral("P3"));
+    book.addPart(4, QStringLiteral("P4"));
+    saleAccount = {{1, account(Sales)}, {2, account(OtherSales)}, {3, account(Sales)}, {4, account(OtherSales)}};
+    addInvoice(505, 2, {}, {{1, "1", "33.3333", "0"}, {2, "1", "10", "0"}, {3, "1", "33.3333", "0"}, {4, "1", "10", "12.0001"}});
+    ASSERT_EQ(post(505), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(505);
+    // 33.3333 at 1.5 is 50.0000 a line (66.6666 at once would be 99.9999);
+    // the other account 15 less 3.0002.
+    EXPECT_EQ(onAccount(voucher, account(Sales)), money("-100"));
+    EXPECT_EQ(onAccount(voucher, account(OtherSales)), money("-11.9998"));
+    EXPECT_EQ(voucherSum(voucher), Money());
+    DbQuery rows(book.conn(), QStringLiteral("SELECT ACCOUNT_ID, AMOUNT FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :V ORDER BY ITEM_NO"));
+    rows.setParam(QStringLiteral("V"), voucher);
+    QList<std::pair<qint64, Money>> written;
+    for (rows.open(); !rows.eof(); rows.next())
+        written.append({rows.value(0).toLongLong(), rows.value(1).value<Money>()});
+    // The exchange differences 16.6666 + 5 + 16.6666 - 1, and last the
+    // ten-thousandth the conversions leave, settled on the gain/loss account.
+    const QList<std::pair<qint64, Money>> expected{{account(ReceivableUsd), money("74.6665")},
+                                                   {account(GainLossUsd), money("37.3332")},
+                                                   {account(Sales), money("-100")},
+                                                   {account(OtherSales), money("-11.9998")},
+                                                   {account(GainLossUsd), money("0.0001")}};
+    EXPECT_EQ(written, expected);
 }
 
 // Taxes go to the payable account of their category.
@@ -1291,4 +1323,22 @@ TEST_F(InvoicePosting, TwoSaleDepartmentsCrossThroughTheAdminDepartment)
                                    " WHERE I.VOUCHER_ID = %1 AND A.FINANCIAL_ID = 1995")
                         .arg(voucher)),
               2);
+
+    // Two lines on the sale account outside the payment's department: both
+    // cross, the department still balances.
+    book.addPart(3, QStringLiteral("P3"));
+    saleAccount.insert(3, sale5);
+    addInvoice(722, 1, inside, {{2, "2", "100", "0"}, {1, "1", "100", "0"}, {3, "1", "50", "0"}});
+    ASSERT_EQ(post(722), TInvoicePostOutcome::Posted);
+    const qint64 twoLines = voucherOf(722);
+    EXPECT_EQ(onAccount(twoLines, sale5), money("-250"));
+    EXPECT_EQ(onAccount(twoLines, cash3), money("350"));
+    for (int department : {3, 5})
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COALESCE(SUM(I.AMOUNT), 0) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A"
+                                            " ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 AND A.DEPARTMENT_ID = %2")
+                                 .arg(twoLines)
+                                 .arg(department))
+                      .value<Money>(),
+                  Money())
+            << department;
 }
