@@ -44,9 +44,15 @@ void RegisterCustomers(ClientDataSet* Customers)
 bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money LineAmount, ClientDataSet* Customer)
 {
     Result.Tax1Amount = Result.Tax2Amount = Result.Tax3Amount = Money();
-    if (PartId != 0 && !LocateInvPart(PartId))
-        throw AppError(TranslateMessageText(QStringLiteral("Part was not found")));
-    const QString partCodes = cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString();
+    QString partCodes;
+    if (PartId == 0) {
+        partCodes = cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString();
+    } else {
+        const std::optional<TPostingPart> part = PostingPart(PartId);
+        if (!part)
+            throw AppError(TranslateMessageText(QStringLiteral("Part was not found")));
+        partCodes = part->TaxCode;
+    }
     const bool sale = Result.Kind == 1;
     ClientDataSet* customer = Customer ? Customer : RegisteredCustomers;
     if (sale && (!customer || !customer->active() || customer->isEmpty()))

@@ -274,7 +274,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     QHash<qint64, int> saleClasses;
     for (qsizetype n = 0; n < group.Parts.size(); ++n) {
         const qint64 part = group.Parts[n];
-        if (!dmMain->LocateInvPart(part))
+        if (!dmMain->PostingPart(part))
             fail("Part was not found");
         const qint64 sale = group.SaleAccounts[n];
         // A return goes to the account of the part's return category
@@ -297,7 +297,6 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         const Money net = gross - discount;
         TLineTaxes lineTaxes;
         lineTaxes.Kind = 1;
-        dmMain->LocateInvPart(part);
         if (!RequiredService(services.CalcPartLineTaxes, "CalcPartLineTaxes")(lineTaxes, part, net))
             fail("Tax 1 financial catagory id was found");
         taxes[0] += lineTaxes.Tax1Amount;
@@ -533,6 +532,9 @@ struct TPosted {
 TPosted post(const TInvoice& inv, int transaction)
 {
     takeInvoice(inv, transaction);
+    // The parts' groups, accounting units and tax codes as the book holds
+    // them now, whatever this workstation's parts list still shows.
+    dmMain->KeepDocumentParts(QStringLiteral("CUST_INV_ITEMS"), QStringLiteral("INVOICE_ID"), inv.Id);
     ClearPostingStaging();
     ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
     if (!costs.active())
