@@ -1024,7 +1024,9 @@ TEST_F(InvoicePosting, PostsThePartsAsTheBookHoldsThemNotAsTheListShowsThem)
     TdmMain& dm = book.dm();
     dm.cdsVatTaxes->close();
     dm.cdsVatTaxes->open();
+    // P1's stock under both groups' inventory accounts, at different costs.
     dm.AddPartToCostLayers(money("30"), money("5"), 1, account(ProductInventory));
+    dm.AddPartToCostLayers(money("40"), money("5"), 1, account(Inventory));
     addInvoice(590, 1, {}, {{1, "2", "50", "0"}});
     addInvoice(591, 1, {}, {{2, "1", "100", "0"}});
     ClientDataSet& parts = *dm.cdsInvParts;
