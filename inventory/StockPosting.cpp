@@ -397,7 +397,8 @@ Money initialUnitCost(const TAdjustmentLine& line, int manualCostEntry, QString&
                            + tr(" was not found, Enter the average and last cost for all the parts then post this record"));
         return cost;
     }
-    const QString description = dmMain->PostingPartOrFail(line.part).Description;
+    dmMain->LocatePartOrFail(line.part);
+    const QString description = dmMain->cdsInvParts->fieldByName(QStringLiteral("DESCRIPTION")).asString();
     for (;;) {
         DialogRequest request;
         request.kind = DialogKind::Input;

@@ -325,7 +325,6 @@ public:
         int PricingMethod = 0;
         bool Sold = false;
         QString TaxCode;
-        QString Description;
     };
     // The part as the caller's transaction sees it, read once in it and
     // kept to its end (a savepoint gone back to forgets it): a part another

@@ -114,13 +114,12 @@ PostingParts* postingParts(std::optional<int> transaction)
 
 // The columns of a part a posting reads, in the order of TPostingPart.
 const QString PostingPartColumns = QStringLiteral(
-    "P.PART_GROUP, P.DEP_ID, P.DIV_ID, P.MONEY_TRANS_FINANCIAL, P.PRICING_METHOD, P.SOLD, P.TAX_CODE, P.DESCRIPTION");
+    "P.PART_GROUP, P.DEP_ID, P.DIV_ID, P.MONEY_TRANS_FINANCIAL, P.PRICING_METHOD, P.SOLD, P.TAX_CODE");
 
 TdmMain::TPostingPart postingPartAt(const DbQuery& query, int first)
 {
     const auto number = [&](int n) { return query.value(first + n).toInt(); };
-    return {number(0), number(1), number(2), number(3), number(4), number(5) != 0, query.value(first + 6).toString(),
-            query.value(first + 7).toString()};
+    return {number(0), number(1), number(2), number(3), number(4), number(5) != 0, query.value(first + 6).toString()};
 }
 
 TdmMain::TPostingPart listedPart(const ClientDataSet& parts)
@@ -132,8 +131,7 @@ TdmMain::TPostingPart listedPart(const ClientDataSet& parts)
             number("MONEY_TRANS_FINANCIAL"),
             number("PRICING_METHOD"),
             number("SOLD") != 0,
-            parts.fieldByName(QStringLiteral("TAX_CODE")).asString(),
-            parts.fieldByName(QStringLiteral("DESCRIPTION")).asString()};
+            parts.fieldByName(QStringLiteral("TAX_CODE")).asString()};
 }
 }
 
@@ -168,8 +166,9 @@ void TdmMain::KeepDocumentParts(const QString& LinesTable, const QString& Docume
     if (!transaction)
         return;
     DbConnection& connection = dmMis->sqlConn;
-    DbQuery query(connection, QStringLiteral("SELECT L.PART_ID, P.PART_ID, %1 FROM (SELECT DISTINCT PART_ID FROM %2 WHERE %3 = :ID) L"
-                                             " LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID")
+    // A part on several lines comes once a line (no engine sort).
+    DbQuery query(connection, QStringLiteral("SELECT L.PART_ID, P.PART_ID, %1 FROM %2 L LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID"
+                                             " WHERE L.%3 = :ID")
                                   .arg(PostingPartColumns, quoteTableName(connection, LinesTable),
                                        quoteColumnName(connection, LinesTable, DocumentKey)));
     query.setTransaction(transaction);
