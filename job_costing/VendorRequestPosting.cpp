@@ -141,7 +141,7 @@ void writeInvoice(const TVendorRequest& request, int transaction)
     Money itemsTotal;
     Money taxTotal;
     for (const TVendorItem& item : request.items) {
-        if (!dmMain->LocateInvPart(item.part))
+        if (!dmMain->PostingPart(item.part))
             fail("Part was not found");
         lines.append({item.account, item.amount});
         itemsTotal += item.amount;

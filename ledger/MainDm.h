@@ -316,6 +316,29 @@ public:
     bool LocateInvPart(qint64 PartId);
     // The same; "Part was not found, Order can not be posted" when missing.
     void LocatePartOrFail(qint64 PartId);
+    // What a posting takes from a part's row.
+    struct TPostingPart {
+        int Group = 0;
+        int DepId = 0;
+        int DivId = 0;
+        int MoneyTransFinancial = 0;
+        int PricingMethod = 0;
+        bool Sold = false;
+        QString TaxCode;
+    };
+    // The part as the caller's transaction sees it, read once in it and
+    // kept to its end (a savepoint gone back to forgets it): a part another
+    // workstation changed since this one read its parts list posts as the
+    // book holds it. Outside a transaction, the part's row of cdsInvParts.
+    // None when there is no such part.
+    std::optional<TPostingPart> PostingPart(qint64 PartId);
+    // The same; "Part was not found, Order can not be posted" when missing.
+    TPostingPart PostingPartOrFail(qint64 PartId);
+    // The parts on the lines of a document (the rows of LinesTable whose
+    // DocumentKey is DocumentId) read in one statement in the caller's
+    // transaction and kept as PostingPart gives them, a missing part as
+    // missing. Nothing outside a transaction.
+    void KeepDocumentParts(const QString& LinesTable, const QString& DocumentKey, const QVariant& DocumentId);
     // The general-ledger account of a part for a purpose: the company's
     // category of the part's group (the part's own MONEY_TRANS_FINANCIAL for
     // sale and return of other groups; no inventory or sale-cost account,
@@ -327,10 +350,6 @@ public:
     qint64 GetPartSaleCostAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
     qint64 GetPartSaleAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
     qint64 GetPartSaleReturnAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId);
-    // The account of category Fid in the branch with the department and
-    // division of the part on which cdsInvParts stands, as the company's
-    // organisation chart orders them.
-    qint64 GetPartAccountOfFinanCat(int Fid, int BranchId);
 
     // ---- Document account amounts (MainDmDocAccounts.cpp) ----
 
@@ -379,8 +398,9 @@ public:
     // available quantities.
     Money GetBranchPartQuantities(int Branch, qint64 Part, Money& OnHandQty, Money& OnOrderQty, Money& AllocatedQty,
                                   Money& BackOrderedQty);
-    // PART_GROUP of the part ("Part was not found, Order can not be posted");
-    // for a part of 0 or below, of the part on which cdsInvParts stands.
+    // PART_GROUP of the part as PostingPart reads it ("Part was not found,
+    // Order can not be posted"); for a part of 0 or below, of the part on
+    // which cdsInvParts stands.
     int GetPartGroup(qint64 Part);
 
     // ---- Line taxes (MainDmLineTaxes.cpp) ----

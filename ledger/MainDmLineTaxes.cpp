@@ -139,8 +139,15 @@ void RegisterCustomers(ClientDataSet* Customers)
 bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money LineAmount, ClientDataSet* Customer)
 {
     Result.Tax1Amount = Result.Tax2Amount = Result.Tax3Amount = Money();
-    if (PartId != 0 && !LocateInvPart(PartId))
-        throw AppError(TranslateMessageText(QStringLiteral("Part was not found")));
+    QString partCodes;
+    if (PartId == 0) {
+        partCodes = cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString();
+    } else {
+        const std::optional<TPostingPart> part = PostingPart(PartId);
+        if (!part)
+            throw AppError(TranslateMessageText(QStringLiteral("Part was not found")));
+        partCodes = part->TaxCode;
+    }
     const bool sale = Result.Kind == 1;
     ClientDataSet* customer = Customer ? Customer : RegisteredCustomers;
     if (sale && (!customer || !customer->active() || customer->isEmpty()))
@@ -152,8 +159,7 @@ bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money Lin
     KeptLineTaxes* kept = keptLineTaxes(CallerTransaction());
     KeptLineTaxes& list = kept ? *kept : read.emplace();
     const OwnerTaxes& ownerTaxes = list.ownerTaxes(owner, *cdsVatTaxes, sale, kept != nullptr);
-    const QStringList partTaxes =
-        PartTaxCodes(cdsInvParts->fieldByName(QStringLiteral("TAX_CODE")).asString(), list.knownCodes(*cdsVatTaxes));
+    const QStringList partTaxes = PartTaxCodes(partCodes, list.knownCodes(*cdsVatTaxes));
     int* categories[] = {&Result.Tax1FinanId, &Result.Tax2FinanId, &Result.Tax3FinanId};
     Money* amounts[] = {&Result.Tax1Amount, &Result.Tax2Amount, &Result.Tax3Amount};
     const int count = sale ? 2 : 3;

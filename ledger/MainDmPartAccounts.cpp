@@ -12,6 +12,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbIdentifier.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
 #include <optional>
@@ -48,16 +50,6 @@ GroupCategories categoriesOf(Purpose purpose)
 int companyValue(const QString& field)
 {
     return dmMis->cdsCompany->fieldByName(field).asInteger();
-}
-
-int partValue(const QString& field)
-{
-    return dmMain->cdsInvParts->fieldByName(field).asInteger();
-}
-
-QString partIdText()
-{
-    return dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_ID")).asString();
 }
 
 // A category of 0 is asked for; the choice counts for this call only.
@@ -110,6 +102,84 @@ void TdmMain::LocatePartOrFail(qint64 PartId)
 }
 
 namespace {
+// The parts a transaction has read, a part with no row as none.
+using PostingParts = TransactionMemo<qint64, std::optional<TdmMain::TPostingPart>>;
+
+const char PostingPartsKey = 0;
+
+PostingParts* postingParts(std::optional<int> transaction)
+{
+    return transactionMemo<qint64, std::optional<TdmMain::TPostingPart>>(dmMis->sqlConn, transaction, &PostingPartsKey);
+}
+
+// The columns of a part a posting reads, in the order of TPostingPart.
+const QString PostingPartColumns = QStringLiteral(
+    "P.PART_GROUP, P.DEP_ID, P.DIV_ID, P.MONEY_TRANS_FINANCIAL, P.PRICING_METHOD, P.SOLD, P.TAX_CODE");
+
+TdmMain::TPostingPart postingPartAt(const DbQuery& query, int first)
+{
+    const auto number = [&](int n) { return query.value(first + n).toInt(); };
+    return {number(0), number(1), number(2), number(3), number(4), number(5) != 0, query.value(first + 6).toString()};
+}
+
+TdmMain::TPostingPart listedPart(const ClientDataSet& parts)
+{
+    const auto number = [&](const char* field) { return parts.fieldByName(QString::fromLatin1(field)).asInteger(); };
+    return {number("PART_GROUP"),
+            number("DEP_ID"),
+            number("DIV_ID"),
+            number("MONEY_TRANS_FINANCIAL"),
+            number("PRICING_METHOD"),
+            number("SOLD") != 0,
+            parts.fieldByName(QStringLiteral("TAX_CODE")).asString()};
+}
+}
+
+std::optional<TdmMain::TPostingPart> TdmMain::PostingPart(qint64 PartId)
+{
+    const std::optional<int> transaction = CallerTransaction();
+    if (!transaction)
+        return LocateInvPart(PartId) ? std::optional(listedPart(*cdsInvParts)) : std::nullopt;
+    PostingParts* kept = postingParts(transaction);
+    if (const auto found = kept->values.constFind(PartId); found != kept->values.cend())
+        return *found;
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT %1 FROM PARTS P WHERE P.PART_ID = :ID").arg(PostingPartColumns));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), PartId);
+    query.open();
+    const std::optional<TPostingPart> part = query.eof() ? std::nullopt : std::optional(postingPartAt(query, 0));
+    kept->values.insert(PartId, part);
+    return part;
+}
+
+TdmMain::TPostingPart TdmMain::PostingPartOrFail(qint64 PartId)
+{
+    const std::optional<TPostingPart> part = PostingPart(PartId);
+    if (!part)
+        throw AppError(TranslateMessageText(QStringLiteral("Part was not found, Order can not be posted")));
+    return *part;
+}
+
+void TdmMain::KeepDocumentParts(const QString& LinesTable, const QString& DocumentKey, const QVariant& DocumentId)
+{
+    const std::optional<int> transaction = CallerTransaction();
+    if (!transaction)
+        return;
+    DbConnection& connection = dmMis->sqlConn;
+    // A part on several lines comes once a line (no engine sort).
+    DbQuery query(connection, QStringLiteral("SELECT L.PART_ID, P.PART_ID, %1 FROM %2 L LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID"
+                                             " WHERE L.%3 = :ID")
+                                  .arg(PostingPartColumns, quoteTableName(connection, LinesTable),
+                                       quoteColumnName(connection, LinesTable, DocumentKey)));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("ID"), DocumentId);
+    PostingParts* kept = postingParts(transaction);
+    for (query.open(); !query.eof(); query.next())
+        kept->values.insert(query.value(0).toLongLong(),
+                            query.value(1).isNull() ? std::nullopt : std::optional(postingPartAt(query, 2)));
+}
+
+namespace {
 // The account each category stood for in a transaction (the first of the
 // category on the accounts list): a posting asks for the categories of its
 // parts' groups part after part.
@@ -124,7 +194,7 @@ CategoryAccounts* categoryAccounts(std::optional<int> transaction)
 
 // The first account of the category on the accounts list, found once a
 // transaction; "Account number for part: ... was not found" when none.
-qint64 firstAccountOf(TdmMain& dm, int category)
+qint64 firstAccountOf(TdmMain& dm, int category, qint64 partId)
 {
     CategoryAccounts* kept = categoryAccounts(dm.CallerTransaction());
     if (kept) {
@@ -135,7 +205,7 @@ qint64 firstAccountOf(TdmMain& dm, int category)
     if (!accounts.active())
         accounts.open();
     if (!accounts.locate(QStringLiteral("FINANCIAL_ID"), category))
-        throw AppError(TranslateMessageText(QStringLiteral("Account number for part: ")) + partIdText() +
+        throw AppError(TranslateMessageText(QStringLiteral("Account number for part: ")) + QString::number(partId) +
                        TranslateMessageText(QStringLiteral(" was not found")));
     const qint64 account = accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt();
     if (kept)
@@ -143,72 +213,23 @@ qint64 firstAccountOf(TdmMain& dm, int category)
     return account;
 }
 
-qint64 partAccount(TdmMain& dm, Purpose purpose, qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+// The account of category Fid in the branch with the part's department and
+// division, as the company's organisation chart orders them.
+qint64 accountOfPartUnits(TdmMain& dm, int Fid, int BranchId, qint64 partId, const TdmMain::TPostingPart& part)
 {
-    dm.LocatePartOrFail(PartId);
-    const GroupCategories names = categoriesOf(purpose);
-    int category = 0;
-    switch (partValue(QStringLiteral("PART_GROUP"))) {
-    case 1:
-        category = companyValue(names.vendorPart);
-        break;
-    case 2:
-        category = companyValue(names.product);
-        break;
-    case 3:
-        if (names.service.isNull())
-            return 0;
-        category = companyValue(names.service);
-        break;
-    default:
-        if (names.service.isNull())
-            return 0;
-        category = partValue(QStringLiteral("MONEY_TRANS_FINANCIAL"));
-        break;
-    }
-    if (partValue(QStringLiteral("DEP_ID")) != 0)
-        return dm.GetPartAccountOfFinanCat(category, BranchId);
-    if (!dmMis->DepDivOrgChart.isEmpty())
-        return dm.ConvertFinancialToAnAccount(askedCategory(category), EmpId, BranchId, dm.ConvertBranchDepToAccountDep(OrgDepId),
-                                              dm.ConvertBranchDivToAccountDiv(OrgDivId), -1, -1, -1);
-    return firstAccountOf(dm, askedCategory(category));
-}
-}
-
-qint64 TdmMain::GetPartInventoryAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
-{
-    return partAccount(*this, Purpose::Inventory, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
-}
-
-qint64 TdmMain::GetPartSaleCostAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
-{
-    return partAccount(*this, Purpose::SaleCost, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
-}
-
-qint64 TdmMain::GetPartSaleAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
-{
-    return partAccount(*this, Purpose::Sale, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
-}
-
-qint64 TdmMain::GetPartSaleReturnAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
-{
-    return partAccount(*this, Purpose::SaleReturn, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
-}
-
-qint64 TdmMain::GetPartAccountOfFinanCat(int Fid, int BranchId)
-{
+    const QString partText = QString::number(partId);
     const QString chart = dmMis->DepDivOrgChart;
-    const int dep = partValue(QStringLiteral("DEP_ID"));
-    const int div = partValue(QStringLiteral("DIV_ID"));
-    const auto required = [](int value, const char* unit) {
+    const int dep = part.DepId;
+    const int div = part.DivId;
+    const auto required = [&](int value, const char* unit) {
         if (value == 0)
             throw AppError(TranslateMessageText(QStringLiteral("Accounting %1 for part: ").arg(QString::fromLatin1(unit))) +
-                           partIdText() + TranslateMessageText(QStringLiteral(" has to be set")));
+                           partText + TranslateMessageText(QStringLiteral(" has to be set")));
         return value;
     };
-    const auto notice = [](const char* unit, const char* key) {
+    const auto notice = [&](const char* unit, const char* key) {
         dmMis->ConfirmSettingsAndContinue(
-            TranslateMessageText(QStringLiteral("Part: ")) + partIdText() +
+            TranslateMessageText(QStringLiteral("Part: ")) + partText +
                 TranslateMessageText(QStringLiteral(" %1 has to be set though accounting has no %1 component. Better to set it "
                                                     "to 0 to avoid misleading")
                                          .arg(QString::fromLatin1(unit))),
@@ -231,5 +252,57 @@ qint64 TdmMain::GetPartAccountOfFinanCat(int Fid, int BranchId)
         else if (dep != 0)
             notice("department", "PartDepartmentWasSetInporperlySet");
     }
-    return ConvertFinancialToAnAccount(Fid, 0, BranchId, department, division, -1, -1, -1);
+    return dm.ConvertFinancialToAnAccount(Fid, 0, BranchId, department, division, -1, -1, -1);
+}
+
+qint64 partAccount(TdmMain& dm, Purpose purpose, qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+{
+    const TdmMain::TPostingPart part = dm.PostingPartOrFail(PartId);
+    const GroupCategories names = categoriesOf(purpose);
+    int category = 0;
+    switch (part.Group) {
+    case 1:
+        category = companyValue(names.vendorPart);
+        break;
+    case 2:
+        category = companyValue(names.product);
+        break;
+    case 3:
+        if (names.service.isNull())
+            return 0;
+        category = companyValue(names.service);
+        break;
+    default:
+        if (names.service.isNull())
+            return 0;
+        category = part.MoneyTransFinancial;
+        break;
+    }
+    if (part.DepId != 0)
+        return accountOfPartUnits(dm, category, BranchId, PartId, part);
+    if (!dmMis->DepDivOrgChart.isEmpty())
+        return dm.ConvertFinancialToAnAccount(askedCategory(category), EmpId, BranchId, dm.ConvertBranchDepToAccountDep(OrgDepId),
+                                              dm.ConvertBranchDivToAccountDiv(OrgDivId), -1, -1, -1);
+    return firstAccountOf(dm, askedCategory(category), PartId);
+}
+}
+
+qint64 TdmMain::GetPartInventoryAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+{
+    return partAccount(*this, Purpose::Inventory, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
+}
+
+qint64 TdmMain::GetPartSaleCostAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+{
+    return partAccount(*this, Purpose::SaleCost, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
+}
+
+qint64 TdmMain::GetPartSaleAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+{
+    return partAccount(*this, Purpose::Sale, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
+}
+
+qint64 TdmMain::GetPartSaleReturnAccount(qint64 PartId, int EmpId, int BranchId, int OrgDepId, int OrgDivId)
+{
+    return partAccount(*this, Purpose::SaleReturn, PartId, EmpId, BranchId, OrgDepId, OrgDivId);
 }

@@ -138,7 +138,7 @@ Money TdmMain::GetBranchPartQuantities(int Branch, qint64 Part, Money& OnHandQty
 int TdmMain::GetPartGroup(qint64 Part)
 {
     if (Part > 0)
-        LocatePartOrFail(Part);
+        return PostingPartOrFail(Part).Group;
     if (!cdsInvParts->active() || cdsInvParts->isEmpty())
         return 0;
     return cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger();

@@ -287,8 +287,8 @@ void buildLines(TMemo& memo)
             ShowTranslatedMessage(QStringLiteral("error calculating part tax"));
             continue;
         }
-        const bool sold = dmMain->LocateInvPart(item.Part)
-                          && dmMain->cdsInvParts->fieldByName(QStringLiteral("SOLD")).asInteger() == 1;
+        const std::optional<TdmMain::TPostingPart> part = dmMain->PostingPart(item.Part);
+        const bool sold = part && part->Sold;
         const Money amounts[3] = {line.Tax1Amount, line.Tax2Amount, line.Tax3Amount};
         const int categories[3] = {line.Tax1FinanId, line.Tax2FinanId, line.Tax3FinanId};
         for (int t = 0; t < 3; ++t) {
@@ -599,6 +599,7 @@ void post(const TMemo& memo, int transaction)
     // The memo is taken for this posting: another workstation's posting of
     // it waits or fails, and one posted meanwhile is refused.
     TakeDocumentForPosting("DEBIT_MEMOS", "MEMO_ID", memo.Id, transaction);
+    dmMain->KeepDocumentParts(QStringLiteral("DEBIT_MEMO_ITEMS"), QStringLiteral("DEBIT_MEMO_ID"), memo.Id);
     TCostLayerReturn costLayers(transaction);
     QList<std::pair<const TMemoItem*, qint64>> stocked; // with their inventory accounts
     QSet<qint64> accounts;

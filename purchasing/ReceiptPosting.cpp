@@ -166,6 +166,7 @@ qint64 writePosting(TReceipt& r, int transaction)
     if (already)
         throw AppError(TranslateMessageText(QStringLiteral("Already posted")));
     r.items = readReceiptItems(r.id, transaction);
+    dmMain->KeepDocumentParts(QStringLiteral("RECEIPT_ITEMS"), QStringLiteral("RECEIPT_ID"), r.id);
     TPostingStatements statements(transaction);
     for (const TReceiptItem& item : r.items) {
         const Money unitCost = TdmMain::ToCompanyCurrency(item.cost, r.rate).rounded(4);
@@ -203,9 +204,10 @@ void afterPosting(const TReceipt& r, qint64 entry)
     bool priceFailed = false;
     ClientDataSet* factors = dmReport ? dmReport->cdsPricingPct : nullptr;
     for (const TReceiptItem& item : r.items) {
-        if (!dmMain->LocateInvPart(item.part))
+        const std::optional<TdmMain::TPostingPart> part = dmMain->PostingPart(item.part);
+        if (!part)
             continue;
-        const int method = dmMain->cdsInvParts->fieldByName(QStringLiteral("PRICING_METHOD")).asInteger();
+        const int method = part->PricingMethod;
         const QVariant factor = method > 0 && factors && factors->active()
                                     ? factors->lookup(QStringLiteral("CODE"), method, QStringLiteral("PERCENTAGE"))
                                     : QVariant();

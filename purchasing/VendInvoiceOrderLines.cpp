@@ -202,9 +202,10 @@ void FillFromPurchaseOrder(ClientDataSet& header, ClientDataSet& items, qint64 O
     Money stock, tax1, tax2;
     int tax1Category = 0, tax2Category = 0;
     for (const TOrderItem& item : orderItems) {
-        if (dmMain->GetPartGroup(item.Part) != 1)
+        const TdmMain::TPostingPart part = dmMain->PostingPartOrFail(item.Part);
+        if (part.Group != 1)
             continue;
-        const bool sold = dmMain->cdsInvParts->fieldByName(QStringLiteral("SOLD")).asInteger() == 1;
+        const bool sold = part.Sold;
         const Money value = item.Received.multipliedBy(item.Cost);
         stock += value;
         TLineTaxes taxes;

@@ -545,6 +545,7 @@ void post(TNote& note, int transaction)
     // The note is taken for this posting: another workstation's posting
     // of it waits or fails, and one posted meanwhile is refused.
     TakeDocumentForPosting("CREDIT_NOTES", "CREDIT_NOTE_ID", note.Id, transaction);
+    dmMain->KeepDocumentParts(QStringLiteral("CREDIT_NOTE_ITEMS"), QStringLiteral("CREDIT_NOTE_ID"), note.Id);
     if (dmMis->sqlConn.execute(QStringLiteral("UPDATE CUST_INVOICES SET VOID = 1 WHERE INVOICE_ID = :ID AND COALESCE(VOID, 0) = 0"),
                                {{QStringLiteral("ID"), note.Invoice.Id}}, transaction)
         == 0)

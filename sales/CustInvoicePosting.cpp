@@ -309,7 +309,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
     QHash<qint64, int> saleClasses;
     for (qsizetype n = 0; n < group.Parts.size(); ++n) {
         const qint64 part = group.Parts[n];
-        if (!dmMain->LocateInvPart(part))
+        if (!dmMain->PostingPart(part))
             fail("Part was not found");
         const qint64 sale = group.SaleAccounts[n];
         // A return goes to the account of the part's return category
@@ -568,6 +568,9 @@ struct TPosted {
 TPosted post(const TInvoice& inv, int transaction)
 {
     takeInvoice(inv, transaction);
+    // The parts' groups, accounting units and tax codes as the book holds
+    // them now, whatever this workstation's parts list still shows.
+    dmMain->KeepDocumentParts(QStringLiteral("CUST_INV_ITEMS"), QStringLiteral("INVOICE_ID"), inv.Id);
     ClearPostingStaging();
     ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
     if (!costs.active())

@@ -390,6 +390,9 @@ int main(int argc, char** argv)
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
     std::vector<qint64> ours;
     std::vector<qint64> raw;
+    // What our postings asked of the engine, beside their time.
+    quint64 statements = 0;
+    quint64 transactions = 0;
     {
         RawFirebird fb(DbLogin{rawFile, QStringLiteral("SYSDBA"), {}, {}});
         ITransaction* prepareIn = fb.startTransaction();
@@ -401,10 +404,14 @@ int main(int argc, char** argv)
             for (qint64 id = first; id < first + Postings; ++id) {
                 if (!invoices.locate(QStringLiteral("INVOICE_ID"), id))
                     qFatal("Invoice %lld is not listed", id);
+                const DbConnection::Activity before = dmMis->sqlConn.activity();
                 timer.start();
                 if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
                     qFatal("Invoice %lld was not posted: %s", id, qPrintable(LastErrorText));
                 ours.push_back(timer.nsecsElapsed());
+                const DbConnection::Activity after = dmMis->sqlConn.activity();
+                statements += after.statements - before.statements;
+                transactions += after.transactions - before.transactions;
             }
             std::vector<PostedRows> written;
             for (qint64 id = first; id < first + Postings; ++id)
@@ -425,11 +432,14 @@ int main(int argc, char** argv)
     rawCheck.connect();
     const QString rawTotals = postingTotals(rawCheck);
     out << QStringLiteral("customer invoices of %1 lines over 4 sale accounts, stock costed first in first out, posted one by one,"
-                          " %2 a run, embedded: ours %3 ms, raw %4 ms a posting, ratio %5x (goal 3x); %6%7\n")
+                          " %2 a run, embedded: ours %3 ms, raw %4 ms a posting, ratio %5x (goal 3x); ours %8 statements and %9"
+                          " transactions a posting; %6%7\n")
                .arg(Lines).arg(Postings)
                .arg(milliseconds(median(ours)), 0, 'f', 2).arg(milliseconds(median(raw)), 0, 'f', 2)
                .arg(ratio(median(ours), median(raw)), oursTotals,
-                    oursTotals == rawTotals ? QStringLiteral(" on both books") : QStringLiteral(", raw book: ") + rawTotals);
+                    oursTotals == rawTotals ? QStringLiteral(" on both books") : QStringLiteral(", raw book: ") + rawTotals)
+               .arg(double(statements) / double(ours.size()), 0, 'f', 1)
+               .arg(double(transactions) / double(ours.size()), 0, 'f', 1);
     out.flush();
 
     // (2) Saves of new invoices.

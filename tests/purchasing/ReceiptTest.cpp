@@ -18,8 +18,10 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDate>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -292,6 +294,31 @@ TEST_F(Receipt, PostingRecordsLayersAndCompletesTheOrder)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
     EXPECT_EQ(PostMaterialReceipt(header(), items()), TReceiptPostOutcome::Refused);
     script->verifyFinished();
+}
+
+// Another workstation moves the part to the products' group after this one
+// read its parts list and saved the receipt: the posting lays the stock
+// received under the products' inventory account, as the book now holds the
+// part, not under the bought parts' one the list still shows.
+TEST_F(Receipt, PostingLaysTheStockUnderTheAccountOfThePartsGroupInTheBook)
+{
+    book.addCategory(1310, QStringLiteral("Product inventory"), 1);
+    const qint64 productInventory = book.addAccount(1310, 1);
+    exec(QStringLiteral("UPDATE COMPANY SET PROD_PART_INVENTORY_ACC = 1310"));
+    for (ClientDataSet* set : {book.mis().cdsCompany, book.dm().cdsAccounts})
+        set->active() ? set->refresh() : set->open();
+    addOrder(20, "10", "8", "0");
+    setStore("0", "10");
+    newReceipt(20);
+    ASSERT_TRUE(save());
+    ClientDataSet& parts = *book.dm().cdsInvParts;
+    parts.active() ? parts.refresh() : parts.open();
+    const std::unique_ptr<DbConnection> other = book.fixture.db().connect();
+    other->execute(QStringLiteral("UPDATE PARTS SET PART_GROUP = 2 WHERE PART_ID = 10"));
+
+    EXPECT_EQ(PostMaterialReceipt(header(), items()), TReceiptPostOutcome::Posted);
+    EXPECT_EQ(book.dm().GetPartLayerCost(10, productInventory), money("8"));
+    EXPECT_EQ(book.dm().GetPartLayerCost(10, inventoryAccount), Money());
 }
 
 // An order in a foreign currency without a rate would record costs of 0:

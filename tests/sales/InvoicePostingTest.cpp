@@ -61,6 +61,8 @@ enum Category {
     GainLoss = 4800,
     GainLossUsd = 4810,
     CardFees = 5100,
+    ProductInventory = 1310,
+    ProductCostOfSale = 5010,
 };
 
 struct CostRow {
@@ -83,7 +85,8 @@ protected:
         } categories[] = {{Cash, "Cash", 1},          {Receivable, "Receivable", 1}, {ReceivableUsd, "Receivable USD", 1},
                           {Inventory, "Inventory", 1}, {TaxPayable, "Tax", 2},         {Sales, "Sales", 3},
                           {OtherSales, "Other", 3},    {CostOfSale, "COS", 4},        {GainLoss, "Gain/loss", 4},
-                          {GainLossUsd, "Gain/loss USD", 4}, {CardFees, "Card fees", 4}};
+                          {GainLossUsd, "Gain/loss USD", 4}, {CardFees, "Card fees", 4},
+                          {ProductInventory, "Product inventory", 1}, {ProductCostOfSale, "Product COS", 4}};
         for (const auto& c : categories) {
             book.addCategory(c.id, QString::fromLatin1(c.name), c.cls);
             accounts.insert(c.id, book.addAccount(c.id, 1));
@@ -1034,6 +1037,58 @@ TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
     EXPECT_EQ(invoices.fieldByName(QStringLiteral("COST_ID")).asLargeInt(), drawing);
     EXPECT_EQ(invoices.fieldByName(QStringLiteral("DUE_DATE")).asDate(), stored("DUE_DATE").toDate());
     EXPECT_EQ(invoices.changeCount(), 0);
+}
+
+// Another workstation moves P1 to the products' group and gives it a tax
+// code, and deletes P2, after this one read its parts list: the posting
+// takes its parts as the book holds them in its own transaction. P1's sale,
+// cost of sale and stock go to the products' accounts with the tax its code
+// now carries; the invoice of P2 is refused and writes nothing.
+TEST_F(InvoicePosting, PostsThePartsAsTheBookHoldsThemNotAsTheListShowsThem)
+{
+    PostingLedgerServices() = LedgerPostingServices();
+    exec("UPDATE COMPANY SET COST_CALC_METHOD = 2, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
+         " VEND_PART_SALE_COST_ACC = 5000, PROD_PART_INVENTORY_ACC = 1310, PROD_PART_SALE_ACC = 4100,"
+         " PROD_PART_SALE_COST_ACC = 5010");
+    exec("INSERT INTO TAXES (ID, DESCRIPTION, RATE, CODE, BRANCH_ID, TAX_PAYABLE_CATAG_ID) VALUES (1, 'VAT', 5, 'G', 1, 2200)");
+    exec("UPDATE CUSTOMERS SET TAX1_ID = 1 WHERE CUSTOMER_ID = 1");
+    book.mis().cdsCompany->refresh();
+    TdmMain& dm = book.dm();
+    dm.cdsVatTaxes->close();
+    dm.cdsVatTaxes->open();
+    // P1's stock under both groups' inventory accounts, at different costs.
+    dm.AddPartToCostLayers(money("30"), money("5"), 1, account(ProductInventory));
+    dm.AddPartToCostLayers(money("40"), money("5"), 1, account(Inventory));
+    addInvoice(590, 1, {}, {{1, "2", "50", "0"}});
+    addInvoice(591, 1, {}, {{2, "1", "100", "0"}});
+    ClientDataSet& parts = *dm.cdsInvParts;
+    parts.active() ? parts.refresh() : parts.open();
+    ASSERT_TRUE(parts.locate(QStringLiteral("PART_ID"), 2));
+    const std::unique_ptr<DbConnection> other = book.fixture.db().connect();
+    other->execute(QStringLiteral("UPDATE PARTS SET PART_GROUP = 2, TAX_CODE = 'G' WHERE PART_ID = 1"));
+    other->execute(QStringLiteral("DELETE FROM PARTS WHERE PART_ID = 2"));
+
+    ASSERT_EQ(post(590), TInvoicePostOutcome::Posted);
+    const qint64 voucher = voucherOf(590);
+    const struct {
+        Category category;
+        const char* amount;
+    } expected[] = {{OtherSales, "-100"}, {TaxPayable, "-5"},     {Receivable, "105"}, {ProductCostOfSale, "60"},
+                    {ProductInventory, "-60"}, {Sales, "0"}, {CostOfSale, "0"},    {Inventory, "0"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.category);
+        EXPECT_EQ(onAccount(voucher, account(e.category)), money(e.amount));
+    }
+
+    select(591);
+    try {
+        PostCustomerInvoice();
+        ADD_FAILURE() << "The invoice of a deleted part was posted";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Part was not found, Order can not be posted"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = 591")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 1);
 }
 
 // The invoice frame: Post posts the invoice shown, which then is
