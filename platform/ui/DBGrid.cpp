@@ -742,15 +742,25 @@ void DBGrid::applyColumnLayout(int first, int last)
 // Cells that come or change while the grid is hidden (a list behind its
 // document's frame takes every save and posting unseen) are measured when
 // they show: the rows in view when the grid shows again, the others as
-// they are scrolled into view. Cells that change while it shows are
-// measured together when the event loop next turns, before the grid is
-// painted again.
+// they are scrolled into view (rows apart from those waiting so, at once).
+// Cells that change while it shows are measured together when the event
+// loop next turns, before the grid is painted again.
 void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
     lastRow = std::min(lastRow, MeasuredRows - 1);
     if (firstRow > lastRow || firstSection > lastSection)
         return;
     if (!isVisible()) {
+        // Rows apart from those still waiting (a row changed at the top while
+        // the rows below the view wait to be scrolled into it) are measured
+        // at once: widened into one range with them, the rows measured
+        // between would be measured again when the grid shows.
+        const Unmeasured& waiting = m_unmeasured;
+        if (waiting.lastRow >= 0 && (lastRow + 1 < waiting.firstRow || waiting.lastRow + 1 < firstRow)) {
+            if (measureNow(firstRow, lastRow, firstSection, lastSection))
+                fitColumns();
+            return;
+        }
         m_unmeasured.widen(firstRow, lastRow, firstSection, lastSection);
         return;
     }
