@@ -770,14 +770,14 @@ void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
 }
 
 // The cells changed while the grid showed; those of a grid hidden since
-// wait until it shows again.
+// are taken as cells changed while it was hidden.
 void DBGrid::measureChanged()
 {
     const Unmeasured cells = std::exchange(m_changed, {});
     if (cells.lastRow < 0)
         return;
     if (!isVisible()) {
-        m_unmeasured.widen(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
+        measureCells(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
         return;
     }
     const int last = std::min(cells.lastRow, m_model->rowCount() - 1);
