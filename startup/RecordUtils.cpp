@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
+#include "startup/MisDm.h"
 #include "startup/MisRules.h"
 
 #include <QObject>
@@ -208,4 +209,12 @@ ClientDataSet* NewMemoryDataSet(QObject& owner, const QString& name)
     auto* dataSet = new ClientDataSet(&owner);
     dataSet->setObjectName(name);
     return dataSet;
+}
+
+void RunScrollSkippedAtDelete(ClientDataSet& list)
+{
+    if (!std::exchange(dmMis->PrevRecordHasBeenDeleted, false))
+        return;
+    if (list.active() && !list.isEmpty() && list.afterScroll)
+        list.afterScroll(list);
 }

@@ -72,3 +72,10 @@ void PresentModuleFields(QObject& module);
 // A client dataset without provider, owned by owner and named name: an
 // in-memory list whose fields the caller defines.
 ClientDataSet* NewMemoryDataSet(QObject& owner, const QString& name);
+
+// A list's Edit after a delete: the delete left the list on a record whose
+// scroll handler stood aside (TdmMis::PrevRecordHasBeenDeleted); the handler
+// runs now for that record, once, as the scroll would have run it (the
+// record's row and its details read again by its key). The list itself lost
+// only the deleted row and is not read again.
+void RunScrollSkippedAtDelete(ClientDataSet& list);

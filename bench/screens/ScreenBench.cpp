@@ -14,8 +14,9 @@
 // Then, in the same list, a new voucher typed and cancelled, and one saved,
 // opened and deleted: the Cancel and Delete clicks timed, with the cells
 // the list draws as it shows again (the rows below the voucher gone move
-// up; an Edit after a delete reads the list again, so that only the first
-// Delete meets the list as it last drew it).
+// up; an Edit after a delete reads the row and lines of the voucher the
+// list then stands on, not the list, so every Delete meets the list as it
+// last drew it).
 //
 // Customer invoice: in the workbook's invoice list, New (the entry frame
 // with a new invoice), the customer chosen and twenty lines typed (not
@@ -595,12 +596,12 @@ void printActions(QTextStream& out, const QString& what, int vouchers, const Scr
 
 void printGone(QTextStream& out, const GoneTimes& times)
 {
-    // An Edit after a delete reads the list again: only the first delete
-    // meets the list as it last drew it.
+    // The first delete meets the list after the voucher's own clicks; each
+    // later one after an Edit that followed a delete.
     const std::vector<qint64> laterCells(times.deletedCells.begin() + 1, times.deletedCells.end());
     out << QStringLiteral("journal voucher gone from the list's top on screen: Cancel of a new voucher %1 ms (cells the list"
                           " draws %2), Delete of a saved one %3 ms (cells the list draws %4 at the first, %5 at each later"
-                          " one, its Edit having read the list again)\n")
+                          " one, its Edit following a delete)\n")
                .arg(ms(median(times.cancel)))
                .arg(median(times.cancelCells))
                .arg(ms(median(times.deleted)))

@@ -254,13 +254,7 @@ void TfrJornales::btnEditClick()
         ShowTranslatedMessage(QStringLiteral("an actual employee is required to do this operation"));
         return;
     }
-    if (dmMis->PrevRecordHasBeenDeleted) {
-        dmMis->PrevRecordHasBeenDeleted = false;
-        if (!dmMain->cdsJournals->isEmpty()) {
-            dmMain->cdsJournals->refresh();
-            dmMain->cdsJournalItems->refresh();
-        }
-    }
+    RunScrollSkippedAtDelete(*dmMain->cdsJournals);
     if (m_book)
         m_book->pnlSearchFilter->setEnabled(false);
     sendCommand(this, JournalDetailCommand);

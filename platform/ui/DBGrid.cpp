@@ -126,6 +126,20 @@ constexpr int FloorTextCharacters = 14;
 // first screens.
 constexpr int MeasuredRows = 200;
 
+// Rows first..last moved by a place, one way or the other, with their texts
+// (a record posted from one place to another: a new invoice at the end
+// going to the top): a row waiting to be measured may move past either end
+// of the rows waiting, which then take in the row beside them.
+void keepWaitingAcrossMove(int& firstWaiting, int& lastWaiting, int first, int last)
+{
+    if (lastWaiting < 0)
+        return;
+    if (first < firstWaiting && firstWaiting <= last)
+        --firstWaiting;
+    if (first <= lastWaiting && lastWaiting < last)
+        lastWaiting = std::min(lastWaiting + 1, MeasuredRows - 1);
+}
+
 // The widths of the texts measured in a font, kept for every grid: a grid
 // measures the same texts (dates, amounts, names) again with every change
 // of its rows, and shaping a text costs far more than finding it.
@@ -592,9 +606,20 @@ DBGrid::DBGrid(QWidget* parent)
         m_changed = {};
         fitColumns();
     });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-        measureCells(from.row(), to.row(), from.column(), to.column());
-    });
+    // Rows whose records only moved by a place while the grid was hidden
+    // show texts measured already: the rows waiting take in a row the move
+    // carried past their ends, and the last row measured one that came from
+    // beyond.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (isVisible() || roles != QList<int>{DataSetTableModel::MovedRowRole}) {
+                    measureCells(from.row(), to.row(), from.column(), to.column());
+                    return;
+                }
+                keepWaitingAcrossMove(m_unmeasured.firstRow, m_unmeasured.lastRow, from.row(), to.row());
+                if (from.row() < MeasuredRows && MeasuredRows <= to.row())
+                    m_unmeasured.widen(MeasuredRows - 1, MeasuredRows - 1, 0, m_model->columnCount() - 1);
+            });
     connect(m_model, &QAbstractItemModel::headerDataChanged, this,
             [this](Qt::Orientation orientation, int first, int last) {
                 if (orientation == Qt::Horizontal)
@@ -717,15 +742,25 @@ void DBGrid::applyColumnLayout(int first, int last)
 // Cells that come or change while the grid is hidden (a list behind its
 // document's frame takes every save and posting unseen) are measured when
 // they show: the rows in view when the grid shows again, the others as
-// they are scrolled into view. Cells that change while it shows are
-// measured together when the event loop next turns, before the grid is
-// painted again.
+// they are scrolled into view (rows apart from those waiting so, at once).
+// Cells that change while it shows are measured together when the event
+// loop next turns, before the grid is painted again.
 void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastSection)
 {
     lastRow = std::min(lastRow, MeasuredRows - 1);
     if (firstRow > lastRow || firstSection > lastSection)
         return;
     if (!isVisible()) {
+        // Rows apart from those still waiting (a row changed at the top while
+        // the rows below the view wait to be scrolled into it) are measured
+        // at once: widened into one range with them, the rows measured
+        // between would be measured again when the grid shows.
+        const Unmeasured& waiting = m_unmeasured;
+        if (waiting.lastRow >= 0 && (lastRow + 1 < waiting.firstRow || waiting.lastRow + 1 < firstRow)) {
+            if (measureNow(firstRow, lastRow, firstSection, lastSection))
+                fitColumns();
+            return;
+        }
         m_unmeasured.widen(firstRow, lastRow, firstSection, lastSection);
         return;
     }
@@ -735,14 +770,14 @@ void DBGrid::measureCells(int firstRow, int lastRow, int firstSection, int lastS
 }
 
 // The cells changed while the grid showed; those of a grid hidden since
-// wait until it shows again.
+// are taken as cells changed while it was hidden.
 void DBGrid::measureChanged()
 {
     const Unmeasured cells = std::exchange(m_changed, {});
     if (cells.lastRow < 0)
         return;
     if (!isVisible()) {
-        m_unmeasured.widen(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
+        measureCells(cells.firstRow, cells.lastRow, cells.firstSection, cells.lastSection);
         return;
     }
     const int last = std::min(cells.lastRow, m_model->rowCount() - 1);

@@ -166,7 +166,12 @@ void DataSetTableModel::Private::dataSetChanged(int insertedAt)
     const int before = from > 0 ? from - 1 : from < 0 ? insertedAt : -1;
     if (before >= 0 && now >= 0 && insertRow < 0 && rowCount == rowsBefore) {
         const int last = std::min(std::max(before, now), rowCount - 1);
-        emit q->dataChanged(q->index(std::min({before, now, last}), 0), q->index(last, columns - 1));
+        const int first = std::min({before, now, last});
+        emit q->dataChanged(q->index(now, 0), q->index(now, columns - 1));
+        if (first < now)
+            emit q->dataChanged(q->index(first, 0), q->index(now - 1, columns - 1), {MovedRowRole});
+        if (now < last)
+            emit q->dataChanged(q->index(now + 1, 0), q->index(last, columns - 1), {MovedRowRole});
         return;
     }
     allCellsChanged();

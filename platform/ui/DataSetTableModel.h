@@ -39,6 +39,12 @@ class QItemSelectionModel;
 class DataSetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The one role of a dataChanged told for rows whose records only moved
+    // by a place (those between a record's place before its post and its
+    // place after): each shows another record, one it showed a row away,
+    // whose values did not change.
+    static constexpr int MovedRowRole = Qt::UserRole + 1;
+
     explicit DataSetTableModel(QObject* parent = nullptr);
     explicit DataSetTableModel(DataSource* source, QObject* parent = nullptr);
     ~DataSetTableModel() override;

@@ -19,6 +19,7 @@
 #include "shell/ui/HostForm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
 
 #include <QAction>
@@ -107,18 +108,6 @@ bool TDocListFrame::RefuseDbAdmin()
         return false;
     ShowTranslatedMessage(QStringLiteral("an actual employee is required to do this operation"));
     return true;
-}
-
-void TDocListFrame::RereadAfterDelete(ClientDataSet* items)
-{
-    if (!dmMis->PrevRecordHasBeenDeleted)
-        return;
-    dmMis->PrevRecordHasBeenDeleted = false;
-    if (DataSet().isEmpty())
-        return;
-    refreshRecord(DataSet());
-    if (items && items->active())
-        items->refresh();
 }
 
 void TDocListFrame::InsertDocument()
@@ -218,7 +207,7 @@ void TDocListFrame::btnEditClick()
 {
     if (RefuseDbAdmin())
         return;
-    RereadAfterDelete(ItemsDataSet);
+    RunScrollSkippedAtDelete(DataSet());
     showEntries(ListOnlyEntries, false);
     ShowDetail();
 }

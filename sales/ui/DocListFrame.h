@@ -72,9 +72,6 @@ protected:
     QMap<QString, QString> SortBy;
     // The database administrator's login is refused (the message shown).
     static bool RefuseDbAdmin();
-    // After a detail frame deleted a document: the current row read again
-    // and the items refreshed (once; the flag cleared).
-    void RereadAfterDelete(ClientDataSet* items);
     // New's start: header and items writable, edits cancelled, pending
     // changes dropped with the message, a header row inserted.
     void InsertDocument();

@@ -12,6 +12,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/db/DbQuery.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
@@ -741,4 +742,118 @@ TEST_F(JournalFrames, UpdateAndPostGiveTheListBackLaidOutWithTheFocusOnTheTitle)
         workbook.reset();
         fmMainAcc = nullptr;
     }
+}
+
+// Vouchers deleted at the top, in the middle and at the end of the list,
+// three in a row at each place: after every delete the list holds the
+// book's vouchers in the book's order, Edit opens the voucher the list then
+// stands on with its own lines, and the list draws only the rows a delete
+// changes (the row current now and a row moved up into whole view), also
+// after an Edit that followed a delete.
+TEST_F(JournalFrames, AfterADeleteEditOpensTheVoucherTheListStandsOnWithItsOwnLines)
+{
+    for (int n = 1; n <= 12; ++n)
+        enter(QStringLiteral("Voucher %1").arg(n), 10 * n);
+    // The screens change at once, with no picture moving over them.
+    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
+    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    openWorkbook();
+    DBGrid* grid = list()->DBGrid1;
+    // A voucher typed at the top moves every row to a place of the other
+    // colour: the list has drawn each row in both colours, as after any
+    // day's work, and puts moved rows back from those pictures.
+    TfrJornaleDetail& typed = newVoucherLine();
+    typeItem(typed.itemsGrid, cash, 2, QStringLiteral("5"));
+    QTest::keyClick(typed.itemsGrid, Qt::Key_Down);
+    typeItem(typed.itemsGrid, revenue, 3, QStringLiteral("5"));
+    click(typed.btnUpdate);
+    ASSERT_TRUE(grid->isVisible()) << asked();
+    int cells = 0;
+    const auto draw = std::exchange(grid->onDrawColumnCell, {});
+    grid->onDrawColumnCell = [&cells, &draw](DBGrid& on, DBGrid::DrawCell& cell) {
+        ++cells;
+        if (draw)
+            draw(on, cell);
+        else
+            on.defaultDrawColumnCell(cell);
+    };
+    const auto undraw = qScopeGuard([grid, &draw] { grid->onDrawColumnCell = draw; });
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto bookRows = [this](const QString& sql) {
+        DbQuery query(book.conn(), sql);
+        QStringList rows;
+        for (query.open(); !query.eof(); query.next())
+            rows << query.value(0).toString();
+        return rows;
+    };
+    const QString key = QStringLiteral("VOUCHER_ID");
+    // What the list shows, row by row: the key and the description.
+    const auto shown = [&] {
+        QStringList rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            rows << cellText(grid, row, key) + u' ' + cellText(grid, row, QStringLiteral("DESCRIPTION"));
+        return rows;
+    };
+    const auto inBook = [&] {
+        return bookRows(QStringLiteral("SELECT VOUCHER_ID || ' ' || DESCRIPTION FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = 1"
+                                       " ORDER BY VOUCHER_ID DESC"));
+    };
+    // The voucher the entry frame holds and its lines, against the book's.
+    const auto expectOpened = [&](const QString& voucher) {
+        ASSERT_NE(detail(), nullptr);
+        EXPECT_EQ(journals().fieldByName(key).asString(), voucher);
+        QStringList lines;
+        for (int recNo = 1; recNo <= items().recordCount(); ++recNo)
+            lines << items().valueAt(recNo, items().fieldByName(key)).toString() + u' '
+                         + items().valueAt(recNo, items().fieldByName(QStringLiteral("ACCOUNT_ID"))).toString() + u' '
+                         + items().valueAt(recNo, items().fieldByName(QStringLiteral("AMOUNT"))).value<Money>().toString();
+        EXPECT_EQ(lines, bookRows(QStringLiteral("SELECT VOUCHER_ID || ' ' || ACCOUNT_ID || ' ' || AMOUNT FROM"
+                                                 " JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1 ORDER BY ITEM_NO")
+                                      .arg(voucher)));
+        EXPECT_EQ(detail()->itemsGrid->model()->rowCount(), 2);
+    };
+    const int columns = grid->model()->columnCount();
+    // checkedFrom: the first delete whose cells are counted. The first Edit
+    // widens the window, and a click on a row gives the grid the focus, a
+    // look of its own: the rows a delete then moves up are drawn once more
+    // in the colour of their new place.
+    struct Place {
+        const char* where;
+        int row;  // -1: the last
+        int checkedFrom;
+    };
+    for (const Place& place : {Place{"top", 0, 2}, Place{"middle", 4, 3}, Place{"end", -1, 1}}) {
+        SCOPED_TRACE(place.where);
+        settle();
+        const int row = place.row < 0 ? grid->model()->rowCount() - 1 : place.row;
+        if (grid->currentIndex().row() != row)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+        click(list()->btnEdit);
+        expectOpened(cellText(grid, row, key));
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            (*dialogs)->expect({DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes});
+            settle();
+            cells = 0;
+            click(detail()->btnDelete);
+            settle();
+            ASSERT_TRUE(grid->isVisible()) << asked();
+            if (round >= place.checkedFrom)
+                EXPECT_LE(cells, 2 * columns) << "the rows a delete changes, not every row";
+            const QStringList now = inBook();
+            EXPECT_EQ(shown(), now);
+            const int current = grid->currentIndex().row();
+            EXPECT_EQ(current, std::min(row, int(now.size()) - 1)) << "the row below moved up, or the new last";
+            click(list()->btnEdit);
+            expectOpened(cellText(grid, current, key));
+        }
+        click(detail()->btnBack);
+        ASSERT_TRUE(grid->isVisible());
+    }
+    EXPECT_EQ(inBook().size(), 4);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/DocumentFrame.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
@@ -197,4 +198,66 @@ TEST_F(DocumentFrame, SavingOutsideTheWorkingPeriodAsks)
     script->verifyFinished();
     EXPECT_GT(items().changeCount(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT CAST(QUANTITY AS INTEGER) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 11 AND ITEM_NO = 1")), 1);
+}
+
+// Invoices deleted from their frame one after another, each time the one
+// the list stands on after the delete before: the list holds the book's
+// invoices, and its Edit shows the invoice it now stands on with that
+// invoice's own items (the delete held back the frame's reading of them).
+TEST_F(DocumentFrame, AfterADeleteTheListsEditShowsTheInvoiceItStandsOnWithItsOwnItems)
+{
+    const QDate today(QDate::currentDate().year(), 1, 15);
+    for (qint64 invoice : {12, 13, 14}) {
+        book.addCustomerInvoice(invoice, 1, today, {{QStringLiteral("AMOUNT"), 100}});
+        for (int item : {1, 2})
+            book.conn().execute(QStringLiteral("INSERT INTO CUST_INV_ITEMS (INVOICE_ID, ITEM_NO, PART_ID, QUANTITY, PRICE)"
+                                               " VALUES (:I, :N, 7, :I, 50)"),
+                                {{QStringLiteral("I"), invoice}, {QStringLiteral("N"), item}});
+    }
+    book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET POSTED = 0 WHERE INVOICE_ID > 10"));
+    invoices().refresh();
+    showInvoice(13);
+    InvoiceFrame frame(book.sales());
+    TfrCustInvoices list(nullptr);
+    const auto keys = [](ClientDataSet& rows, const char* a, const char* b) {
+        QStringList shown;
+        for (int recNo = 1; recNo <= rows.recordCount(); ++recNo) {
+            const QVariant second = rows.valueAt(recNo, F(&rows, b));
+            shown << rows.valueAt(recNo, F(&rows, a)).toString() + u' '
+                         + (second.metaType() == QMetaType::fromType<Money>() ? second.value<Money>().toString() : second.toString());
+        }
+        shown.sort();
+        return shown;
+    };
+    const auto inBook = [&](const QString& sql) {
+        QStringList rows;
+        for (const QString& row : book.value(sql).toString().split(u',', Qt::SkipEmptyParts))
+            rows << row.trimmed();
+        rows.sort();
+        return rows;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 deleted = F(&invoices(), "INVOICE_ID").asLargeInt();
+        ASSERT_EQ(F(&invoices(), "POSTED").asInteger(), 0);
+        {
+            ScopedDialogScript script(
+                {{DialogKind::YesNoCancel, QStringLiteral("All items records will be deleted"), DialogAnswer::Yes}});
+            frame.btnDeleteClick();
+            script->verifyFinished();
+        }
+        EXPECT_EQ(keys(invoices(), "INVOICE_ID", "CUSTOMER_ID"),
+                  inBook(QStringLiteral("SELECT LIST(INVOICE_ID || ' ' || CUSTOMER_ID) FROM CUST_INVOICES")));
+        list.btnEdit->click();
+        const qint64 shown = F(&invoices(), "INVOICE_ID").asLargeInt();
+        EXPECT_NE(shown, deleted);
+        EXPECT_EQ(keys(items(), "INVOICE_ID", "QUANTITY"),
+                  inBook(QStringLiteral("SELECT LIST(INVOICE_ID || ' ' || CAST(QUANTITY AS NUMERIC(18, 4)))"
+                                        " FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1")
+                             .arg(shown)));
+        EXPECT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(frame.btnDelete->isEnabled(), F(&invoices(), "POSTED").asInteger() == 0);
+        if (F(&invoices(), "POSTED").asInteger() != 0)
+            break;
+    }
 }

@@ -406,6 +406,28 @@ TEST(DBGrid, ColumnsOfAHiddenGridFollowTheTextsChangedMeanwhileAsTheyShow)
     settleEvents();
     EXPECT_GT(nameWidth(), textWidth(further));
 
+    // Hidden again at the top with rows between the two screens seen still
+    // waiting to be scrolled into view: a name changed at the top (apart
+    // from them) widens the column as the grid shows, one changed among
+    // them as its row is scrolled into view.
+    s.accounts.first();
+    s.grid->scrollToTop();
+    settleEvents();
+    s.grid->hide();
+    const QString atTheTop = QStringLiteral("MMMMMMMMMMMMM");
+    const QString waiting = QStringLiteral("MMMMMMMMMMMMMM");
+    ASSERT_LT(nameWidth(), textWidth(atTheTop));
+    rename(1, atTheTop);
+    rename(40, waiting);
+    s.accounts.first();
+    s.grid->show();
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(atTheTop));
+    ASSERT_TRUE(s.accounts.locate(QStringLiteral("ID"), 40));
+    s.grid->scrollTo(s.grid->model()->index(s.accounts.recNo() - 1, 1));
+    settleEvents();
+    EXPECT_GT(nameWidth(), textWidth(waiting));
+
     // A name changed as the grid is hidden at once (a save going back to
     // its list), before the change was measured, widens it when it shows.
     const QString wider = QStringLiteral("MMMMMMMMMMMMMMMM");

@@ -314,13 +314,14 @@ TEST(DataSetTableModel, AChangeTellsTheViewsTheRowsItChanged)
         std::function<void(AccountsView&)> change;
         int first; // the rows the change tells
         int last;
+        int moved = 0; // of them, the rows told as moved by a place alone
     } cases[] = {
         {"an edit posted", false, [&](AccountsView& v) { renaming(v, 2, "Bank 2"); }, post, 1, 1},
         {"an edit posted that moves the record in the order", true, [&](AccountsView& v) { renaming(v, 1, "Dam"); }, post, 0,
-         1},
+         1, 1},
         {"an insert posted", false, [&](AccountsView& v) { inserting(v, 2, "New"); }, post, 1, 1},
         {"an insert posted that goes to its place in the order", true, [&](AccountsView& v) { inserting(v, 1, "Dam"); }, post,
-         0, 2},
+         0, 2, 2},
         {"a record's changes undone", false,
          [&](AccountsView& v) {
              renaming(v, 3, "Safe");
@@ -357,22 +358,37 @@ TEST(DataSetTableModel, AChangeTellsTheViewsTheRowsItChanged)
             v.accounts.setIndexFieldNames(QStringLiteral("NAME"));
         c.before(v);
         const QStringList before = v.columnTexts("NAME");
-        std::set<int> told;
-        QObject::connect(&v.model, &QAbstractItemModel::dataChanged, [&told](const QModelIndex& from, const QModelIndex& to) {
-            for (int row = from.row(); row <= to.row(); ++row)
-                told.insert(row);
-        });
+        const QStringList keysBefore = v.columnTexts("ID");
+        std::set<int> told, moved;
+        QObject::connect(&v.model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             const bool onlyMoved = roles == QList<int>{DataSetTableModel::MovedRowRole};
+                             for (int row = from.row(); row <= to.row(); ++row)
+                                 (onlyMoved ? moved : told).insert(row);
+                         });
         c.change(v);
         const QStringList after = v.columnTexts("NAME");
+        const QStringList keysAfter = v.columnTexts("ID");
         ASSERT_EQ(after.size(), before.size());
         for (int row = 0; row < after.size(); ++row) {
             if (after[row] != before[row]) {
-                EXPECT_TRUE(told.count(row)) << "row " << row << " changed untold";
+                EXPECT_TRUE(told.count(row) || moved.count(row)) << "row " << row << " changed untold";
             }
         }
+        // A row told as moved shows, with the same texts, the record a row
+        // beside it showed; the record the change was made to is told as changed.
+        for (int row : moved) {
+            const bool fromAbove = row > 0 && keysAfter[row] == keysBefore[row - 1] && after[row] == before[row - 1];
+            const bool fromBelow = row + 1 < after.size() && keysAfter[row] == keysBefore[row + 1] && after[row] == before[row + 1];
+            EXPECT_TRUE(fromAbove || fromBelow) << "row " << row << " told as moved shows " << after[row].toStdString();
+            EXPECT_FALSE(told.count(row)) << "row " << row;
+        }
+        EXPECT_TRUE(told.count(v.view.currentIndex().row())) << "the changed record's row";
+        told.insert(moved.begin(), moved.end());
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(*told.begin(), c.first);
         EXPECT_EQ(*told.rbegin(), c.last);
+        EXPECT_EQ(int(moved.size()), c.moved);
     }
 }
 
