@@ -115,6 +115,23 @@ bool walksInside(const QWidget* widget)
         && !qobject_cast<const DBRadioGroup*>(widget);
 }
 
+// Whether the widget, a descendant of the form, is among its components
+// (componentsOf): neither it nor a widget between them switches itself,
+// and no widget between them keeps its inner parts to itself.
+bool isComponentOf(const QWidget* widget, const QWidget* form)
+{
+    if (switchesItself(widget))
+        return false;
+    for (const QObject* above = widget->parent(); above && above != form; above = above->parent()) {
+        if (!above->isWidgetType())
+            continue;
+        const auto* container = static_cast<const QWidget*>(above);
+        if (switchesItself(container) || !walksInside(container))
+            return false;
+    }
+    return true;
+}
+
 void collectComponents(QObject* parent, QList<QObject*>& components)
 {
     for (QObject* child : parent->children()) {
@@ -525,22 +542,26 @@ void SetArabicFontNameToTree(QWidget* Control)
         setFontFamily(widget, family);
 }
 
+// Run at every show of a form: the date editors are found among all the
+// form's descendants first, and only they are checked for belonging to it,
+// rather than every widget being asked whether it switches itself.
 void SetDatePickerFormats(QWidget* Form)
 {
-    for (QWidget* widget : widgetsOf(Form)) {
-        if (auto* picker = qobject_cast<TDBDateTimePicker*>(widget)) {
+    for (QDateTimeEdit* edit : Form->findChildren<QDateTimeEdit*>()) {
+        if (!isComponentOf(edit, Form))
+            continue;
+        if (auto* picker = qobject_cast<TDBDateTimePicker*>(edit)) {
             if (picker->kind() == TDBDateTimePicker::Kind::Date)
                 picker->setFormat(Globals::ShortDateFormat);
-        } else if (auto* edit = qobject_cast<QDateTimeEdit*>(widget)) {
-            // Read as the grids and reports write it, "31-12-2024" from its
-            // left: an editor takes its sections in the reverse order when
-            // it is given its format while right to left ("2024-12-31").
-            const QString format = edit->displayedSections() & QDateTimeEdit::TimeSections_Mask
-                                       ? edit->displayFormat()
-                                       : Globals::ShortDateFormat;
-            keepLeftToRight(edit);
-            edit->setDisplayFormat(format);
+            continue;
         }
+        // Read as the grids and reports write it, "31-12-2024" from its
+        // left: an editor takes its sections in the reverse order when it
+        // is given its format while right to left ("2024-12-31").
+        const QString format = edit->displayedSections() & QDateTimeEdit::TimeSections_Mask ? edit->displayFormat()
+                                                                                             : Globals::ShortDateFormat;
+        keepLeftToRight(edit);
+        edit->setDisplayFormat(format);
     }
 }
 

@@ -44,6 +44,10 @@ void TDBDateTimePicker::setKind(Kind kind)
 
 void TDBDateTimePicker::setFormat(const QString& format)
 {
+    // Its form gives it the format again at every show: the same format
+    // already shown is not laid out again.
+    if (format == m_format && displayFormat() == qtFormat(m_kind, format))
+        return;
     m_format = format;
     applyFormat();
 }

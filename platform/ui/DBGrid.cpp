@@ -263,9 +263,9 @@ protected:
             || texts->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
         const QVariant sectionFont = texts->headerData(logicalIndex, orientation(), Qt::FontRole);
-        const QString key = texts->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() + QChar(0)
-                            + QChar(fontNumber(sectionFont.canConvert<QFont>() ? sectionFont.value<QFont>() : font()))
-                            + (isSortIndicatorShown() ? QLatin1Char('v') : QLatin1Char('-'));
+        const SizeKey key{texts->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
+                          fontNumber(sectionFont.canConvert<QFont>() ? sectionFont.value<QFont>() : font()),
+                          isSortIndicatorShown()};
         const auto found = m_sizes.constFind(key);
         if (found != m_sizes.cend())
             return *found;
@@ -301,6 +301,16 @@ protected:
     }
 
 private:
+    // What a section's size follows: its text, its font's number and
+    // whether the titles show a sort mark (the row numbers' column asks
+    // for a hundred sections and more at each change of the count of rows).
+    struct SizeKey {
+        QString text;
+        ushort font;
+        bool sortMark;
+        bool operator==(const SizeKey&) const = default;
+        friend size_t qHash(const SizeKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.font, key.sortMark); }
+    };
     // What the row numbers' size follows.
     struct RowNumbersLook {
         int count = -1;
@@ -427,7 +437,7 @@ private:
     static constexpr qsizetype KeptSizes = 1000;
     static constexpr qsizetype KeptFonts = 16;
     static constexpr qsizetype KeptSectionBytes = 4 * 1024 * 1024;
-    mutable QHash<QString, QSize> m_sizes;
+    mutable QHash<SizeKey, QSize> m_sizes;
     mutable RowNumbersSize m_rowNumbers;
     mutable QList<QFont> m_fonts;
     mutable QHash<SectionKey, QImage> m_sections;

@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QHash>
 #include <QBackingStore>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <gtest/gtest.h>
@@ -856,4 +857,80 @@ TEST_F(JournalFrames, AfterADeleteEditOpensTheVoucherTheListStandsOnWithItsOwnLi
         ASSERT_TRUE(grid->isVisible());
     }
     EXPECT_EQ(inBook().size(), 4);
+}
+
+// After Update and Post the list is the screen the keyboard works in, in
+// English and Arabic: Tab and Shift+Tab from the title go round the list's
+// controls and the window's alone, never into the entry frame behind it;
+// after New, the entry frame's round never reaches the list. Each control
+// the focus passes is shown.
+TEST_F(JournalFrames, AfterUpdateAndPostTabGoesRoundTheListAloneAndAfterNewRoundTheEntryFrameAlone)
+{
+    // The widgets the focus passes through on Tab and on Shift+Tab from
+    // where it is, each way until it comes back there or stays in a widget
+    // that takes the key itself (a grid moving between its columns).
+    const auto tabRound = [this] {
+        QList<QWidget*> passed;
+        QWidget* start = QApplication::focusWidget();
+        const qsizetype most = workbook->findChildren<QWidget*>().size();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            for (qsizetype step = 0; step < most; ++step) {
+                QWidget* from = QApplication::focusWidget();
+                QTest::keyClick(from, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                if (QApplication::focusWidget() == start || QApplication::focusWidget() == from)
+                    break;
+                passed << QApplication::focusWidget();
+            }
+            start->setFocus();
+        }
+        return passed;
+    };
+    const auto expectOnlyIn = [](const QList<QWidget*>& passed, QWidget* shown, QWidget* hidden, QWidget* reached) {
+        EXPECT_TRUE(passed.contains(reached)) << "the focus reaches " << reached->objectName().toStdString();
+        for (QWidget* widget : passed) {
+            EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+            EXPECT_FALSE(hidden->isAncestorOf(widget)) << widget->objectName().toStdString();
+        }
+        EXPECT_TRUE(std::any_of(passed.cbegin(), passed.cend(), [shown](QWidget* widget) { return shown->isAncestorOf(widget); }));
+    };
+    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
+    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    for (const bool inArabic : {false, true}) {
+        SCOPED_TRACE(inArabic ? "Arabic" : "English");
+        std::optional<decltype(arabic())> back;
+        if (inArabic) {
+            back.emplace(arabic());
+            book.report().LoadArbSetUpData();
+        }
+        openWorkbook();
+        TfrJornaleDetail* frame = &newVoucherLine();
+        typeItem(frame->itemsGrid, cash, 2, QStringLiteral("40"));
+        QTest::keyClick(frame->itemsGrid, Qt::Key_Down);
+        typeItem(frame->itemsGrid, revenue, 3, QStringLiteral("40"));
+        for (const char* step : {"Update", "Post"}) {
+            SCOPED_TRACE(step);
+            if (qstrcmp(step, "Post") == 0) {
+                click(list()->btnEdit);
+                ASSERT_EQ(detail(), frame);
+            }
+            click(qstrcmp(step, "Update") == 0 ? frame->btnUpdate : frame->btnPost);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(list()->isVisible()) << asked();
+            ASSERT_FALSE(frame->isVisible());
+            ASSERT_EQ(QApplication::focusWidget(), workbook->pnlTitle);
+            expectOnlyIn(tabRound(), list(), frame, list()->DBGrid1);
+        }
+        click(list()->btnNew);
+        ASSERT_TRUE(frame->isVisible()) << asked();
+        EXPECT_FALSE(list()->isVisible());
+        EXPECT_EQ(journals().state(), DataSetState::Insert);
+        workbook->pnlTitle->setFocus();
+        expectOnlyIn(tabRound(), frame, list(), frame->itemsGrid);
+        EXPECT_EQ(asked(), "");
+        click(frame->btnCancel);
+        ASSERT_TRUE(list()->isVisible()) << asked();
+        ASSERT_TRUE(workbook->CloseFrames());
+        workbook.reset();
+        fmMainAcc = nullptr;
+    }
 }

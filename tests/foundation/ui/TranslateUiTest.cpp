@@ -8,6 +8,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -17,15 +18,18 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
@@ -467,6 +471,74 @@ TEST_F(TranslateUiTest, ACaptionTakesTheSenseItsScreenNames)
             EXPECT_EQ(c.text(), arabic ? c.arabic : c.english) << c.what << (arabic ? " in Arabic" : " in English");
     }
     EXPECT_EQ(FindCaptionText(QStringLiteral("سعر الصرف"), false), QStringLiteral("Rate"));
+}
+
+// Every show gives the form's own date pickers the workstation's date
+// format, shown as the pickers' text, also after the format changed between
+// two shows: a picker in a group box or a scroll area is the form's; a
+// picker of a frame inside it that switches its own language, of a window
+// it opened, or open as a cell's editor in one of its tables is not, nor is
+// a time picker's format.
+TEST_F(TranslateUiTest, EveryShowGivesTheFormsOwnDatePickersTheDateFormat)
+{
+    class TfmPickers : public LanguageForm {
+    public:
+        TfmPickers()
+        {
+            auto* layout = new QVBoxLayout(this);
+            auto* box = new QGroupBox(QStringLiteral("Dates"));
+            (new QVBoxLayout(box))->addWidget(inBox);
+            auto* scroll = new QScrollArea;
+            scroll->setWidget(inScroll);
+            (new QVBoxLayout(frame))->addWidget(inFrame);
+            auto* table = new QTableWidget(1, 1);
+            table->setCellWidget(0, 0, inTable);
+            for (QWidget* widget : {static_cast<QWidget*>(own), static_cast<QWidget*>(box), static_cast<QWidget*>(scroll),
+                                    static_cast<QWidget*>(times), frame, static_cast<QWidget*>(table)})
+                layout->addWidget(widget);
+            (new QVBoxLayout(dialog))->addWidget(inDialog);
+            times->setKind(TDBDateTimePicker::Kind::Time);
+            times->setFormat(QStringLiteral("HH:MM"));
+            QString fontName;
+            SwitchFormLanguage(frame, false, fontName);
+        }
+        TDBDateTimePicker* own = new TDBDateTimePicker;
+        TDBDateTimePicker* inBox = new TDBDateTimePicker;
+        TDBDateTimePicker* inScroll = new TDBDateTimePicker;
+        TDBDateTimePicker* times = new TDBDateTimePicker;
+        QWidget* frame = new QWidget;
+        TDBDateTimePicker* inFrame = new TDBDateTimePicker;
+        TDBDateTimePicker* inTable = new TDBDateTimePicker;
+        QDialog* dialog = new QDialog(this);
+        TDBDateTimePicker* inDialog = new TDBDateTimePicker;
+    };
+    const QString before = Globals::ShortDateFormat;
+    const auto restore = qScopeGuard([&before] { Globals::ShortDateFormat = before; });
+    const QString otherFormat = QStringLiteral("yyyy/MM/dd");
+    Globals::ShortDateFormat = otherFormat;
+    TfmPickers form;
+    const struct {
+        const char* what;
+        TDBDateTimePicker* picker;
+        bool takesIt;
+    } pickers[] = {
+        {"on the form", form.own, true},          {"in a group box", form.inBox, true},
+        {"in a scroll area", form.inScroll, true}, {"in a frame switching itself", form.inFrame, false},
+        {"a table cell's editor", form.inTable, false}, {"in a window of the form", form.inDialog, false},
+    };
+    for (const auto& p : pickers)
+        p.picker->setFormat(otherFormat);
+    for (const char* format : {"dd-MM-yyyy", "MM.dd.yyyy", "dd-MM-yyyy"}) {
+        Globals::ShortDateFormat = QString::fromLatin1(format);
+        form.show();
+        for (const auto& p : pickers) {
+            const QString shown = p.picker->dateTime().toString(p.takesIt ? Globals::ShortDateFormat : otherFormat);
+            EXPECT_EQ(p.picker->text(), shown) << "a picker " << p.what << ", format " << format;
+        }
+        EXPECT_EQ(form.times->format(), QStringLiteral("HH:MM")) << "format " << format;
+        EXPECT_EQ(form.times->text(), form.times->time().toString(QStringLiteral("HH:mm"))) << "format " << format;
+        form.hide();
+    }
 }
 
 // Dates and times on a right-to-left form read as the grids and the printed
