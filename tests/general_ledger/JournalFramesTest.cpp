@@ -124,6 +124,26 @@ protected:
         home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
         return qScopeGuard([&home] { home.endTranslation(); });
     }
+    // The screens change at once, with no picture moving over them, until
+    // the returned guard goes.
+    static auto withoutAnimation()
+    {
+        const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
+        return qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    }
+    // The body run in English, then in Arabic with the Arabic set-up data.
+    void inBothLanguages(const std::function<void(bool)>& body)
+    {
+        for (const bool inArabic : {false, true}) {
+            SCOPED_TRACE(inArabic ? "Arabic" : "English");
+            std::optional<decltype(arabic())> back;
+            if (inArabic) {
+                back.emplace(arabic());
+                book.report().LoadArbSetUpData();
+            }
+            body(inArabic);
+        }
+    }
     // New in the list, then Insert in the new voucher's item grid.
     TfrJornaleDetail& newVoucherLine()
     {
@@ -600,9 +620,7 @@ TEST_F(JournalFrames, TheVoucherListShowsWhatItPaintsAnewAfterEachUpdateAndPost)
 {
     for (int n = 1; n <= 30; ++n)
         enter(QStringLiteral("Voucher %1").arg(n), 10 * n);
-    // The screens change at once, with no picture moving over them.
-    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
-    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    const auto still = withoutAnimation();
     openWorkbook();
     DBGrid* grid = list()->DBGrid1;
     // The rows the window's screen pixels show otherwise than the list
@@ -683,16 +701,8 @@ TEST_F(JournalFrames, UpdateAndPostGiveTheListBackLaidOutWithTheFocusOnTheTitle)
         }
         return shown();
     };
-    // The screens change at once, with no picture moving over them.
-    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
-    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
-    for (const bool inArabic : {false, true}) {
-        SCOPED_TRACE(inArabic ? "Arabic" : "English");
-        std::optional<decltype(arabic())> back;
-        if (inArabic) {
-            back.emplace(arabic());
-            book.report().LoadArbSetUpData();
-        }
+    const auto still = withoutAnimation();
+    inBothLanguages([&](bool) {
         openWorkbook();
         // A first voucher's entry frame widens the window; the list's grid
         // takes its new width when the events after the click run.
@@ -742,7 +752,7 @@ TEST_F(JournalFrames, UpdateAndPostGiveTheListBackLaidOutWithTheFocusOnTheTitle)
         ASSERT_TRUE(workbook->CloseFrames());
         workbook.reset();
         fmMainAcc = nullptr;
-    }
+    });
 }
 
 // Vouchers deleted at the top, in the middle and at the end of the list,
@@ -755,9 +765,7 @@ TEST_F(JournalFrames, AfterADeleteEditOpensTheVoucherTheListStandsOnWithItsOwnLi
 {
     for (int n = 1; n <= 12; ++n)
         enter(QStringLiteral("Voucher %1").arg(n), 10 * n);
-    // The screens change at once, with no picture moving over them.
-    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
-    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
+    const auto still = withoutAnimation();
     openWorkbook();
     DBGrid* grid = list()->DBGrid1;
     // A voucher typed at the top moves every row to a place of the other
@@ -844,8 +852,9 @@ TEST_F(JournalFrames, AfterADeleteEditOpensTheVoucherTheListStandsOnWithItsOwnLi
             click(detail()->btnDelete);
             settle();
             ASSERT_TRUE(grid->isVisible()) << asked();
-            if (round >= place.checkedFrom)
+            if (round >= place.checkedFrom) {
                 EXPECT_LE(cells, 2 * columns) << "the rows a delete changes, not every row";
+            }
             const QStringList now = inBook();
             EXPECT_EQ(shown(), now);
             const int current = grid->currentIndex().row();
@@ -893,15 +902,8 @@ TEST_F(JournalFrames, AfterUpdateAndPostTabGoesRoundTheListAloneAndAfterNewRound
         }
         EXPECT_TRUE(std::any_of(passed.cbegin(), passed.cend(), [shown](QWidget* widget) { return shown->isAncestorOf(widget); }));
     };
-    const bool animated = std::exchange(Globals::PrefRec.App.Animate, false);
-    const auto restore = qScopeGuard([animated] { Globals::PrefRec.App.Animate = animated; });
-    for (const bool inArabic : {false, true}) {
-        SCOPED_TRACE(inArabic ? "Arabic" : "English");
-        std::optional<decltype(arabic())> back;
-        if (inArabic) {
-            back.emplace(arabic());
-            book.report().LoadArbSetUpData();
-        }
+    const auto still = withoutAnimation();
+    inBothLanguages([&](bool) {
         openWorkbook();
         TfrJornaleDetail* frame = &newVoucherLine();
         typeItem(frame->itemsGrid, cash, 2, QStringLiteral("40"));
@@ -932,5 +934,5 @@ TEST_F(JournalFrames, AfterUpdateAndPostTabGoesRoundTheListAloneAndAfterNewRound
         ASSERT_TRUE(workbook->CloseFrames());
         workbook.reset();
         fmMainAcc = nullptr;
-    }
+    });
 }

@@ -36,6 +36,25 @@ void addPart(LedgerBook& book, qint64 id, int group, int sold = 1, int purchased
                          {QStringLiteral("T"), taxCode}});
 }
 
+// The branch's three taxes: G 5% and H 10% with their categories, P
+// 7.125% with none; `g` is G's code as the list holds it.
+void addBranchTaxes(LedgerBook& book, const char* g)
+{
+    const QString insert = QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID,"
+                                          " TAX_RECEIVABLE_CATAG_ID) VALUES (:ID, :CODE, :RATE, 1, :PAYABLE, :RECEIVABLE)");
+    const struct {
+        int id;
+        QString code;
+        double rate;
+        int payable, receivable;
+    } taxes[] = {{1, QString::fromLatin1(g), 5, 2210, 1410}, {2, QStringLiteral("H"), 10, 2220, 1420},
+                 {3, QStringLiteral("P"), 7.125, 0, 0}};
+    for (const auto& tax : taxes)
+        book.conn().execute(insert, {{QStringLiteral("ID"), tax.id}, {QStringLiteral("CODE"), tax.code},
+                                     {QStringLiteral("RATE"), tax.rate}, {QStringLiteral("PAYABLE"), tax.payable},
+                                     {QStringLiteral("RECEIVABLE"), tax.receivable}});
+}
+
 void refreshCompany(LedgerBook& book)
 {
     ClientDataSet& company = *book.mis().cdsCompany;
@@ -238,12 +257,7 @@ TEST_F(PostingServices, StoreQuantityOfALargePartKey)
 
 TEST_F(PostingServices, LineTaxes)
 {
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (1, 'G ', 5, 1, 2210, 1410)"));
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (2, 'H', 10, 1, 2220, 1420)"));
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (3, 'P', 7.125, 1, 0, 0)"));
+    addBranchTaxes(book, "G ");
     exec(book, QStringLiteral("UPDATE BRANCHES SET TAX1_ID = 1, TAX2_ID = 2, TAX3_ID = 3 WHERE BRANCH_ID = 1"));
     exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'GH' WHERE PART_ID = 1"));
     exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'P' WHERE PART_ID = 3"));
@@ -293,12 +307,7 @@ TEST_F(PostingServices, LineTaxes)
 // is none, and a missing category is asked for at every line that needs it.
 TEST_F(PostingServices, SaleLineTaxesInATransaction)
 {
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (1, 'G', 5, 1, 2210, 1410)"));
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (2, 'H', 10, 1, 2220, 1420)"));
-    exec(book, QStringLiteral("INSERT INTO TAXES (ID, CODE, RATE, BRANCH_ID, TAX_PAYABLE_CATAG_ID, TAX_RECEIVABLE_CATAG_ID)"
-                              " VALUES (3, 'P', 7.125, 1, 0, 0)"));
+    addBranchTaxes(book, "G");
     exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'GH' WHERE PART_ID = 1"));
     exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'H' WHERE PART_ID = 2"));
     exec(book, QStringLiteral("UPDATE PARTS SET TAX_CODE = 'P' WHERE PART_ID = 3"));
