@@ -339,6 +339,11 @@ public:
     // transaction and kept as PostingPart gives them, a missing part as
     // missing. Nothing outside a transaction.
     void KeepDocumentParts(const QString& LinesTable, const QString& DocumentKey, const QVariant& DocumentId);
+    // The columns of a part PostingPart gives (of PARTS as P, its key
+    // first), and the part of a row's columns from First kept as PostingPart
+    // gives it in the caller's transaction (missing when the key is null).
+    static const QString& PostingPartSelect();
+    void KeepPostingPartAt(qint64 PartId, const DbQuery& Query, int First);
     // The general-ledger account of a part for a purpose: the company's
     // category of the part's group (the part's own MONEY_TRANS_FINANCIAL for
     // sale and return of other groups; no inventory or sale-cost account,
@@ -486,6 +491,24 @@ public:
     // drawing number is handed back there instead (the caller writes it).
     bool DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QString& ItemTable, ClientDataSet& Header,
                                      const QString& QtyField, qint64* DrawingId = nullptr);
+    // A line of a sold document as its posting reads it.
+    struct TSoldLine {
+        qint64 ItemNo = 0;
+        qint64 Part = 0;
+        Money Quantity;
+        Money Price;
+        Money Discount;
+    };
+    // The lines of a sold document (the rows of ItemTable whose KeyField is
+    // DocumentId: ITEM_NO, PART_ID, QUANTITY, PRICE, DISCOUNT), in the order
+    // of their numbers, read in the caller's transaction by one statement
+    // with their parts (kept as KeepDocumentParts keeps them) and, for a
+    // document the posting costs (Costed), the stock-holding layers of its
+    // parts when the company draws from layers: DrawSoldPartsFromCostLayers
+    // of the same document in the transaction takes the lines and layers so
+    // read, once, instead of reading them. Tables and columns: only the
+    // documents' own (CostedDocuments), checked against the catalogue.
+    QList<TSoldLine> ReadSoldLines(const QString& ItemTable, const QString& KeyField, const QVariant& DocumentId, bool Costed);
     // The unit cost a drawing would take first (0 when none).
     Money GetPartLayerCost(qint64 Part, qint64 InventAcc);
     bool UpdateAverageCostLayer(Money Quantity, Money UnitCost, qint64 Part, qint64 InventAcc);

@@ -10,6 +10,7 @@
 #include "foundation/Translate.h"
 #include "ledger/CounterUpdate.h"
 #include "ledger/Shared.h"
+#include "ledger/TransactionMemo.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -29,6 +30,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -407,6 +409,72 @@ CostedTables costedTables(const QString& headerTable, const QString& itemTable, 
     throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + headerTable + u'.' + keyField);
 }
 
+// The tables of the document whose lines are itemTable, keyed by keyField,
+// their quantity column QUANTITY.
+CostedTables costedItemTables(const QString& itemTable, const QString& keyField)
+{
+    for (const TdmMain::TCostedDocument& document : TdmMain::CostedDocuments())
+        if (document.items.compare(itemTable, Qt::CaseInsensitive) == 0 && document.key.compare(keyField, Qt::CaseInsensitive) == 0)
+            return costedTables(document.header, itemTable, keyField, QStringLiteral("QUANTITY"));
+    throw AppError(TranslateMessageText(QStringLiteral("Not a document table: ")) + itemTable + u'.' + keyField);
+}
+
+// A document's lines (each part and quantity) and, when read with them, the
+// stock-holding layers of its parts (each part, account and layer), as its
+// posting read them for its costing.
+struct ReadLines {
+    std::vector<std::pair<qint64, Money>> lines;
+    std::vector<std::tuple<qint64, qint64, Layer>> layers;
+    bool withLayers = false;
+};
+
+using KeptLines = TransactionMemo<QString, ReadLines>;
+
+const char KeptLinesKey = 0;
+
+KeptLines* keptLines()
+{
+    return transactionMemo<QString, ReadLines>(dmMis->sqlConn, dmMain->CallerTransaction(), &KeptLinesKey);
+}
+
+QString keptLinesKey(const CostedTables& tables, const QVariant& key)
+{
+    return tables.items + u'.' + tables.quantity + u'=' + key.toString();
+}
+
+// The lines the posting read for the costing of this document in the
+// transaction, given out once (a second costing reads them again), and
+// only when read with layers as the costing needs them or without.
+std::optional<ReadLines> takeKeptLines(const CostedTables& tables, const QVariant& key, bool withLayers)
+{
+    KeptLines* kept = keptLines();
+    if (!kept)
+        return std::nullopt;
+    const auto found = kept->values.find(keptLinesKey(tables, key));
+    if (found == kept->values.end())
+        return std::nullopt;
+    ReadLines read = std::move(*found);
+    kept->values.erase(found);
+    if (read.withLayers != withLayers)
+        return std::nullopt;
+    return read;
+}
+
+// A document's lines with their parts (PostingPartSelect) and, withLayers,
+// the stock-holding layers of their parts before the parts' columns: a line
+// comes once for each layer of its part (no engine sort: the reader puts
+// the lines in order).
+QString soldLinesSql(const CostedTables& tables, bool withLayers)
+{
+    return QStringLiteral("SELECT L.%1, L.PART_ID, L.%2, L.PRICE, L.DISCOUNT%3, %4 FROM %5 L"
+                          " LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID%6 WHERE L.%7 = :KEY")
+        .arg(tables.itemNo, tables.quantity,
+             withLayers ? QStringLiteral(", C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY") : QString(),
+             TdmMain::PostingPartSelect(), tables.items,
+             withLayers ? QStringLiteral(" LEFT JOIN INVENTORY_PART_COSTS C ON C.PART_ID = L.PART_ID AND C.QUANTITY > 0") : QString(),
+             tables.itemKey);
+}
+
 // Sets the unit cost of each part drawn on every line of the part: one
 // statement for up to sixteen parts, which reads the document's lines once.
 // Its marks, bound by place: each part and its cost, the document's key,
@@ -516,12 +584,30 @@ private:
     QHash<qint64, PartAccounts> m_accounts;
 };
 
+// The quantity of each part of the lines the posting read, in the order of
+// the parts' keys; their layers given to layers.
+std::vector<DrawnPart> keptParts(const ReadLines& read, DocumentLayers* layers)
+{
+    std::map<qint64, Money> quantities;
+    for (const auto& [part, quantity] : read.lines)
+        quantities[part] += quantity;
+    if (layers)
+        for (const auto& [part, account, layer] : read.layers)
+            layers->add(part, account, layer);
+    std::vector<DrawnPart> parts;
+    for (const auto& [part, quantity] : quantities)
+        parts.push_back({part, quantity});
+    return parts;
+}
+
 // The quantity of each part of the document, in the order of the parts'
 // keys (summed here, without a sort in the engine); with layers, the
 // stock-holding layers of those parts too, read by the same statement (a
 // line comes once for each layer of its part).
 std::vector<DrawnPart> documentParts(const CostedTables& tables, const QVariant& key, DocumentLayers* layers)
 {
+    if (const std::optional<ReadLines> read = takeKeptLines(tables, key, layers != nullptr))
+        return keptParts(*read, layers);
     DbQuery lines(dmMis->sqlConn,
                   layers ? QStringLiteral("SELECT I.PART_ID, I.%1, I.%2, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY FROM %3 I"
                                           " LEFT JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID AND C.QUANTITY > 0"
@@ -757,4 +843,43 @@ bool TdmMain::DrawSoldPartsFromCostLayers(const QString& HeaderTable, const QStr
     else
         SetItemCostId(HeaderTable, keyField.fieldName(), keyValue.toString(), drawing);
     return true;
+}
+
+QList<TdmMain::TSoldLine> TdmMain::ReadSoldLines(const QString& ItemTable, const QString& KeyField, const QVariant& DocumentId,
+                                                 bool Costed)
+{
+    const CostedTables tables = costedItemTables(ItemTable, KeyField);
+    const bool withLayers = Costed && costMethod() != Average;
+    DbQuery read(dmMis->sqlConn, soldLinesSql(tables, withLayers));
+    prepared(read).setParam(QStringLiteral("KEY"), DocumentId);
+    const int layerAt = 5;
+    const int partAt = withLayers ? layerAt + 4 : layerAt;
+    std::map<qint64, TSoldLine> lines;
+    QSet<qint64> parts;
+    ReadLines kept;
+    kept.withLayers = withLayers;
+    for (read.open(); !read.eof(); read.next()) {
+        const qint64 part = read.value(1).toLongLong();
+        if (const qint64 itemNo = read.value(0).toLongLong(); !lines.contains(itemNo)) {
+            const TSoldLine& line =
+                lines.emplace(itemNo, TSoldLine{itemNo, part, moneyOf(read.value(2)), moneyOf(read.value(3)), moneyOf(read.value(4))})
+                    .first->second;
+            kept.lines.emplace_back(part, line.Quantity);
+        }
+        if (!parts.contains(part)) {
+            parts.insert(part);
+            KeepPostingPartAt(part, read, partAt);
+        }
+        if (withLayers && !read.value(layerAt + 1).isNull())
+            kept.layers.emplace_back(part, read.value(layerAt).toLongLong(),
+                                     Layer{read.value(layerAt + 1).toLongLong(), moneyOf(read.value(layerAt + 2)),
+                                           moneyOf(read.value(layerAt + 3))});
+    }
+    if (KeptLines* memo = Costed ? keptLines() : nullptr)
+        memo->values.insert(keptLinesKey(tables, DocumentId), std::move(kept));
+    QList<TSoldLine> ordered;
+    ordered.reserve(qsizetype(lines.size()));
+    for (const auto& [itemNo, line] : lines)
+        ordered.append(line);
+    return ordered;
 }

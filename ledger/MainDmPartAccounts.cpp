@@ -167,16 +167,26 @@ void TdmMain::KeepDocumentParts(const QString& LinesTable, const QString& Docume
         return;
     DbConnection& connection = dmMis->sqlConn;
     // A part on several lines comes once a line (no engine sort).
-    DbQuery query(connection, QStringLiteral("SELECT L.PART_ID, P.PART_ID, %1 FROM %2 L LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID"
+    DbQuery query(connection, QStringLiteral("SELECT L.PART_ID, %1 FROM %2 L LEFT JOIN PARTS P ON P.PART_ID = L.PART_ID"
                                              " WHERE L.%3 = :ID")
-                                  .arg(PostingPartColumns, quoteTableName(connection, LinesTable),
+                                  .arg(PostingPartSelect(), quoteTableName(connection, LinesTable),
                                        quoteColumnName(connection, LinesTable, DocumentKey)));
     query.setTransaction(transaction);
     query.setParam(QStringLiteral("ID"), DocumentId);
-    PostingParts* kept = postingParts(transaction);
     for (query.open(); !query.eof(); query.next())
-        kept->values.insert(query.value(0).toLongLong(),
-                            query.value(1).isNull() ? std::nullopt : std::optional(postingPartAt(query, 2)));
+        KeepPostingPartAt(query.value(0).toLongLong(), query, 1);
+}
+
+const QString& TdmMain::PostingPartSelect()
+{
+    static const QString select = QStringLiteral("P.PART_ID, ") + PostingPartColumns;
+    return select;
+}
+
+void TdmMain::KeepPostingPartAt(qint64 PartId, const DbQuery& Query, int First)
+{
+    if (PostingParts* kept = postingParts(CallerTransaction()))
+        kept->values.insert(PartId, Query.value(First).isNull() ? std::nullopt : std::optional(postingPartAt(Query, First + 1)));
 }
 
 namespace {

@@ -416,15 +416,17 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
 
 // ---- The transaction ----
 
-QList<TItem> readItems(qint64 invoiceId, int transaction)
+// The invoice's lines in their order, read once in the posting's
+// transaction with their parts' groups, accounting units, own category, tax
+// code and costing as the book holds them now (whatever this workstation's
+// parts list still shows) and, for an invoice the posting costs, the
+// layers its costing draws from.
+QList<TItem> readItems(const TInvoice& inv)
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PART_ID, QUANTITY, PRICE, DISCOUNT FROM CUST_INV_ITEMS"
-                                                 " WHERE INVOICE_ID = :ID ORDER BY ITEM_NO"));
-    query.setTransaction(transaction);
-    query.setParam(QStringLiteral("ID"), invoiceId);
     QList<TItem> items;
-    for (query.open(); !query.eof(); query.next())
-        items.append({query.value(0).toLongLong(), moneyOf(query.value(1)), moneyOf(query.value(2)), moneyOf(query.value(3))});
+    for (const TdmMain::TSoldLine& line :
+         dmMain->ReadSoldLines(QStringLiteral("CUST_INV_ITEMS"), QStringLiteral("INVOICE_ID"), inv.Id, inv.OrderId == 0))
+        items.append({line.Part, line.Quantity, line.Price, line.Discount});
     return items;
 }
 
@@ -568,9 +570,7 @@ struct TPosted {
 TPosted post(const TInvoice& inv, int transaction)
 {
     takeInvoice(inv, transaction);
-    // The parts' groups, accounting units and tax codes as the book holds
-    // them now, whatever this workstation's parts list still shows.
-    dmMain->KeepDocumentParts(QStringLiteral("CUST_INV_ITEMS"), QStringLiteral("INVOICE_ID"), inv.Id);
+    const QList<TItem> items = readItems(inv);
     ClearPostingStaging();
     ClientDataSet& costs = *dmMain->cdsSoldPartCostInfo;
     if (!costs.active())
@@ -587,7 +587,6 @@ TPosted post(const TInvoice& inv, int transaction)
             QStringLiteral("QUANTITY"), &drawing);
     }
 
-    const QList<TItem> items = readItems(inv.Id, transaction);
     int firstDep = 0;
     const Money total = composeGroups(TComposer(inv, items), inv, items, firstDep);
 

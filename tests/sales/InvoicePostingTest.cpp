@@ -1039,6 +1039,63 @@ TEST_F(InvoicePosting, PostsWithTheLedgersOwnServices)
     EXPECT_EQ(invoices.changeCount(), 0);
 }
 
+// The costing draws on the lines and layers the posting read, by each
+// method: P1 on two lines (2 and 3) over layers of 3 at 30 and 5 at 40, P2
+// on one line over a layer of 5 at 60. A line more than its part's stock
+// is refused with the draw's message and writes nothing.
+TEST_F(InvoicePosting, CostsTheLinesByEachMethodAndRefusesAShortLine)
+{
+    PostingLedgerServices() = LedgerPostingServices();
+    const struct {
+        int method;
+        const char* cost;
+        const char* firstLayerLeft;
+        const char* p1UnitCost;
+    } cases[] = {{1, "241.25", "3", "36.25"}, {2, "230", "0", "34"}, {3, "260", "3", "40"}};
+    qint64 id = 600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        exec(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = %1, VEND_PART_INVENTORY_ACC = 1300, VEND_PART_SALE_ACC = 4000,"
+                            " VEND_PART_SALE_COST_ACC = 5000")
+                 .arg(c.method)
+                 .toLatin1()
+                 .constData());
+        exec("DELETE FROM INVENTORY_PART_COSTS");
+        exec("DELETE FROM INVENTORY_PART_AVRG_COSTS");
+        book.mis().cdsCompany->refresh();
+        TdmMain& dm = book.dm();
+        const qint64 oldest = dm.AddPartToCostLayers(money("30"), money("3"), 1, account(Inventory));
+        dm.AddPartToCostLayers(money("40"), money("5"), 1, account(Inventory));
+        dm.AddPartToCostLayers(money("60"), money("5"), 2, account(Inventory));
+        addInvoice(id, 1, {}, {{1, "2", "50", "0"}, {2, "1", "100", "0"}, {1, "3", "50", "0"}});
+        ASSERT_EQ(post(id), TInvoicePostOutcome::Posted);
+        const qint64 voucher = voucherOf(id);
+        EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money(c.cost));
+        EXPECT_EQ(onAccount(voucher, account(Inventory)), -money(c.cost));
+        EXPECT_EQ(onAccount(voucher, account(Sales)), money("-350"));
+        const QString costs = QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 AND PART_ID = %2 AND COST = %3");
+        EXPECT_EQ(count(costs.arg(id).arg(1).arg(QString::fromLatin1(c.p1UnitCost))), 2);
+        EXPECT_EQ(count(costs.arg(id).arg(2).arg(60)), 1);
+        if (c.method != 1)
+            EXPECT_EQ(book.value(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(oldest))
+                          .value<Money>(),
+                      money(c.firstLayerLeft));
+
+        addInvoice(id + 1, 1, {}, {{2, "1", "100", "0"}, {1, "4", "50", "0"}});
+        select(id + 1);
+        try {
+            PostCustomerInvoice();
+            ADD_FAILURE() << "A line over its part's stock was posted";
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE INVOICE_ID = %1 AND POSTED = 1").arg(id + 1)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), int(id - 600) / 2 + 1);
+        id += 2;
+    }
+}
+
 // Another workstation moves P1 to the products' group and gives it a tax
 // code, and deletes P2, after this one read its parts list: the posting
 // takes its parts as the book holds them in its own transaction. P1's sale,
