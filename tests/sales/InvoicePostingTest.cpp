@@ -1076,10 +1076,11 @@ TEST_F(InvoicePosting, CostsTheLinesByEachMethodAndRefusesAShortLine)
         const QString costs = QStringLiteral("SELECT COUNT(*) FROM CUST_INV_ITEMS WHERE INVOICE_ID = %1 AND PART_ID = %2 AND COST = %3");
         EXPECT_EQ(count(costs.arg(id).arg(1).arg(QString::fromLatin1(c.p1UnitCost))), 2);
         EXPECT_EQ(count(costs.arg(id).arg(2).arg(60)), 1);
-        if (c.method != 1)
+        if (c.method != 1) {
             EXPECT_EQ(book.value(QStringLiteral("SELECT QUANTITY FROM INVENTORY_PART_COSTS WHERE ENTRY_ID = %1").arg(oldest))
                           .value<Money>(),
                       money(c.firstLayerLeft));
+        }
 
         addInvoice(id + 1, 1, {}, {{2, "1", "100", "0"}, {1, "4", "50", "0"}});
         select(id + 1);
