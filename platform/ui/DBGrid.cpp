@@ -650,12 +650,19 @@ DBGrid::~DBGrid() = default;
 
 // What tells the rows kept drawn which rows to draw again: the rows the
 // model changes, inserts or removes (those after the last two moved), the
-// current row and the selection, each as it was and as it is; any other
-// change of the model, or of the rows' heights, drops the picture.
+// rows whose records only moved by a place (a record posted to its place
+// in the order passed them), the current row and the selection, each as
+// it was and as it is; any other change of the model, or of the rows'
+// heights, drops the picture.
 void DBGrid::connectKeptRows()
 {
     connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) { rowsChanged(from.row(), to.row()); });
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (roles == QList<int>{DataSetTableModel::MovedRowRole})
+                    rowsMoved(from.row(), to.row());
+                else
+                    rowsChanged(from.row(), to.row());
+            });
     for (auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(m_model, moved, this, [this](const QModelIndex&, int first, int) { rowsChanged(first, KeptRows::ToTheEnd); });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::forgetKeptRows);
@@ -1322,6 +1329,14 @@ void DBGrid::rowsChanged(int first, int last)
         if (const Bookmark record = rowBookmark(row); record.isValid())
             m_keptRows->recordChanged(record.row);
     }
+}
+
+// Rows whose records moved by a place, as drawn: drawn again there, their
+// records' rows kept for their new places.
+void DBGrid::rowsMoved(int first, int last)
+{
+    if (m_keptRows)
+        m_keptRows->rowsChanged(first, last);
 }
 
 void DBGrid::forgetKeptRows()

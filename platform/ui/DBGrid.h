@@ -183,6 +183,7 @@ private:
     QRegion putBackRecordRows(QPainter& painter, const QRegion& left);
     void takeRecordRows(QPainter& painter, const QRegion& drawn);
     void rowsChanged(int first, int last);
+    void rowsMoved(int first, int last);
     void forgetKeptRows();
     void connectKeptRows();
     bool editable() const;

@@ -211,6 +211,10 @@ TfrCustInvoices::TfrCustInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsCu
     addColumn("PeriodName", "Period");
     addColumn("ORDER_ID", "Order");
     addColumn("PaidUsing", "Paid With");
+    // The list stays behind the invoice's entry frame: shown again after a
+    // save or a posting, it draws only the rows that changed, the rows a
+    // new invoice passed on its way to its place put back as drawn before.
+    DBGrid1->setKeepsRowsDrawn(true);
     SortBy = {{QStringLiteral("INVOICE_ID"), QStringLiteral("ndxId")},
               {QStringLiteral("ENTRY_DATE"), QStringLiteral("ndxDate")},
               {QStringLiteral("ORDER_ID"), QStringLiteral("@ORDER_ID")}};

@@ -14,6 +14,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbSecurity.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/CustInvoiceEntry.h"
@@ -25,6 +27,7 @@
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/RecordDialog.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/TransHistoryForm.h"
@@ -36,13 +39,18 @@
 #include "tests/sales/SalesBook.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QCoreApplication>
+#include <QBackingStore>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHash>
 #include <QScopeGuard>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -299,6 +307,88 @@ TEST_F(InvoicePosting, TheListStandsOnThePostedInvoiceAndItsFramesHearOfIt)
     EXPECT_EQ(invoices.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), 501);
     EXPECT_EQ(invoices.fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
     invoices.afterScroll = {};
+}
+
+// The invoice list keeps its rows drawn behind the invoice's entry frame:
+// shown again after each posting it draws the posted invoice's row alone,
+// its Posted column and balance among the cells, the other rows put back
+// as drawn; and the screen shows what the list paints anew (a picture
+// taken of it is painted whole).
+TEST_F(InvoicePosting, TheInvoiceListShownAgainAfterAPostingDrawsThePostedRowAlone)
+{
+    drawn = {{"120", account(Inventory), account(CostOfSale), account(Sales)}};
+    for (qint64 id = 501; id <= 512; ++id)
+        addInvoice(id, 1, {}, {{1, "1", "50", "0"}});
+    select(505);
+    QWidget window;
+    auto* list = new TfrCustInvoices(&window);
+    (new QVBoxLayout(&window))->addWidget(list);
+    DBGrid* grid = list->DBGrid1;
+    int cells = 0;
+    grid->onDrawColumnCell = [&cells](DBGrid& shown, DBGrid::DrawCell& cell) {
+        ++cells;
+        shown.defaultDrawColumnCell(cell);
+    };
+    grid->onRowLook = [](DBGrid&, int) { return 0; }; // its rows take one colour
+    window.resize(900, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] {
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    // The rows the window's screen pixels show otherwise than the list
+    // paints them anew (-2: no screen pixels to read).
+    const auto stale = [&] {
+        settle();
+        const QPoint corner = grid->viewport()->mapTo(&window, QPoint(0, 0));
+        const QImage* screen = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        if (!screen)
+            return QList<int>{-2};
+        const QImage shown = screen->copy(QRect(corner, grid->viewport()->size())).convertToFormat(QImage::Format_RGB32);
+        const QImage anew = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QList<int> rows;
+        for (int y = 0; y < std::min(shown.height(), anew.height()); ++y) {
+            const int row = grid->rowAt(y);
+            if ((rows.isEmpty() || rows.back() != row)
+                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
+                rows.append(row);
+        }
+        return rows;
+    };
+    settle();
+    ASSERT_EQ(stale(), QList<int>());
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    const int columns = grid->tableModel()->columnCount();
+    // Posted behind the list hidden, the list shown again: the cells drawn.
+    const auto postedUnseen = [&](qint64 id) {
+        EXPECT_TRUE(invoices.locate(QStringLiteral("INVOICE_ID"), id));
+        settle();
+        list->hide();
+        settle();
+        EXPECT_EQ(PostCustomerInvoice(), TInvoicePostOutcome::Posted);
+        cells = 0;
+        list->show();
+        settle();
+        return cells;
+    };
+    // The list opens filtered without a filter, which the first posting
+    // turns off (every row told changed), and the first return after it
+    // opened draws it whole.
+    postedUnseen(501);
+    EXPECT_EQ(stale(), QList<int>());
+    for (const qint64 id : {503, 505, 509, 507}) {
+        SCOPED_TRACE(id);
+        EXPECT_LE(postedUnseen(id), 2 * columns) << "the posted invoice's row, and at most one more";
+        EXPECT_EQ(invoices.fieldByName(QStringLiteral("INVOICE_ID")).asLargeInt(), id);
+        EXPECT_EQ(invoices.fieldByName(QStringLiteral("POSTED")).asInteger(), 1);
+        EXPECT_EQ(grid->tableModel()->index(invoices.recNo() - 1, 6).data().toString(),
+                  invoices.fieldByName(QStringLiteral("Status")).displayText())
+            << "its Posted column";
+        EXPECT_EQ(stale(), QList<int>());
+    }
 }
 
 // The posting gives an invoice without a due date the customer's terms:

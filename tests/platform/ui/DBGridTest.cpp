@@ -1448,6 +1448,15 @@ struct KeptRowsScreen {
         data.accounts.first();
         data.accounts.insertRecord({id, QStringLiteral("At the top %1").arg(id)});
     }
+    // A record appended in the order of the accounts' numbers, as a new
+    // document is, and posted: it goes from the end to its place at the
+    // top, every row it passed moving down a place to the other colour.
+    void appendToTheTop(int id)
+    {
+        if (data.accounts.indexFieldNames() != QLatin1String("ID"))
+            data.accounts.setIndexFieldNames(QStringLiteral("ID"));
+        data.accounts.appendRecord({id, QStringLiteral("Posted %1").arg(id)});
+    }
     // The record at the top deleted: every row below moves up to a place
     // of the other colour.
     void deleteAtTheTop()
@@ -1617,6 +1626,21 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
              s.data.field("ID").setAsInteger(61);
              s.shownBetween();
              s.data.accounts.cancel();
+         }},
+        {"records appended and posted to their places at the top, shown between",
+         [](KeptRowsScreen& s) {
+             s.appendToTheTop(-1);
+             s.shownBetween();
+             s.appendToTheTop(-2);
+             s.shownBetween();
+             s.appendToTheTop(-3);
+         }},
+        {"a record posted to its place at the top, a passed record edited",
+         [&](KeptRowsScreen& s) {
+             s.appendToTheTop(-1);
+             s.shownBetween();
+             setName(s, 4, "Cash box");
+             s.appendToTheTop(-2);
          }},
         {"records inserted and deleted at the top, a moved record edited between",
          [&](KeptRowsScreen& s) {
@@ -1790,4 +1814,27 @@ TEST(DBGrid, AListKeepingItsRowsDrawnShowsWhatItPaintsAnewAfterEveryChange)
     EXPECT_EQ(s.drawnOnShowing([&] { s.data.accounts.undoLastChange(true); }), 2 * KeptRowsScreen::Columns)
         << "an insert at the top undone: the row current now and the row moved up into whole view";
     EXPECT_EQ(s.staleRows(), NoRows);
+}
+
+// A new record appended and posted goes from the end of the list to its
+// place in the order (a new invoice to the top of the invoice list): the
+// rows it passed moved down a place, their records as they were, and
+// are put back as drawn in the colours of their new places.
+TEST(DBGrid, AListKeepingItsRowsDrawnDrawsARecordPostedToItsPlaceAndTheRowsCurrentBefore)
+{
+    KeptRowsScreen s;
+    s.other->setFocus();
+    s.data.accounts.setIndexFieldNames(QStringLiteral("ID"));
+    s.data.accounts.first();
+    s.drawnOnShowing([] {});
+    const int rowsInView = s.grid->viewport()->height() / s.grid->rowHeight(0);
+    EXPECT_GE(s.drawnOnShowing([&] { s.appendToTheTop(-1); }), (rowsInView - 1) * KeptRowsScreen::Columns)
+        << "every row moved to a place of the other colour, not drawn there yet";
+    EXPECT_EQ(s.staleRows(), std::vector<int>());
+    for (const int id : {-2, -3, -4}) {
+        EXPECT_EQ(s.drawnOnShowing([&] { s.appendToTheTop(id); }), 3 * KeptRowsScreen::Columns)
+            << "the row posted, the row current before and the one current before that, not drawn yet in the"
+               " colour it takes now; the others as drawn before in their colours";
+        EXPECT_EQ(s.staleRows(), std::vector<int>());
+    }
 }
