@@ -25,6 +25,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/support/GridScreen.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
@@ -630,20 +631,7 @@ TEST_F(JournalFrames, TheVoucherListShowsWhatItPaintsAnewAfterEachUpdateAndPost)
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        const QPoint corner = grid->viewport()->mapTo(grid->window(), QPoint(0, 0));
-        const QImage* screen = dynamic_cast<QImage*>(grid->window()->backingStore()->paintDevice());
-        if (!screen)
-            return QList<int>{-2};
-        const QImage shown = screen->copy(QRect(corner, grid->viewport()->size())).convertToFormat(QImage::Format_RGB32);
-        const QImage anew = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QList<int> rows;
-        for (int y = 0; y < std::min(shown.height(), anew.height()); ++y) {
-            const int row = grid->rowAt(y);
-            if ((rows.isEmpty() || rows.back() != row)
-                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
-                rows.append(row);
-        }
-        return rows;
+        return RowsShownStale(grid);
     };
     ASSERT_EQ(stale(), QList<int>());
     for (int amount : {11, 12, 13, 14}) {

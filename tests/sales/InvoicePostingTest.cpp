@@ -37,6 +37,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/GridScreen.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QBackingStore>
@@ -339,24 +340,9 @@ TEST_F(InvoicePosting, TheInvoiceListShownAgainAfterAPostingDrawsThePostedRowAlo
             QCoreApplication::processEvents();
         }
     };
-    // The rows the window's screen pixels show otherwise than the list
-    // paints them anew (-2: no screen pixels to read).
     const auto stale = [&] {
         settle();
-        const QPoint corner = grid->viewport()->mapTo(&window, QPoint(0, 0));
-        const QImage* screen = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
-        if (!screen)
-            return QList<int>{-2};
-        const QImage shown = screen->copy(QRect(corner, grid->viewport()->size())).convertToFormat(QImage::Format_RGB32);
-        const QImage anew = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QList<int> rows;
-        for (int y = 0; y < std::min(shown.height(), anew.height()); ++y) {
-            const int row = grid->rowAt(y);
-            if ((rows.isEmpty() || rows.back() != row)
-                && std::memcmp(shown.constScanLine(y), anew.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
-                rows.append(row);
-        }
-        return rows;
+        return RowsShownStale(grid);
     };
     settle();
     ASSERT_EQ(stale(), QList<int>());
