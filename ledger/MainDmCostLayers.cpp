@@ -584,9 +584,10 @@ private:
     QHash<qint64, PartAccounts> m_accounts;
 };
 
-// The quantity of each part of the lines the posting read, in the order of
-// the parts' keys; their layers given to layers.
-std::vector<DrawnPart> keptParts(const ReadLines& read, DocumentLayers* layers)
+// The quantity of each part of a document's lines, in the order of the
+// parts' keys (summed here, without a sort in the engine); their layers
+// given to layers.
+std::vector<DrawnPart> drawnParts(const ReadLines& read, DocumentLayers* layers)
 {
     std::map<qint64, Money> quantities;
     for (const auto& [part, quantity] : read.lines)
@@ -600,14 +601,14 @@ std::vector<DrawnPart> keptParts(const ReadLines& read, DocumentLayers* layers)
     return parts;
 }
 
-// The quantity of each part of the document, in the order of the parts'
-// keys (summed here, without a sort in the engine); with layers, the
-// stock-holding layers of those parts too, read by the same statement (a
-// line comes once for each layer of its part).
+// The quantity of each part of the document, as drawnParts gives them;
+// with layers, the stock-holding layers of those parts too, read by the
+// same statement (a line comes once for each layer of its part). The lines
+// the posting read for the costing are taken as they were read.
 std::vector<DrawnPart> documentParts(const CostedTables& tables, const QVariant& key, DocumentLayers* layers)
 {
     if (const std::optional<ReadLines> read = takeKeptLines(tables, key, layers != nullptr))
-        return keptParts(*read, layers);
+        return drawnParts(*read, layers);
     DbQuery lines(dmMis->sqlConn,
                   layers ? QStringLiteral("SELECT I.PART_ID, I.%1, I.%2, C.INVENTORY_ID, C.ENTRY_ID, C.COST, C.QUANTITY FROM %3 I"
                                           " LEFT JOIN INVENTORY_PART_COSTS C ON C.PART_ID = I.PART_ID AND C.QUANTITY > 0"
@@ -615,20 +616,17 @@ std::vector<DrawnPart> documentParts(const CostedTables& tables, const QVariant&
                                .arg(tables.quantity, tables.itemNo, tables.items, tables.itemKey)
                          : QStringLiteral("SELECT PART_ID, %1 FROM %2 WHERE %3 = :KEY").arg(tables.quantity, tables.items, tables.itemKey));
     prepared(lines).setParam(QStringLiteral("KEY"), key);
-    std::map<qint64, Money> quantities;
+    ReadLines read;
     std::set<qint64> summed;
     for (lines.open(); !lines.eof(); lines.next()) {
         const qint64 part = lines.value(0).toLongLong();
         if (!layers || summed.insert(lines.value(2).toLongLong()).second)
-            quantities[part] += moneyOf(lines.value(1));
+            read.lines.emplace_back(part, moneyOf(lines.value(1)));
         if (layers && !lines.value(4).isNull())
-            layers->add(part, lines.value(3).toLongLong(),
-                        {lines.value(4).toLongLong(), moneyOf(lines.value(5)), moneyOf(lines.value(6))});
+            read.layers.emplace_back(part, lines.value(3).toLongLong(),
+                                     Layer{lines.value(4).toLongLong(), moneyOf(lines.value(5)), moneyOf(lines.value(6))});
     }
-    std::vector<DrawnPart> parts;
-    for (const auto& [part, quantity] : quantities)
-        parts.push_back({part, quantity});
-    return parts;
+    return drawnParts(read, layers);
 }
 
 // Draws parts[from] and every following stock part of the same inventory
