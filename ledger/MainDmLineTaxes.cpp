@@ -8,10 +8,10 @@
 #include "foundation/Translate.h"
 #include "ledger/PartServices.h"
 #include "ledger/Shared.h"
+#include "ledger/TransactionMemo.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 #include <QHash>
@@ -84,50 +84,39 @@ QStringList knownTaxCodes(ClientDataSet& taxes)
     return known;
 }
 
-// What the lines of a transaction's documents share, read at their first
-// line and kept until the transaction ends or goes back to a savepoint: the
-// codes on the tax list and each owner's taxes (by the key of the owner's
-// row). Without a transaction each line reads them.
-class KeptLineTaxes : public DbTransactionWork {
-public:
-    const OwnerTaxes& ownerTaxes(ClientDataSet& owner, ClientDataSet& taxes, bool sale, bool keep)
-    {
-        const Field* key = keep ? owner.findField(sale ? QStringLiteral("CUSTOMER_ID") : QStringLiteral("BRANCH_ID")) : nullptr;
-        if (!key) {
-            m_read = readOwnerTaxes(owner, taxes, sale);
-            return m_read;
-        }
-        const std::pair<const ClientDataSet*, qint64> ownerKey{&owner, key->asLargeInt()};
-        auto found = m_owners.constFind(ownerKey);
-        if (found == m_owners.cend())
-            found = m_owners.insert(ownerKey, readOwnerTaxes(owner, taxes, sale));
-        return *found;
-    }
-    const QStringList& knownCodes(ClientDataSet& taxes)
-    {
-        if (!m_known)
-            m_known = knownTaxCodes(taxes);
-        return *m_known;
-    }
+// What the lines of a transaction's documents share is read at their first
+// line and kept until the transaction ends or goes back to a savepoint: each
+// owner's taxes (by the key of the owner's row) and the codes on the tax
+// list. Without a transaction each line reads them.
+using OwnerTaxMemo = TransactionMemo<std::pair<const ClientDataSet*, qint64>, OwnerTaxes>;
+using KnownCodesMemo = TransactionMemo<int, QStringList>;
 
-    void committed() override {}
-    void rolledBackTo(int) override
-    {
-        m_known.reset();
-        m_owners.clear();
-    }
+const char OwnerTaxesKey = 0;
+const char KnownCodesKey = 0;
 
-private:
-    std::optional<QStringList> m_known;
-    QHash<std::pair<const ClientDataSet*, qint64>, OwnerTaxes> m_owners;
-    OwnerTaxes m_read;
-};
-
-const char KeptLineTaxesKey = 0;
-
-KeptLineTaxes* keptLineTaxes(std::optional<int> transaction)
+OwnerTaxes ownerTaxesOf(ClientDataSet& owner, ClientDataSet& taxes, bool sale, std::optional<int> transaction)
 {
-    return transaction ? &joinedWorkOf<KeptLineTaxes>(dmMis->sqlConn, *transaction, &KeptLineTaxesKey) : nullptr;
+    OwnerTaxMemo* kept = transactionMemo<std::pair<const ClientDataSet*, qint64>, OwnerTaxes>(dmMis->sqlConn, transaction,
+                                                                                              &OwnerTaxesKey);
+    const Field* key = kept ? owner.findField(sale ? QStringLiteral("CUSTOMER_ID") : QStringLiteral("BRANCH_ID")) : nullptr;
+    if (!key)
+        return readOwnerTaxes(owner, taxes, sale);
+    const std::pair<const ClientDataSet*, qint64> ownerKey{&owner, key->asLargeInt()};
+    auto found = kept->values.constFind(ownerKey);
+    if (found == kept->values.cend())
+        found = kept->values.insert(ownerKey, readOwnerTaxes(owner, taxes, sale));
+    return *found;
+}
+
+QStringList knownCodesOf(ClientDataSet& taxes, std::optional<int> transaction)
+{
+    KnownCodesMemo* kept = transactionMemo<int, QStringList>(dmMis->sqlConn, transaction, &KnownCodesKey);
+    if (!kept)
+        return knownTaxCodes(taxes);
+    auto found = kept->values.constFind(0);
+    if (found == kept->values.cend())
+        found = kept->values.insert(0, knownTaxCodes(taxes));
+    return *found;
 }
 }
 
@@ -155,11 +144,9 @@ bool TdmMain::CalcPartLineTaxes(TPartLineTaxes& Result, qint64 PartId, Money Lin
     ClientDataSet& owner = sale ? *customer : *dmMis->cdsBranches;
     if (!cdsVatTaxes->active())
         cdsVatTaxes->open();
-    std::optional<KeptLineTaxes> read;
-    KeptLineTaxes* kept = keptLineTaxes(CallerTransaction());
-    KeptLineTaxes& list = kept ? *kept : read.emplace();
-    const OwnerTaxes& ownerTaxes = list.ownerTaxes(owner, *cdsVatTaxes, sale, kept != nullptr);
-    const QStringList partTaxes = PartTaxCodes(partCodes, list.knownCodes(*cdsVatTaxes));
+    const std::optional<int> transaction = CallerTransaction();
+    const OwnerTaxes ownerTaxes = ownerTaxesOf(owner, *cdsVatTaxes, sale, transaction);
+    const QStringList partTaxes = PartTaxCodes(partCodes, knownCodesOf(*cdsVatTaxes, transaction));
     int* categories[] = {&Result.Tax1FinanId, &Result.Tax2FinanId, &Result.Tax3FinanId};
     Money* amounts[] = {&Result.Tax1Amount, &Result.Tax2Amount, &Result.Tax3Amount};
     const int count = sale ? 2 : 3;
