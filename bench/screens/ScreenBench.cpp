@@ -444,21 +444,23 @@ void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times)
         draw(grid, cell);
     };
     const QVariantList shown = topVouchers();
+    // The click's time and the cells the list draws for it, once the events
+    // before it have settled.
+    const auto measure = [&](QPushButton* button, std::vector<qint64>& time, std::vector<qint64>& drawn) {
+        settle();
+        cells = 0;
+        time.push_back(timed([&] { click(button); }));
+        drawn.push_back(cells);
+    };
     TfrJornaleDetail* frame = nullptr;
     newVoucherWithTwoLines(*list, frame, n);
-    settle();
-    cells = 0;
-    times.cancel.push_back(timed([&] { click(frame->btnCancel); }));
-    times.cancelCells.push_back(cells);
+    measure(frame->btnCancel, times.cancel, times.cancelCells);
     if (!list->isVisible() || topVouchers() != shown)
         qFatal("Cancel did not go back to the list without the new voucher");
     newVoucherWithTwoLines(*list, frame, n);
     click(frame->btnUpdate);
     click(list->btnEdit);
-    settle();
-    cells = 0;
-    times.deleted.push_back(timed([&] { click(frame->btnDelete); }));
-    times.deletedCells.push_back(cells);
+    measure(frame->btnDelete, times.deleted, times.deletedCells);
     if (!list->isVisible() || topVouchers() != shown)
         qFatal("Delete did not go back to the list without the voucher");
     list->DBGrid1->onDrawColumnCell = draw;
