@@ -29,7 +29,7 @@ bool isPrivateTable(const QString& table)
 {
     return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
            || table == QLatin1String("VOUCHERS_OF_TRANSACTION") || table == QLatin1String("PARTY_MOVES_OF_TRANSACTION")
-           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION");
+           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION") || table == QLatin1String("PA_PAY_PERIOD_DAYS");
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.

@@ -695,7 +695,7 @@ TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
 TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
 {
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
-        buildFromSchemaScripts(connection, 1000, QString());
+        buildFromSchemaScripts(connection, 430, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
         for (const char* sql : {
                  "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Cash at bank', 1, 2)",
