@@ -29,7 +29,8 @@ bool isPrivateTable(const QString& table)
 {
     return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
            || table == QLatin1String("VOUCHERS_OF_TRANSACTION") || table == QLatin1String("PARTY_MOVES_OF_TRANSACTION")
-           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION") || table == QLatin1String("PA_PAY_PERIOD_DAYS");
+           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION") || table == QLatin1String("PA_PAY_PERIOD_DAYS")
+           || table == QLatin1String("PAY_PERIODS_OF_TRANSACTION");
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
@@ -130,7 +131,7 @@ bool TdmMis::IsPrivateTable(const QString& table)
 bool TdmMis::IsPrivateProcedure(const QString& procedure)
 {
     return procedure == QLatin1String("GL_BALANCE_MOVE") || procedure == QLatin1String("PARTY_HISTORY_WRITTEN")
-           || procedure == QLatin1String("PARTY_TOTALS_MOVED");
+           || procedure == QLatin1String("PARTY_TOTALS_MOVED") || procedure == QLatin1String("PAY_OF_PERIOD_CHANGED");
 }
 
 void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
