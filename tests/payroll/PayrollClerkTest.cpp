@@ -3,11 +3,12 @@
 // connection, as an attacker would, he can not make the program pay it
 // twice (its state set back or forward, its pay or its days changed, its
 // heads' beneficiaries moved while its payments wait), and after his tries
-// the book is as it was.
+// the book is as it was. A clerk the program shows no pay reads none.
 
 #include "payroll/PayPayments.h"
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
@@ -17,6 +18,7 @@
 #include "tests/sales/ClerkLogin.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,4 +184,113 @@ TEST(PayrollClerk, PaysAPeriodOnceAndCanNotMakeTheProgramPayItAgain)
     ASSERT_EQ(outcome([&] { PostPayments(78); }), QString());
     own.execute(QStringLiteral("UPDATE PA_EMP_SALARY_HEADS SET BENEFICIARY_REGISTRATION_NO = 'R-8' WHERE EMPLOYEE_ID = 1"
                                " AND HEAD_ID = 3"));
+}
+
+namespace {
+// The tables of pay, and a query of each as a clerk would type it.
+const char* const PayQueries[] = {
+    "SELECT SALARY, HOURLY_RATE, BANK_ACCOUNT FROM EMPLOYEES",
+    "SELECT NAME FROM EMPLOYEES",
+    "SELECT AMOUNT FROM PA_EMP_SALARY_HEADS",
+    "SELECT AMOUNT FROM PA_EARN_DEDUT_AMOUNTS",
+    "SELECT AMOUNT FROM PA_EARN_DEDUT_AMOUNT_DETAILS",
+    "SELECT EMP_VOUCH_FILE FROM PA_PAY_PERIOD_JOURNAL_DATA",
+    "SELECT TOTAL_AMOUNT FROM PA_EMP_LOANS",
+    "SELECT NEW_SALARY FROM PA_EMP_INCREASES",
+    "SELECT AMOUNT FROM PA_PAYMENT_CHECKS",
+    "SELECT AMOUNT FROM PA_BANK_WAGES_LISTS",
+    "SELECT NAME, IBAN_NO FROM BENEFICIAIES",
+};
+
+// The queries the user's own connection is refused.
+QStringList refusedQueries(PayRunBook& book, const QString& user)
+{
+    auto own = book.fixture.db().connect(user, QStringLiteral("Clerk-pw-1"));
+    QStringList refused;
+    for (const char* sql : PayQueries) {
+        try {
+            readValue(*own, QString::fromLatin1(sql));
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.kind(), DbError::Kind::NoPermission) << sql << ": " << error.message().toStdString();
+            refused << QString::fromLatin1(sql);
+        }
+    }
+    return refused;
+}
+
+QStringList allPayQueries()
+{
+    QStringList all;
+    for (const char* sql : PayQueries)
+        all << QString::fromLatin1(sql);
+    return all;
+}
+}
+
+// Omar, a view-only clerk (level 1) without the payroll application, on
+// his own login: the program shows him no pay, and the book lets him read
+// none; he reads the employees without their pay and bank accounts, as the
+// program does for him. (He read every salary, bank account, head and
+// beneficiary with a plain SELECT before.)
+TEST(PayReading, AViewOnlyClerkWithoutThePayrollApplicationReadsNoPay)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    PayrollClerkBook book;
+    ClerkLogin clerk(book, 2, {}, 1);
+    EXPECT_EQ(refusedQueries(book, clerk.user()), allPayQueries());
+
+    auto own = book.fixture.db().connect(clerk.user(), QStringLiteral("Clerk-pw-1"));
+    EXPECT_EQ(readValue(*own, QStringLiteral("SELECT LIST(EMPLOYEE_ID || ':' || NAME || ':' || COALESCE(SALARY, HOURLY_RATE,"
+                                             " BANK_ID, BANK_ACCOUNT, ACCOUNT_NO, BRANCH, COMMISSION, ONDUTY_RATE, '-'))"
+                                             " FROM (SELECT * FROM EMPLOYEES_SEEN ORDER BY EMPLOYEE_ID)"))
+                  .toString(),
+              QStringLiteral("1:Sara:-,2:Omar:-"));
+    // The program's employees, read again on his login as after every
+    // login: listed, without pay.
+    ClientDataSet& employees = *book.mis().cdsEmployees;
+    employees.refresh();
+    ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    EXPECT_EQ(employees.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Sara"));
+    EXPECT_TRUE(employees.fieldByName(QStringLiteral("SALARY")).isNull());
+    EXPECT_EQ(book.mis().cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), 2);
+}
+
+// The manager gives the clerk the payroll application and saves him: the
+// clerk reads pay at once; taken away again, he reads none. A clerk of
+// level 2 reads pay whatever his applications.
+TEST(PayReading, ThePayrollApplicationOrLevelTwoGivesAndTakesTheReadingOfPay)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    PayrollClerkBook book;
+    const QString user = QStringLiteral("PR%1").arg(QCoreApplication::applicationPid() % 1000000);
+    book.fixture.db().addUser(user, QStringLiteral("Clerk-pw-1"));
+    book.execute(QStringLiteral("UPDATE EMPLOYEES SET USER_ID = :U, SECURITY_LEVEL = 1, APPLIC_ACCESS = 2 WHERE EMPLOYEE_ID = 2"),
+                 {{QStringLiteral("U"), user}});
+    TdmMis& manager = book.mis();
+    ClientDataSet& employees = *manager.cdsEmployees;
+    employees.refresh();
+    ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    {
+        ScopedDialogScript none;
+        CurUserIsDbAdmin = true;
+        EXPECT_EQ(manager.ApplyEmpSecurityLevel(2), QString());
+        none->verifyFinished();
+    }
+    EXPECT_EQ(refusedQueries(book, user), allPayQueries());
+    const auto save = [&](const char* column, int value) {
+        ScopedDialogScript none;
+        ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 2));
+        employees.edit();
+        employees.fieldByName(QString::fromLatin1(column)).setAsInteger(value);
+        employees.post();
+        EXPECT_EQ(employees.applyUpdates(0), 0);
+        none->verifyFinished();
+    };
+    save("APPLIC_ACCESS", 2 | 256);
+    EXPECT_EQ(refusedQueries(book, user), QStringList());
+    save("APPLIC_ACCESS", 2);
+    EXPECT_EQ(refusedQueries(book, user), allPayQueries());
+    save("SECURITY_LEVEL", 2);
+    EXPECT_EQ(refusedQueries(book, user), QStringList());
+    CurUserIsDbAdmin = false;
 }
