@@ -408,6 +408,11 @@ void TdmMis::sqlConnAfterConnect()
     chooseEmployeesSource();
 }
 
+QString EmployeesReadFrom()
+{
+    return dmMis ? dmMis->EmployeesSource() : QStringLiteral("EMPLOYEES");
+}
+
 QString TdmMis::employeesSql(const QString& source)
 {
     return QStringLiteral("SELECT * FROM %1 WHERE COALESCE(TERMINATED, 0) = 0 OR :WITH_TERMINATED = 1 ORDER BY LAST_NAME")

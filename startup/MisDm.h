@@ -759,6 +759,12 @@ private:
 
 extern TdmMis* dmMis;
 
+// The relation the logged-in user reads the employees from:
+// dmMis->EmployeesSource(), EMPLOYEES without a first data module. Every
+// read of employees on the roads of a user who may not read pay goes
+// through it.
+QString EmployeesReadFrom();
+
 // A new record of dataSet takes the next key of table (GetNextTableKey) in
 // keyField, then what more sets.
 void KeyOnNewRecord(ClientDataSet* dataSet, const char* keyField, const char* table,

@@ -6,10 +6,12 @@
 // the book is as it was. A clerk the program shows no pay reads none.
 
 #include "payroll/PayPayments.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/PeriodPosting.h"
 #include "payroll/SalaryRun.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -253,6 +255,10 @@ TEST(PayReading, AViewOnlyClerkWithoutThePayrollApplicationReadsNoPay)
     EXPECT_EQ(employees.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Sara"));
     EXPECT_TRUE(employees.fieldByName(QStringLiteral("SALARY")).isNull());
     EXPECT_EQ(book.mis().cdsCurEmp->fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger(), 2);
+    // A rate reckoned from pay is refused him, not reckoned from the empty
+    // pay he reads.
+    Money daily;
+    EXPECT_EQ(outcome([&] { GetSalariedHourlyRate(daily, 1); }), QStringLiteral("Your login may not read the employees' pay"));
 }
 
 // The manager gives the clerk the payroll application and saves him: the
