@@ -28,7 +28,10 @@ std::optional<PayPeriodSpan> OverlappingPayPeriod(DbConnection& connection, qint
 
 QString PayPeriodOverlapRefusal(const PayPeriodSpan& other)
 {
-    const auto day = [](int dayNumber) { return fromDayNumber(dayNumber).toString(Globals::ShortDateFormat); };
+    // Each day isolated, so that an Arabic line keeps its digits in order.
+    const auto day = [](int dayNumber) {
+        return QChar(0x2068) + fromDayNumber(dayNumber).toString(Globals::ShortDateFormat) + QChar(0x2069);
+    };
     return tr("The pay period shares days with pay period %1 (%2 - %3) of its branch and kind")
         .arg(other.PeriodId)
         .arg(day(other.StartDay), day(other.LastDay));

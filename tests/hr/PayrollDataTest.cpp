@@ -358,8 +358,8 @@ TEST_F(NewPayPeriod, APeriodSharingADayWithAnotherOfItsBranchAndKindIsRefused)
         {"the next month", QDate(2019, 4, 1), QDate(2019, 4, 30), 1, 1, true},
     };
     const QString refusal = QStringLiteral("The pay period shares days with pay period 7 (%1 - %2) of its branch and kind")
-                                .arg(QDate(2019, 3, 1).toString(Globals::ShortDateFormat),
-                                     QDate(2019, 3, 31).toString(Globals::ShortDateFormat));
+                                .arg(QChar(0x2068) + QDate(2019, 3, 1).toString(Globals::ShortDateFormat) + QChar(0x2069),
+                                     QChar(0x2068) + QDate(2019, 3, 31).toString(Globals::ShortDateFormat) + QChar(0x2069));
     ClientDataSet& periods = *extra->cdsPayPeriods;
     for (const auto& c : cases) {
         periods.append();
