@@ -3,13 +3,13 @@
 #include "foundation/ApplicData.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
@@ -308,18 +308,17 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
     DbConnection& connection = dmMis->sqlConn;
     const QVariant employee = currentEmployee();
     QList<TRateProposal> written;
-    {
-        DbTransactionScope scope(connection);
-        RateWriter writer(connection, scope.id(), employee);
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        written.clear();
+        RateWriter writer(connection, transaction, employee);
         for (const TRateProposal& rate : rates) {
             if (rate.RowExists && rate.NewRate == rate.OldRate)
                 continue;
             writer.write(rate);
             written << rate;
         }
-        markUpdated(connection, scope.id(), today);
-        scope.commit();
-    }
+        markUpdated(connection, transaction, today);
+    });
     putWrittenRates(written);
     refreshDataSet(dmMis->cdsGlobalConfigData);
     return int(written.size());
@@ -335,9 +334,8 @@ void SetRate(int isoId, Money rate)
     const QVariant stored = dmMain->cdsXchngRates->opened().lookup(QStringLiteral("ISO_CURR_ID"), isoId, QStringLiteral("XCHNG_RATE"));
     change.OldRate = moneyOf(stored);
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        RateWriter(dmMis->sqlConn, scope.id(), currentEmployee()).write(change);
-        scope.commit();
+        RunInRetriedTransaction(dmMis->sqlConn,
+                                [&](int transaction) { RateWriter(dmMis->sqlConn, transaction, currentEmployee()).write(change); });
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
     }
@@ -364,11 +362,12 @@ void SaveInterval(int days)
         throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
     DbConnection& connection = dmMis->sqlConn;
     QVariantMap params{{QStringLiteral("D"), QString::fromLatin1(OptionName)}, {QStringLiteral("G"), days}};
-    DbTransactionScope scope(connection);
-    if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, scope.id()) == 0)
-        connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"), params,
-                           scope.id());
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, transaction)
+            == 0)
+            connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"),
+                               params, transaction);
+    });
     refreshDataSet(dmMis->cdsGlobalConfigData);
 }
 
