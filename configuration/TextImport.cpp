@@ -167,6 +167,15 @@ QString translated(const char* text)
     return TranslateMessageText(QString::fromLatin1(text));
 }
 
+// A value of the text inside a refusal: its first 40 characters, in an
+// Arabic message isolated in a direction of its own, so that "0000-00-00"
+// reads as typed and not with its parts turned around.
+QString shownValue(const QString& text)
+{
+    const QString value = text.left(40);
+    return ArabicMode ? QChar(0x2068) + value + QChar(0x2069) : value;
+}
+
 void parseLine(const TTable& table, const QStringList& names, const QString& text, QChar sep, qint64 offset,
                TParsedLine& out)
 {
@@ -196,7 +205,7 @@ void parseLine(const TTable& table, const QStringList& names, const QString& tex
             bool ok = false;
             const qint64 key = value.trimmed().toLongLong(&ok);
             if (!ok) {
-                out.refusal = translated("'%1' is not a valid whole number").arg(value);
+                out.refusal = translated("'%1' is not a valid whole number").arg(shownValue(value));
                 return;
             }
             value = QString::number(key + offset);
@@ -235,26 +244,26 @@ QVariant boundValue(const TColumn& column, const QString& text, QString& refusal
     case Kind::Date:
         if (const std::optional<QDate> date = readDate(text))
             return *date;
-        refusal = translated("The value '%1' of the column %2 is not a date").arg(text.left(40), column.name);
+        refusal = translated("The value '%1' of the column %2 is not a date").arg(shownValue(text), column.name);
         return {};
     case Kind::DateTime:
         if (const std::optional<QVariant> stamp = readDateTime(text))
             return *stamp;
-        refusal = translated("The value '%1' of the column %2 is not a date").arg(text.left(40), column.name);
+        refusal = translated("The value '%1' of the column %2 is not a date").arg(shownValue(text), column.name);
         return {};
     case Kind::WholeNumber: {
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            refusal = translated("The value '%1' of the column %2 is not a whole number").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is not a whole number").arg(shownValue(text), column.name);
         else if (column.limit > 0 && (number > column.limit || number < -column.limit - 1))
-            refusal = translated("The value '%1' of the column %2 is too large").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is too large").arg(shownValue(text), column.name);
         break;
     }
     case Kind::Number:
         if (const std::optional<int> before = plainDecimalDigits(text); !before)
-            refusal = translated("The value '%1' of the column %2 is not a number").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is not a number").arg(shownValue(text), column.name);
         else if (column.limit > 0 && significantDigits(text, *before) > column.limit)
-            refusal = translated("The value '%1' of the column %2 is too large").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is too large").arg(shownValue(text), column.name);
         break;
     case Kind::Text:
         if (column.limit > 0 && text.size() > column.limit)

@@ -137,7 +137,7 @@ TEST_P(ImportRefusalRoad, NumbersThatAreNoNumbersAreListedWithTheirLineAndColumn
 
     const bool arabic = road.arabic();
     const auto reason = [arabic](const char* value) {
-        return arabic ? QStringLiteral("القيمة '%1' في العمود PERCENTAGE ليست رقما").arg(QString::fromLatin1(value))
+        return arabic ? QStringLiteral("القيمة '\u2068%1\u2069' في العمود PERCENTAGE ليست رقما").arg(QString::fromLatin1(value))
                       : QStringLiteral("The value '%1' of the column PERCENTAGE is not a number").arg(QString::fromLatin1(value));
     };
     const QList<QStringList> notSaved = road.rows(QStringLiteral("not saved"));

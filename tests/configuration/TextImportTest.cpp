@@ -305,10 +305,13 @@ TEST_F(TextImportTest, ValuesTheirColumnCannotHoldAreRefusedNamingLineAndColumn)
     const TResult taken = import(QStringLiteral("PART_VENDORS"), QStringLiteral("PART_ID;VENDOR_ID;COST;COST_DATE"),
                                  QStringLiteral("1;1;00012345678901234.5;0001-01-01\n2;1;-.5;2024-02-29"));
     EXPECT_TRUE(taken.saved()) << (taken.refused.isEmpty() ? std::string() : taken.refused.first().reason.toStdString());
-    // In Arabic the refusal reads in Arabic, the column and value as they are.
+    // In Arabic the refusal reads in Arabic, the column as it is and the
+    // value isolated in its own direction (a date is not turned around).
     book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
-    const TResult arabic = import(QStringLiteral("PART_VENDORS"), QStringLiteral("PART_ID;VENDOR_ID;COST"), QStringLiteral("3;1;1e300"));
+    const TResult arabic = import(QStringLiteral("PART_VENDORS"), QStringLiteral("PART_ID;VENDOR_ID;COST;COST_DATE"),
+                                  QStringLiteral("3;1;1e300;2024-01-01\n4;1;1;0000-00-00"));
     book.fixture.home().home.endTranslation();
-    ASSERT_EQ(arabic.refused.size(), 1);
-    EXPECT_EQ(arabic.refused.first().reason, QStringLiteral("القيمة '1e300' في العمود COST ليست رقما"));
+    ASSERT_EQ(arabic.refused.size(), 2);
+    EXPECT_EQ(arabic.refused.first().reason, QStringLiteral("القيمة '\u20681e300\u2069' في العمود COST ليست رقما"));
+    EXPECT_EQ(arabic.refused.last().reason, QStringLiteral("القيمة '\u20680000-00-00\u2069' في العمود COST_DATE ليست تاريخا"));
 }
