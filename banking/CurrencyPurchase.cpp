@@ -111,14 +111,19 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
     dm.InsertIntDepJorRow(destination, purchase.NewAmount, false);
     dm.InsertIntDepJorRow(gainLoss, purchase.Amount - purchase.NewAmount, false);
     dm.InsertIntDepJorRow(source, -purchase.Amount, true);
+    // The purchase is a document of its own, kept in its voucher: the
+    // voucher is its source, and it reaches the balances when the ledger
+    // posts it, as every document's voucher does.
+    const qint64 voucher = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
     QVariantMap header{
+        {QStringLiteral("VOUCHER_ID"), voucher},
         {QStringLiteral("PERIOD"), period},
         {QStringLiteral("FISCAL_YEAR"), fiscalYear},
         {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
         {QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Money transfer from local currency to : "))
                                             + field(currencies, "DESCRIPTION").asString() + QStringLiteral(" At rate: ")
                                             + purchase.RateText},
-        {QStringLiteral("SOURCE_KEY"), QVariant()},
+        {QStringLiteral("SOURCE_KEY"), voucher},
         {QStringLiteral("LEDGER_ID"), 1},
         {QStringLiteral("SUB_LEDGER"), 105},
         {QStringLiteral("CLASS_ID"), 25},
@@ -131,7 +136,7 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
         header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
     try {
         DbTransactionScope scope(dmMis->sqlConn);
-        const qint64 voucher = dm.WriteStagedJournalVoucher(header);
+        dm.WriteStagedJournalVoucher(header);
         scope.commit();
         return voucher;
     } catch (const AppError& error) {
