@@ -114,14 +114,19 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
         dm.InsertIntDepJorRow(source, -purchase.Amount, true);
     };
     stage();
+    // The purchase is a document of its own, kept in its voucher: the
+    // voucher is its source, and it reaches the balances when the ledger
+    // posts it, as every document's voucher does.
+    const qint64 voucher = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
     QVariantMap header{
+        {QStringLiteral("VOUCHER_ID"), voucher},
         {QStringLiteral("PERIOD"), period},
         {QStringLiteral("FISCAL_YEAR"), fiscalYear},
         {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
         {QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Money transfer from local currency to : "))
                                             + field(currencies, "DESCRIPTION").asString() + QStringLiteral(" At rate: ")
                                             + purchase.RateText},
-        {QStringLiteral("SOURCE_KEY"), QVariant()},
+        {QStringLiteral("SOURCE_KEY"), voucher},
         {QStringLiteral("LEDGER_ID"), 1},
         {QStringLiteral("SUB_LEDGER"), 105},
         {QStringLiteral("CLASS_ID"), 25},
@@ -133,10 +138,9 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
     if (administeredBy != 0)
         header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
     try {
-        // A voucher that lost a balance to another workstation is written
+        // A voucher that lost a row to another workstation is written
         // again from its lines staged anew.
-        qint64 voucher = 0;
-        RunInRetriedTransaction(dmMis->sqlConn, [&](int) { voucher = dm.WriteStagedJournalVoucher(header); }, stage);
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int) { dm.WriteStagedJournalVoucher(header); }, stage);
         return voucher;
     } catch (const AppError& error) {
         LastErrorText = error.message();

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -42,11 +43,6 @@ bool isOpenTable(const QString& name)
         if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-bool isIntegerType(DbFieldType type)
-{
-    return type == DbFieldType::SmallInt || type == DbFieldType::Integer || type == DbFieldType::BigInt;
 }
 
 // The next value of the working text up to the separator (consumed), or
@@ -275,6 +271,26 @@ QVariant boundValue(const TColumn& column, const QString& text, QString& refusal
     return text;
 }
 
+// The refusal of a value of the table's single whole-number key column: a
+// negative key, or one that leaves its column no room for the next key the
+// table's counter hands out (the counter moves past the imported keys).
+QString keyRefusal(const TTable& table, const TColumn& column, const QVariant& value)
+{
+    if (!OffsetApplies(table) || column.kind != TColumn::Kind::WholeNumber
+        || column.name.compare(table.keyColumns.first(), Qt::CaseInsensitive) != 0 || value.isNull())
+        return {};
+    const qint64 key = value.toString().trimmed().toLongLong();
+    const qint64 largest = column.limit > 0 ? column.limit : std::numeric_limits<qint64>::max();
+    if (key < 0)
+        return translated("The key %1 of the column %2 is negative").arg(key).arg(column.name);
+    if (key >= largest)
+        return translated("The key %1 of the column %2 leaves no room for the next keys: it must be below %3")
+            .arg(key)
+            .arg(column.name)
+            .arg(largest);
+    return {};
+}
+
 // One prepared INSERT per set of written columns, in the import's transaction.
 class Inserts {
 public:
@@ -320,6 +336,8 @@ QString insertLine(Inserts& inserts, const TTable& table, const TParsedLine& lin
             continue;
         QString refusal;
         values << boundValue(table.columns.at(i), *line.values.at(i), refusal);
+        if (refusal.isEmpty())
+            refusal = keyRefusal(table, table.columns.at(i), values.last());
         if (!refusal.isEmpty())
             return refusal;
         columns << i;
@@ -333,22 +351,6 @@ QString insertLine(Inserts& inserts, const TTable& table, const TParsedLine& lin
         return QString::fromUtf8(e.what());
     }
     return {};
-}
-
-void moveNextKey(DbConnection& conn, const TTable& table, int transaction)
-{
-    if (!OffsetApplies(table))
-        return;
-    DbQuery query(conn, QStringLiteral("SELECT MAX(%1) FROM %2")
-                            .arg(quoteColumnName(conn, table.name, table.keyColumns.first()), quoteTableName(conn, table.name)));
-    query.setTransaction(transaction);
-    query.open();
-    bool ok = false;
-    const qint64 highest = query.eof() ? 0 : query.value(0).toLongLong(&ok);
-    if (!ok || highest <= 0)
-        return;
-    NextKeyStatements statements(conn);
-    GetNextTableKeyIn(statements, table.name, transaction, -highest);
 }
 
 }
@@ -537,14 +539,7 @@ TResult Import(DbConnection& Conn, const TTable& Table, const TRequest& Request,
     }
     if (!result.refused.isEmpty())
         return result;  // the scope rolls every line back
-    const bool integerKey = OffsetApplies(checked) && [&] {
-        for (const DbColumn& column : DbMetadata::tableColumns(Conn, checked.name))
-            if (column.name == checked.keyColumns.first())
-                return isIntegerType(column.type);
-        return false;
-    }();
-    if (integerKey)
-        moveNextKey(Conn, checked, scope.id());
+    // The book moves the table's key counter past the imported keys itself.
     scope.commit();
     result.stored = int(lines.size());
     return result;

@@ -109,10 +109,12 @@ struct TResult {
     QList<TRefusal> refused;   // every refused line with its reason
     bool saved() const { return refused.isEmpty(); }
 };
-// Writes the lines in one transaction; one refused line stores none. With
-// a single integer key column the table's next key moves past the highest
-// value in the same transaction. Throws AppError when the user may not
-// import (Allowed false) or the table is not open to the import.
+// Writes the lines in one transaction; one refused line stores none. A
+// single whole-number key column takes no negative key and none that leaves
+// the column no room for the next key; the book moves the table's key
+// counter past the imported keys in the same transaction. Throws AppError
+// when the user may not import (Allowed false) or the table is not open to
+// the import.
 TResult Import(DbConnection& Conn, const TTable& Table, const TRequest& Request, bool Allowed);
 
 }

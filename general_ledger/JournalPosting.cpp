@@ -6,6 +6,7 @@
 #include "general_ledger/JournalEntry.h"
 #include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
+#include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartyBalances.h"
 #include "ledger/Shared.h"
@@ -62,14 +63,7 @@ qint64 currentVoucherId()
 
 void insertItem(qint64 voucher, int itemNo, qint64 account, Money amount, std::optional<int> transaction)
 {
-    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
-    insert.setTransaction(transaction);
-    insert.setParams({{QStringLiteral("VOUCHER_ID"), voucher},
-                      {QStringLiteral("ITEM_NO"), itemNo},
-                      {QStringLiteral("ACCOUNT_ID"), account},
-                      {QStringLiteral("AMOUNT"), QVariant::fromValue(amount)}});
-    ExecuteChangingARow(insert);
+    dmMain->JournalWriter().insertItem(transaction, voucher, itemNo, account, amount);
 }
 
 void insertBankRows(qint64 voucher, int bank, const QString& checkNo, const QVariant& checkDate, Money amount,

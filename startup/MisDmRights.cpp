@@ -29,7 +29,7 @@ bool isPrivateTable(const QString& table)
 {
     return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
            || table == QLatin1String("VOUCHERS_OF_TRANSACTION") || table == QLatin1String("PARTY_MOVES_OF_TRANSACTION")
-           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION");
+           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION") || table == QLatin1String("PARTY_DOCUMENTS_OF_TRANSACTION");
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
@@ -129,8 +129,11 @@ bool TdmMis::IsPrivateTable(const QString& table)
 
 bool TdmMis::IsPrivateProcedure(const QString& procedure)
 {
-    return procedure == QLatin1String("GL_BALANCE_MOVE") || procedure == QLatin1String("PARTY_HISTORY_WRITTEN")
-           || procedure == QLatin1String("PARTY_TOTALS_MOVED");
+    static const QStringList privateProcedures{
+        QStringLiteral("GL_BALANCE_MOVE"),      QStringLiteral("PARTY_HISTORY_LINE"),   QStringLiteral("PARTY_CELL_MOVED"),
+        QStringLiteral("PARTY_CELLS_MOVED"),    QStringLiteral("HISTORY_DOCUMENT"),     QStringLiteral("HISTORY_DOCUMENT_UNPOSTED"),
+        QStringLiteral("POSTED_VOUCHER_ITEMS"), QStringLiteral("KEY_COUNTER_ABOVE")};
+    return privateProcedures.contains(procedure);
 }
 
 void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,

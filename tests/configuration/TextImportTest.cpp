@@ -251,6 +251,47 @@ TEST_F(TextImportTest, BadValuesAreRefusedByLineAndNothingIsStored)
     }
 }
 
+// The imported keys of a table's single key column leave room for the key
+// its counter hands out next (the import moves the counter past them):
+// a key at the top of its column's range, after the offset too, and a
+// negative key are refused naming the line; a key just below the top is
+// stored and the next new row takes the top.
+TEST_F(TextImportTest, ImportedKeysLeaveRoomForTheNextOnes)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        const char* names;
+        const char* data;
+        qint64 offset;
+        QString reason; // empty: stored
+    } cases[] = {
+        {"a customer at the top of the column's range", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "7;First;1\n2147483647;Last;1", 0,
+         QStringLiteral("The key 2147483647 of the column CUSTOMER_ID leaves no room for the next keys: it must be below 2147483647")},
+        {"a negative customer", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "-5;Minus;1", 0,
+         QStringLiteral("The key -5 of the column CUSTOMER_ID is negative")},
+        {"a unit raised to the top by the offset", "PART_UNITS", "CODE;DESCRIPTION", "7;Box", 32760,
+         QStringLiteral("The key 32767 of the column CODE leaves no room for the next keys: it must be below 32767")},
+        {"a customer just below the top", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "2147483646;Almost last;1", 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TResult result = import(QString::fromLatin1(c.table), QString::fromLatin1(c.names), QString::fromLatin1(c.data),
+                                      Separator::Semicolon, c.offset);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(result.saved());
+            continue;
+        }
+        ASSERT_EQ(result.refused.size(), 1);
+        EXPECT_EQ(result.refused.first().line, QString::fromLatin1(c.data).count(u'\n') + 1);
+        EXPECT_EQ(result.refused.first().reason, c.reason);
+    }
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT LIST(CUSTOMER_ID) FROM CUSTOMERS")),
+              QList<QStringList>{{QStringLiteral("2147483646")}});
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM PART_UNITS")), QList<QStringList>{{QStringLiteral("0")}});
+    EXPECT_EQ(book.mis().GetNextTableKey(QStringLiteral("CUSTOMERS")), 2147483647);
+}
+
 // Values their column cannot hold exactly, each refused with its line and
 // column in the user's language before anything reaches the book: a control
 // character (a NUL would cut the text), a number in any form but plain

@@ -19,6 +19,10 @@ public:
     // before and after hear each kind's name around its posting.
     PostingDriver(quint32 seed, std::function<void(const QString&)> before, std::function<void(const QString&)> after);
 
+    // The day the documents are dated (today, in the book's last fiscal
+    // year).
+    QDate day() const { return m_day; }
+
     // One document of a kind picked at random posted (or passed over).
     void postOne();
 
