@@ -1126,7 +1126,7 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
                           + TdmMain::TransClassText(voucher.subLedger));
     const QString history = QString::fromLatin1(source->history);
     const bool hasHistory = tableExists(history);
-    inTransaction([&](int transaction) {
+    RunRetryingUpdateConflicts([&] { inTransaction([&](int transaction) {
         const QVariantMap key{{QStringLiteral("K"), voucher.sourceKey}};
         if (dmMis->sqlConn.execute(
                 QStringLiteral("UPDATE %1 SET RELEATED_REC_REF = NULL, POSTED = 0 WHERE INVOICE_ID = :K").arg(table), key,
@@ -1150,6 +1150,6 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
         dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
         if (dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
             fail("Failed to delete the masteer record");
-    });
+    }); });
     tell("The link was removed and record is unposted. You can delete or modifiy the source record");
 }

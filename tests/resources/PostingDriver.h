@@ -33,6 +33,10 @@ public:
     // it was passed over.
     bool post(int kind);
 
+    // What a failed posting left pending in the data modules' datasets
+    // dropped, as the user's Cancel in its frame drops it.
+    static void cancelPending();
+
     // The closing of every posted pay period that a stop left pending
     // finished, as the payroll clerk's "Finish closing" does; how many.
     static int finishPayPeriodClosings();
