@@ -27,9 +27,19 @@ namespace {
 // them.
 bool isPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
-           || table == QLatin1String("VOUCHERS_OF_TRANSACTION") || table == QLatin1String("PARTY_MOVES_OF_TRANSACTION")
-           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION");
+    static const QStringList tables{QStringLiteral("MAIL_PASSWORDS"),
+                                    QStringLiteral("EMPLOYEE_PASSWORDS"),
+                                    QStringLiteral("VOUCHERS_OF_TRANSACTION"),
+                                    QStringLiteral("PARTY_MOVES_OF_TRANSACTION"),
+                                    QStringLiteral("DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_PARTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_MOVES_OF_TRANSACTION"),
+                                    QStringLiteral("VOUCHERS_POSTED_OF_TRANSACTION"),
+                                    QStringLiteral("BOOK_LINES_OF_TRANSACTION"),
+                                    QStringLiteral("BANK_MARKS_OF_TRANSACTION"),
+                                    QStringLiteral("RATES_OF_TRANSACTION")};
+    return tables.contains(table);
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
@@ -129,8 +139,10 @@ bool TdmMis::IsPrivateTable(const QString& table)
 
 bool TdmMis::IsPrivateProcedure(const QString& procedure)
 {
-    return procedure == QLatin1String("GL_BALANCE_MOVE") || procedure == QLatin1String("PARTY_HISTORY_WRITTEN")
-           || procedure == QLatin1String("PARTY_TOTALS_MOVED");
+    static const QStringList procedures{QStringLiteral("GL_BALANCE_MOVE"),      QStringLiteral("PARTY_HISTORY_WRITTEN"),
+                                        QStringLiteral("PARTY_TOTALS_MOVED"),   QStringLiteral("STOCK_PART_WRITTEN"),
+                                        QStringLiteral("STOCK_DOCUMENT_WRITTEN"), QStringLiteral("STOCK_PART_MOVED")};
+    return procedures.contains(procedure);
 }
 
 void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
