@@ -34,6 +34,7 @@ bool isPrivateTable(const QString& table)
                                     QStringLiteral("DOCUMENTS_OF_TRANSACTION"),
                                     QStringLiteral("STOCK_PARTS_OF_TRANSACTION"),
                                     QStringLiteral("STOCK_DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_LINES_OF_TRANSACTION"),
                                     QStringLiteral("STOCK_MOVES_OF_TRANSACTION"),
                                     QStringLiteral("VOUCHERS_POSTED_OF_TRANSACTION"),
                                     QStringLiteral("BOOK_LINES_OF_TRANSACTION"),
@@ -140,8 +141,10 @@ bool TdmMis::IsPrivateTable(const QString& table)
 bool TdmMis::IsPrivateProcedure(const QString& procedure)
 {
     static const QStringList procedures{QStringLiteral("GL_BALANCE_MOVE"),      QStringLiteral("PARTY_HISTORY_WRITTEN"),
-                                        QStringLiteral("PARTY_TOTALS_MOVED"),   QStringLiteral("STOCK_PART_WRITTEN"),
-                                        QStringLiteral("STOCK_DOCUMENT_WRITTEN"), QStringLiteral("STOCK_PART_MOVED")};
+                                        QStringLiteral("PARTY_TOTALS_MOVED"),   QStringLiteral("STOCK_LINE_WRITTEN"),
+                                        QStringLiteral("STOCK_DOCUMENT_TAKEN"), QStringLiteral("STOCK_DOCUMENT_STATE"),
+                                        QStringLiteral("STOCK_LINE_DELETED"),
+                                        QStringLiteral("STOCK_PART_MOVED")};
     return procedures.contains(procedure);
 }
 

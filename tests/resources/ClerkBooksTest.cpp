@@ -104,6 +104,19 @@ TEST(ClerkBooks, NoClerkMovesStockBooksMarksRatesOrCalendarWithoutTheirDocuments
         {"a store row made with stock",
          QStringLiteral("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND) VALUES (1, 99, 500)"),
          stock},
+        {"a posted adjustment of the part touched, then its on hand",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " UPDATE PART_ADJUSMENTS SET DESCRIPTION = DESCRIPTION;"
+                        " UPDATE PART_ADJUSMENT_ITEMS SET DESCRIPTION = DESCRIPTION;"
+                        " UPDATE STORE_PARTS SET ON_HAND = 1003 WHERE PART_ID = 1 AND STORE_ID = 1; END"),
+         stock},
+        {"an adjustment of his own for the part, its on hand, and the adjustment deleted",
+         QStringLiteral("EXECUTE BLOCK AS BEGIN"
+                        " INSERT INTO PART_ADJUSMENTS (ADJUSMENT_ID, STORE_ID, POSTED) VALUES (99001, 1, 0);"
+                        " INSERT INTO PART_ADJUSMENT_ITEMS (ADJUSMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (99001, 1, 1, 1000);"
+                        " UPDATE STORE_PARTS SET ON_HAND = 1003 WHERE PART_ID = 1 AND STORE_ID = 1;"
+                        " DELETE FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = 99001; END"),
+         stock},
         {"a cost layer", QStringLiteral("UPDATE INVENTORY_PART_COSTS SET QUANTITY = 1014 WHERE ENTRY_ID = 60"), stock},
         {"a cost layer made", QStringLiteral("INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
                                              " VALUES (9001, 18, 14, 1, 1000)"),
