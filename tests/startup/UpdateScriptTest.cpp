@@ -734,6 +734,8 @@ TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
 TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
 {
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        // The schema of that day: the scripts before the sections that
+        // followed it.
         buildFromSchemaScripts(connection, 430, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
         for (const char* sql : {
