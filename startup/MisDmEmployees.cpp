@@ -574,9 +574,9 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
         if (change.change() == EmployeeRowChange::Modified && needsActivation(steps))
             for (const char* column : {"USER_ID", "STATUS", "PASWRD_CHANGE_DUE"})
                 formerLogin.insert(QString::fromLatin1(column), change.before(column));
+        const qint64 applications = change.before("APPLIC_ACCESS").toLongLong() ^ change.after("APPLIC_ACCESS").toLongLong();
         const bool payReadingMoved = change.change() == EmployeeRowChange::Modified && after.hasLogin()
-            && (change.changed("SECURITY_LEVEL")
-                || ((change.before("APPLIC_ACCESS").toLongLong() ^ change.after("APPLIC_ACCESS").toLongLong()) & PayrollApplicationBit));
+            && (change.changed("SECURITY_LEVEL") || (applications & PayrollApplicationBit) != 0);
         work.pending.append({change.row(), employeeId, throughServer ? steps : QList<ServerUserStep>(), password, formerLogin,
                              payReadingMoved ? after.serverUser() : QString()});
     }
