@@ -547,7 +547,8 @@ public:
 
     // What the general-ledger report chooser sets for the account list's
     // figures (cdsAccountList): mode 1 journals (OpeningBalance), 2 trial
-    // balance (YtdBalance, Balance, YtdBudget, Budget), 0 none; the period
+    // balance (YtdBalance, Balance, YtdBudget, Budget and the balances as
+    // debits and credits, SetTrialBalanceColumns), 0 none; the period
     // and fiscal year; and its progress bar, stepped once a row.
     struct TAccountListReport {
         int Mode = 0;
@@ -556,6 +557,11 @@ public:
         std::function<void(int RecordCount)> Progress;
     };
     TAccountListReport AccountListReport;
+    // The trial balance's columns of the account list's current row: the
+    // period's movement (Balance; Debit above zero, Credit below, shown
+    // positive, the other side empty) and the balance to date (YtdBalance;
+    // YtdDebit, YtdCredit).
+    static void SetTrialBalanceColumns(ClientDataSet& List, Money Period, Money ToDate);
 
     bool CurFiscalYearIsUsed = false;
     bool SearchingInFiscalYears = false;

@@ -1,0 +1,100 @@
+// The figures of the ledger's reports as the sample company's manager
+// prints them, checked against the book, and the roads a new user walks to
+// the cheques, the customer payments, the stock movements and the account
+// totals.
+#include "tests/app/RoadLanguages.h"
+
+#include <QLocale>
+
+namespace {
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+using RoadLanguages::sampleNames;
+
+// An amount as the reports print it: grouped thousands, two decimals.
+QString printedAmount(const QString& amount)
+{
+    return QLocale(QLocale::English).toString(amount.toDouble(), 'f', 2);
+}
+
+// Whether a line of the printed text holds all the texts.
+bool onOneLine(const QString& printed, const QStringList& texts)
+{
+    for (const QString& line : printed.split(u'\n'))
+        if (std::all_of(texts.begin(), texts.end(), [&](const QString& text) { return line.contains(text); }))
+            return true;
+    return false;
+}
+
+// The end date of the period of the year the window showed (its
+// description as read), as the book keeps it, and the year's start.
+struct ChosenPeriod {
+    QString start; // FISCAL_YEAR_START
+    QString end;   // 'yyyy-mm-dd'
+};
+ChosenPeriod chosenPeriod(const Road& road, const QString& description)
+{
+    QString columns = QStringLiteral("FISCAL_YEAR_START");
+    for (int n = 1; n <= 12; ++n)
+        columns += QStringLiteral(", PERIOD%1_DESCRIPTION, PERIOD%1_END_DATE").arg(n);
+    for (const QStringList& year : road.bookRows(QStringLiteral("SELECT %1 FROM FISCAL_YEAR_PERIODS").arg(columns)))
+        for (int n = 0; n < 12; ++n)
+            if (year.value(1 + 2 * n) == description)
+                return {year[0], year.value(2 + 2 * n)};
+    return {};
+}
+
+// ---- The trial balance.
+
+class TrialBalanceRoad : public ::testing::TestWithParam<Language> {};
+
+// Work book, General Ledger, Reports, "General Trail Balance": the frame's
+// own up-to period printed into a PDF file. Every account with posted items
+// up to that period stands on a line with its number and its balance (the
+// sum of its items) as a debit or a credit; the totals line carries the
+// debits' and the credits' sums, equal on the sample's balanced book.
+TEST_P(TrialBalanceRoad, EveryAccountsBalanceAndTotalsThatAgree)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.openWorkBook();
+    road.click(QStringLiteral("General Ledger"));
+    road.click(QStringLiteral("&Reports"));
+    road.click(QStringLiteral("General Trail Balance"));
+    road.expect(QStringLiteral("Up to period"));
+    road.read(QStringLiteral("dbluToPeriod"));
+    road.shot(QStringLiteral("trial-balance-frame"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("trial.pdf"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const ChosenPeriod period = chosenPeriod(road, road.value(QStringLiteral("dbluToPeriod")));
+    ASSERT_FALSE(period.end.isEmpty()) << road.value(QStringLiteral("dbluToPeriod")).toStdString();
+    const QList<QStringList> balances = road.bookRows(
+        QStringLiteral("SELECT A.ACCOUNT_NAME, SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON"
+                       " V.VOUCHER_ID = I.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE V.POSTED = 1"
+                       " AND V.FISCAL_YEAR = %1 AND V.PERIOD <= '%2' GROUP BY A.ACCOUNT_NAME HAVING SUM(I.AMOUNT) <> 0")
+            .arg(period.start, period.end));
+    ASSERT_GT(balances.size(), 5) << Road::joined(balances);
+    const QString printed = Road::pdfText(pdf);
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("ميزان المراجعة") : QStringLiteral("Trial Balance")));
+    double debits = 0;
+    for (const QStringList& account : balances) {
+        const double balance = account[1].toDouble();
+        if (balance > 0)
+            debits += balance;
+        const QString amount = printedAmount(QString::number(std::abs(balance), 'f', 2));
+        EXPECT_TRUE(onOneLine(printed, {account[0], amount})) << account.join(u' ').toStdString() << "\n" << printed.toStdString();
+    }
+    // The totals line: the debits' sum twice, as the debit and as the credit total.
+    const QString total = printedAmount(QString::number(debits, 'f', 2));
+    const QString totals = road.arabic() ? QStringLiteral("المجاميع") : QStringLiteral("Totals");
+    const QStringList lines = printed.split(u'\n');
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return line.contains(totals) && line.count(total) == 2;
+    })) << total.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TrialBalanceRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+}
