@@ -5,6 +5,7 @@
 #include "tests/app/RoadLanguages.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace {
 using Language = Road::Language;
@@ -97,4 +98,48 @@ TEST_P(TrialBalanceRoad, EveryAccountsBalanceAndTotalsThatAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TrialBalanceRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- The income statement's net income.
+
+class NetIncomeRoad : public ::testing::TestWithParam<Language> {};
+
+// Statements, "Income statement", Print into a PDF file: the statement ends
+// with "NET INCOME", the to-period's and the year's revenue less expenses
+// (the sums of the posted items of classes 3 and 4, whole units), as the
+// book holds them.
+TEST_P(NetIncomeRoad, TheIncomeStatementEndsWithRevenueLessExpenses)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Statements"));
+    road.waitWindow(QStringLiteral("fmFinanReports"));
+    road.click(QStringLiteral("Income statement"));
+    road.read(QStringLiteral("dbluToPeriod"));
+    road.click(QStringLiteral("Print"));
+    const QString pdf = road.printIntoFile(QStringLiteral("income.pdf"), QStringLiteral("fmFinanReports"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const ChosenPeriod period = chosenPeriod(road, road.value(QStringLiteral("dbluToPeriod")));
+    ASSERT_FALSE(period.end.isEmpty()) << road.value(QStringLiteral("dbluToPeriod")).toStdString();
+    // Revenue less expenses: the items of classes 3 and 4 negated, rounded
+    // half to even as the statement rounds.
+    const auto netIncome = [&](const QString& periods) {
+        const QList<QStringList> sum = road.bookRows(
+            QStringLiteral("SELECT -SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
+                           " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID"
+                           " WHERE V.POSTED = 1 AND V.FISCAL_YEAR = %1 AND F.CLASS IN (3, 4) AND %2")
+                .arg(period.start, periods));
+        const QString amount = QString::number(std::nearbyint(sum.value(0).value(0).toDouble()), 'f', 0);
+        // A right-to-left line shows a minus after the digits.
+        return road.arabic() && amount.startsWith(u'-') ? amount.mid(1) + u'-' : amount;
+    };
+    const QString thisPeriod = netIncome(QStringLiteral("V.PERIOD = '%1'").arg(period.end));
+    const QString toDate = netIncome(QStringLiteral("V.PERIOD <= '%1'").arg(period.end));
+    const QString printed = Road::pdfText(pdf);
+    const QString title = road.arabic() ? QStringLiteral("صافي الدخل") : QStringLiteral("NET INCOME");
+    EXPECT_TRUE(onOneLine(printed, {title, thisPeriod, toDate}))
+        << thisPeriod.toStdString() << " " << toDate.toStdString() << "\n" << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NetIncomeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 }
