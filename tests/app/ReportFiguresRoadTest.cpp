@@ -3,6 +3,7 @@
 // the cheques, the customer payments, the stock movements and the account
 // totals.
 #include "tests/app/RoadLanguages.h"
+#include "tests/support/WorkbookCells.h"
 
 #include <QLocale>
 #include <cmath>
@@ -142,4 +143,66 @@ TEST_P(NetIncomeRoad, TheIncomeStatementEndsWithRevenueLessExpenses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NetIncomeRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- A report's figures saved as a workbook.
+
+class ReportExportRoad : public ::testing::TestWithParam<Language> {};
+
+// Report book, "ACCOUNTS", "Trial Balance", "Export to spreadsheet" into a
+// workbook: each account with a balance stands on a row of its own, its
+// number first and its balance to date (the sum of its items) as a number
+// in the debit or the credit column; the totals row's debit and credit
+// agree.
+TEST_P(ReportExportRoad, TheTrialBalancesFiguresAreSavedAsAWorkbook)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Report book"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    road.clickItemUnder(QStringLiteral("ACCOUNTS"), QStringLiteral("Trial Balance"));
+    road.expect(QStringLiteral("Up to period"));
+    road.read(QStringLiteral("dbluToPeriod"));
+    road.click(QStringLiteral("Export to spreadsheet"));
+    road.waitWindow(QStringLiteral("QFileDialog"));
+    const QString file = road.homeFile(QStringLiteral("trial.xlsx"));
+    road.fill(QStringLiteral("fileNameEdit"), file);
+    road.press(QStringLiteral("Return"));
+    road.expect(QStringLiteral("The report was saved as"));
+    road.shot(QStringLiteral("trial-balance-exported"));
+    road.click(QStringLiteral("OK"));
+    road.waitWindow(QStringLiteral("TfmMainReport"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    const ChosenPeriod period = chosenPeriod(road, road.value(QStringLiteral("dbluToPeriod")));
+    ASSERT_FALSE(period.end.isEmpty()) << road.value(QStringLiteral("dbluToPeriod")).toStdString();
+    const QList<QStringList> balances = road.bookRows(
+        QStringLiteral("SELECT A.ACCOUNT_NAME, SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON"
+                       " V.VOUCHER_ID = I.VOUCHER_ID JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE V.POSTED = 1"
+                       " AND V.FISCAL_YEAR = %1 AND V.PERIOD <= '%2' GROUP BY A.ACCOUNT_NAME HAVING SUM(I.AMOUNT) <> 0")
+            .arg(period.start, period.end));
+    ASSERT_GT(balances.size(), 5) << Road::joined(balances);
+    // The sheet's rows by their first cell; the year to date in columns E
+    // (debit) and F (credit).
+    const QHash<QString, QString> cells = WorkbookCells(file);
+    QHash<QString, int> rowOf;
+    for (auto cell = cells.cbegin(); cell != cells.cend(); ++cell)
+        if (cell.key().startsWith(u'A'))
+            rowOf.insert(cell.value(), cell.key().mid(1).toInt());
+    const auto figure = [&](int row, char column) { return cells.value(QLatin1Char(column) + QString::number(row)).toDouble(); };
+    double debits = 0;
+    for (const QStringList& account : balances) {
+        const double balance = account[1].toDouble();
+        ASSERT_TRUE(rowOf.contains(account[0])) << account[0].toStdString();
+        const int row = rowOf.value(account[0]);
+        if (balance > 0)
+            debits += balance;
+        EXPECT_NEAR(balance > 0 ? figure(row, 'E') : figure(row, 'F'), std::abs(balance), 0.005) << account[0].toStdString();
+    }
+    const int totals = rowOf.value(road.arabic() ? QStringLiteral("المجاميع") : QStringLiteral("Totals"));
+    ASSERT_GT(totals, 0);
+    EXPECT_NEAR(figure(totals, 'E'), debits, 0.005);
+    EXPECT_NEAR(figure(totals, 'F'), debits, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ReportExportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
 }

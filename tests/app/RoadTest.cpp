@@ -12,7 +12,6 @@
 #include <QDate>
 #include <algorithm>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -3474,41 +3473,6 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
                       : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Invoice Payment"), amount};
     for (const QString& text : texts)
         EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
-}
-
-// The journal vouchers' list of reports saved from the report book as a
-// workbook: the reports' names in its sheet, laid out right to left in
-// Arabic.
-TEST_P(ReportBookRoad, TheReportListIsSavedAsAWorkbook)
-{
-    Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Report book"));
-    road.waitWindow(QStringLiteral("TfmMainReport"));
-    road.clickItem(QStringLiteral("JOURNAL VOUCHER"));
-    road.expect(QStringLiteral("Trail Balance|الحسابات بأرصدتها وموازناتها للفترة وحتى تاريخه"));
-    road.click(QStringLiteral("Export to spreadsheet"));
-    road.waitWindow(QStringLiteral("QFileDialog"));
-    const QString file = road.homeFile(QStringLiteral("report-list.xlsx"));
-    road.fill(QStringLiteral("fileNameEdit"), file);
-    road.press(QStringLiteral("Return"));
-    road.expect(QStringLiteral("The list was saved as"));
-    road.shot(QStringLiteral("report-list-saved"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("TfmMainReport"));
-    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
-
-    const auto part = [&](const char* name) {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QLatin1StringView(name)});
-        unzip.waitForFinished();
-        return QString::fromUtf8(unzip.readAllStandardOutput());
-    };
-    const QString texts = part("xl/sharedStrings.xml");
-    for (const char* name : {"Journal Voutcher List", "ACCOUNT BALANCE", "Trail Balance"})
-        EXPECT_TRUE(texts.contains(QLatin1StringView(name))) << name << "\n" << texts.toStdString();
-    EXPECT_TRUE(texts.contains(road.arabic() ? QStringLiteral("التقرير") : QStringLiteral("Report")));
-    EXPECT_EQ(part("xl/worksheets/sheet1.xml").contains(QStringLiteral("rightToLeft=\"1\"")), road.arabic());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
