@@ -6,7 +6,6 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/PosSelectForm.h"
-#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
@@ -155,7 +154,6 @@ TfrBankTransDetail::TfrBankTransDetail(QWidget* owner)
             [this](int) { runFormAction([this] { DocumentFiscalYearChosen(Header()); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
-    dbluBanks->installEventFilter(this);
     FrameWi = 900;
     FrameHi = 520;
     FinishConstruction();
@@ -173,9 +171,6 @@ bool TfrBankTransDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
-    // A transfer goes out of a bank no credit card uses.
-    if (watched == dbluBanks && FocusEntersOrLeaves(watched, event))
-        event->type() == QEvent::FocusIn ? FilterBanksNotUsedByCards() : ClearBankListFilter();
     return TDocumentFrame::eventFilter(watched, event);
 }
 

@@ -6,7 +6,6 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/PosSelectForm.h"
-#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
@@ -123,7 +122,6 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
-    dblubank->installEventFilter(this);
     m_hooks = std::make_unique<Hooks>(Items());
     FinishConstruction();
 }
@@ -139,8 +137,6 @@ bool TfrCheckDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
-    if (watched == dblubank && FocusEntersOrLeaves(watched, event))
-        event->type() == QEvent::FocusIn ? FilterBanksNotUsedByCards() : ClearBankListFilter();
     return TDocumentFrame::eventFilter(watched, event);
 }
 

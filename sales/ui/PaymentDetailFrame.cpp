@@ -1,6 +1,7 @@
 #include "sales/ui/PaymentDetailFrame.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/GenGridForm.h"
 #include "foundation/ui/PosSelectForm.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/DocumentImport.h"
@@ -233,11 +234,20 @@ void TfrPaymentDetail::dbluFiscalYearClick()
 
 void TfrPaymentDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceCustomers();
-    if (list.isEmpty())
+    ClientDataSet invoices;
+    FillOutstandingInvoices(invoices);
+    if (invoices.isEmpty()) {
         tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+        return;
+    }
+    // A list window of the screen's size at most, however many invoices owe.
+    TfmGenGrid list(this);
+    list.setObjectName(QStringLiteral("fmOutstandingInvoices"));
+    list.setWindowTitle(captionText(QStringLiteral("Outstanding")));
+    list.DBGrid1->setReadOnly(true);
+    list.DataSource1->setDataSet(&invoices);
+    list.resize(720, 420);
+    list.exec();
 }
 
 bool TfrPaymentDetail::HeaderCompleteForItems()

@@ -649,9 +649,9 @@ TEST_F(Checks, ABankWithoutLedgerAccountIsRefused)
 // grid, a double click in its Invoice column opens the picker, Enter takes
 // the invoice with what it owes, Update saves the check with its number
 // and pays the invoice, Post writes the voucher.
-// The bank box of a check entered lists the banks no credit card uses
-// (bank 3 serves a card); left, every bank again.
-TEST_F(Checks, EnteringTheBankBoxLeavesOutTheBanksOfCards)
+// The bank box of a check entered keeps every bank, the bank a card
+// service pays into (bank 3) too: a cheque may go out of it.
+TEST_F(Checks, EnteringTheBankBoxKeepsTheBanksOfCards)
 {
     exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (7, 'Visa', 0, 3, 2.5)");
     book.report().UpdateBankLookup();
@@ -667,9 +667,8 @@ TEST_F(Checks, EnteringTheBankBoxLeavesOutTheBanksOfCards)
     bank.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(bank.hasFocus());
-    ASSERT_EQ(bank.count(), 2);
-    for (int i = 0; i < bank.count(); ++i)
-        EXPECT_FALSE(bank.itemText(i).contains(QStringLiteral("Unbooked"))) << bank.itemText(i).toStdString();
+    EXPECT_EQ(bank.count(), all);
+    EXPECT_GE(bank.findText(QStringLiteral("Unbooked"), Qt::MatchContains), 0);
     frame.dbluVendor->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(bank.count(), all);
