@@ -335,6 +335,7 @@ void FillOutstandingInvoices(ClientDataSet& Rows)
         const QString title = QString::fromLatin1(column.title);
         Rows.fieldByName(QString::fromLatin1(column.name)).setDisplayLabel(ArabicMode ? TranslateCaption(title) : title);
     }
+    Rows.fieldByName(QStringLiteral("OWED")).setDisplayFormat(QStringLiteral("#,##0.00"));
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT I.INVOICE_ID, I.CUSTOMER_ID, C.NAME, I.ENTRY_DATE, %1"
                                                  " FROM CUST_INVOICES I LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = I.CUSTOMER_ID"
                                                  " WHERE I.BRANCH_ID = :BRANCH AND %1 > 0.09 ORDER BY C.NAME, I.INVOICE_ID")
