@@ -310,8 +310,9 @@ private:
     {
         if (value.isNull())
             return std::nullopt;
+        // The double nearest the decimal amount, as a spreadsheet reads it.
         if (value.metaType() == QMetaType::fromType<Money>())
-            return value.value<Money>().toDouble();
+            return value.value<Money>().toString(Money::Decimals).toDouble();
         switch (value.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::LongLong:

@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -145,7 +146,8 @@ void TfmDocMainRep::ExportReport()
     }
     QString file = Dialogs::instance().saveFileName(
         ::tr("Export to spreadsheet"),
-        ApplicData::ReportsFolder() + fileNameOf(ActiveNode ? ActiveNode->text(0) : QString()) + QStringLiteral(".xlsx"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/'
+            + fileNameOf(ActiveNode ? ActiveNode->text(0) : QString()) + QStringLiteral(".xlsx"),
         ::tr("Workbooks") + QStringLiteral(" (*.xlsx)"));
     if (file.isEmpty())
         return;
