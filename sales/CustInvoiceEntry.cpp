@@ -313,39 +313,6 @@ QString OutstandingSaleOrderCustomers()
     return customerListText(query, QStringLiteral(" ID      NAME "));
 }
 
-void FillOutstandingInvoices(ClientDataSet& Rows)
-{
-    Rows.close();
-    Rows.fieldDefs().clear();
-    const struct {
-        const char* name;
-        FieldType type;
-        int size;
-        const char* title;
-    } columns[] = {{"INVOICE_ID", FieldType::LargeInt, 0, "Invoice"},
-                   {"CUSTOMER_ID", FieldType::Integer, 0, "Customer"},
-                   {"NAME", FieldType::String, 200, "Name"},
-                   {"ENTRY_DATE", FieldType::Date, 0, "Date"},
-                   {"OWED", FieldType::Money, 0, "Owing"}};
-    for (const auto& column : columns)
-        Rows.fieldDefs().add(QString::fromLatin1(column.name), column.type, column.size);
-    Rows.createDataSet();
-    Rows.setLogChanges(false);
-    for (const auto& column : columns) {
-        const QString title = QString::fromLatin1(column.title);
-        Rows.fieldByName(QString::fromLatin1(column.name)).setDisplayLabel(ArabicMode ? TranslateCaption(title) : title);
-    }
-    Rows.fieldByName(QStringLiteral("OWED")).setDisplayFormat(QStringLiteral("#,##0.00"));
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT I.INVOICE_ID, I.CUSTOMER_ID, C.NAME, I.ENTRY_DATE, %1"
-                                                 " FROM CUST_INVOICES I LEFT JOIN CUSTOMERS C ON C.CUSTOMER_ID = I.CUSTOMER_ID"
-                                                 " WHERE I.BRANCH_ID = :BRANCH AND %1 > 0.09 ORDER BY C.NAME, I.INVOICE_ID")
-                                      .arg(OwedAmount::CustomerInvoiceSql(QStringLiteral("I"))));
-    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
-    for (query.open(); !query.eof(); query.next())
-        Rows.appendRecord({query.value(0), query.value(1), query.value(2), query.value(3), query.value(4)});
-    Rows.first();
-}
-
 void DocumentFiscalYearChosen(ClientDataSet& Document)
 {
     ClientDataSet& years = *dmMain->cdsFiscalYears;

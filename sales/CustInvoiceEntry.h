@@ -86,11 +86,6 @@ void DeleteCustInvItems();
 // " ID      NAME ", a line break, then per order the customer's key, four
 // blanks and name, one a line; empty when there are none.
 QString OutstandingSaleOrderCustomers();
-// The branch's invoices that still owe more than 0.09 (the one owed
-// formula) into Rows, made afresh: INVOICE_ID, CUSTOMER_ID, NAME (the
-// customer's), ENTRY_DATE and OWED, by the customer's name and the
-// invoice, the columns titled in the user's language.
-void FillOutstandingInvoices(ClientDataSet& Rows);
 
 // The invoice's fiscal year chosen: dmMain->cdsFiscalYears moved to it and
 // PERIOD cleared, when it is not that list's current year already.

@@ -20,6 +20,7 @@
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -225,11 +226,7 @@ void TfrBankTransDetail::dbluCardsClick()
 
 void TfrBankTransDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceVendors();
-    if (list.isEmpty())
-        tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Vendors);
 }
 
 // The lines need a bank or a card.

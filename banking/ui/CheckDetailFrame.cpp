@@ -20,6 +20,7 @@
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -197,11 +198,7 @@ void TfrCheckDetail::dbluFiscalYearClick()
 
 void TfrCheckDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceVendors();
-    if (list.isEmpty())
-        tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Vendors);
 }
 
 // The lines need the cheque number; once per frame the user is reminded

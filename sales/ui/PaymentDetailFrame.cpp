@@ -1,7 +1,6 @@
 #include "sales/ui/PaymentDetailFrame.h"
 
 #include "foundation/Translate.h"
-#include "foundation/ui/GenGridForm.h"
 #include "foundation/ui/PosSelectForm.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "ledger/DocumentImport.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/CustomerPaymentPosting.h"
 #include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDm.h"
@@ -234,20 +234,7 @@ void TfrPaymentDetail::dbluFiscalYearClick()
 
 void TfrPaymentDetail::BitBtn3Click()
 {
-    ClientDataSet invoices;
-    FillOutstandingInvoices(invoices);
-    if (invoices.isEmpty()) {
-        tell("There are no more outstanding purchase orders");
-        return;
-    }
-    // A list window of the screen's size at most, however many invoices owe.
-    TfmGenGrid list(this);
-    list.setObjectName(QStringLiteral("fmOutstandingInvoices"));
-    list.setWindowTitle(captionText(QStringLiteral("Outstanding")));
-    list.DBGrid1->setReadOnly(true);
-    list.DataSource1->setDataSet(&invoices);
-    list.resize(720, 420);
-    list.exec();
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Customers);
 }
 
 bool TfrPaymentDetail::HeaderCompleteForItems()

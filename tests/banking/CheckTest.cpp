@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QHash>
@@ -672,6 +673,31 @@ TEST_F(Checks, EnteringTheBankBoxKeepsTheBanksOfCards)
     frame.dbluVendor->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(bank.count(), all);
+    checks().cancel();
+}
+
+// "Outstanding" of a check lists the branch's vendor invoices that still
+// owe, each with its vendor and what it owes, in a list window; an invoice
+// paid in full is left out and nothing is asked.
+TEST_F(Checks, OutstandingListsTheVendorInvoicesThatStillOweInAWindow)
+{
+    postedInvoice(661, 1, {{Inventory, "100"}});
+    postedInvoice(662, 1, {{Inventory, "40"}});
+    exec("UPDATE VENDOR_INVOICES SET PAYMENT = AMOUNT WHERE INVOICE_ID = 662");
+    checks().insert();
+    TfrCheckDetail frame(nullptr);
+    ScopedDialogScript nothingAsked;
+    QStringList shown;
+    whenModal<QDialog>([&](QDialog& list) {
+        ClientDataSet& rows = *list.findChild<DBGrid*>(QStringLiteral("DBGrid1"))->dataSource()->dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            shown << rows.fieldByName(QStringLiteral("INVOICE_ID")).asString() + u' '
+                         + rows.fieldByName(QStringLiteral("OWED")).asMoney().toString(2);
+        list.accept();
+    });
+    frame.BitBtn3->click();
+    nothingAsked->verifyFinished();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("661 100.00")});
     checks().cancel();
 }
 

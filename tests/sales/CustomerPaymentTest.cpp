@@ -11,6 +11,7 @@
 #include "platform/db/DbConnection.h"
 #include "foundation/ui/GenGridForm.h"
 #include "sales/CustInvoiceEntry.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/CustomerPaymentSave.h"
 #include "foundation/ui/PosSelectForm.h"
 #include "platform/ui/DBGrid.h"
@@ -390,7 +391,7 @@ TEST_F(CustomerPayments, TheOutstandingInvoicesAreListedWithWhatTheyOwe)
     book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 505"));
     book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET BRANCH_ID = 2 WHERE INVOICE_ID = 506"));
     ClientDataSet rows;
-    FillOutstandingInvoices(rows);
+    FillOutstandingInvoices(rows, TOutstandingParty::Customers);
     QStringList listed;
     for (rows.first(); !rows.eof(); rows.next())
         listed << QStringLiteral("%1 %2 %3").arg(rows.fieldByName(QStringLiteral("INVOICE_ID")).asString(),
