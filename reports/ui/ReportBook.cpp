@@ -144,10 +144,13 @@ void TfmDocMainRep::ExportReport()
         ShowTranslatedMessage(QStringLiteral("Choose a report with a Print button first"));
         return;
     }
+    // The user's documents, or his home without such a folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     QString file = Dialogs::instance().saveFileName(
         ::tr("Export to spreadsheet"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/'
-            + fileNameOf(ActiveNode ? ActiveNode->text(0) : QString()) + QStringLiteral(".xlsx"),
+        folder + u'/' + fileNameOf(ActiveNode ? ActiveNode->text(0) : QString()) + QStringLiteral(".xlsx"),
         ::tr("Workbooks") + QStringLiteral(" (*.xlsx)"));
     if (file.isEmpty())
         return;
