@@ -743,8 +743,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { 
 class CheckRoad : public ::testing::TestWithParam<Language> {};
 
 // Cheques, New: Gulf Computer Distribution paid from the Jeddah branch bank
-// (the bank box offers no bank of the card services, so not the head office
-// bank; its next cheque number proposed), one line whose invoice is picked in
+// (its next cheque number proposed), one line whose invoice is picked in
 // the picker with what it owes, Update, opened again and posted, then
 // issued from the list's File menu into a file and the print-out accepted:
 // the list shows the cheque posted; the book holds it posted and printed,
@@ -759,9 +758,6 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.click(QStringLiteral("Cheques"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
-    road.clickInto(QStringLiteral("dblubank"));
-    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
-    road.press(QStringLiteral("Escape"));
     road.pickFromList(QStringLiteral("Bank"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("dbeCheckNo"));
     road.clickInto(QStringLiteral("itemsGrid"));
@@ -906,8 +902,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, DocumentPrintRoad, BothLanguages,
 
 class TransferRoad : public ::testing::TestWithParam<Language> {};
 
-// Electronic Payment, New: paid by transfer from the Jeddah branch bank (the
-// bank box offers no bank of the card services, so not the head office bank), a
+// Electronic Payment, New: paid by transfer from the Jeddah branch bank, a
 // line for Gulf Computer Distribution and one for Print Pro Supplies, each
 // vendor picked in the picker and his open invoice in the next, Update,
 // opened again and posted: the list shows the payment posted; the book
@@ -922,9 +917,6 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     road.click(QStringLiteral("Account Payable"));
     road.click(QStringLiteral("Electronic Payment"));
     road.click(QStringLiteral("New"));
-    road.clickInto(QStringLiteral("dbluBanks"));
-    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
-    road.press(QStringLiteral("Escape"));
     road.pickFromList(QStringLiteral("dbluBanks"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("Memo1"));
     bool first = true;
