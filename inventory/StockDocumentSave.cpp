@@ -11,6 +11,7 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
+#include <QMap>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -64,9 +65,12 @@ struct TStockDocumentSave::Private {
         if (!column.reserves) {
             if (line.quantity.isZero())
                 return;
-            dmMain->AddStorePartOnHand(line.part, store, line.quantity.multipliedBy(s));
-            if (column.holds && s < 0)
-                lowered.insert({store, line.part});
+            const std::optional<Money> onHand = dmMain->AddStorePartOnHand(line.part, store, line.quantity.multipliedBy(s));
+            if (column.holds && onHand) {
+                THeld& held = holding[{store, line.part}];
+                held.onHand = *onHand;
+                held.lowered = held.lowered || s < 0;
+            }
             return;
         }
         const Money reserved = line.quantity - line.delivered;
@@ -92,13 +96,13 @@ struct TStockDocumentSave::Private {
     }
 
     // Refuses the save when a store that must hold what leaves it was left
-    // with less than nothing of a part.
+    // with less than nothing of a part the save took out of it.
     void checkHeld() const
     {
-        for (const auto& [store, part] : lowered) {
-            Money onHand, onOrder, allocated, backOrdered;
-            dmMain->GetStorePartQuantities(store, part, onHand, onOrder, allocated, backOrdered);
-            if (onHand >= Money())
+        for (auto it = holding.cbegin(); it != holding.cend(); ++it) {
+            const auto [store, part] = it.key();
+            const Money onHand = it.value().onHand;
+            if (!it.value().lowered || onHand >= Money())
                 continue;
             Money taken;
             for (const TLine& line : asTheyStand)
@@ -121,9 +125,14 @@ struct TStockDocumentSave::Private {
     QList<int> oldStore;
     QList<int> newStore;
     QList<TLine> asTheyStand;
-    // The stores that must hold what leaves them and the parts this save
-    // took out of them.
-    QSet<std::pair<int, qint64>> lowered;
+    // Of a store that must hold what leaves it and a part the save moved
+    // there: the quantity on hand the last move wrote, and whether the save
+    // took any out.
+    struct THeld {
+        Money onHand;
+        bool lowered = false;
+    };
+    QMap<std::pair<int, qint64>, THeld> holding;
 };
 
 TStockDocumentSave::TStockDocumentSave(ClientDataSet& Header, ClientDataSet& Items, QList<TStoreColumn> Stores)

@@ -389,8 +389,9 @@ public:
 
     // ON_HAND - Quantity (a negative quantity gives back).
     void DeductStorePartOnHand(int Store, Money Quantity, qint64 Part);
-    // ON_HAND + Quantity.
-    void AddStorePartOnHand(qint64 Part, int Store, Money Quantity);
+    // ON_HAND + Quantity; the quantity on hand written, none when nothing
+    // changed.
+    std::optional<Money> AddStorePartOnHand(qint64 Part, int Store, Money Quantity);
     void AddStorePartAllocated(int Store, Money Quantity, qint64 Part);
     void AddStorePartOnOrder(int Store, Money Quantity, qint64 Part);
     // BACK_ORDERED + Quantity, never below 0.
@@ -785,7 +786,8 @@ private:
     // Store quantities (MainDmStoreParts.cpp).
     struct TStoreCounters;
     std::shared_ptr<TStoreCounters> m_storeCounters;
-    void ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct);
+    // The quantity written, none when the part or quantity changes nothing.
+    std::optional<Money> ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct);
     // Account totals (MainDmTotals.cpp): the year-to-date figure of the
     // row on which cdsGlAccTotalsByYear stands, balances or budgets.
     Money RowTotals(int PeriodNo, bool Budget, Money& PeriodFigure);
