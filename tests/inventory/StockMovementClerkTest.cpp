@@ -107,7 +107,9 @@ TEST(StockMovementClerk, TheBookRefusesTakingMoreThanTheSendingStoreHolds)
     own.execute(block("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 3 WHERE PART_ID = 10 AND STORE_ID = 1;"
                       " INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (700, 1, 10, 3);"
                       " INSERT INTO STOCK_MOVEMENT_ITEMS (MOVEMENT_ID, ITEM_NO, PART_ID, QUANTITY) VALUES (700, 2, 12, 9);"));
-    admin.execute(QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = -1 WHERE PART_ID = 10 AND STORE_ID = 2"));
+    // (The administrator on a connection of his own: the book's is the
+    // clerk's now.)
+    book.fixture.db().connect()->execute(QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = -1 WHERE PART_ID = 10 AND STORE_ID = 2"));
     own.execute(QStringLiteral("UPDATE STOCK_MOVEMENT_ITEMS SET COST = 4 WHERE MOVEMENT_ID = 701"));
     own.execute(QStringLiteral("DELETE FROM STOCK_MOVEMENT_ITEMS WHERE MOVEMENT_ID = 701"));
     EXPECT_EQ(bookState(book).toStdString(), "10@1:0.0000,10@2:-1.0000|700/1:10x3.0000,700/2:12x9.0000|700:1,701:2");

@@ -694,10 +694,10 @@ TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
 // stay as they are.
 TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
 {
-    // A book stamped 13080 holds the schema scripts of its day: those below
-    // the stock movements' holding rule.
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
-        buildFromSchemaScripts(connection, 480, QString());
+        // The schema of that day: the scripts before the sections that
+        // followed it.
+        buildFromSchemaScripts(connection, 450, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
         for (const char* sql : {
                  "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Cash at bank', 1, 2)",
