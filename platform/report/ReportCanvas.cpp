@@ -21,6 +21,12 @@ ReportCanvas::ReportCanvas(ReportDocument& document, double marginLeft, double m
     m_y = m_marginTop + ascent();
 }
 
+void ReportCanvas::setRightToLeft(bool rightToLeft)
+{
+    m_rightToLeft = rightToLeft;
+    m_document.rightToLeft = rightToLeft;
+}
+
 double ReportCanvas::pageWidth() const { return m_document.pageSize.width(); }
 double ReportCanvas::pageHeight() const { return m_document.pageSize.height(); }
 int ReportCanvas::pageNumber() const { return m_document.pageCount(); }
