@@ -125,6 +125,40 @@ TEST_P(SampleLanguageRoad, TheUtilitiesAndApplicationsShowTheBookInTheInterfaceL
                        {"Applications > Payroll > Pay Periods", "fmPayrollChecks"}});
 }
 
+// The work book's lists, each opened on its first record and back: every
+// list and record frame shows the book in the interface language.
+TEST_P(SampleLanguageRoad, TheWorkBooksRecordsShowTheBookInTheInterfaceLanguage)
+{
+    Road road(GetParam());
+    road.answerAlways(QStringLiteral("Changes are not saved, Save changes?"), QStringLiteral("No"));
+    road.startAsSampleManager();
+    road.openWorkBook();
+    const struct {
+        const char* module;
+        const char* entry;
+    } lists[] = {{"General Ledger", "Journal vouchers"},     {"General", "Stores"},
+                 {"Account Receivable", "Ccustomers"},       {"Account Receivable", "Invoices"},
+                 {"Account Receivable", "Credit note"},      {"Account Receivable", "Payments"},
+                 {"Sales", "Sale Orders"},                   {"Sales", "Order shipments"},
+                 {"Account Payable", "Vendors"},             {"Account Payable", "Invoices"},
+                 {"Purchasing", "Purchase orders"},          {"Purchasing", "Receipts"},
+                 {"Purchasing", "Vend Purchase Return"},     {"Inventory", "Inventory items"},
+                 {"Inventory", "Stock Movements"},           {"Inventory", "Stock Adjusments"},
+                 {"General", "Shipers"},                     {"General", "Banks"},
+                 {"Account Payable", "Cheques"},             {"Account Payable", "Electronic Payment"},
+                 {"General", "Credit cards"},                {"General", "Assets"}};
+    for (const auto& list : lists) {
+        road.click(QString::fromLatin1(list.module));
+        road.click(QString::fromLatin1(list.entry));
+        road.readLatin(QStringLiteral("fmMainAcc"));
+        road.click(QStringLiteral("Edit"));
+        road.readLatin(QStringLiteral("fmMainAcc"));
+        road.click(QStringLiteral("btnBack"));
+    }
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+    EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
+}
+
 // Setup > Preferences > Account Rec.: the defaults of a new customer that
 // nobody set are the program's own, in the interface language; then the
 // work book's new customer takes them, and Update keeps them with the
