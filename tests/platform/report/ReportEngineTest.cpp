@@ -459,6 +459,31 @@ TEST_F(ReportEngineTest, TheCanvasPlacesTextsInInches)
     EXPECT_TRUE(mirrored.rightToLeft);
 }
 
+// In a right-to-left report a text without a right-to-left letter reads
+// left to right, in its mirrored place: a phone number keeps its plus sign
+// before its figures and an amount its minus ("966114402001+" and
+// "1,500.00-" before); a text with an Arabic word stays right to left.
+TEST_F(ReportEngineTest, ARightToLeftReportKeepsFiguresAndLatinNamesLeftToRight)
+{
+    ReportDocument document;
+    ReportCanvas canvas(document, 0.5, 0.5, 0.5, 0.5);
+    canvas.setRightToLeft(true);
+    const struct {
+        const char* text;
+        bool rightToLeft;
+    } cases[] = {{"+966114402001", false}, {"-1,500.00", false}, {"ABC Trading", false}, {"(12)", false},
+                 {"نص", true}, {"شركة ABC", true}, {"+966 هاتف", true}};
+    for (const auto& c : cases)
+        canvas.printLeft(QString::fromUtf8(c.text), 1.0);
+    const auto& items = document.pages[0].items;
+    ASSERT_EQ(items.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& text = std::get<ReportText>(items[i]);
+        EXPECT_EQ(text.rightToLeft, cases[i].rightToLeft) << cases[i].text;
+        EXPECT_NEAR(text.rect.right(), document.pageSize.width() - 1.0, 1e-9) << cases[i].text;
+    }
+}
+
 // A text printed again in another font is measured in that font: a
 // right-aligned figure in a plain line and in a bold total line ends at
 // the same edge in each.
