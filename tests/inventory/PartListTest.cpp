@@ -336,8 +336,9 @@ TEST_F(PartListTest, DepartmentsAndDivisionsAreSetInBulk)
 }
 
 // The cost drawings: the drawings of the part chosen, oldest first, and the
-// document each drawing costed (a shipment, else a customer invoice); the
-// remaining layers of a part leave out the emptied ones.
+// document each drawing costed (a shipment, else material drawn for a job,
+// else a customer invoice); the remaining layers of a part leave out the
+// emptied ones.
 TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
 {
     book.addPart(7, QStringLiteral("Steel bolt"));
@@ -350,6 +351,7 @@ TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
                         " VALUES (900, 1, CURRENT_DATE, %1, 1, 55)")
              .arg(book.yearStart()));
     book.addCustomerInvoice(800, 1, QDate::currentDate(), {{QStringLiteral("COST_ID"), 56}});
+    exec("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, POSTED, COST_ID) VALUES (700, 'Bolts for the frame', 1, 57)");
     createModules();
     ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 7));
     TfmInventDrawings drawings;
@@ -361,8 +363,12 @@ TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
     EXPECT_EQ(entries, (QList<qint64>{55, 56}));
     EXPECT_EQ(TfmInventDrawings::DrawnBy(55), QStringLiteral("SHIPMENT ID: 900"));
     EXPECT_EQ(TfmInventDrawings::DrawnBy(56), QStringLiteral("INVOICE ID: 800"));
-    EXPECT_EQ(TfmInventDrawings::DrawnBy(57), QString());
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(57), QStringLiteral("DIRECT MATERIAL ID: 700"));
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(58), QString());
+    drawings.PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(drawings.btnDrawnBy->isEnabled());
     drawings.PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(drawings.btnDrawnBy->isEnabled());
     byPart.first();
     drawings.btnDrawnByClick();
     EXPECT_EQ(drawings.edDrawnBy->text(), QStringLiteral("SHIPMENT ID: 900"));
