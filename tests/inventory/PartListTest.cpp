@@ -213,11 +213,14 @@ TEST_F(PartListTest, AMakersBarCodeFileMakesParts)
     ASSERT_EQ(dialog.cbMakers->count(), 1);
     dialog.btnLoadClick();
     EXPECT_EQ(dialog.Info().recordCount(), 3);
-    dialog.cbFilterField->setCurrentText(QStringLiteral("brand"));
+    dialog.cbFilterField->setCurrentIndex(dialog.cbFilterField->findData(QStringLiteral("brand")));
+    EXPECT_EQ(dialog.cbFilterField->currentText(), QStringLiteral("Brand"));
     dialog.edFilterValue->setText(QStringLiteral("Leaf"));
     dialog.ApplyFilter();
     EXPECT_EQ(dialog.Info().recordCount(), 2);
+    dialogs->expect({DialogKind::Information, QStringLiteral("Parts added: 2")});
     dialog.btnAddAllClick();
+    dialogs->verifyFinished();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toInt(), 2);
     const auto column = [this](const char* barCode, const char* name) {
         return value(QStringLiteral("SELECT %1 FROM PARTS WHERE PART_BAR_CODE = '%2'")
