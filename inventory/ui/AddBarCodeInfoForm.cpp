@@ -71,6 +71,10 @@ TfmAddBarCodeInfo::TfmAddBarCodeInfo(QWidget* parent)
         {btnAddAll, &TfmAddBarCodeInfo::btnAddAllClick}};
     for (const auto& [b, handler] : clicks)
         connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
+    // Enter in the filter's value applies the filter: no button of the
+    // window takes it (loading the file again would drop the filter).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edFilterValue, &QLineEdit::editingFinished, this, [this] { runFormAction([this] { ApplyFilter(); }); });
     connect(cbFilterField, &QComboBox::activated, this, [this] { runFormAction([this] { ApplyFilter(); }); });

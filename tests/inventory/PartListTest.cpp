@@ -174,8 +174,9 @@ TEST_F(PartListTest, SetPartMakerDerivesMakerNumbersAndPartFields)
 
 // A maker's file made parts: the unit letters of the net weight, a weight
 // of 1 for a packaged quantity that is not a number, the specification
-// from maker, brand and colour; the dialog's filter keeps the rows of one
-// brand and "Add all records" makes and saves only those.
+// from maker, brand and colour; the dialog's filter (a field by its title,
+// a value typed and Enter) keeps the rows of one brand and "Add all
+// records" makes and saves only those.
 TEST_F(PartListTest, AMakersBarCodeFileMakesParts)
 {
     const struct {
@@ -215,8 +216,11 @@ TEST_F(PartListTest, AMakersBarCodeFileMakesParts)
     EXPECT_EQ(dialog.Info().recordCount(), 3);
     dialog.cbFilterField->setCurrentIndex(dialog.cbFilterField->findData(QStringLiteral("brand")));
     EXPECT_EQ(dialog.cbFilterField->currentText(), QStringLiteral("Brand"));
-    dialog.edFilterValue->setText(QStringLiteral("Leaf"));
-    dialog.ApplyFilter();
+    dialog.show();
+    QApplication::processEvents();
+    dialog.edFilterValue->setFocus();
+    QTest::keyClicks(dialog.edFilterValue, QStringLiteral("Leaf"));
+    QTest::keyClick(dialog.edFilterValue, Qt::Key_Return);
     EXPECT_EQ(dialog.Info().recordCount(), 2);
     dialogs->expect({DialogKind::Information, QStringLiteral("Parts added: 2")});
     dialog.btnAddAllClick();
