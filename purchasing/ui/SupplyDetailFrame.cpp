@@ -431,7 +431,7 @@ void TfrSupplyDetail::itemsGridDblClick()
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;
-    search.Tag = QString::fromLatin1(metaObject()->className());
+    search.Tag = QStringLiteral("TfrInvPartDetail");
     const int result = search.Select(VendorId());
     search.Tag.clear();
     if (result != 1)

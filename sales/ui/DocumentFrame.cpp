@@ -556,7 +556,8 @@ void TDocumentFrame::SearchPartForItem()
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;
-    search.Tag = PartFrameClass();
+    // The part record offered by the search's "New part".
+    search.Tag = QStringLiteral("TfrInvPartDetail");
     const int result = search.Select(0);
     search.Tag.clear();
     if (result != 1)

@@ -169,11 +169,10 @@ protected:
     // fiscal year only.
     void PeriodBoxEnter();
     void PeriodBoxExit();
-    // The part detail frame class the part search offers; empty: none.
-    virtual QString PartFrameClass() const { return {}; }
     // A double click on the items grid: on the part, the part search.
     virtual void itemsGridDblClick();
-    // The part search; the chosen part goes into the current item.
+    // The part search (offering "New part"); the chosen part goes into the
+    // current item.
     void SearchPartForItem();
 
     void showEvent(QShowEvent* event) override;

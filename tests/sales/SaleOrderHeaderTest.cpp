@@ -8,6 +8,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "inventory/ui/PartCostDetailForm.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -22,8 +23,10 @@
 #include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/sales/TestMailPeer.h"
 #include "tests/support/TestEnvironment.h"
@@ -293,6 +296,29 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
     EXPECT_EQ(frame.pnlMain->height(), 325);
     frame.BitBtn2Click();
     EXPECT_EQ(frame.pnlMain->height(), 165);
+}
+
+// A double click on a line's part opens the part search offering "New
+// part" for a part not entered yet.
+TEST_F(SaleOrderHeader, ThePartSearchOffersANewPart)
+{
+    const FrameClass partRecord{"TfrInvPartDetail", [](QWidget* owner, WId) { return new QWidget(owner); },
+                                [](const QWidget*) { return false; }};
+    FrameRegistry::Register(partRecord);
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail")); });
+    addOrder(931, 5, 0, "Cables");
+    select(931);
+    TfrSaleOrderDetail frame;
+    bool offered = false;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = !search.btnNewPart->isHidden();
+        search.reject();
+    });
+    GridColumns& columns = frame.itemsGrid->columns();
+    ASSERT_NE(columns.find(QStringLiteral("PART_ID")), nullptr);
+    frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("PART_ID"))));
+    frame.itemsGrid->onDblClick(*frame.itemsGrid);
+    EXPECT_TRUE(offered);
 }
 
 // The items grid shows the columns of the order's state, titled in the
