@@ -20,40 +20,15 @@ bool shownIn(const QList<QStringList>& rows, const QString& text)
     return false;
 }
 
-// The work book of the new company opened as its first user meets it. The
-// company carries the currency the wizard made: the Missing page does not
-// ask for it. The work book asks about the settings a new company lacks:
-// the price factor is listed, each product part account is asked once and
-// left to each part, and the company-wide accounts open on what is missing
-// without asking again; the inventory cost method is set to average cost
-// and updated, the warning about the accounts still missing is seen. The
-// company's currency is examined next: its write-off account, which no
-// category of a new company serves, is asked once and left, as the work
-// involves no write-off; the work book opens.
+// The work book of the new company opened as its first user meets it: the
+// wizard set every account the work book looks for (the company's, its
+// currency's) and the inventory's cost method, so it opens at once, with no
+// question, warning or Missing page on the way.
 void openTheNewWorkBook(Road& road)
 {
-    road.answerAlways(QStringLiteral("Edit company info because PRICE_FACTOR is missing"), QStringLiteral("Yes"));
     road.click(QStringLiteral("Work book"));
-    for (const char* account : {"The company Product Part Inventory Account is missing",
-                                "The company Product Part Cost of Sale Account is missing",
-                                "The company Product Part Sale Account is missing"}) {
-        road.expect(QString::fromLatin1(account));
-        road.click(QStringLiteral("Yes"));
-    }
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.expectNo(QStringLiteral("If not set, you have to enter this account for each vendor part manually, Continue?"));
-    road.click(QStringLiteral("Missing"));
-    road.read(QStringLiteral("memoMissing"));
-    road.shot(QStringLiteral("empty-company-missing-settings"));
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Average cost"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("Some of the required accounts are missing."));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Currency Write Off Account is missing"));
-    road.expect(QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
-    road.click(QStringLiteral("Yes"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
+    road.expectNo(QStringLiteral("Missing"));
 }
 
 // The first customer (Account Receivable, Ccustomers, New) and a service
@@ -103,20 +78,14 @@ void invoiceAFirstCustomer(Road& road)
     road.click(QStringLiteral("Post"));
 }
 
-// The Missing page read on the way lists what the new company lacks, and
-// not its currency; the book holds the wizard's currency as the company's
-// and its head office's.
+// The book holds the wizard's currency as the company's and its head
+// office's, with its write-off account.
 void expectTheCompanysCurrency(const Road& road)
 {
-    const QString missing = road.value(QStringLiteral("memoMissing"));
-    EXPECT_TRUE(missing.contains(road.shown(QStringLiteral("Edit company info because INVENTORY COST METHOD is missing"))))
-        << missing.toStdString();
-    EXPECT_FALSE(missing.contains(road.shown(QStringLiteral("Edit company info because CURRENCY ID is missing"))))
-        << missing.toStdString();
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DESCRIPTION FROM COMPANY C JOIN BRANCHES B ON B.BRANCH_ID = 0"
-                  " JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
-              (QStringLiteral("682 682 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
+                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DEF_ACC_REC_WRITE_OFFS, Y.DESCRIPTION FROM COMPANY C"
+                  " JOIN BRANCHES B ON B.BRANCH_ID = 0 JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
+              (QStringLiteral("682 682 4600 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
 }
 }
 
@@ -363,7 +332,7 @@ TEST_P(EmptyCompanyBranchesRoad, TwoBranchesAreMadeEachWithItsChart)
               "0 682\n1 682");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT BRANCH_ID, COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000 GROUP BY BRANCH_ID ORDER BY BRANCH_ID"))),
-              "0 26\n1 26");
+              "0 37\n1 37");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT A.ACCOUNT_NAME, A.BRANCH_ID FROM ACCOUNTS A WHERE A.FINANCIAL_ID >= 9000 ORDER BY A.ACCOUNT_NAME"))),
               "9000-01 1\n9100-01 1\n9200-01 1\n9901-00 0\n9911-00 0");

@@ -201,10 +201,11 @@ void createWithTheWizard(Road& road, Branches branches)
         road.type(FirstPassword);
         road.click(QStringLiteral("OK"));
     }
-    road.expect(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
-    road.click(QStringLiteral("OK"));
+    // She manages the head office: her login warns of no branch without
+    // a manager.
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.expect(FirstUser);
+    road.expectNo(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
 }
 
 }
