@@ -219,8 +219,37 @@ void makeManager(TdmMis& dm)
         dialogs().showMessage(DialogKind::Error, {}, failures);
 }
 
-// An existing employee, picked and given a password, becomes the manager;
-// false when the user picked none or typed no password.
+// The manager's rights on the current employee row, put in edit state.
+void setManagerLevel(TdmMis& dm)
+{
+    if (dm.cdsEmployees->state() == DataSetState::Browse)
+        dm.cdsEmployees->edit();
+    employeeField(dm, "SECURITY_LEVEL").setAsInteger(4);
+    employeeField(dm, "SECURITY_PROFILE").setAsInteger(1);
+    employeeField(dm, "APPLIC_ACCESS").setAsInteger(1);
+}
+
+// The picked employee without a login of his own gets one in the short
+// employee form, on his own row: he stays one employee. False when the
+// user left the form.
+bool giveLogin(TdmMis& dm)
+{
+    showMessage(translated("This employee has no login of his own: give him a login and a password"));
+    setManagerLevel(dm);
+    employeeField(dm, "STATUS").setAsInteger(1);
+    employeeField(dm, "USER_ID").clear();
+    if (!StartupScreens::instance().shortEmployee(dm, true)) {
+        if (dm.cdsEmployees->state() != DataSetState::Browse)
+            dm.cdsEmployees->cancel();
+        return false;
+    }
+    makeManager(dm);
+    return true;
+}
+
+// An existing employee, picked and given a password (and a login when he
+// has none), becomes the manager; false when the user picked none, typed
+// no password or left the form.
 bool pickManager(TdmMis& dm)
 {
     const int picked = dm.SelectEmployee();
@@ -231,10 +260,8 @@ bool pickManager(TdmMis& dm)
     EmployeeLoginState state;
     state.userId = employeeField(dm, "USER_ID").asString();
     state.employeeId = picked;
-    if (!state.hasLogin()) {
-        showMessage(translated("This employee has no login of his own, a new user will be added"));
-        return false;
-    }
+    if (!state.hasLogin())
+        return giveLogin(dm);
     const QString password = AskEmployeePasWrd(state.serverUser());
     if (password.isEmpty())
         return false;
@@ -249,9 +276,7 @@ bool addManager(TdmMis& dm)
     showMessage(translated("You need to add a user to the database, which requires adding the user to the company employees")
                 + u'\n' + translated("At least enter user name, user login id and password"));
     dm.cdsEmployees->append();
-    employeeField(dm, "SECURITY_LEVEL").setAsInteger(4);
-    employeeField(dm, "SECURITY_PROFILE").setAsInteger(1);
-    employeeField(dm, "APPLIC_ACCESS").setAsInteger(1);
+    setManagerLevel(dm);
     if (!StartupScreens::instance().shortEmployee(dm, true)) {
         if (dm.cdsEmployees->state() != DataSetState::Browse)
             dm.cdsEmployees->cancel();
