@@ -196,6 +196,18 @@ constexpr CurrencyItem CurrencyItems[] = {
     {10, "CASH_ACCOUNT_ID", "Currency Cash Customer account is missing", nullptr},
 };
 
+// The currency's name before the text of its missing account, the word
+// they share said once: "Company Main Currency" and "Currency Write Off
+// Account is missing" read "Company Main Currency Write Off Account is
+// missing".
+QString currencyLine(QString name, const QString& text)
+{
+    const QString first = text.section(u' ', 0, 0);
+    if (!first.isEmpty() && name.endsWith(u' ' + first, Qt::CaseInsensitive))
+        name.chop(first.size() + 1);
+    return name + u' ' + text;
+}
+
 // ---- Lookup tables ----
 
 // Appends a row to the lookup list with the description the user gives
@@ -342,7 +354,7 @@ bool TWorkBookChecks::CheckCurrencyAccounts()
     for (const CurrencyItem& item : CurrencyItems) {
         if (!ApplicationInList(item.application) || !missing(F(*currencies, item.field)))
             continue;
-        const QString line = name + u' ' + TranslateMessageText(QString::fromLatin1(item.text));
+        const QString line = currencyLine(name, TranslateMessageText(QString::fromLatin1(item.text)));
         if (item.key) {
             const QString question =
                 line + QStringLiteral(". ")
