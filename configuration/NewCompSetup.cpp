@@ -934,10 +934,10 @@ bool CreateSimpleAccounts()
 {
     say(joined({
                "The basic account categories will be listed for editing. You may add more or delete",
-               "some of the existing catagories. If a category is to be used, we recommand that you keep",
+               "some of the existing categories. If a category is to be used, we recommend that you keep",
                "the number as its since those numbers are used for settings. If the number is changed, you",
                "must change those settings using the old number. The description can be changed without a problem as long "
-               "as it is gives the intintioned message"}));
+               "as it is gives the intended message"}));
     say("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none required "
         "categories...");
     run(screens().editFinancialCategories);
@@ -989,7 +989,7 @@ int ConfigureAccountStructure()
     };
     static const Component components[] = {
         {u'1', "DEPARTMENTS", 1, "You have an account structure that includes “DEPARTMENT”. Please, enter your company departments"},
-        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divions"},
+        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divisions"},
         {u'3', "FUNDS", 3, "You have an account structure that includes “FUNDS”. Please, enter your company Funds"},
     };
     for (const Component& component : components) {
@@ -1013,7 +1013,7 @@ int ConfigureAccountStructure()
     say(tr("You have to add accounts to the system") + QStringLiteral("\n\r")
         + joined({"Press on the accounts button to complete that task", "Select the help tab to see an example of creating accounts"}));
     if (Dialogs::instance().askYesNo(
-            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to confinue "
+            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to continue "
                    "with the setting process and build them when you run the application after the setting process completion.")
                     + QStringLiteral("\n\r\n\r") + tr("Do you want to build accounts next time you run the application?")))
         return 1;
@@ -1064,7 +1064,7 @@ bool addInShortForm(ClientDataSet& employees)
 // first login. Saved without a login when either is not given.
 bool giveEditedEmployeeALogin(ClientDataSet& employees)
 {
-    const QString caption = tr("Database Credintials");
+    const QString caption = tr("Database Credentials");
     const QString user = Dialogs::instance().inputText(caption, tr("enter employee database user: "), {}).trimmed();
     const QString password = user.isEmpty() ? QString()
                                             : Dialogs::instance().maskedInput(caption, tr("enter employee initial password: "), {});
@@ -1188,7 +1188,7 @@ bool askBasicAccountsOnly()
 {
     if (!SetupChoice().Structure.contains(u'S'))
         say("An account is made of many parts such as financial, department and divisions but simple accounts are made of "
-            "financial catagories only. You have not selected simple accounts which mean you have to do more work when "
+            "financial categories only. You have not selected simple accounts which mean you have to do more work when "
             "creating the accounts");
     if (!ask("Basic accounts can be created from the existing financial categories directly. You have selected a company "
              "structure requires additional work such as adding department and/or division components. Do you want to continue "
@@ -1248,7 +1248,7 @@ int ExecuteSetupStep(int L)
     if (L < 0) {
         CreateCompanyRecord();
         say(joined({
-               "To aid with configuring the application, select a templete for compoany structure",
+               "To aid with configuring the application, select a template for company structure",
                "The following are the account possible structures. They are self explanatory"}));
         SetupChoice().Structure = ChooseCompanyStructure();
         setUpBranches();
@@ -1307,7 +1307,7 @@ int ExecuteSetupStep(int L)
 
     // Banks.
     if (count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID < 8000")) == 0) {
-        say(tr("A bank is needed for most uses, but adding a bank requires the existance of a corresponding general ledger account")
+        say(tr("A bank is needed for most uses, but adding a bank requires the existence of a corresponding general ledger account")
             + QStringLiteral("\n\r")
             + tr("Your opted not to create accounts at present time, therefore, add banks after creating general ledger accounts "
                  "later"));

@@ -132,7 +132,7 @@ void SetCompanyDefaultCategories();
 // "N" departments and divisions, "B" many branches; "S" when cancelled.
 QString ChooseCompanyStructure();
 // A new employee with his login: in the employee editor, then his database
-// user and initial password asked ("Database Credintials"), the password
+// user and initial password asked ("Database Credentials"), the password
 // masked; the password goes to his server user (or, without a server, its
 // hash to the book) and must be changed at his first login. Without the
 // editor, the short employee form. False when the user left the editor or

@@ -264,7 +264,7 @@ TMenuAdjustment AdjustMenusToApplications()
     } else {
         menus.jobCostingMenu = false;
     }
-    // "Initilize records" stays while the opening balances are not declared
+    // "Initialize records" stays while the opening balances are not declared
     // done, whichever applications the book has.
     ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
     ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));

@@ -71,11 +71,11 @@ QString joined(std::initializer_list<const char*> pieces)
 
 void showExplanations()
 {
-    showMessage(joined({"If you are connecting to a standalone computer, Skip reading the rest of this explaination... If you are ",
+    showMessage(joined({"If you are connecting to a standalone computer, Skip reading the rest of this explanation... If you are ",
                         "connecting to a database on the network, obtain its location path (for example 192.168.1.10/3050:/var/lib/firebird/data/DEMO/PRUX.FDB)"})
                 + u'\n'
                 + joined({"and the admin database user name and password, and the database. Skip reading if this is the case...  ",
-                        "If not, you have many options to make a database path and have files copied to it. The best and simplist method is ",
+                        "If not, you have many options to make a database path and have files copied to it. The best and simplest method is ",
                         "to install the application on the network server and have port 3050 opened if a firewall exists. When done, keep a record ",
                         "of the installation inputs to be used when installing the application on other computers... ",
                         "If you do not want to install the application on the network server, you have to download firebird database engin and install ",

@@ -293,7 +293,7 @@ bool TfrCreditCardDetail::DecideEditingIsAllowed()
 bool TfrCreditCardDetail::MayUpdate()
 {
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
         btnCancelClick(false);
         return false;
     }

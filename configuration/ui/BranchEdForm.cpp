@@ -69,7 +69,7 @@ const Signee Signees[] = {{"ACC_REC_SIGNEE", "ACC_REC_SIGNEE_LIMIT", "Account re
                           {"PURCHASE_SIGNEE", "PURCHASE_LIMIT", "Purchase"},
                           {"INVENTORY_SIGNEE", "INVENTORY_LIMIT", "Inventory"},
                           {"CASH_INV_SIGNEE", "CASH_INV_SIGNEE_LIMIT", "POS"},
-                          {"SHIPING_SIGNEE", "SHIPING_LIMIT", "Shiping"},
+                          {"SHIPING_SIGNEE", "SHIPING_LIMIT", "Shipping"},
                           {"JOB_ORDER_SIGNEE", "JOB_ORDER_SIGNEE_LIMIT", "Job order"},
                           {"PAYROLL_SIGNEE", "PAYROLL_SIGNEE_LIMIT", "Payroll"}};
 // The pictures of the tab "Logo": the blob and its file's extension.
@@ -292,7 +292,7 @@ QWidget* TfmBranchEd::unitTab(bool departments)
 QWidget* TfmBranchEd::authorizedTab()
 {
     auto* sheet = new QWidget(this);
-    auto* prefixes = new QGroupBox(QStringLiteral("Internal refrence structure"), sheet);
+    auto* prefixes = new QGroupBox(QStringLiteral("Internal reference structure"), sheet);
     auto* prefixRows = new QFormLayout(prefixes);
     for (const BoxField& each : Prefixes) {
         auto* box = edit(prefixes, m_branch, each.field);

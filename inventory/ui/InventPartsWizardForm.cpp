@@ -87,7 +87,7 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     navParts = new DBNavigator(this);
     navParts->setObjectName(QStringLiteral("navParts"));
     navParts->setDataSource(m_list);
-    btnPost = namedButton(this, "btnPost", "Post chagnes");
+    btnPost = namedButton(this, "btnPost", "Post changes");
     btnPost->setEnabled(false);
     btnCancel = namedButton(this, "btnCancel", "Cancel Changes");
     auto* buttons = new QHBoxLayout;
@@ -149,7 +149,7 @@ void TfmInventPartsWizard::askCostMethod()
 {
     if (!dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).isNull())
         return;
-    tell("Inventroy cost method should be set first");
+    tell("Inventory cost method should be set first");
     lblCostMethod->show();
     dbluCostMethod->show();
     pnlSettings->setFixedHeight(ExpandedSettings);

@@ -241,7 +241,7 @@ bool TfrEmpJobHours::askToSave()
 {
     if (!EmpJobHours::Changed())
         return true;
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
         EmpJobHours::Update();
     else
         EmpJobHours::Cancel();

@@ -76,7 +76,7 @@ void showNotSaved()
     Dialogs::instance().showMessage(
         DialogKind::Message, {},
         TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the database "
             "field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
 }

@@ -263,7 +263,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     salary->setContentsMargins(0, 0, 0, 0);
     PayrollFrameUtil::AddFormRow(salary, "lblGross", "Gross salary", edGross);
     PayrollFrameUtil::AddFormRow(salary, "lblDeduct", "Deduction", edDeduct);
-    PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statury deduction", edStDeduct);
+    PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statutory deduction", edStDeduct);
     PayrollFrameUtil::AddFormRow(salary, "lblNet", "Net salary", edNet);
     pnlEmpSal->hide();
     // The employees beside the list, their number and name whole.
@@ -277,7 +277,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     // The runs beside Update and Cancel.
     btnProcess = NamedButton("btnProcess", "&Process leaves");
     btnPost = NamedButton("btnPost", "Process &Salary", false);
-    btnOrdInv = NamedButton("btnOrdInv", "Releated records");
+    btnOrdInv = NamedButton("btnOrdInv", "Related records");
     btnClose = NamedButton("btnClose", "Post and &Close period", false);
     btnFinishClosing = NamedButton("btnFinishClosing", "Finish closing");
     btnFinishClosing->hide();
@@ -815,7 +815,7 @@ void TfrPayPeriods::btnOrdInvClick()
     ClientDataSet& records = DataSet();
     const qint64 related = F(records, "RELEATED_REC_REF").asLargeInt();
     if (related == 0) {
-        ShowTranslatedMessage(QStringLiteral("No releated records"));
+        ShowTranslatedMessage(QStringLiteral("No related records"));
         return;
     }
     TfmShowRefrencedInfo viewer(this);

@@ -312,7 +312,7 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
     dbluVendor->setCurrentIndex(-1);
     static_cast<QBoxLayout*>(Panel1->layout())->insertWidget(0, dbluVendor, 1);
     BitBtn1 = addButton("BitBtn1", "creating advance options");
-    c = addButton("c", "Asscociate part to");
+    c = addButton("c", "Associate part to");
     BitBtn1->hide();
     c->hide();
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluVendorClick(); }); });
@@ -504,7 +504,7 @@ void TfrPicupReqDetail::BitBtn5Click()
         return;
     ClientDataSet& agents = *dmSales->cdsShipers;
     const QVariant started = startRow(agents, "SHIPER_ID");
-    fmHost->Enter(QStringLiteral("TfrShiperDetail"), -1, captionText(QStringLiteral("Add/Edit Shiper Information")));
+    fmHost->Enter(QStringLiteral("TfrShiperDetail"), -1, captionText(QStringLiteral("Add/Edit Shipper Information")));
     fmHost->setWindowTitle(QString());
     chooseNew(request, agents, "SHIPER_ID", started, *dmReport->cdsShiperLu);
 }

@@ -455,7 +455,7 @@ void TfmFinanRepDesign::CurrentFiscalyearbalance1Click()
     runFormAction([&] {
         const QList<AccountBalance> balances = CategoryYearBalances(financialId);
         if (balances.isEmpty()) {
-            inform("This financail catagory has no accounts");
+            inform("This financial category has no accounts");
             return;
         }
         if (balances.size() == 1) {

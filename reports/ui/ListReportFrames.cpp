@@ -183,7 +183,7 @@ using Ord = TfrRepOrderList::Orders;
 
 TfrRepSaleQoutes::TfrRepSaleQoutes(QWidget* AOwner)
     : TfrRepOrderList(AOwner, {"TfrRepSaleQoutes",
-                               "Customer qoutes report",
+                               "Customer quotes report",
                                Ord::Sale,
                                "SALES_ORDERS",
                                "QOUTE LIST",

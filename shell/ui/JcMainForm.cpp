@@ -210,7 +210,7 @@ void TfmJcMain::buildActions()
         {"actCloseYear", {"C&lose year", "TfmYearCloseCheckList"}},
         {"actMoneyDraw", {"&Money drawing", "TfmMoneyDraw"}},
         {"actImportData", {"I&mport data", "TfmImportTxtData"}},
-        {"actIniImportedRecords", {"Ini&tilize records", "TfmIniImpData"}},
+        {"actIniImportedRecords", {"Ini&tialize records", "TfmIniImpData"}},
         // The inventory's first-use check (a new company's part costs).
         {"InitialSetup", {"&Initial setup", "InventoryInitialSetup"}},
     };
@@ -221,7 +221,7 @@ void TfmJcMain::buildActions()
             runChecked(QString::fromLatin1(name), [this, window, caption] { showModule(window, caption); });
         });
     }
-    // Once the opening balances are declared done, "Initilize records" leaves
+    // Once the opening balances are declared done, "Initialize records" leaves
     // the menu.
     connect(action(QStringLiteral("actIniImportedRecords")), &QAction::triggered, this, [this] { AdjustMenusToApplications(); });
     // Frames entered in the modal host.
@@ -277,7 +277,7 @@ void TfmJcMain::buildActions()
     connect(addAction("actEnglish", "&English"), &QAction::triggered, this, [this] { step([this] { actEnglishExecute(); }); });
     connect(addAction("actArabic", "&Arabic"), &QAction::triggered, this, [this] { step([this] { actArabicExecute(true); }); });
     addAction("actSetArbKeys", "Arabic keyboard (&Z)", &TfmJcMain::actKeyboardExecute);
-    addAction("actSetEngKeys", "E&nglis keyboard", &TfmJcMain::actKeyboardExecute);
+    addAction("actSetEngKeys", "E&nglish keyboard", &TfmJcMain::actKeyboardExecute);
     addAction("actChngPasWrd", "&Change password", &TfmJcMain::actChngPasWrdExecute);
     connect(addAction("ActHelpContntTbl", "&Table of content"), &QAction::triggered, this,
             [] { HelpBrowser::ShowPage(HelpPages::ContentsPage(ArabicMode)); });
@@ -522,7 +522,7 @@ void TfmJcMain::startUpSteps()
     step([] { JcMain::PositionWorkingFiscalYear(); });
     step([this] {
         if (!TWorkBookChecks(checkScreens()).CheckBranchAdministration())
-            showText(QStringLiteral("Account selection will not be accurate unless the branch adminstration department or division "
+            showText(QStringLiteral("Account selection will not be accurate unless the branch administration department or division "
                                     "is set. You must edit branch details"));
     });
     step([] {
@@ -595,7 +595,7 @@ void TfmJcMain::fiscalYear()
         return;
     showText(QStringLiteral("You have to add fiscal year data"));
     dmMain->cdsBranchPeriodsByYear->open();
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("You can have it set from Main menue/Accounting "
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("You can have it set from Main menu/Accounting "
                                                                              "Utilities/Periods. Do you want to do it now?"))))
         enterFrame(QStringLiteral("TfrAccPeriodConfig"));
 }
@@ -675,7 +675,7 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
         TfmAcceptDefault question;
         if (!question.SelectOrSetDefaultAction(
                 TranslateMessageText(QStringLiteral("To start application using Arabic language, set application language from "
-                                                    "Main menue/preference/application")),
+                                                    "Main menu/preference/application")),
                 QStringLiteral("ReConfirmStartInArabiclanguage"), UserConfig))
             showText(QStringLiteral("Will be set to arabic for this session only"));
         SetArabicMode();
@@ -696,7 +696,7 @@ void TfmJcMain::actEnglishExecute()
 {
     fmWarning->ShowConfirmationAgain(
         TranslateMessageText(QStringLiteral("To start using application English language, set application language from Main "
-                                            "menue/preference/application")),
+                                            "menu/preference/application")),
         QStringLiteral("ReConfirmStartInEnglishlanguage"), UserConfig);
     SetEnglishResources();
     InstallQtTranslations(false);

@@ -31,7 +31,7 @@ void openTheNewWorkBook(Road& road)
     road.expectNo(QStringLiteral("Missing"));
 }
 
-// The first customer (Account Receivable, Ccustomers, New) and a service
+// The first customer (Account Receivable, Customers, New) and a service
 // part (Inventory, Inventory items, New, its financial group picked), then
 // the customer invoiced for two of it at 150 (Account Receivable, Invoices,
 // New; the branch's reference prefix asked first), saved and posted. A new
@@ -40,7 +40,7 @@ void openTheNewWorkBook(Road& road)
 void invoiceAFirstCustomer(Road& road)
 {
     road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
     road.fill(QStringLiteral("City"), QStringLiteral("Dammam"));
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyVoucherRoad, BothLanguages,
 class EmptyCompanyInvoiceRoad : public ::testing::TestWithParam<Language> {};
 
 // The new company's first user opens its work book and adds a customer
-// (Account Receivable, Ccustomers, New) and a service part (Inventory,
+// (Account Receivable, Customers, New) and a service part (Inventory,
 // Inventory items, New, its financial group picked), then invoices the
 // customer for two of it at a typed price (Account Receivable, Invoices,
 // New; the branch's reference prefix asked first), saves and posts the
@@ -268,7 +268,7 @@ TEST_P(EmptyCompanyPayrollRoad, AnEmployeeIsAddedAndAPayPeriodOpened)
     road.waitWindow(QStringLiteral("fmEmpEd"));
     road.fill(QStringLiteral("NAME"), QStringLiteral("Sami"));
     road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
-    road.click(QStringLiteral("Payrol"));
+    road.click(QStringLiteral("Payroll"));
     road.pickFromList(QStringLiteral("DBLookupComboBox9"), road.arabic() ? QStringLiteral("راتب شهري") : QStringLiteral("Salaried"));
     road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("3000"));
     road.click(QStringLiteral("Update"));
@@ -281,7 +281,7 @@ TEST_P(EmptyCompanyPayrollRoad, AnEmployeeIsAddedAndAPayPeriodOpened)
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));
     for (const char* warning : {"Grades were not set, Try to set them for correct operation",
-                                "Leaves were not difined, It has to be defined for correct operation",
+                                "Leaves were not defined, It has to be defined for correct operation",
                                 "Salary heads were not defined, they have to be defined for correct operation"})
         road.answerAlways(QString::fromLatin1(warning), QStringLiteral("OK"));
     road.click(QStringLiteral("Payroll Portal"));
@@ -440,10 +440,10 @@ TEST_P(EmptyCompanyReceiptRoad, APartOrderedIsReceivedIntoTheFirstStore)
     road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("Status"), road.arabic() ? QStringLiteral("عرض") : QStringLiteral("Qoute"));
-    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to qoutaion?"));
+    road.pickFromList(QStringLiteral("Status"), road.arabic() ? QStringLiteral("عرض") : QStringLiteral("Quote"));
+    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to quotation?"));
     road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\",  Are you sure?"));
+    road.expect(QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\",  Are you sure?"));
     road.click(QStringLiteral("Yes"));
     road.clickCell(QStringLiteral("itemsGrid"), 1, QStringLiteral("Cost"));
     road.type(QStringLiteral("25"));

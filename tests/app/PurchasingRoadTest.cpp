@@ -139,10 +139,10 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
     road.click(QStringLiteral("Update"));
     // The request for quotation becomes a quotation: no hard copy first.
     road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("Status"), sampleNames(road)("Qoute", "عرض"));
-    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to qoutaion?"));
+    road.pickFromList(QStringLiteral("Status"), sampleNames(road)("Quote", "عرض"));
+    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to quotation?"));
     road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\",  Are you sure?"));
+    road.expect(QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\",  Are you sure?"));
     road.click(QStringLiteral("Yes"));
     road.shot(QStringLiteral("quotation"));
     for (const auto& line : lines) {
@@ -363,7 +363,7 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
     road.pickFromList(QStringLiteral("Vendor"), sampleNames(road)("Print Pro Supplies", "برنت برو للمستلزمات"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road supplies"));
     road.pickFromList(QStringLiteral("Expense account"), sampleNames(road)("Utilities:Main Branch", "المرافق والخدمات:الفرع الرئيسي"));
-    road.pickFromList(QStringLiteral("Catagory"), QStringLiteral("Consumable"));
+    road.pickFromList(QStringLiteral("Category"), QStringLiteral("Consumable"));
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("PART ID"));
     road.waitWindow(QStringLiteral("fmPartSearch"));
     road.open(sampleNames(road)("Toner cartridge", "خرطوشة حبر ليزر"));

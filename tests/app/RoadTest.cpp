@@ -110,7 +110,7 @@ TEST_P(JournalVoucherRoad, ThreeLinesPickedWithTheMouseAreSavedPostedAndPrinted)
     road.type(QStringLiteral("1"));
     road.press(QStringLiteral("Return"));
     road.expect(QStringLiteral("&Vendors"));
-    road.expectNo(QStringLiteral("&Financeial catagories"));
+    road.expectNo(QStringLiteral("&Financial categories"));
     road.expect(QStringLiteral("&Import"));
     road.click(QStringLiteral("General Ledger"));
     road.click(QStringLiteral("New"));
@@ -290,7 +290,7 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     road.click(QStringLiteral("Edit"));
     road.expect(QStringLiteral("POSTED"));
     road.expectDisabled(QStringLiteral("Delete"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
     road.clickItem(named("Al Noor Trading", "النور للتجارة"));
     road.click(QStringLiteral("History"));
@@ -520,7 +520,7 @@ TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Stock Adjusments"));
+    road.click(QStringLiteral("Stock Adjustments"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Road adjustment"));
@@ -1005,7 +1005,7 @@ TEST_P(CreditCardRoad, ACompanyCardIsKeptWithItsLastFourDigits)
     road.click(QStringLiteral("Credit cards"));
     road.expectExactly(named("CREDIT CARDS / LIST", "بطاقات الائتمان / القائمة"));
     road.click(QStringLiteral("New"));
-    road.expectExactly(named("GENERAL / CREDIT CARD DETAILES", "عام / تفاصيل البطاقة الائتمانية"));
+    road.expectExactly(named("GENERAL / CREDIT CARD DETAILS", "عام / تفاصيل البطاقة الائتمانية"));
     road.fill(QStringLiteral("edDescription"), QStringLiteral("Road Visa"));
     road.fill(QStringLiteral("edCardNo"), QStringLiteral("4111111111111111"));
     road.press(QStringLiteral("Tab"));
@@ -1057,10 +1057,10 @@ INSTANTIATE_TEST_SUITE_P(Roads, CreditCardRoad, BothLanguages, [](const auto& in
 
 class CardStatementRoad : public ::testing::TestWithParam<Language> {};
 
-// Credit cards, the company's Visa card, Reconceil: the card picked on the
+// Credit cards, the company's Visa card, Reconcile: the card picked on the
 // card statement screen shows its posted statement of the first month;
 // "Show none statement items", the first purchase on no statement ticked,
-// "Add selected items to statment" (a new statement made for it), its local
+// "Add selected items to statement" (a new statement made for it), its local
 // total typed, "Update statement items", Post, Yes: the statement shows
 // POSTED. The book holds the new statement posted with its adjustment
 // voucher (1 / 113 / 234, source the statement): the purchase's riyals
@@ -1077,7 +1077,7 @@ TEST_P(CardStatementRoad, APurchaseOfTheCompanyCardIsPutOnANewStatementAndPosted
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Credit cards"));
     road.clickItem(card);
-    road.click(QStringLiteral("Reconceil"));
+    road.click(QStringLiteral("Reconcile"));
     road.pickFromList(QStringLiteral("dbluCard"), card);
     road.expect(QStringLiteral("POSTED"));
     road.see(QStringLiteral("ItemsGrid"), QStringLiteral("posted statement"));
@@ -1085,7 +1085,7 @@ TEST_P(CardStatementRoad, APurchaseOfTheCompanyCardIsPutOnANewStatementAndPosted
     road.click(QStringLiteral("OK"));
     road.see(QStringLiteral("ItemsGrid"), QStringLiteral("card purchases"));
     road.clickCell(QStringLiteral("ItemsGrid"), 1, QStringLiteral("Description"));
-    road.click(QStringLiteral("Add selected items to statment"));
+    road.click(QStringLiteral("Add selected items to statement"));
     road.click(QStringLiteral("OK"));
     road.doubleClickCell(QStringLiteral("ItemsGrid"), 1, QStringLiteral("Local total"));
     road.type(QStringLiteral("154.20"));
@@ -1150,7 +1150,7 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Banks"));
     road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
-    road.click(QStringLiteral("Reconceil"));
+    road.click(QStringLiteral("Reconcile"));
     road.doubleClickCell(QStringLiteral("ItemsGrid"), 0, QStringLiteral("Select"));
     road.read(QStringLiteral("edAdjusted"));
     road.click(QStringLiteral("Reconcile Selected"));
@@ -1231,7 +1231,7 @@ TEST_P(GridsRoad, EveryColumnOfTheRoadsGridsShowsWhole)
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("voucher items again"));
     road.click(QStringLiteral("btnBack"));
     road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("customers"));
     road.click(QStringLiteral("History"));
     road.waitWindow(QStringLiteral("fmTransHistory"));
@@ -1310,7 +1310,7 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
         const char* list;
     } lists[] = {{"General Ledger", "Journal vouchers", "vouchers"},
                  {"General", "Stores", "stores"},
-                 {"Account Receivable", "Ccustomers", "customers"},
+                 {"Account Receivable", "Customers", "customers"},
                  {"Account Receivable", "Invoices", "customer invoices"},
                  {"Account Receivable", "Credit note", "credit notes"},
                  {"Account Receivable", "Payments", "payments"},
@@ -1324,7 +1324,7 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Purchasing", "Supply purchasing", "supply purchases"},
                  {"Inventory", "Inventory items", "parts"},
                  {"Inventory", "Stock Movements", "stock movements"},
-                 {"Inventory", "Stock Adjusments", "stock adjustments"},
+                 {"Inventory", "Stock Adjustments", "stock adjustments"},
                  {"Inventory", "Warehouse items", "warehouse items"},
                  {"Inventory", "Stock Receipts", "stock receipts"},
                  {"Inventory", "Stock Shipments", "stock shipments"},
@@ -1398,7 +1398,7 @@ TEST_P(JobMaterialRoad, ARequestWithAPartFoundBySearchIsSavedAndPosted)
     road.see(QStringLiteral("itemsGrid"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Post"));
-    road.expect(QStringLiteral("A journal voucher was created to accomdiate material drawing"));
+    road.expect(QStringLiteral("A journal voucher was created to accommodate material drawing"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("POSTED"));
     road.click(QStringLiteral("Print invoice"));
@@ -1824,7 +1824,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
     road.click(QStringLiteral("Edit Job"));
     road.click(QStringLiteral("Close job"));
     road.expect(QStringLiteral("Before closing the job, you must make sure that all worked hours has been entered, and all material "
-                               "requestions should've been  posted, Continue?"));
+                               "requests should've been  posted, Continue?"));
     road.click(QStringLiteral("Yes"));
     road.click(QStringLiteral("exit"));
     road.click(QStringLiteral("exit"));
@@ -1992,10 +1992,10 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     road.pickFromList(QStringLiteral("Method to obtain the element value"),
                       QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
     road.expect(QStringLiteral("For daily worked hours earning head: Set flat amount to true to give the full amount to employee"
-                               " otherwise the amount will be reduced by the raion of actuall worked hours to daily work hour"
+                               " otherwise the amount will be reduced by the raion of actual worked hours to daily work hour"
                                " count"));
     road.click(QStringLiteral("GROSSPAY"));
-    road.pickFromList(QStringLiteral("Expense financial catagory"), QStringLiteral("Salaries and wages|الرواتب والأجور"));
+    road.pickFromList(QStringLiteral("Expense financial category"), QStringLiteral("Salaries and wages|الرواتب والأجور"));
     road.clickInto(QStringLiteral("dbgEarnCalc"));
     road.press(QStringLiteral("Insert"));
     road.clickCell(QStringLiteral("dbgEarnCalc"), 1, QStringLiteral("Value"));
@@ -2203,7 +2203,7 @@ TEST_P(JobTasksRoad, ATasksHoursAndADayEnteredInDetailAreRecorded)
     road.click(QStringLiteral("New Daily Time Sheet"));
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
     road.clickCell(QStringLiteral("grdDays"), 4, QStringLiteral("Date"));
-    road.click(QStringLiteral("&New hour detai"));
+    road.click(QStringLiteral("&New hour detail"));
     for (const auto& [column, text] : {std::pair("Job", "1"), std::pair("Cost", "1001"), std::pair("Hours", "4")}) {
         road.clickCell(QStringLiteral("grdHours"), 0, QString::fromLatin1(column));
         road.type(QString::fromLatin1(text));
@@ -2235,7 +2235,7 @@ class JobTimeRoad : public ::testing::TestWithParam<Language> {};
 
 // The main window's Job Time Recording (the sample's payroll is set up):
 // James, paid by the hour, chosen; his pay period's first day (the sample
-// period's time sheets are complete) stays current; "&New hour detai" shows the item at his rate on Day details,
+// period's time sheets are complete) stays current; "&New hour detail" shows the item at his rate on Day details,
 // where 6 hours on the foundations' site labour are typed; Update. The book
 // holds his day with the item; the day list showed its columns whole.
 TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
@@ -2248,7 +2248,7 @@ TEST_P(JobTimeRoad, AnEmployeesHoursOnAJobAreEnteredInDetail)
     road.waitWindow(QStringLiteral("fmTimeSheetHours"));
     road.measure(QStringLiteral("grdDays"));
     road.pickFromList(QStringLiteral("dbluEmployee"), sampleNames(road)("James Carter", "جيمس كارتر"));
-    road.click(QStringLiteral("&New hour detai"));
+    road.click(QStringLiteral("&New hour detail"));
     for (const auto& [field, text] : {std::pair("JOB_ID", "1"), std::pair("COST_ID", "1001"), std::pair("WORKED_HOURS", "6")})
         road.fill(QString::fromLatin1(field), QString::fromLatin1(text));
     road.press(QStringLiteral("Tab"));
@@ -2505,7 +2505,7 @@ TEST_P(EmployeeRoad, ANewEmployeeIsHeldAtHisGradesMinimum)
     road.press(QStringLiteral("Ctrl+A"));
     road.type(QStringLiteral("1-9-1445"));
     road.press(QStringLiteral("Return"));
-    road.click(QStringLiteral("Payrol"));
+    road.click(QStringLiteral("Payroll"));
     road.pickFromList(QStringLiteral("DBLookupComboBox9"), named("Salaried", "راتب شهري"));
     road.pickFromList(QStringLiteral("DBLookupComboBox6"), named("Staff", "الموظفون"));
     road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("2000"));
@@ -2658,7 +2658,7 @@ TEST_P(EvaluationRoad, AGoodEvaluationGivesTheBandsIncrease)
     road.click(QStringLiteral("Evaluations"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("EMPLOYEE"), sampleNames(road)("Omar Haddad", "عمر حداد"));
-    road.pickFromList(QStringLiteral("Evaluation catagory"), road.arabic() ? QStringLiteral("جيد") : QStringLiteral("Good"));
+    road.pickFromList(QStringLiteral("Evaluation category"), road.arabic() ? QStringLiteral("جيد") : QStringLiteral("Good"));
     road.read(QStringLiteral("edtNewSalary"));
     road.shot(QStringLiteral("evaluation"));
     road.click(QStringLiteral("Update"));
@@ -2763,7 +2763,7 @@ void processSamplePayPeriod(Road& road)
 // Payroll > Payroll Portal, Pay Processing: the sample's open monthly period,
 // its leaves processed, its salaries processed and it posted and closed,
 // each confirmed where asked; the status line says so after each run, and
-// "Releated records" lists the period's vouchers; the period list shows its
+// "Related records" lists the period's vouchers; the period list shows its
 // columns whole. The book holds the period
 // posted, its vouchers balanced and its employees' time sheets frozen.
 TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
@@ -2780,7 +2780,7 @@ TEST_P(PayPeriodRoad, TheSamplePeriodIsProcessedPostedAndClosed)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("posted period"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("posted periods"));
     road.click(QStringLiteral("Process leave and salary data"));
-    road.click(QStringLiteral("Releated records"));
+    road.click(QStringLiteral("Related records"));
     road.waitWindow(QStringLiteral("fmShowRefrencedInfo"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("related"));
     road.click(QStringLiteral("Close"));
@@ -3166,7 +3166,7 @@ TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
     road.expect(QStringLiteral("Approved is set; Approved should only be set after assignment completion. Continue saving?"));
     road.click(QStringLiteral("Yes"));
     road.expectWholeButtons(QStringLiteral("fmMainPayroll"));
-    road.click(QStringLiteral("Rembursment requests"));
+    road.click(QStringLiteral("Reimbursement requests"));
     road.expect(QStringLiteral("AMOUNT"));
     road.clickItem(QStringLiteral("سارة القحطاني"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("claims"));
@@ -3329,7 +3329,7 @@ TEST_P(LeaveRequestRoad, TheHolidayCalendarOfTheRequestsYearIsShown)
     road.clickCell(QStringLiteral("DBGrid1"), 1, QStringLiteral("REQUEST NO"));
     road.click(QStringLiteral("Edit"));
     road.read(QStringLiteral("dbluLeaves"));
-    road.click(QStringLiteral("Show Holiday calandar"));
+    road.click(QStringLiteral("Show Holiday calendar"));
     road.waitWindow(QStringLiteral("fmYearCaland"));
     road.see(QStringLiteral("StringGrid1"), QStringLiteral("calendar"));
     road.shot(QStringLiteral("holiday-calendar"));
@@ -3690,7 +3690,7 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
     road.click(QStringLiteral("Print"));
     const QString income = road.printIntoFile(QStringLiteral("income.pdf"), QStringLiteral("fmFinanReports"));
     // Then a statement per branch: one print, a file for each of the two branches.
-    road.click(QStringLiteral("Company consilidated report"));
+    road.click(QStringLiteral("Company consolidated report"));
     road.click(QStringLiteral("cbAllBranches"));
     road.click(QStringLiteral("Print"));
     const QString mainBranch = road.printIntoFile(QStringLiteral("main.pdf"), QString());
@@ -3969,7 +3969,7 @@ TEST_P(BranchSettingsRoad, TheJeddahBranchsCommissionAndWeeklyHoursAreKept)
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("branches"));
     road.open(road.arabic() ? QStringLiteral("فرع جدة") : QStringLiteral("Jeddah Branch"));
     road.waitWindow(QStringLiteral("fmBranchAccSettings"));
-    road.fill(QStringLiteral("Employee commision %"), QStringLiteral("4"));
+    road.fill(QStringLiteral("Employee commission %"), QStringLiteral("4"));
     road.click(QStringLiteral("Payroll"));
     road.fill(QStringLiteral("Weekly hours"), QStringLiteral("38"));
     road.shot(QStringLiteral("branch-settings"));
@@ -4045,7 +4045,7 @@ TEST_P(DataTablesRoad, ANewPartUnitIsPostedUnderTheNextCode)
     road.click(QStringLiteral("Post"));
     road.see(QStringLiteral("dbgDbTbls"), QStringLiteral("units"));
     road.clickItem(QStringLiteral("Price Multipliers"));
-    road.expect(QStringLiteral("Multipling Factor"));
+    road.expect(QStringLiteral("Multiplying Factor"));
     road.shot(QStringLiteral("data-tables"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -4376,7 +4376,7 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("Start"));
     road.waitWindow(QStringLiteral("fmHost"));
     road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
+    road.expect(QStringLiteral("To aid with configuring the application, select a template for company structure"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
     road.clickItem(QStringLiteral("One branch, simple accounts"));
@@ -4424,7 +4424,7 @@ TEST_P(OpeningBalanceRoad, ASampleVendorsOpeningBalanceIsEnteredAndSaved)
     const auto named = sampleNames(road);
     road.startAsSampleManager();
     road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Initilize records"));
+    road.click(QStringLiteral("Initialize records"));
     road.waitWindow(QStringLiteral("fmIniImpData"));
     road.clickItem(named("Al Waha Cleaning", "الواحة للتنظيف"));
     road.click(QStringLiteral("New"));

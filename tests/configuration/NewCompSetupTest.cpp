@@ -127,7 +127,7 @@ QString writeTemplates(int language = 100)
 QList<DialogStep> firstRunSteps()
 {
     return {
-        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
+        {DialogKind::Information, QStringLiteral("select a template for company structure")},
         {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
         {DialogKind::Information, QStringLiteral("You can login to the application as a database administrator")},
         {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
@@ -912,7 +912,7 @@ QString addOmarWithLogin(TdmMis& mis, const QString& login, const QString& typed
     });
     NewCompSetup::AddExistingEmpAndSystemAdministrator({});
     script->verifyFinished();
-    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credintials"));
+    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credentials"));
     return readValue(mis.sqlConn, QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = '%1'").arg(login)).toString();
 }
 

@@ -417,7 +417,7 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
                  {QStringLiteral("H"), row.head},
                  {QStringLiteral("A"), row.amount ? QVariant(QString::fromLatin1(row.amount)) : QVariant()},
                  {QStringLiteral("C"), row.contribution ? QVariant(QString::fromLatin1(row.contribution)) : QVariant()}});
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No releated records")}});
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No related records")}});
     TfrPayPeriods& frame = open();
     pickRow(*frame.DBGrid2, QStringLiteral("2"));
     ASSERT_TRUE(frame.pnlEmpSal->isVisibleTo(&frame));

@@ -141,7 +141,7 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
     EXPECT_FALSE(frame->btnPost->isEnabled());
     EXPECT_FALSE(frame->btnClose->isEnabled());
     EXPECT_TRUE(frame->lbFailed->isHidden()) << frame->lbFailed->count();
-    // "Releated records" lists the period's vouchers under Arabic titles.
+    // "Related records" lists the period's vouchers under Arabic titles.
     QStringList titles;
     const auto viewer = qScopeGuard([] { SalesUi::ModalRunner = nullptr; });
     SalesUi::ModalRunner = [&titles](QDialog& dialog) {

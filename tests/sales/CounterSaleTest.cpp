@@ -52,7 +52,7 @@ namespace counter_sale_test {
 namespace {
 const QString HardCopy = QStringLiteral(
     "If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?");
-const QString SaveQuestion = QStringLiteral("Data was modifed, Do you want to save");
+const QString SaveQuestion = QStringLiteral("Data was modified, Do you want to save");
 
 class CounterSale : public ::testing::Test {
 protected:

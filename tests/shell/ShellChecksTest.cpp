@@ -257,10 +257,10 @@ TEST(WorkBookChecks, TheBranchAdministeringUnitIsChosenFromTheDepartments)
 
     book.mis().DepDivOrgChart = QStringLiteral("1");
     book.mis().cdsBrDepartments->open();
-    EXPECT_TRUE(WorkBookOpening::AdministrationMessage().contains(QStringLiteral("adminstriation department")));
+    EXPECT_TRUE(WorkBookOpening::AdministrationMessage().contains(QStringLiteral("administration department")));
     EXPECT_TRUE(checks.CheckBranchAdministration());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(title, QStringLiteral("Departemnt Name"));
+    EXPECT_EQ(title, QStringLiteral("Department Name"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT ADMINISTERED_BY FROM BRANCHES WHERE BRANCH_ID = 1")).toInt(), 2);
     EXPECT_TRUE(WorkBookOpening::AdministrationMessage().isEmpty());
     // Set now: nobody is asked again.
