@@ -286,6 +286,10 @@ void TdmSales::SetUpPartyCalcs()
             F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
             F(ds, "Credit").setAsMoney(amount > Money() ? Money() : amount);
         };
+    cdsCustomers->onCalcFields = [this](ClientDataSet& ds) {
+        if (m_customersShown)
+            F(ds, "Balance").setAsMoney(m_customersShown->value(F(ds, "CUSTOMER_ID").asInteger()));
+    };
     for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend})
         contacts->onCalcFields = [](ClientDataSet& ds) {
             F(ds, "FullName").setAsString(F(ds, "LAST_NAME").asString() + u' ' + F(ds, "NAME").asString());

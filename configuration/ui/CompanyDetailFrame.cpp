@@ -115,7 +115,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     addEdit(general, m_company, "Fax", "FAX");
     dbluCurrency = addLookup(general, m_company, "Currency", "CURRENCY_ID", dmReport ? dmReport->cdsCurrenLu : nullptr,
                              "CURRENCY_ID", "DESCRIPTION");
-    addLookup(general, m_company, "Default bank (Govenment agencies)", "PAYROL_BANK_ID",
+    addLookup(general, m_company, "Default bank (Government agencies)", "PAYROL_BANK_ID",
               dmReport ? dmReport->cdsBankLu : nullptr, "BANK_ID", "NAME");
     addRadioGroup(general, m_company, "Tax due method", "TAX_DUE_METHOD", {"No Tax", "Income based", "Assets based"});
 

@@ -46,7 +46,7 @@ TfmAssetTypes::TfmAssetTypes(QWidget* parent) : LanguageDialog(parent, Qt::Tool 
     category.setTitle(QStringLiteral("Category"));
     category.setPickList({QStringLiteral("1"), QStringLiteral("2")});
     DBGrid1->columns().add(QStringLiteral("DESCRIPTION")).setTitle(QStringLiteral("Description"));
-    DBGrid1->setToolTip(QStringLiteral("CATAGORY: 1 Consumable, 2 Tools"));
+    DBGrid1->setToolTip(QStringLiteral("CATEGORY: 1 Consumable, 2 Tools"));
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Select category"), this));
     top->addWidget(dbluAssetCAtag);

@@ -276,9 +276,11 @@ void TfrInvPartDetail::buildSpecificationPage()
 void TfrInvPartDetail::buildTransactionsPage()
 {
     tsTransactions = addPage(PageControl1, "tsTransactions", "Transactions and Notes");
+    // The part's cost layers under titles in words, each document by its
+    // kind and number.
     grdCostLayers = Grid(tsTransactions, "grdCostLayers", dsCostLayers,
-                         {{"ENTRY_ID", "ENTRY"}, {"INVENTORY_ID", "INVENTORY"}, {"PART_ID", "PART"}, {"COST", nullptr},
-                          {"QUANTITY", nullptr}, {"SOURCE_ID", nullptr}, {"SOURCE_TYPE", nullptr}});
+                         {{"ENTRY_ID", "Entry"}, {"INVENTORY_ID", "Inventory"}, {"PART_ID", "Part"}, {"COST", "Cost"},
+                          {"QUANTITY", "Quantity"}, {"Source", "Source"}, {"SOURCE_ID", "Source id"}});
     memoNotes = new QPlainTextEdit(tsTransactions);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
     memoNotes->installEventFilter(this);

@@ -9,6 +9,7 @@
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -218,8 +219,8 @@ void TfmInventPartsWizard::InvAccountChosen()
     if (chosenAccount() == 0)
         return;
     m_costs = InventoryAccountCosts(chosenAccount());
-    edInvAmount->setText(m_costs.InventoryAmount.toString(2));
-    edEnteredCost->setText(m_costs.EnteredCost.toString(2));
+    edInvAmount->setText(FieldValue::figureText(m_costs.InventoryAmount));
+    edEnteredCost->setText(FieldValue::figureText(m_costs.EnteredCost));
     removeParts(m_costs.CostedParts);
     setPostEnabled();
 }
@@ -249,7 +250,7 @@ void TfmInventPartsWizard::btnSearchClick()
 
 void TfmInventPartsWizard::showBalance()
 {
-    edBalance->setText(m_costs.Balance(ListRows()).toString(2));
+    edBalance->setText(FieldValue::figureText(m_costs.Balance(ListRows())));
 }
 
 void TfmInventPartsWizard::setPostEnabled()

@@ -548,7 +548,7 @@ TfrPickupReq::TfrPickupReq(QWidget* owner) : TDocListFrame(*dmSales->cdsPickupRe
     bindEntry(FileEntry(5), QStringLiteral("Print pickup request List"), PrintList(PurchasingFamily, "Pickup Request List"));
     addColumn("PICK_UP_ID", "Pickup Request");
     addColumn("ORDER_ID", "Order No");
-    addColumn("Shiper", "Shiper ");
+    addColumn("Shiper", "Shipper");
     addColumn("ENTRY_DATE", "Date");
     addColumn("INTERNAL_REF", "Logging Reference");
     addColumn("REMARKS", "Remarks");

@@ -187,8 +187,8 @@ TfrRepSaleQoutes::TfrRepSaleQoutes(QWidget* AOwner)
                                Ord::Sale,
                                "SALES_ORDERS",
                                "QOUTE LIST",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "Missed RFQs", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {
@@ -200,8 +200,8 @@ TfrRepPurRfq::TfrRepPurRfq(QWidget* AOwner)
                                Ord::Purchase,
                                "PUR_ORDERS",
                                "Purchase Orders List",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "No Respond", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {

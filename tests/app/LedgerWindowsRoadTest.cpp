@@ -251,7 +251,7 @@ TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
                   " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.AMOUNT")
                                                      .arg(entry[0][2]))),
               "1005 -2500\n5300 2500");
-    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2500.00"), named("YES", "نعم")}))
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2,500.00"), named("YES", "نعم")}))
         << Road::joined(road.rows(QStringLiteral("drawings")));
 }
 
@@ -511,7 +511,7 @@ TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
     EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[1][0]))), "1130-01 -2750\n4700-01 2750");
     bool shown = false;
     for (const QStringList& row : road.rows(QStringLiteral("conversion")))
-        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2750.00")));
+        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2,750.00")));
     EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("conversion")));
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="

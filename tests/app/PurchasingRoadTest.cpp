@@ -222,7 +222,7 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
         " WHERE O.ORDER_ID = M.ORDER_ID) FROM DEBIT_MEMOS M WHERE M.ORDER_ID = %1").arg(id));
     ASSERT_EQ(memo.size(), 1) << Road::joined(memo);
     EXPECT_EQ(memo[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("2500"), QStringLiteral("1:1"), memo[0][0]}));
-    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), QStringLiteral("2500.00"));
+    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), QStringLiteral("2,500.00"));
     // Every document's lines under titles of the road's language.
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]")), fieldName(QStringLiteral("_|^[A-Z][a-z]+total$"));
     for (const char* grid : {"placed lines", "receipt lines", "memo lines"}) {
@@ -412,7 +412,7 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
     // The line shows the part the supplies are.
     const QList<QStringList> shown = road.rows(QStringLiteral("supplies"));
     ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("1080.00"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1,080.00"))) << Road::joined(shown);
     EXPECT_TRUE(shown[0].contains(sampleNames(road)("Toner cartridge", "خرطوشة حبر ليزر"))) << Road::joined(shown);
 }
 

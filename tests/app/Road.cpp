@@ -1,6 +1,7 @@
 #include "tests/app/Road.h"
 
 #include "platform/core/Money.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
@@ -288,6 +289,24 @@ void Road::firstRunWithNewManager(Company company, const QString& login)
     click(QStringLiteral("Close"));
     expect(QStringLiteral("The added user has manager access. You can use this user to add new users in addition to working on the accounting records"));
     click(QStringLiteral("OK"));
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
+void Road::firstRunGivingLogin(const QString& employee, const QString& login)
+{
+    firstRunToTheManager(Company::Sample);
+    click(QStringLiteral("Yes"));
+    waitWindow(QStringLiteral("fmSelectRecord"));
+    clickItem(employee);
+    click(QStringLiteral("Select"));
+    expect(QStringLiteral("This employee has no login of his own: give him a login and a password"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmShortEmp"));
+    click(QStringLiteral("Admin"));
+    fill(QStringLiteral("Database user name"), login);
+    fill(QStringLiteral("DB Password"), ManagerPassword);
+    fill(QStringLiteral("Confirm Password"), ManagerPassword);
+    click(QStringLiteral("Close"));
     expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
 }
 
@@ -586,6 +605,11 @@ QStringList Road::mirroredDates() const
     return loggedTexts(QStringLiteral("mirrored"));
 }
 
+QStringList Road::windowsOutside() const
+{
+    return loggedTexts(QStringLiteral("outside"));
+}
+
 QStringList Road::loggedTexts(const QString& kind) const
 {
     QStringList texts;
@@ -693,6 +717,12 @@ QString Road::pdfText(const QString& path)
     pdftotext.waitForFinished(30000);
     // Arabic letters as they are written, not in their printed shapes.
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QString Road::figure(const QString& number)
+{
+    Money value;
+    return Money::tryParse(number, value) ? FieldValue::figureText(value) : number;
 }
 
 std::string Road::joined(const QList<QStringList>& rows)

@@ -300,7 +300,8 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     // The lists and the item grid under their column titles.
-    EXPECT_EQ(road.titles(QStringLiteral("customers")).size(), 6);
+    // The customers with their balances.
+    EXPECT_EQ(road.titles(QStringLiteral("customers")).size(), 7);
     EXPECT_EQ(road.titles(QStringLiteral("invoices")).size(), 10);
     const QStringList titles = road.titles(QStringLiteral("itemsGrid"));
     for (const char* title : {"PART ID", "Quantity", "Price", "Item Total"})
@@ -337,11 +338,11 @@ TEST_P(CustomerInvoiceRoad, TwoPartLinesAreSavedPostedAndShownInTheCustomersHist
     const QString year = QString::number(QDate::currentDate().year());
     for (const QStringList& row : road.rows(QStringLiteral("DBGrid")))
         lineShown = lineShown
-                    || (row.contains(id) && row.contains(invoice[0][3]) && row.contains(year));
+                    || (row.contains(id) && row.contains(Road::figure(invoice[0][3])) && row.contains(year));
     EXPECT_TRUE(lineShown) << invoice[0][3].toStdString() << "\n" << Road::joined(road.rows(QStringLiteral("DBGrid")));
     const QList<QStringList> balance = road.bookRows(QStringLiteral(
         "SELECT CAST(SUM(AMOUNT) AS NUMERIC(18,2)) FROM CUST_TRANS_HISTORY WHERE CUSTOMER_ID = 1"));
-    EXPECT_TRUE(road.value(QStringLiteral("Edit1")).contains(balance[0][0])) << road.value(QStringLiteral("Edit1")).toStdString();
+    EXPECT_EQ(road.value(QStringLiteral("Edit1")), Road::figure(balance[0][0]));
 }
 
 // A posted invoice looked at, then back to the list and New: the new
@@ -1176,7 +1177,7 @@ TEST_P(BankReconcileRoad, TheLastEntryOfTheHeadOfficeBankIsTickedAndReconciled)
     EXPECT_GE(reconciled[0][1].toInt(), 2) << Road::joined(reconciled);
     EXPECT_EQ(reconciled[0][2], QStringLiteral("1"));
     // Adjusted showed the ticked entry's amount.
-    EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Money::fromRaw(last[0][3].toLongLong() * 100).toString(2));
+    EXPECT_EQ(road.value(QStringLiteral("edAdjusted")), Road::figure(Money::fromRaw(last[0][3].toLongLong() * 100).toString(2)));
     EXPECT_FALSE(road.rows(QStringLiteral("reconciliation")).isEmpty());
     // Each entry says in words whether it is reconciled.
     for (const QStringList& row : road.rows(QStringLiteral("reconciliation")))
@@ -1865,7 +1866,7 @@ TEST_P(JobCostingRoad, AProjectAndItsJobAreEnteredInThePortal)
             continue;
         foundations = true;
         EXPECT_TRUE(row.contains(named("NO", "لا"))) << row.join(u'|').toStdString();
-        EXPECT_FALSE(row.contains(QStringLiteral("30000.00"))) << row.join(u'|').toStdString();
+        EXPECT_FALSE(row.contains(QStringLiteral("30,000.00"))) << row.join(u'|').toStdString();
     }
     EXPECT_TRUE(foundations) << Road::joined(road.rows(QStringLiteral("sample jobs")));
 }
@@ -4446,7 +4447,7 @@ TEST_P(OpeningBalanceRoad, ASampleVendorsOpeningBalanceIsEnteredAndSaved)
               "1250.0000");
     const QList<QStringList> shown = road.rows(QStringLiteral("totals"));
     ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
-    EXPECT_TRUE(shown[0].join(u' ').contains(QStringLiteral("1250.00"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].join(u' ').contains(QStringLiteral("1,250.00"))) << Road::joined(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OpeningBalanceRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

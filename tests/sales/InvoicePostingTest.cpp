@@ -1011,7 +1011,7 @@ TEST_F(InvoicePosting, HistoryWindowShowsTheLinesAndOpensWhatIsBehindThem)
     form.ShowFrame = [&shown](const QString& frame) { shown << frame; };
     form.OpenForCustomer();
     ClientDataSet& history = *form.History();
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("70.0000"));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("70.00"));
     EXPECT_TRUE(form.Label1->text().endsWith(QStringLiteral("Local customer")));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(history.recordCount(), 2);
@@ -1072,7 +1072,7 @@ TEST_F(InvoicePosting, PaymentTakesThePostedInvoiceOffTheOutstandingList)
         transaction.commit();
         EXPECT_EQ(outstanding(), step.outstanding) << step.paid;
     }
-    EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.0000"));
+    EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.00"));
     EXPECT_EQ(periodBalance(1), historySum(1));
 }
 
