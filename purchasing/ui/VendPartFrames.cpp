@@ -477,10 +477,10 @@ TfrPicupReqDetail::TfrPicupReqDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     setObjectName(QStringLiteral("frPicupReqDetail"));
     addEdit("Pickup Request", "PICK_UP_ID", true);
     DBLookupComboBox2 = static_cast<DBLookupComboBox*>(addLookup("Order No", "ORDER_ID", dmSales->cdsPurOrders, "ORDER_ID", "ORDER_ID"));
-    QWidget* agent = addLookup("Shiper ", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
+    QWidget* agent = addLookup("Shipper", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
     BitBtn5 = buttonBeside(Form, agent, "BitBtn5", "New shipping agent");
     addEdit("Date", "ENTRY_DATE");
-    addEdit("Wight", "WEIGHT");
+    addEdit("Weight", "WEIGHT");
     addEdit("Dimensions", "DIMENSIONS");
     addEdit("Remarks", "REMARKS");
     addEdit("Logging Reference", "INTERNAL_REF");

@@ -305,7 +305,7 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     const QList<QStringList> lines = road.rows(QStringLiteral("memo lines"));
     ASSERT_EQ(lines.size(), 1) << Road::joined(lines);
     EXPECT_TRUE(lines[0].contains(part)) << Road::joined(lines);
-    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), cost);
+    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), Road::figure(cost));
     const QList<QStringList> memo = road.bookRows(
         QStringLiteral("SELECT MEMO_ID, POSTED, CAST(AMOUNT AS NUMERIC(18, 2)), (SELECT LIST(CAST(QUANTITY AS INTEGER))"
                        " FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = MEMO_ID) FROM DEBIT_MEMOS WHERE ORDER_ID = %1")
@@ -316,7 +316,8 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     // The list shows it posted in words, with its amount.
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("memos")))
-        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == RoadLanguages::sampleNames(road)("YES", "نعم"));
+        listed = listed
+                 || (row.value(0) == id && row.contains(Road::figure(cost)) && row.value(6) == RoadLanguages::sampleNames(road)("YES", "نعم"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("memos")));
     // Its voucher: inventory (1300) credited and payables (2000) debited
     // by the return, balanced.
@@ -422,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, SupplyPurchaseRoad, BothLanguages, [](const auto
 
 class PickupRequestRoad : public ::testing::TestWithParam<Language> {};
 
-// Shipers, New: a shipping agent with his company name and city, Update.
+// Shippers, New: a shipping agent with his company name and city, Update.
 // Pick up request, New: the computer distributor's placed order picked by
 // its number, the new agent, the weight and the dimensions, Update. The
 // book holds the agent and the request for that order by him.
@@ -432,7 +433,7 @@ TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("General"));
-    road.click(QStringLiteral("Shipers"));
+    road.click(QStringLiteral("Shippers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Company"), QStringLiteral("Road Couriers"));
     road.fill(QStringLiteral("City"), QStringLiteral("Jeddah"));
@@ -443,8 +444,8 @@ TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
     road.click(QStringLiteral("Pick up request"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Order No"), QStringLiteral("44"));
-    road.pickFromList(QStringLiteral("Shiper "), QStringLiteral("Road Couriers"));
-    road.fill(QStringLiteral("Wight"), QStringLiteral("35"));
+    road.pickFromList(QStringLiteral("Shipper"), QStringLiteral("Road Couriers"));
+    road.fill(QStringLiteral("Weight"), QStringLiteral("35"));
     road.fill(QStringLiteral("Dimensions"), QStringLiteral("120x80x60"));
     road.shot(QStringLiteral("pickup"));
     road.click(QStringLiteral("Update"));

@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, StockMovementRoad, BothLanguages, [](const auto&
 
 class StockAdjustmentRoad : public ::testing::TestWithParam<Language> {};
 
-// Stock Adjusments, New: the head office's warehouse, its inventory and
+// Stock Adjustments, New: the head office's warehouse, its inventory and
 // cost-of-sales accounts, two laptops more than the book held (picked in
 // the part search), Update, opened again and posted as a normal adjustment
 // (the initial set-up is still going on in a new book, so the set-up
@@ -801,7 +801,7 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     EXPECT_GT(check[0][4].toLongLong(), 0) << Road::joined(check);
     EXPECT_EQ(check[0][6], QStringLiteral("0")) << Road::joined(check);
     // The cheque's amount counted the line as soon as its invoice was picked.
-    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QString::number(check[0][4].toLongLong() / 100.0, 'f', 2));
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), Road::figure(QString::number(check[0][4].toLongLong() / 100.0, 'f', 2)));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V"
@@ -968,7 +968,7 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     EXPECT_EQ(QStringList({lines[0][2], lines[1][2]}), QStringList({QStringLiteral("1"), QStringLiteral("6")}));
     // The total counted both lines as soon as their invoices were picked.
     EXPECT_EQ(road.value(QStringLiteral("dbeTotalAmount")),
-              QString::number((lines[0][3].toLongLong() + lines[1][3].toLongLong()) / 100.0, 'f', 2));
+              Road::figure(QString::number((lines[0][3].toLongLong() + lines[1][3].toLongLong()) / 100.0, 'f', 2)));
     const QList<QStringList> vouchers = road.bookRows(QStringLiteral(
         "SELECT V.SUB_LEDGER, CAST(SUM(I.AMOUNT) * 100 AS BIGINT), CAST(SUM(IIF(I.ACCOUNT_ID = B.GLACCOUNT_ID, I.AMOUNT, 0)) * 100"
         " AS BIGINT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
@@ -1331,7 +1331,7 @@ TEST_P(ListTitlesRoad, EveryListShowsItsColumnsUnderWords)
                  {"Inventory", "Stock Shipments", "stock shipments"},
                  {"Purchasing", "Vendor parts", "vendor parts"},
                  {"Purchasing", "Pick up request", "pickup requests"},
-                 {"General", "Shipers", "shippers"},
+                 {"General", "Shippers", "shippers"},
                  {"General", "Banks", "banks"},
                  {"Account Payable", "Cheques", "cheques"},
                  {"Account Payable", "Electronic Payment", "transfers"},
