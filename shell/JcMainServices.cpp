@@ -233,6 +233,16 @@ bool PersonalOptionAllows(const QString& option)
     return F(optionRow(option, 0, 0), "STATUS").asInteger() == 1;
 }
 
+bool RunsBesideWorkBook(const QString& action)
+{
+    static const QStringList beside{
+        QStringLiteral("actMainPayroll"), QStringLiteral("actEmployees"),  QStringLiteral("actEmpTimeSheet"),
+        QStringLiteral("actLeaveReq"),    QStringLiteral("actPayPeriods"), QStringLiteral("actPayMasterSetup"),
+        QStringLiteral("actSetArbKeys"),  QStringLiteral("actSetEngKeys"), QStringLiteral("actChngPasWrd"),
+        QStringLiteral("FilePrintSetup1"), QStringLiteral("actWorkBook")};
+    return beside.contains(action);
+}
+
 TMenuAdjustment AdjustMenusToApplications()
 {
     TMenuAdjustment menus;

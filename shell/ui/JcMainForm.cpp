@@ -159,6 +159,8 @@ void TfmJcMain::runChecked(const QString& name, const std::function<void()>& wor
             showText(QStringLiteral("not supported"));
             return;
         }
+        if (!JcMain::RunsBesideWorkBook(name) && !closeWorkBook())
+            return;
         work();
     } catch (const AbortError&) {
     } catch (const AppError& error) {
@@ -274,8 +276,20 @@ void TfmJcMain::buildActions()
     addAction("actErrorList", "&Error list", &TfmJcMain::actErrorListExecute);
     addAction("actDBfixes", "&DB fixes", &TfmJcMain::actDBfixesExecute);
     addAction("Action6", "&Backup");
-    connect(addAction("actEnglish", "&English"), &QAction::triggered, this, [this] { step([this] { actEnglishExecute(); }); });
-    connect(addAction("actArabic", "&Arabic"), &QAction::triggered, this, [this] { step([this] { actArabicExecute(true); }); });
+    // The workbook closes before the interface turns around: it is made
+    // anew in the other language when it opens again.
+    connect(addAction("actEnglish", "&English"), &QAction::triggered, this, [this] {
+        step([this] {
+            if (closeWorkBook())
+                actEnglishExecute();
+        });
+    });
+    connect(addAction("actArabic", "&Arabic"), &QAction::triggered, this, [this] {
+        step([this] {
+            if (closeWorkBook())
+                actArabicExecute(true);
+        });
+    });
     addAction("actSetArbKeys", "Arabic keyboard (&Z)", &TfmJcMain::actKeyboardExecute);
     addAction("actSetEngKeys", "E&nglish keyboard", &TfmJcMain::actKeyboardExecute);
     addAction("actChngPasWrd", "&Change password", &TfmJcMain::actChngPasWrdExecute);
@@ -432,8 +446,9 @@ void TfmJcMain::FormCreate()
 
 void TfmJcMain::closeEvent(QCloseEvent* event)
 {
-    if (!closingWithoutQuestion
-        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to exit the application?")))) {
+    if ((!closingWithoutQuestion
+         && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to exit the application?"))))
+        || !closeWorkBook()) {
         event->ignore();
         return;
     }
@@ -738,16 +753,32 @@ TWorkBookCheckScreens TfmJcMain::checkScreens()
     return screens;
 }
 
+bool TfmJcMain::closeWorkBook()
+{
+    if (!fmMainAcc || !fmMainAcc->isVisible())
+        return true;
+    fmMainAcc->close();
+    return !fmMainAcc->isVisible();
+}
+
 void TfmJcMain::actWorkBookExecute()
 {
+    if (fmMainAcc->isVisible()) {
+        fmMainAcc->raise();
+        fmMainAcc->activateWindow();
+        return;
+    }
     if (const QString refusal = WorkBookOpening::AdministrationMessage(); !refusal.isEmpty()) {
         showText(refusal);
         return;
     }
     if (WorkBookOpening::LookupReloadDue(CurrentTime, QDateTime::currentDateTime()))
         WorkBookOpening::RefreshLookups();
-    if (TWorkBookChecks(checkScreens()).CheckWorkBookConfiguration())
-        fmMainAcc->exec();
+    if (TWorkBookChecks(checkScreens()).CheckWorkBookConfiguration()) {
+        fmMainAcc->show();
+        fmMainAcc->raise();
+        fmMainAcc->activateWindow();
+    }
 }
 
 // ---- Actions ----

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -143,10 +144,9 @@ QAction* hiddenAction(QMenu* menu, const char* name, const char* caption)
 TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmMainAcc"));
-    setWindowTitle(QStringLiteral("Working Book Form"));
-    // A window of its own, not a dialog kept above the main window: the main
-    // window can be brought to the front (it takes no input while the work
-    // book is open).
+    setWindowTitle(QStringLiteral("Work book"));
+    // A window of its own beside the main window, whose menus go on working
+    // while the work book is open.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     FrameRegistry::Register<TfrBackGround>();
@@ -773,7 +773,9 @@ void TfmMainAcc::swapNavigationIcons()
 
 void TfmMainAcc::FormShow()
 {
-    resize(900, 600);
+    // As tall as its screen lets it be, room left for the window's frame: a
+    // document shows as many of its lines as it can.
+    resize(900, std::max(600, screen()->availableGeometry().height() * 9 / 10));
     const bool wasArabic = FormLanguageIsArabic;
     FormLanguageIsArabic = SwitchFormLanguage(this, FormLanguageIsArabic, FormFontName);
     // Read right to left, first and last, prior and next change places.
