@@ -200,8 +200,16 @@ TfmBranchEd::~TfmBranchEd()
 QWidget* TfmBranchEd::generalTab()
 {
     auto* sheet = new QWidget(this);
-    auto* form = new QFormLayout(sheet);
-    addRows(sheet, form, m_branch, std::begin(GeneralFields), std::end(GeneralFields));
+    // Two columns of boxes: the page keeps inside a screen 800 high, also
+    // with the taller boxes of the Arabic fonts.
+    auto* columns = new QHBoxLayout(sheet);
+    auto* address = new QFormLayout;
+    auto* form = new QFormLayout;
+    columns->addLayout(address, 1);
+    columns->addLayout(form, 1);
+    constexpr int AddressRows = 7; // name to phone
+    addRows(sheet, address, m_branch, std::begin(GeneralFields), std::begin(GeneralFields) + AddressRows);
+    addRows(sheet, form, m_branch, std::begin(GeneralFields) + AddressRows, std::end(GeneralFields));
     form->addRow(new QLabel(QStringLiteral("Country"), sheet),
                  BranchLookupBox(sheet, m_branch, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME"));
     form->addRow(new QLabel(QStringLiteral("Branch manager"), sheet), employeeBox(sheet, m_branch, "BRANCH_MANAGER"));

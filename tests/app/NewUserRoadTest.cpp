@@ -1,5 +1,5 @@
-// The roads a new user walks first, on a laptop's screen of 1280x800, in
-// English and in Arabic: the sample company's work book and the main
+// The roads a new user walks first, on a laptop's screen of 1280x800 (the
+// roads' screen), in English and in Arabic: the sample company's work book and the main
 // window beside it, a sample employee without a login made the manager,
 // and the work book of a company the new-company wizard made. Every window
 // of the walk stays inside the screen.
@@ -15,11 +15,6 @@ using Language = Road::Language;
 using RoadLanguages::BothLanguages;
 using RoadLanguages::languageName;
 using RoadLanguages::sampleNames;
-
-void onALaptop(Road& road)
-{
-    road.onScreen(1280, 800);
-}
 
 // No window of the walk went past the screen's edge.
 void expectEveryWindowInside(const Road& road)
@@ -84,7 +79,6 @@ TEST_P(NewUserSampleRoad, TheWorkBookAndTheMainWindowFitALaptopAndWorkSideBySide
     // Texts in the language the walk starts in (it turns to the other).
     const QString balance = road.shown(QStringLiteral("Balance"));
     const QString backOrderableTitle = road.shown(QStringLiteral("Back Orderable"));
-    onALaptop(road);
     road.startAsSampleManager();
     road.openWorkBook();
     seeTheCustomersAndTheirBalance(road);
@@ -187,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, NewUserSampleRoad, BothLanguages, [](const auto&
 TEST_P(NewUserSampleRoad, AnEmployeeWithoutALoginPickedAsManagerIsGivenOne)
 {
     Road road(GetParam());
-    onALaptop(road);
     road.firstRunGivingLogin(sampleNames(road)("James Carter", "جيمس كارتر"), QStringLiteral("james"));
     road.expect(QStringLiteral("james"));
     road.click(QStringLiteral("OK"));
@@ -214,7 +207,6 @@ class NewUserWizardRoad : public ::testing::TestWithParam<Language> {};
 TEST_P(NewUserWizardRoad, TheWizardsCompanyOpensItsWorkBookWithoutAQuestion)
 {
     Road road(GetParam());
-    onALaptop(road);
     NewCompanySteps::createWithTheWizard(road);
     road.click(QStringLiteral("Work book"));
     road.waitWindow(QStringLiteral("fmMainAcc"));

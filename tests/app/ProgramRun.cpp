@@ -103,8 +103,8 @@ void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORBLEK_DRIVER_STEPS"), script);
     environment.insert(QStringLiteral("ORBLEK_DRIVER_SHOTS"), shots);
-    // The screen the roads are walked on by hand: windows that grow stop
-    // at its edge.
+    // The screen the roads are walked on by hand, 1280x800 unless the road
+    // says: windows that grow stop at its edge.
     const QString screens = home.path(QStringLiteral("screens.json"));
     putFile(screens, QStringLiteral(R"({"screens": [{"name": "Road", "x": 0, "y": 0, "width": %1, "height": %2}]})")
                          .arg(screen.width())

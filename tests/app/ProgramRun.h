@@ -44,8 +44,8 @@ public:
     // Starts the program to walk the road steps (tests/app/DriverSteps.h);
     // its pictures go to the folder shots. The driver's report starts afresh.
     void startSteps(const QStringList& steps, const QString& shots);
-    // The screen the steps are walked on (1600x1000 unless set).
-    QSize screen{1600, 1000};
+    // The screen the steps are walked on: a laptop's, unless set.
+    QSize screen{1280, 800};
     // The next start runs that program of ours (the installer, the
     // uninstaller) with those arguments, in place of the installed ORBLEK.
     void setProgram(const QString& path, const QStringList& arguments = {});

@@ -521,7 +521,9 @@ bool Road::walk(int quietMs)
     const bool ended = m_endExpected && endedAfterTheLastStep();
     // What the user did is in the book once the last step is done.
     m_run.kill();
-    return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty();
+    // Every window of the walk kept inside the screen.
+    return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty()
+           && windowsOutside().isEmpty();
 }
 
 QStringList Road::logLines(const QString& kind) const
@@ -547,6 +549,7 @@ QString Road::failure() const
     lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
     lines += logLines(QStringLiteral("answered")) + logLines(QStringLiteral("again"));
+    lines += logLines(QStringLiteral("outside"));
     lines.append(QStringLiteral("windows shown:"));
     lines += logLines(QStringLiteral("shown"));
     return lines.join(u'\n');

@@ -96,8 +96,8 @@ public:
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
 
-    // The road is walked on a screen of that size (1600x1000 unless set),
-    // as a user's screen of 1280x800.
+    // The road is walked on a screen of that size (a laptop's, 1280x800,
+    // unless set). A window that goes past the screen's edge fails the walk.
     void onScreen(int width, int height) { m_run.screen = {width, height}; }
 
     // ---- Parts of every road.
@@ -160,9 +160,10 @@ public:
     void expectEnd();
     int programExitCode() const;
 
-    // Walks the steps; false when a step failed (failure() says which), or
-    // when the program went quietMs without a step or window (a program that
-    // hangs: a step that waits in vain fails in the program itself).
+    // Walks the steps; false when a step failed (failure() says which), a
+    // window went past the screen's edge, or the program went quietMs
+    // without a step or window (a program that hangs: a step that waits in
+    // vain fails in the program itself).
     bool walk(int quietMs = 240000);
     QString failure() const;
     // After the walk: the rows a see() logged (cells of one row), a field's text.
