@@ -268,7 +268,7 @@ void TfrPurOrderDetail::dbluStatusClick()
     if (!header.hasRows() && header.state() != DataSetState::Insert)
         return;
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified"));
         btnCancelClick(false);
         return;
     }

@@ -500,7 +500,7 @@ void TDocumentFrame::btnOrdInvClick()
 {
     const qint64 related = Header().fieldByName(QStringLiteral("RELEATED_REC_REF")).asLargeInt();
     if (related == 0)
-        throw AppError(TranslateMessageText(QStringLiteral("No releated records")));
+        throw AppError(TranslateMessageText(QStringLiteral("No related records")));
     TfmShowRefrencedInfo viewer(this);
     // The document's key is its header's first column.
     viewer.ShowRecords(related, m_recordKind, Header().field(0).asLargeInt());

@@ -112,7 +112,7 @@ protected:
     virtual bool EditingStillAllowed() { return EditingIsAllowed; }
     // The refusal Update shows for a document that does not take changes,
     // before it drops them.
-    virtual QString RefusedSaveText() const { return QStringLiteral("This order can not be modifed"); }
+    virtual QString RefusedSaveText() const { return QStringLiteral("This order can not be modified"); }
     // A new document: editable, Inserting set, both datasets writable.
     virtual void NewDocumentMode();
     // An existing one: both datasets read-only exactly when not editable.

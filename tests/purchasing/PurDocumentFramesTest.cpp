@@ -350,9 +350,9 @@ TEST_F(PurDocumentFrames, ADocumentPostedMeanwhileRefusesTheSaveWithItsOwnText)
         const char* remarksBox;
         const char* refusal;
     } cases[] = {
-        {"SHIPMENTS", "SHIPMENT_ID", 81, false, "edRemarks", "This shipment record can not be modifed, Changes will be revert"},
+        {"SHIPMENTS", "SHIPMENT_ID", 81, false, "edRemarks", "This shipment record can not be modified, Changes will be revert"},
         {"SHIPMENTS", "SHIPMENT_ID", 82, true, "edRemarks", "لا يمكن تعديل سجل الشحنة هذا، وسيتم التراجع عن التغييرات"},
-        {"RECEIPTS", "RECEIPT_ID", 91, false, "DBEdit3", "This receipt can not be modifed, Changes will be revert"},
+        {"RECEIPTS", "RECEIPT_ID", 91, false, "DBEdit3", "This receipt can not be modified, Changes will be revert"},
         {"RECEIPTS", "RECEIPT_ID", 92, true, "DBEdit3", "لا يمكن تعديل سند الاستلام هذا، وسيتم التراجع عن التغييرات"},
     };
     for (const auto& c : cases) {
@@ -701,7 +701,7 @@ TEST_F(PurDocumentFrames, TheVendorPartWindowsInArabic)
     requests.append();
     TfrPicupReqDetail pickup(nullptr);
     EXPECT_EQ(pickup.BitBtn5->text(), QStringLiteral("وكيل شحن جديد"));
-    EXPECT_EQ(captionText(QStringLiteral("Add/Edit Shiper Information")), QStringLiteral("إضافة/تعديل بيانات وكيل الشحن"));
+    EXPECT_EQ(captionText(QStringLiteral("Add/Edit Shipper Information")), QStringLiteral("إضافة/تعديل بيانات وكيل الشحن"));
     requests.cancel();
 }
 
@@ -751,7 +751,7 @@ TEST_F(PurDocumentFrames, ANewAgentEnteredFromThePickupRequestBecomesItsAgent)
         childOf<QPushButton>(host, QStringLiteral("btnCancel"))->click();
     });
     frame.BitBtn5->click();
-    EXPECT_EQ(caption, QStringLiteral("Add/Edit Shiper Information"));
+    EXPECT_EQ(caption, QStringLiteral("Add/Edit Shipper Information"));
     EXPECT_FALSE(fmHost->isVisible());
     EXPECT_TRUE(requests.fieldByName(QStringLiteral("SHIPER_ID")).isNull());
     EXPECT_EQ(book.value(agents).toInt(), before);

@@ -476,7 +476,7 @@ TEST_F(SaleOrderHeader, OpeningAQuotationWarnsOfEachLinePricedBelowZero)
 
 // A quotation goes out from the order list as a PDF printed into a private
 // file of its own and removed afterwards, to the customer's address, with
-// "OFFER FOR RQF: " and its key as subject; once the user confirms it the
+// "OFFER FOR RFQ: " and its key as subject; once the user confirms it the
 // quotation is marked e-mailed. (Skipped without the network peers that
 // ./test.sh starts.)
 TEST_F(SaleOrderHeader, AQuotationIsMailedAsPdf)
@@ -501,7 +501,7 @@ TEST_F(SaleOrderHeader, AQuotationIsMailedAsPdf)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMAILED FROM SALE_ORDERS WHERE ORDER_ID = %1").arg(quotation)).toInt(), 1);
     EXPECT_EQ(QDir(ApplicData::TempFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::System), before);
-    const QJsonObject message = TestMailPeer::Received(QStringLiteral("OFFER FOR RQF: %1").arg(quotation));
+    const QJsonObject message = TestMailPeer::Received(QStringLiteral("OFFER FOR RFQ: %1").arg(quotation));
     ASSERT_FALSE(message.isEmpty());
     EXPECT_TRUE(message[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString().contains(
         QStringLiteral("buyer@nour.example")));
