@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -36,6 +37,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -632,6 +635,67 @@ bool readsMirrored(QDateTimeEdit& box)
            || rightOf(QDateTimeEdit::HourSection, QDateTimeEdit::MinuteSection);
 }
 
+// The process's resident memory in KB: in all, of its own (anonymous,
+// the heaps and the database engine's caches among it) and of files (the
+// program's and libraries' code, fonts).
+struct Resident {
+    qint64 all = -1;
+    qint64 anonymous = -1;
+    qint64 files = -1;
+};
+
+Resident residentKb()
+{
+    Resident resident;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return resident;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const qint64 kb = line.mid(line.indexOf(':') + 1).simplified().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:"))
+            resident.all = kb;
+        else if (line.startsWith("RssAnon:"))
+            resident.anonymous = kb;
+        else if (line.startsWith("RssFile:"))
+            resident.files = kb;
+    }
+    return resident;
+}
+
+// What the allocator has handed out and not had back: the blocks in use in
+// its heaps and its mapped blocks, without the free blocks it keeps.
+qint64 liveHeap()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Every QObject under the application object or a top-level widget, and
+// every widget, by class.
+std::map<QByteArray, int> objectsByClass()
+{
+    QList<QObject*> roots{qApp};
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        // A window with a parent is counted under its parent.
+        if (!window->parent())
+            roots.append(window);
+    }
+    std::map<QByteArray, int> counts;
+    QSet<QObject*> seen;
+    for (QObject* root : roots) {
+        seen.insert(root);
+        for (QObject* child : root->findChildren<QObject*>())
+            seen.insert(child);
+    }
+    // A widget kept by something other than a window (a parentless
+    // object) is counted too.
+    for (QWidget* widget : QApplication::allWidgets())
+        seen.insert(widget);
+    for (QObject* object : std::as_const(seen))
+        ++counts[object->metaObject()->className()];
+    return counts;
+}
+
 // The rows a grid shows whole.
 int wholeRows(QTableView& view)
 {
@@ -1134,6 +1198,25 @@ void DriverSteps::poll()
         if (moving)
             act([] {});
         m_reason = QStringLiteral("no picture of the window animation on the screen");
+    } else if (verb == QLatin1String("memory")) {
+        act([this, label = step.value(1)] {
+            const std::map<QByteArray, int> counts = objectsByClass();
+            int objects = 0;
+            QStringList classes;
+            for (const auto& [name, count] : counts) {
+                objects += count;
+                classes.append(QStringLiteral("%1=%2").arg(QString::fromLatin1(name)).arg(count));
+            }
+            const Resident resident = residentKb();
+            write(QStringLiteral("memory\t%1\t%2\t%3\t%4\t%5\t%6")
+                      .arg(label)
+                      .arg(resident.all)
+                      .arg(liveHeap())
+                      .arg(objects)
+                      .arg(resident.anonymous)
+                      .arg(resident.files));
+            write(QStringLiteral("objects\t%1\t%2").arg(label, classes.join(u' ')));
+        });
     } else if (verb == QLatin1String("shot")) {
         if (QWidget* window = topWindow())
             act([this, window, name = step.value(1)] { shoot(window, name); });

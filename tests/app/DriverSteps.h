@@ -55,6 +55,13 @@ class QWidget;
 //   current <grid>  [<as>]       the grid's current row (from 1), whether the view shows it
 //                                whole, and its cells, to the log
 //   shot    <name>               a picture of the active window, <name>.png
+//   memory  <label>              the process's memory to the log: "memory<TAB>label<TAB>
+//                                resident KB<TAB>live heap bytes<TAB>objects<TAB>resident
+//                                KB of its own<TAB>resident KB of files", the live heap
+//                                being what the allocator has handed out and not had back
+//                                (its free blocks kept for reuse left out), the objects
+//                                every QObject under a window or the application and every
+//                                widget; then "objects<TAB>label<TAB>class=count ..." by class
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
 // The log gets "steps<TAB>count" first (a pick counts as two steps, an
