@@ -5,6 +5,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/ProcessMemory.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/HiddenWindowPixels.h"
 #include "platform/ui/QtDialogs.h"
 #include "startup/ui/ReconcileErrorForm.h"
 #include "startup/ui/RecordScreensUi.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
     QApplication::setDesktopFileName(QStringLiteral("orblek"));
     QApplication::setWindowIcon(ProgramIcon());
+    GiveBackHiddenWindowPixels();
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     RecordScreens::install(std::make_unique<RecordScreensUi>());
