@@ -662,12 +662,18 @@ Resident residentKb()
     return resident;
 }
 
-// What the allocator has handed out and not had back: the blocks in use in
-// its heaps and its mapped blocks, without the free blocks it keeps.
-qint64 liveHeap()
+// What the allocator has handed out and not had back (the blocks in use in
+// its heaps and its mapped blocks), and the free blocks it keeps in its
+// heaps for reuse.
+struct Heap {
+    qint64 live = 0;
+    qint64 keptFree = 0;
+};
+
+Heap heap()
 {
     const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    return {qint64(info.uordblks + info.hblkhd), qint64(info.fordblks)};
 }
 
 // Every QObject under the application object or a top-level widget, and
@@ -691,8 +697,19 @@ std::map<QByteArray, int> objectsByClass()
     // object) is counted too.
     for (QWidget* widget : QApplication::allWidgets())
         seen.insert(widget);
-    for (QObject* object : std::as_const(seen))
-        ++counts[object->metaObject()->className()];
+    for (QObject* object : std::as_const(seen)) {
+        QByteArray name = object->metaObject()->className();
+        // A plain widget (a panel, a picture over a window) by its name
+        // too, else by what holds it.
+        if (name == "QWidget") {
+            const QObject* holder = object->parent();
+            name += '(' + (!object->objectName().isEmpty() ? object->objectName().toUtf8()
+                           : holder ? QByteArray("in ") + holder->metaObject()->className() + ' ' + holder->objectName().toUtf8()
+                                    : QByteArray("window"))
+                    + ')';
+        }
+        ++counts[name];
+    }
     return counts;
 }
 
@@ -1208,14 +1225,16 @@ void DriverSteps::poll()
                 classes.append(QStringLiteral("%1=%2").arg(QString::fromLatin1(name)).arg(count));
             }
             const Resident resident = residentKb();
-            write(QStringLiteral("memory\t%1\t%2\t%3\t%4\t%5\t%6")
+            const Heap allocated = heap();
+            write(QStringLiteral("memory\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
                       .arg(label)
                       .arg(resident.all)
-                      .arg(liveHeap())
+                      .arg(allocated.live)
                       .arg(objects)
                       .arg(resident.anonymous)
-                      .arg(resident.files));
-            write(QStringLiteral("objects\t%1\t%2").arg(label, classes.join(u' ')));
+                      .arg(resident.files)
+                      .arg(allocated.keptFree));
+            write(QStringLiteral("objects\t%1\t%2").arg(label, classes.join(u'\x1f')));
         });
     } else if (verb == QLatin1String("shot")) {
         if (QWidget* window = topWindow())

@@ -57,11 +57,13 @@ class QWidget;
 //   shot    <name>               a picture of the active window, <name>.png
 //   memory  <label>              the process's memory to the log: "memory<TAB>label<TAB>
 //                                resident KB<TAB>live heap bytes<TAB>objects<TAB>resident
-//                                KB of its own<TAB>resident KB of files", the live heap
-//                                being what the allocator has handed out and not had back
-//                                (its free blocks kept for reuse left out), the objects
+//                                KB of its own<TAB>resident KB of files<TAB>free heap
+//                                bytes kept", the live heap being what the allocator has
+//                                handed out and not had back, the free heap what it keeps
+//                                of what it had back, for reuse; the objects
 //                                every QObject under a window or the application and every
-//                                widget; then "objects<TAB>label<TAB>class=count ..." by class
+//                                widget; then "objects<TAB>label<TAB>class=count..." by class
+//                                (separated by \x1f; a plain QWidget by its name or holder)
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
 // The log gets "steps<TAB>count" first (a pick counts as two steps, an

@@ -633,8 +633,9 @@ Road::Memory Road::memoryAt(const QString& label) const
     memory.objects = figures.value(2).toInt();
     memory.ownKb = figures.value(3).toLongLong();
     memory.filesKb = figures.value(4).toLongLong();
-    for (const QString& count : logged(QStringLiteral("objects"), label).value(0).split(u' ', Qt::SkipEmptyParts))
-        memory.classes.insert(count.section(u'=', 0, 0), count.section(u'=', 1).toInt());
+    memory.keptFreeHeap = figures.value(5).toLongLong();
+    for (const QString& count : logged(QStringLiteral("objects"), label).value(0).split(u'\x1f', Qt::SkipEmptyParts))
+        memory.classes.insert(count.section(u'=', 0, -2), count.section(u'=', -1).toInt());
     return memory;
 }
 

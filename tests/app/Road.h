@@ -189,14 +189,15 @@ public:
     CurrentRow current(const QString& grid) const;
     // The program's memory at a readMemory(): resident KB (in all, of its
     // own and of files), live heap bytes (what the allocator handed out and
-    // has not had back), and the QObjects under its windows and the
-    // application and every widget, in all and by class; -1 and nothing
-    // when it was not read.
+    // has not had back), free heap bytes the allocator keeps for reuse, and
+    // the QObjects under its windows and the application and every widget,
+    // in all and by class; -1 and nothing when it was not read.
     struct Memory {
         qint64 residentKb = -1;
         qint64 ownKb = -1;
         qint64 filesKb = -1;
         qint64 liveHeap = -1;
+        qint64 keptFreeHeap = -1;
         int objects = -1;
         QHash<QString, int> classes;
     };
