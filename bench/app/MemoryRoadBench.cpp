@@ -22,13 +22,14 @@
 // menu opened and closed as many times, the floor of what a round of
 // input and reading costs. Memory that stays flat grows by about the raw
 // path per round; a leak grows by the same amount at both sizes; a cache
-// filling to its bound grows by less at the larger size.
+// filling to its bound grows by less at the larger size once it is full
+// (Qt's shared picture cache, 10 MB, takes hundreds of rounds).
 //
-//   bench_memory_roads [small] [large] [road...]   defaults: 6 20, every road
+//   bench_memory_roads [small] [large] [road...]   defaults: 10 20, every road
 //   roads: voucher documents lists report portals language
 //
-// A road may be walked under a heap profiler (ORBLEK_ROAD_WRAPPER, see
-// docs/memory.md).
+// The program may be walked under a heap profiler (ORBLEK_ROAD_WRAPPER,
+// scripts/heaptrack-exec.sh; docs/memory.md).
 #include "tests/app/Road.h"
 #include "tests/app/RoadRounds.h"
 
@@ -52,16 +53,23 @@ double mb(qint64 kilobytes)
     return double(kilobytes) / 1024.0;
 }
 
+// Rounds over which the least live heap is taken.
+constexpr int Span = 4;
+
 // The live heap's growth per round over rounds 2 to `to`, in KB: from the
-// mean of rounds 2 and 3 to the mean of the last two, as the heap after a
-// round moves by about a MB either way from one round to the next (the
-// lists' data the data modules hold when it ends, the language it ends in).
+// least heap after rounds 2 to 5 to the least after the last four, as the
+// heap after a round moves by a MB or so from one round to the next and
+// back a few rounds later (caches of pictures that start over when full,
+// the lists' data the data modules hold when a round ends).
 double growthPerRound(const Road& road, const char* path, int to)
 {
-    const auto heapAfter = [&road, path](int round) { return kb(road.memoryAt(label(path, round)).liveHeap); };
-    const double from = (heapAfter(2) + heapAfter(3)) / 2.0;
-    const double until = (heapAfter(to - 1) + heapAfter(to)) / 2.0;
-    return (until - from) / double(to - 3);
+    const auto least = [&road, path](int from) {
+        qint64 heap = road.memoryAt(label(path, from)).liveHeap;
+        for (int round = from + 1; round < from + Span; ++round)
+            heap = std::min(heap, road.memoryAt(label(path, round)).liveHeap);
+        return kb(heap);
+    };
+    return (least(to - Span + 1) - least(2)) / double(to - Span - 1);
 }
 
 void printState(const char* when, const Road::Memory& memory)
@@ -83,7 +91,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int small = std::max(5, args.value(1, QStringLiteral("6")).toInt());
+    const int small = std::max(Span + 3, args.value(1, QStringLiteral("10")).toInt());
     const int large = std::max(small + 1, args.value(2, QStringLiteral("20")).toInt());
     QStringList walked = args.mid(3);
     if (walked.isEmpty())
