@@ -1,7 +1,9 @@
 #include "payroll/TimeSheetHours.h"
 
 #include "foundation/Translate.h"
+#include "job_costing/ExtraSaleDm.h"
 #include "job_costing/ProjectRules.h"
+#include "payroll/EmpJobHours.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -48,6 +50,17 @@ bool TimeEntryEditingAllowed(qint64 JobId)
     query.setParam(QStringLiteral("JOB"), JobId);
     query.open();
     return !query.eof() && query.value(0).toInt() < 1 && query.value(1).toInt() < 1 && JobCostEditingAllowed();
+}
+
+void SaveTimeEntry()
+{
+    ClientDataSet& items = *dmExtraSale->cdsDetailedWorkHours;
+    items.checkBrowseMode();
+    const Field& job = items.fieldByName(QStringLiteral("JOB_ID"));
+    for (int recNo = 1; recNo <= items.recordCount(); ++recNo)
+        if (!TimeEntryEditingAllowed(items.valueAt(recNo, job).toLongLong()))
+            fail("This record can not be modifed");
+    EmpJobHours::StoreDaysAndItems();
 }
 
 void WarnAboveEightHours(const ClientDataSet& Items)

@@ -27,6 +27,12 @@ QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last);
 // its project open, and the user holding the job-costing right.
 bool TimeEntryEditingAllowed(qint64 JobId);
 
+// "&Update" of the detailed time entry: refused ("This record can not be
+// modifed", nothing written) when an hour item's job is not open to the
+// user (TimeEntryEditingAllowed); else the days and the items stored
+// together (EmpJobHours::StoreDaysAndItems).
+void SaveTimeEntry();
+
 // After an hour item is posted: when the day's hours (the items' TotalHours)
 // pass 8, the warning "Hours are more than 8.. check on rate factor for extra
 // hours"; the item stays posted.

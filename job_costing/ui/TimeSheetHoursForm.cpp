@@ -12,9 +12,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -367,19 +365,7 @@ void TfmTimeSheetHours::btnEditHourClick()
 
 void TfmTimeSheetHours::btnUpdateClick()
 {
-    runFormAction([] {
-        ClientDataSet& items = hourItems();
-        if (items.state() != DataSetState::Browse)
-            items.post();
-        for (int recNo = 1; recNo <= items.recordCount(); ++recNo) {
-            if (!TimeEntryEditingAllowed(items.valueAt(recNo, items.fieldByName(QStringLiteral("JOB_ID"))).toLongLong()))
-                fail("This record can not be modifed");
-        }
-        DbTransactionScope scope(dmMis->sqlConn);
-        if (workDays().applyUpdates(0) > 0 || items.applyUpdates(0) > 0)
-            fail("The changes you made was not saved...");
-        scope.commit();
-    });
+    runFormAction([] { SaveTimeEntry(); });
     SetBtns();
 }
 
