@@ -4,6 +4,7 @@
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/ProjectRules.h"
 #include "payroll/EmpJobHours.h"
+#include "payroll/PayPeriods.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -41,6 +42,22 @@ QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last)
     if (last >= Last)
         fail("The pay period has no day left");
     return last.addDays(1);
+}
+
+QString TimeEntryPeriodNotice(int EmployeeId, qint64 PeriodId)
+{
+    const PayPeriodRecord period = ReadPayPeriod(dmMis->sqlConn, PeriodId);
+    if (period.State < PayPeriodState::Posted) {
+        DbQuery days(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE"
+                                                    " AND WORKED_DATE BETWEEN :FIRST AND :LAST"));
+        days.setParams({{QStringLiteral("EMPLOYEE"), EmployeeId},
+                        {QStringLiteral("FIRST"), period.StartDate},
+                        {QStringLiteral("LAST"), period.LastDate}});
+        days.open();
+        if (days.value(0).toInt() > 0)
+            return {};
+    }
+    return TranslateMessageText(QStringLiteral("Add timesheet using the payroll system"));
 }
 
 bool TimeEntryEditingAllowed(qint64 JobId)

@@ -23,6 +23,11 @@ int TimeEntryEmployee(int Chosen);
 // "The pay period has no day left" when his last day is Last.
 QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last);
 
+// What the detailed time entry tells of an employee's newest pay period:
+// "Add timesheet using the payroll system" when the period is posted (its
+// time sheets closed) or holds no day of the employee; empty otherwise.
+QString TimeEntryPeriodNotice(int EmployeeId, qint64 PeriodId);
+
 // Whether the hour items of a job may be entered and changed: the job and
 // its project open, and the user holding the job-costing right.
 bool TimeEntryEditingAllowed(qint64 JobId);

@@ -2079,8 +2079,14 @@ TEST_F(JobCostWindow, ADayWithAnHourItemIsEnteredInDetailInArabic)
     jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
     jc.book.mis().cdsEmployees->refresh();
     TfmTimeSheetHours dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    {
+        // March holds no day of Sara's yet.
+        ScopedDialogScript told({{DialogKind::Information, TranslateMessageText(QStringLiteral("Add timesheet using the payroll system"))}});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::processEvents();
+        told->verifyFinished();
+    }
     EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(dialog.btnNewDay->text())) << dialog.btnNewDay->text().toStdString();
     EXPECT_TRUE(dialog.dbluEmployee->isEnabled());
@@ -2375,9 +2381,14 @@ TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
     jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
     jc.book.mis().cdsEmployees->refresh();
     TfmTimeSheetHours dialog;
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    {
+        ScopedDialogScript told({{DialogKind::Information, QStringLiteral("Add timesheet using the payroll system")}});
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QApplication::processEvents();
+        told->verifyFinished();
+    }
     dialog.PageControl1->setCurrentIndex(1);
     ASSERT_EQ(dialog.lstJobs->count(), 1);
     dialog.lstJobs->setFocus();
