@@ -34,6 +34,7 @@
 #include "job_costing/ui/TimeSheetHoursForm.h"
 #include "platform/core/DayNumber.h"
 #include "job_costing/ui/JobCostAccountForm.h"
+#include "ledger/ui/FinanceDetailForm.h"
 #include "shell/ui/HostForm.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "sales/ui/SalesUi.h"
@@ -74,6 +75,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -1407,6 +1411,86 @@ TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
         EXPECT_EQ(direction, arabic ? Qt::RightToLeft : Qt::LeftToRight);
         EXPECT_EQ(printing, (QList<bool>{true, true, false, false}));
     }
+}
+
+// "Job account design": a click on a column title orders the accounts by
+// it (descriptions, then numbers) and the categories likewise; "Filter on
+// Class" leaves the categories of the class chosen (Delete empties it:
+// every category again); a right click on the categories offers New, Edit
+// and Delete, New opening the category dialog on a new category.
+TEST_F(JobCostWindow, TheAccountDesignOrdersByTitlesFiltersOnClassAndOffersItsCommandsOnARightClick)
+{
+    ScopedDialogScript none;
+    TfmJobCostAccount design;
+    design.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
+    const auto clickTitle = [](DBGrid& grid, const char* field) {
+        QHeaderView* header = grid.horizontalHeader();
+        for (int section = 0; section < header->count(); ++section) {
+            if (grid.columns().at(section).fieldName() == QLatin1String(field)) {
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no column " << field;
+    };
+    const auto column = [](ClientDataSet& rows, const char* field) {
+        QStringList values;
+        for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+            values << rows.valueAt(recNo, rows.fieldByName(QString::fromLatin1(field))).toString();
+        return values.join(u',');
+    };
+    ClientDataSet& accounts = *dmMain->cdsAccounts;
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    clickTitle(*design.grdAccounts, "DESCRIPTION");
+    EXPECT_EQ(column(accounts, "FINANCIAL_ID"), QStringLiteral("2410,2400,1400"));
+    clickTitle(*design.grdAccounts, "ACCOUNT_NAME");
+    EXPECT_EQ(column(accounts, "FINANCIAL_ID"), QStringLiteral("1400,2400,2410"));
+    design.PageControl1->setCurrentWidget(design.tsFinancial);
+    const int all = categories.recordCount();
+    clickTitle(*design.grdFinancial, "DESCRIPTION");
+    QStringList descriptions = column(categories, "DESCRIPTION").split(u',');
+    QStringList sorted = descriptions;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(descriptions, sorted);
+    clickTitle(*design.grdFinancial, "FINANCIAL_ID");
+    QList<int> numbers;
+    for (const QString& number : column(categories, "FINANCIAL_ID").split(u','))
+        numbers << number.toInt();
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << column(categories, "FINANCIAL_ID").toStdString();
+
+    chooseIn(design.cbClass, 2);
+    const int classTwo = jc.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE CLASS = 2")).toInt();
+    EXPECT_EQ(categories.recordCount(), classTwo);
+    EXPECT_TRUE(column(categories, "FINANCIAL_ID").contains(QStringLiteral("2400,2410"))) << column(categories, "FINANCIAL_ID").toStdString();
+    EXPECT_FALSE(column(categories, "FINANCIAL_ID").contains(QStringLiteral("1400")));
+    design.cbClass->setFocus();
+    QTest::keyClick(design.cbClass, Qt::Key_Delete);
+    EXPECT_EQ(categories.recordCount(), all);
+
+    QWidget* viewport = design.grdFinancial->viewport();
+    const QPoint point = design.grdFinancial->visualRect(design.grdFinancial->model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &rightClick);
+    QApplication::processEvents();
+    ASSERT_TRUE(design.mnuFinancial->isVisible());
+    QStringList offered;
+    for (QAction* action : design.mnuFinancial->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Delete")}));
+    bool inserting = false;
+    whenModal<TfmFinanceDetail>([&](TfmFinanceDetail& detail) {
+        inserting = categories.state() == DataSetState::Insert;
+        detail.reject();
+    });
+    QAction* add = design.mnuFinancial->actions().first();
+    QTest::mouseClick(design.mnuFinancial, Qt::LeftButton, {}, design.mnuFinancial->actionGeometry(add).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(inserting);
+    EXPECT_NE(categories.state(), DataSetState::Insert);
+    design.close();
 }
 
 // Closing the cost centres frame over a new cost centre that cannot be
