@@ -124,6 +124,7 @@ void TfmTimeSheetInput::btnRefreshClick()
                          ds.valueAt(recNo, ds.fieldByName(QStringLiteral("PERIOD2_TYPE"))).toInt(),
                          ds.valueAt(recNo, ds.fieldByName(QStringLiteral("TOTAL_HOURS"))).toDouble());
     }
+    m_matrix->keepAsLaid();
     showMatrix();
     btnUpdate->setEnabled(true);
     btnCancel->setEnabled(true);
