@@ -35,6 +35,9 @@
 #include "platform/core/DayNumber.h"
 #include "job_costing/ui/JobCostAccountForm.h"
 #include "ledger/ui/FinanceDetailForm.h"
+#include "ledger/ui/AccDesignForm.h"
+#include "ledger/ui/GenerateAccForm.h"
+#include "foundation/ui/CheckListSelectForm.h"
 #include "shell/ui/HostForm.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "sales/ui/SalesUi.h"
@@ -1491,6 +1494,62 @@ TEST_F(JobCostWindow, TheAccountDesignOrdersByTitlesFiltersOnClassAndOffersItsCo
     EXPECT_TRUE(inserting);
     EXPECT_NE(categories.state(), DataSetState::Insert);
     design.close();
+}
+
+// The chart of accounts' design window of a company whose structure holds
+// the job (40000): "Select account jobs" ticks job 10 among every job,
+// "Select financial catagory" the work in process; Generate makes that
+// category's account of the job, with the job for its component. The cost
+// centres' ticks are not offered: the structure holds none.
+TEST_F(JobCostWindow, TheChartDesignTicksJobsForAStructureThatHoldsThem)
+{
+    jc.execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '40000'"));
+    jc.book.mis().cdsCompany->refresh();
+    const auto action = [](QWidget& window, const char* text) {
+        for (QAction* each : window.findChildren<QAction*>())
+            if (each->text() == QLatin1String(text))
+                return each;
+        return static_cast<QAction*>(nullptr);
+    };
+    // Ticks the first row of the check list the action opens.
+    const auto tickFirst = [](QAction* open) {
+        whenModal<TfmCheckListSelect>([](TfmCheckListSelect& form) {
+            const QModelIndex box = form.DBGrid1->model()->index(0, 0);
+            QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, form.DBGrid1->visualRect(box).center());
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        open->trigger();
+        QApplication::processEvents();
+    };
+    TfmAccDesign design;
+    design.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
+    QAction* jobs = action(design, "Select account jobs");
+    QAction* costs = action(design, "Select account cost centers");
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_NE(costs, nullptr);
+    EXPECT_TRUE(jobs->isEnabled());
+    EXPECT_FALSE(costs->isEnabled());
+    tickFirst(jobs);
+    ClientDataSet& ticked = *dmExtraSale->cdsJobSelect;
+    ASSERT_EQ(ticked.recordCount(), 1);
+    EXPECT_EQ(ticked.fieldByName(QStringLiteral("JobId")).asLargeInt(), 10);
+    EXPECT_TRUE(ticked.fieldByName(QStringLiteral("Selected")).asBoolean());
+    // The work in process, the first category listed.
+    tickFirst(action(design, "Select financial catagory"));
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("with out its parent")},
+                               {DialogKind::YesNo, QStringLiteral("The account structure has to be set first"), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("Save the changes?"), DialogAnswer::Yes}});
+    whenModal<TfmGenerateAcc>([](TfmGenerateAcc& window) {
+        QTest::mouseClick(window.btnGenerate, Qt::LeftButton);
+        QApplication::processEvents();
+        window.close();
+    });
+    action(design, "Generate")->trigger();
+    script->verifyFinished();
+    EXPECT_GE(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID = 1400 AND COST_ID IS NULL")).toInt(), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID <> 1400")).toInt(), 0);
+    design.reject();
 }
 
 // Closing the cost centres frame over a new cost centre that cannot be
