@@ -177,7 +177,7 @@ void TfmJobCostAccount::connectOrdering()
 void TfmJobCostAccount::FilterCategories()
 {
     ClientDataSet& categories = *dmMain->cdsFinancial;
-    const QString filter = AccountChart::CategoryListFilter(cbClass->currentIndex() > 0 ? cbClass->currentData() : QVariant(), {});
+    const QString filter = AccountChart::CategoryListFilter(cbClass->currentIndex() >= 0 ? cbClass->currentData() : QVariant(), {});
     categories.setFiltered(false);
     categories.setFilter(filter);
     categories.setFiltered(!filter.isEmpty());
@@ -218,7 +218,7 @@ void TfmJobCostAccount::showEvent(QShowEvent* event)
     fillChoice(cbFinancial, *dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION");
     fillChoice(cbBranch, *dmMis->cdsBranches, "BRANCH_ID", "NAME");
     if (dmReport)
-        fillChoice(cbClass, *dmReport->cdsAccClasses, "CODE", "DESCRIPTION");
+        JobCostUi::FillBox(cbClass, dmReport->cdsAccClasses, "CODE");
     pageChanged();
 }
 

@@ -247,6 +247,8 @@ TEST_P(ShortTimeEntryFrame, TheMonthHoursEnteredForAnEmployeeReachHisTimeSheet)
         typeIn(input.Matrix()->rowOf(4), 2, "4");
         typeIn(input.Matrix()->rowOf(9), 3, "2");
         EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("4.0"));
+        // The days' titles in the interface language.
+        EXPECT_EQ(writesArabic(grid->horizontalHeaderItem(0)->text()), GetParam()) << grid->horizontalHeaderItem(0)->text().toStdString();
         QTest::mouseClick(input.btnUpdate, Qt::LeftButton);
     });
     click(frame.btnMonthInput);
