@@ -1127,6 +1127,16 @@ void DriverSteps::poll()
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
+    } else if (verb == QLatin1String("title")) {
+        auto* view = qobject_cast<QTableView*>(findView(step.value(1)));
+        const int column = view ? columnTitled(*view, step.value(2).split(u'|')) : -1;
+        if (view && column >= 0) {
+            QHeaderView* header = view->horizontalHeader();
+            const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+            if (header->viewport()->rect().contains(point))
+                act([header = QPointer<QHeaderView>(header), point] { return header && clickAt(header->viewport(), point); });
+        }
+        m_reason = QStringLiteral("no grid shows a column of that title");
     } else if (verb == QLatin1String("disabled")) {
         bool enabled = false;
         bool shown = false;
@@ -1135,6 +1145,14 @@ void DriverSteps::poll()
                 if (sameText(button->text(), texts)) {
                     shown = true;
                     enabled = enabled || button->isEnabled();
+                }
+            }
+            for (QMenu* menu : shownChildren<QMenu>(window)) {
+                for (QAction* action : menu->actions()) {
+                    if (action->isVisible() && sameText(action->text(), texts)) {
+                        shown = true;
+                        enabled = enabled || action->isEnabled();
+                    }
                 }
             }
         }

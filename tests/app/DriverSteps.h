@@ -41,7 +41,9 @@ class QWidget;
 //   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
-//   disabled <texts>             a button showing the text is shown, and disabled
+//   title   <grid>  <column titles>: a click on the title of the grid's column
+//   disabled <texts>             a button or an entry of an open menu showing the text is
+//                                shown, and disabled
 //   moving                       a panel's picture of the window animation is shown
 //   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
 //                                (under the name <as> when given)

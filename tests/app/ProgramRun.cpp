@@ -56,6 +56,10 @@ ProgramRun::ProgramRun(Start start)
             const QString file = it.next();
             linkFile(file, binFolder() + QStringLiteral("../SetUp/") + setUp.relativeFilePath(file));
         }
+        // The documents, beside the Bin folder as the package installs them.
+        const QString doc = ProgramPaths::docFolder() + u'/';
+        for (const QString& file : QDir(doc).entryList(QDir::Files))
+            linkFile(doc + file, binFolder() + QStringLiteral("../Doc/") + file);
         return;
     }
 

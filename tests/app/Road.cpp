@@ -174,6 +174,11 @@ void Road::clickCell(const QString& grid, int row, const QString& column)
     step({QStringLiteral("cell"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
 }
 
+void Road::clickTitle(const QString& grid, const QString& column)
+{
+    step({QStringLiteral("title"), grid, spellings(column)});
+}
+
 void Road::doubleClickCell(const QString& grid, int row, const QString& column)
 {
     step({QStringLiteral("cell2"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});

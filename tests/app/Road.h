@@ -51,6 +51,8 @@ public:
     // Clicks into a grid's cell; row from 1, 0 for the last row.
     void clickCell(const QString& grid, int row, const QString& column);
     void doubleClickCell(const QString& grid, int row, const QString& column);
+    // Clicks the title of a grid's column.
+    void clickTitle(const QString& grid, const QString& column);
     // A text on the screen; a message that contains it.
     void expect(const QString& text);
     void expectNo(const QString& text);
@@ -58,7 +60,8 @@ public:
     void expectMoving();
     // The text itself on the screen, not its translation.
     void expectExactly(const QString& text);
-    // A button showing the text is on the screen and cannot be clicked.
+    // A button (or an entry of an open menu) showing the text is on the
+    // screen and cannot be clicked.
     void expectDisabled(const QString& text);
     // The window (object name, class or title) shows that title.
     void expectTitle(const QString& window, const QString& title);
