@@ -1,6 +1,7 @@
 #include "platform/dataset/DataStore.h"
 
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/VectorRoom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -351,9 +352,9 @@ RowId DataStore::insertRow(const std::vector<QVariant>& values, RowId before)
 void DataStore::reserveInserts(int count)
 {
     table.reserve(rowCount() + count);
-    rows.reserve(rows.size() + size_t(count));
+    makeRoom(rows, rows.size() + size_t(count));
     if (logChanges)
-        m_log.reserve(m_log.size() + size_t(count));
+        makeRoom(m_log, m_log.size() + size_t(count));
 }
 
 RowId DataStore::appendBaseRow()
