@@ -606,7 +606,7 @@ DataPacket ClientDataSetPrivate::fetchFirstPacket()
     return packet;
 }
 
-int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
+int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed, bool shown)
 {
     const int count = packet.rowCount();
     if (count == 0)
@@ -628,17 +628,20 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
         for (int r = 0; r < count; ++r)
             reader.append(*store, r);
     }
-    showAppendedRows(first);
+    showAppendedRows(first, shown);
     return count;
 }
 
-void ClientDataSetPrivate::showAppendedRows(RowId first)
+void ClientDataSetPrivate::showAppendedRows(RowId first, bool shown)
 {
     runInternalCalcOnRows(first, store->rowCount());
     operating = true;
     store->announceRows(first);
     operating = false;
-    showAddedRows();
+    if (shown)
+        showAddedRows();
+    else
+        invalidateView();
 }
 
 std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::vector<DataPacket::Row>& rows) const
@@ -827,16 +830,37 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVa
 
 void ClientDataSetPrivate::fetchUntil(int count)
 {
+    if (count == std::numeric_limits<int>::max()) {
+        fetchRest(true);
+        return;
+    }
     while (moreRows && fetchOnDemand && rows().size() <= count) {
         q->getNextPacket();
         ensureView();
     }
 }
 
+// One packet of every row left, taken and shown once: packet after packet,
+// each would be put into the orders and shown on its own.
+void ClientDataSetPrivate::fetchRest(bool shown)
+{
+    if (!moreRows || !fetchOnDemand || !liveProvider())
+        return;
+    appendPacket(liveProvider()->fetchPacket(*q, -1, false), false, shown);
+    moreRows = false;
+    if (shown)
+        ensureView();
+}
+
+bool ClientDataSetPrivate::filterInForce() const
+{
+    return filtered && (!filterText.trimmed().isEmpty() || q->onFilterRecord);
+}
+
 void ClientDataSetPrivate::fetchAllWhenOrderedOrFiltered()
 {
-    if (moreRows && (filtered || !indexFieldNames.isEmpty() || !indexName.isEmpty()))
-        fetchUntil(std::numeric_limits<int>::max());
+    if (moreRows && (filterInForce() || !indexFieldNames.isEmpty() || !indexName.isEmpty()))
+        fetchRest(false);
 }
 
 int ClientDataSet::packetRecords() const

@@ -1320,13 +1320,13 @@ TEST(ClientDataSet, RowsComeInPacketsAsTheCursorNeedsThem)
     EXPECT_EQ(ds.recordCount(), 6);
     EXPECT_EQ(ds.getNextPacket(), 3);
     EXPECT_EQ(ds.recordCount(), 9);
-    ds.last(); // every row
+    ds.last(); // every row: the rest asked for at once
     EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 10);
     EXPECT_FALSE(ds.hasMoreRows());
     EXPECT_EQ(ds.getNextPacket(), 0);
     EXPECT_EQ(ds.changeCount(), 1);
     EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 1, QStringLiteral("QTY")).toInt(), 100);
-    EXPECT_EQ(provider.asked, (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(provider.asked, (std::vector<int>{3, 3, 3, -1}));
 
     // No rows until asked; then, without fetch on demand, only when asked.
     ds.close();
@@ -1389,6 +1389,10 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
          },
          {},
          {9, 10}},
+        {"filtering turned on without a filter: the first packet, the rest as the list scrolls",
+         {},
+         [](ClientDataSet& ds) { ds.setFiltered(true); },
+         {1, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1405,9 +1409,10 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
             c.afterOpen(ds);
         // Counted before a walk, which fetches on demand as it goes.
         EXPECT_EQ(ds.recordCount(), int(c.expected.size()));
-        if (c.beforeOpen || c.afterOpen) {
+        if (ds.hasMoreRows())
+            EXPECT_EQ(ids(ds).size(), 10u);
+        else
             EXPECT_EQ(ids(ds), c.expected);
-        }
     }
 }
 
