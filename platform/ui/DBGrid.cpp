@@ -1515,7 +1515,7 @@ void DBGrid::focusMoved(QWidget* from, QWidget* to)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != EditingState && editingKey(event))
+    if (state() != EditingState && (editingKey(event) || endKey(event)))
         return;
     const bool multi = m_options.testFlag(Option::MultiSelect);
     if (multi && event->matches(QKeySequence::SelectAll)) {
@@ -1568,6 +1568,29 @@ bool DBGrid::editingKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+// The view alone would go to the last row fetched: the dataset goes to its
+// last record, and the view follows it.
+bool DBGrid::endKey(QKeyEvent* event)
+{
+    ClientDataSet* ds = m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
+    const bool home = event->key() == Qt::Key_Home;
+    if (!ds || !ds->active() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier
+        || (!home && event->key() != Qt::Key_End))
+        return false;
+    const int before = currentIndex().row();
+    runUserAction([ds, home] {
+        if (home)
+            ds->first();
+        else
+            ds->last();
+    });
+    const int after = currentIndex().row();
+    if (m_options.testFlag(Option::MultiSelect) && after >= 0 && after != before)
+        selectOnly(after);
+    scrollTo(currentIndex());
+    return true;
 }
 
 void DBGrid::deleteCurrentRecord()

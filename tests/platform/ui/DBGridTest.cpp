@@ -1,5 +1,6 @@
 #include "tests/platform/ui/AccountsFixture.h"
 
+#include "platform/dataset/DataProvider.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/GridColumns.h"
@@ -1837,4 +1838,63 @@ TEST(DBGrid, AListKeepingItsRowsDrawnDrawsARecordPostedToItsPlaceAndTheRowsCurre
                " colour it takes now; the others as drawn before in their colours";
         EXPECT_EQ(s.staleRows(), std::vector<int>());
     }
+}
+
+namespace {
+// A list of numbered rows handed out in packets, as a provider that keeps
+// its query open does.
+class NumberedRows : public DataProvider {
+public:
+    explicit NumberedRows(int rows) : m_rows(rows) {}
+    DataPacket fetch(ClientDataSet& target) override { return fetchPacket(target, -1, true); }
+    DataPacket fetchPacket(ClientDataSet&, int count, bool restart) override
+    {
+        if (restart)
+            m_next = 0;
+        DataPacket packet;
+        FieldDef id;
+        id.name = QStringLiteral("ID");
+        id.type = FieldType::Integer;
+        packet.fields.append(id);
+        for (int read = 0; (count < 0 || read < count) && m_next < m_rows; ++read) {
+            DataPacket::Row row;
+            row.values = {QVariant(++m_next)};
+            packet.rows.push_back(std::move(row));
+        }
+        return packet;
+    }
+    int applyUpdates(ClientDataSet&, int) override { return 0; }
+
+private:
+    int m_rows;
+    int m_next = 0;
+};
+}
+
+// Ctrl+End goes to the list's last record, the rows not read yet read
+// first (the view alone would stop at the last row read), and Ctrl+Home
+// back to the first; the row shown current is the record's.
+TEST(DBGrid, CtrlEndAndCtrlHomeGoToTheLastAndFirstRecordOfAListReadInPackets)
+{
+    NumberedRows provider(250);
+    ClientDataSet list;
+    list.setProvider(&provider);
+    list.setPacketRecords(100);
+    list.open();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_FALSE(list.hasMoreRows());
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 250);
+    EXPECT_EQ(grid.currentIndex().row(), 249);
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 249) << "the last row in view";
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
 }
