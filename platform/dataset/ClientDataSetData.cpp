@@ -586,9 +586,15 @@ void ClientDataSet::refresh()
     d->installPacket(d->fetchFirstPacket(), true);
     d->prepareViews();
     d->fetchAllWhenOrderedOrFiltered();
-    const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
-        ? -1
-        : d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
+    const bool keyed = !keyNames.isEmpty() && !keyValues.contains(QVariant());
+    const auto find = [&] {
+        return d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
+    };
+    int at = keyed ? find() : -1;
+    if (keyed && at < 0 && d->moreRows && d->fetchOnDemand) { // the record is further down the list
+        d->fetchRest(false);
+        at = find();
+    }
     d->setPosition(at >= 0 ? at : oldRecNo - 1);
     d->fire(afterRefresh);
     d->notify(DataSetEvent::DataSetChanged);
@@ -857,9 +863,14 @@ bool ClientDataSetPrivate::filterInForce() const
     return filtered && (!filterText.trimmed().isEmpty() || q->onFilterRecord);
 }
 
+bool ClientDataSetPrivate::orderOtherThanPackets() const
+{
+    return !indexFieldNames.isEmpty() || (!indexName.isEmpty() && !sameName(indexName, packetIndexName));
+}
+
 void ClientDataSetPrivate::fetchAllWhenOrderedOrFiltered()
 {
-    if (moreRows && (filterInForce() || !indexFieldNames.isEmpty() || !indexName.isEmpty()))
+    if (moreRows && (filterInForce() || orderOtherThanPackets()))
         fetchRest(false);
 }
 
@@ -888,6 +899,26 @@ void ClientDataSet::setFetchOnDemand(bool on)
 bool ClientDataSet::hasMoreRows() const
 {
     return active() && d->moreRows && d->liveProvider();
+}
+
+int ClientDataSet::fetchRemainingRows()
+{
+    d->checkActive();
+    if (!hasMoreRows())
+        return 0;
+    const int count = d->appendPacket(d->liveProvider()->fetchPacket(*this, -1, false));
+    d->moreRows = false;
+    return count;
+}
+
+QString ClientDataSet::packetIndexName() const
+{
+    return d->packetIndexName;
+}
+
+void ClientDataSet::setPacketIndexName(const QString& name)
+{
+    d->packetIndexName = name;
 }
 
 int ClientDataSet::getNextPacket()

@@ -372,6 +372,9 @@ public:
     void fetchAllWhenOrderedOrFiltered();
     // A filter that can keep rows out: an expression or a handler.
     bool filterInForce() const;
+    // The order in force is another than the provider gives the rows in.
+    bool orderOtherThanPackets() const;
+    QString packetIndexName;
 
     // After a commit: what the database holds for many rows at once
     // (ClientDataSet::rebaseRow for each, values in store order), in one

@@ -369,11 +369,20 @@ Field* pickedKey(const Field& field)
     return key && key->isDataField() && !key->readOnly() ? key : nullptr;
 }
 
+// The lookup dataset with every row, a list read in packets read to its
+// end: a choice is among all of them.
+ClientDataSet& wholeList(const Field& field)
+{
+    ClientDataSet& list = *field.lookupDataSet();
+    list.fetchRemainingRows();
+    return list;
+}
+
 // The lookup row (1-based, through the lookup dataset's view) whose
 // result reads text; 0 when none does.
 int lookupRowOf(const Field& field, const QString& text)
 {
-    ClientDataSet& list = *field.lookupDataSet();
+    ClientDataSet& list = wholeList(field);
     const Field& result = list.fieldByName(field.lookupResultField());
     for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
         if (list.displayTextAt(recNo, result) == text)
@@ -387,7 +396,7 @@ QStringList DataSetTableModel::lookupChoices(const Field& field)
     QStringList choices;
     if (!pickedKey(field))
         return choices;
-    ClientDataSet& list = *field.lookupDataSet();
+    ClientDataSet& list = wholeList(field);
     const Field& result = list.fieldByName(field.lookupResultField());
     for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
         choices << list.displayTextAt(recNo, result);
