@@ -27,13 +27,16 @@
 // PostCustomerInvoice).
 //
 // Large book, from a cold start of the program (a fresh process of this
-// bench, timed from its first line): the login of a level-2 user and the
-// workbook, then (1) the account totals list until its figures show, and
-// (2) the journal voucher list until its first screen of rows shows, timed
-// also from the frame's opening, with the memory the process holds. Against
-// the same figures read by bare queries: the sum of every line by account
-// (a natural scan, the fastest road) and the first 50 vouchers of the
-// branch. Three starts each; medians.
+// bench, timed from its launch, its loading included, and from its first
+// line): the login of a level-2 user and the workbook, then (1) the account
+// totals list until its figures show, on the large book and on one of a
+// hundredth of its vouchers (the time from the launch must not grow with
+// the book; the login's password check, which the bench's login does not
+// make, is timed apart), and (2) the journal voucher list until its first
+// screen of rows shows, timed also from the frame's opening, with the
+// memory the process holds. Against the same figures read by bare queries:
+// the sum of every line by account (a natural scan, the fastest road) and
+// the first 50 vouchers of the branch. Three starts each; medians.
 //
 // The books: N posted 4-line vouchers over 1,000 accounts of branch 1 in
 // this year's twelve periods, with a receivables corner (100 customers, 10
@@ -80,6 +83,7 @@
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 
 #include <QAbstractEventDispatcher>
@@ -106,6 +110,7 @@
 #include <memory>
 #include <utility>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <vector>
 
@@ -259,6 +264,11 @@ QString bookCopy(int vouchers, const QString& folder)
     if (!QFile::copy(kept, copy))
         qFatal("Cannot copy %s", qPrintable(kept));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // On the disk before any timing: a copy still being written out would
+    // slow the starts that read it the more the larger the book.
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        qFatal("Cannot write %s out", qPrintable(copy));
     return copy;
 }
 
@@ -672,7 +682,8 @@ int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QStr
 }
 
 struct ColdStart {
-    qint64 fromStart;
+    qint64 fromLaunch; // from the process's start by this bench, its loading included
+    qint64 fromStart;  // from its first line
     qint64 fromFrame;
     double residentMb;
     double frameMb;
@@ -682,27 +693,50 @@ ColdStart runColdStart(const QString& screen, const QString& file)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer launch;
+    launch.start();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), screen, file});
+    if (!child.waitForReadyRead(300000))
+        qFatal("The cold start of %s printed nothing", qPrintable(screen));
+    const qint64 fromLaunch = launch.nsecsElapsed(); // the figures print the moment they show
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         qFatal("The cold start of %s failed", qPrintable(screen));
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() != 4)
         qFatal("The cold start of %s printed no figures", qPrintable(screen));
-    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
+    return {fromLaunch, figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
 }
 
 ColdStart medianStart(const QString& screen, const QString& file)
 {
-    std::vector<qint64> fromStart, fromFrame;
+    std::vector<qint64> fromLaunch, fromStart, fromFrame;
     std::vector<qint64> resident, frame;
     for (int run = 0; run < 3; ++run) {
         const ColdStart one = runColdStart(screen, file);
+        fromLaunch.push_back(one.fromLaunch);
         fromStart.push_back(one.fromStart);
         fromFrame.push_back(one.fromFrame);
         resident.push_back(qint64(one.residentMb * 10));
         frame.push_back(qint64(one.frameMb * 10));
     }
-    return {median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
+    return {median(fromLaunch), median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
+}
+
+// The deliberate cost of a login's password check (the hash of the
+// employee's password worked out again), which the cold starts above do
+// not pay: the bench logs in as the program does after the check.
+qint64 passwordCheck()
+{
+    std::vector<qint64> runs;
+    for (int run = 0; run < 3; ++run) {
+        const QString stored = HashUserPasWrd(QStringLiteral("Bench-pass-3391")); // a salt of its own: not the last match
+        QElapsedTimer timer;
+        timer.start();
+        if (!VerifyUserPasWrd(QStringLiteral("Bench-pass-3391"), stored))
+            qFatal("The password check failed");
+        runs.push_back(timer.nsecsElapsed());
+    }
+    return median(runs);
 }
 
 // The bare queries the large-book screens are held against: every line
@@ -733,19 +767,40 @@ std::pair<qint64, qint64> bareQueries(const QString& file)
             timedQuery(QStringLiteral("SELECT FIRST 50 * FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = 1 ORDER BY VOUCHER_ID DESC"))};
 }
 
+// Launch to the account totals on books of `small` and `large` vouchers of
+// four lines: the time from the launch must not grow with the book.
+void accountTotalsFromLaunch(QTextStream& out, int small, int large, const QString& folder)
+{
+    std::vector<ColdStart> starts;
+    std::vector<qint64> groupBys;
+    for (const int vouchers : {small, large}) {
+        const QString file = bookCopy(vouchers, folder);
+        groupBys.push_back(bareQueries(file).first);
+        starts.push_back(medianStart(QStringLiteral("totals"), file));
+    }
+    for (size_t size = 0; size < starts.size(); ++size) {
+        const int vouchers = size == 0 ? small : large;
+        out << QStringLiteral("account totals of a level-2 user from the launch, %1 vouchers (%2 lines): %3 ms (%4 ms from the"
+                              " program's first line), %5 MB; sum of the lines by account (natural scan) %6 ms, ratio %7x"
+                              " (goal under 300 ms from the launch)\n")
+                   .arg(vouchers)
+                   .arg(vouchers * 4)
+                   .arg(ms(starts[size].fromLaunch), ms(starts[size].fromStart))
+                   .arg(starts[size].residentMb, 0, 'f', 0)
+                   .arg(ms(groupBys[size]), ratio(starts[size].fromLaunch, groupBys[size]));
+    }
+    out << QStringLiteral("account totals from the launch, %1 lines against %2: growth %3x (goal within 1.2x); the login's"
+                          " password check apart, not in the figures above: %4 ms\n")
+               .arg(large * 4)
+               .arg(small * 4)
+               .arg(ratio(starts[1].fromLaunch, starts[0].fromLaunch), ms(passwordCheck()));
+    out.flush();
+}
+
 void largeBook(QTextStream& out, int vouchers, const QString& folder)
 {
     const QString file = bookCopy(vouchers, folder);
     const auto [groupBy, firstRows] = bareQueries(file);
-    const ColdStart totals = medianStart(QStringLiteral("totals"), file);
-    out << QStringLiteral("account totals of a level-2 user from a cold start, %1 vouchers (%2 lines): %3 ms, %4 MB;"
-                          " sum of the lines by account (natural scan) %5 ms, ratio %6x (goal 0.05x, under 500 ms)\n")
-               .arg(vouchers)
-               .arg(vouchers * 4)
-               .arg(ms(totals.fromStart))
-               .arg(totals.residentMb, 0, 'f', 0)
-               .arg(ms(groupBy), ratio(totals.fromStart, groupBy));
-    out.flush();
     const ColdStart list = medianStart(QStringLiteral("list"), file);
     out << QStringLiteral("journal voucher list from a cold start, %1 vouchers: first rows %2 ms after its frame opened"
                           " (%3 ms from the start), %4 MB, %7 MB of it the list's; first 50 vouchers by a bare query %5 ms,"
@@ -842,7 +897,9 @@ int main(int argc, char** argv)
     printActions(out, QStringLiteral("customer invoice on screen, %1 lines").arg(InvoiceLines), vouchers, invoiceScreen,
                  invoiceService);
     printGone(out, gone);
-    if (large > 0)
+    if (large > 0) {
+        accountTotalsFromLaunch(out, std::max(large / 100, 1), large, folder.path());
         largeBook(out, large, folder.path());
+    }
     return 0;
 }
