@@ -512,9 +512,13 @@ int DataSetTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : d->rowCount;
 }
 
+// Not while a record is being inserted or edited: the record being
+// appended shows after the last row read, and more rows read would only
+// move it on, the grid laid out anew for each packet.
 bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && d->active() && d->dataSet()->fetchOnDemand() && d->dataSet()->hasMoreRows();
+    return !parent.isValid() && d->active() && d->dataSet()->state() == DataSetState::Browse && d->dataSet()->fetchOnDemand()
+           && d->dataSet()->hasMoreRows();
 }
 
 void DataSetTableModel::fetchMore(const QModelIndex& parent)

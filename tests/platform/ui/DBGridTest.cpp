@@ -1898,3 +1898,32 @@ TEST(DBGrid, CtrlEndAndCtrlHomeGoToTheLastAndFirstRecordOfAListReadInPackets)
     EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 1);
     EXPECT_EQ(grid.currentIndex().row(), 0);
 }
+
+// A record appended to a list read in packets shows after the last row
+// read, where the grid makes it current: no more rows are read while it is
+// being inserted (each packet would lay the grid out anew and move the new
+// record on); once posted, the list reads on as it scrolls again.
+TEST(DBGrid, AListReadInPacketsReadsNoMoreRowsWhileARecordIsAppended)
+{
+    NumberedRows provider(250);
+    ClientDataSet list;
+    list.setProvider(&provider);
+    list.setPacketRecords(100);
+    list.open();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    list.append();
+    settleEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 101);
+    EXPECT_EQ(grid.currentIndex().row(), 100);
+    EXPECT_FALSE(grid.model()->canFetchMore({}));
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(1000);
+    list.post();
+    settleEvents();
+    EXPECT_TRUE(list.hasMoreRows());
+    EXPECT_TRUE(grid.model()->canFetchMore({}));
+}
