@@ -9,13 +9,14 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -143,44 +144,27 @@ QVariant currentEmployee()
     return field(employee, "EMPLOYEE_ID").value();
 }
 
-// The rate rows and their audit lines of one transaction, each statement
-// prepared once and run with new values for every rate.
+// The rate rows of one transaction, each through the book's procedure that
+// writes its audit line with it, prepared once and run with new values for
+// every rate.
 class RateWriter {
 public:
     RateWriter(DbConnection& connection, int transaction, const QVariant& employee)
-        : m_update(connection, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO")),
-          m_insert(connection, QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (:ISO, :R)")),
-          m_audit(connection, QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
-                                             " EMPLOYEE_ID, CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"))
+        : m_set(connection, QStringLiteral("EXECUTE PROCEDURE SET_EXCHANGE_RATE (:ISO, :R, :E)"))
     {
-        for (DbQuery* query : {&m_update, &m_insert, &m_audit})
-            query->setTransaction(transaction);
-        m_audit.setParamAt(3, employee);
-        m_audit.setParamAt(4, QDateTime::currentDateTime());
+        m_set.setTransaction(transaction);
+        m_set.setParamAt(2, employee);
     }
 
     void write(const TRateProposal& rate)
     {
-        const QVariant rateValue = QVariant::fromValue(rate.NewRate);
-        if (rate.RowExists) {
-            m_update.setParamAt(0, rateValue);
-            m_update.setParamAt(1, rate.IsoId);
-            m_update.execute();
-        } else {
-            m_insert.setParamAt(0, rate.IsoId);
-            m_insert.setParamAt(1, rateValue);
-            m_insert.execute();
-        }
-        m_audit.setParamAt(0, QString::number(rate.IsoId));
-        m_audit.setParamAt(1, rate.RowExists ? QVariant(rate.OldRate.toString()) : QVariant());
-        m_audit.setParamAt(2, rate.NewRate.toString());
-        m_audit.execute();
+        m_set.setParamAt(0, rate.IsoId);
+        m_set.setParamAt(1, QVariant::fromValue(rate.NewRate));
+        m_set.execute();
     }
 
 private:
-    DbQuery m_update;
-    DbQuery m_insert;
-    DbQuery m_audit;
+    DbQuery m_set;
 };
 
 void markUpdated(DbConnection& connection, int transaction, const QDate& today)
@@ -401,6 +385,39 @@ void SetRate(int isoId, Money rate)
         throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
     }
     putWrittenRates({change});
+}
+
+int ApplyTypedRates()
+{
+    ClientDataSet& list = *dmMain->cdsXchngRates;
+    if (list.state() != DataSetState::Browse)
+        list.post();
+    QList<TRateProposal> typed;
+    const Field& iso = field(list, "ISO_CURR_ID");
+    const Field& rate = field(list, "XCHNG_RATE");
+    const QVariant current = iso.value();
+    for (list.first(); !list.eof(); list.next()) {
+        if (list.updateStatus() != UpdateStatus::Modified || !rate.changed())
+            continue;
+        TRateProposal change;
+        change.IsoId = iso.asInteger();
+        change.OldRate = moneyOf(rate.oldValue());
+        change.NewRate = moneyOf(rate.value());
+        if (change.NewRate.raw() <= 0)
+            throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+        typed << change;
+    }
+    list.locate(QStringLiteral("ISO_CURR_ID"), current);
+    {
+        DbTransactionScope scope(dmMis->sqlConn);
+        RateWriter writer(dmMis->sqlConn, scope.id(), currentEmployee());
+        for (const TRateProposal& change : std::as_const(typed))
+            writer.write(change);
+        scope.commit();
+    }
+    list.cancelUpdates();
+    putWrittenRates(typed);
+    return int(typed.size());
 }
 
 TUpdateSchedule UpdateSchedule()

@@ -99,6 +99,13 @@ void SaveInterval(int days);
 // refuses raises "Failed to change the exchange rate" with its reason.
 void SetRate(int isoId, Money rate);
 
+// The rates typed into the rate list (dmMain->cdsXchngRates, a pending
+// edit posted first), each written with its audit row, in one transaction
+// or none; a typed rate not above 0 raises "The number is not correct" and
+// nothing is written. The list then drops its changes and shows the rates
+// written. Returns how many.
+int ApplyTypedRates();
+
 // The user may change the rate table: a SECURITY_LEVEL above 1, the head of
 // his department, the branch manager or the database administrator.
 bool RateEditingIsAllowed();

@@ -337,6 +337,10 @@ extern QChar ImportFieldSeparator;
 extern bool ImportFormatConfirmed;
 
 // Readers: each reads one section of the store into the current record.
+// A text the program gives a preference without a value stored (a new
+// party's city, state, country and contact's job title, the mails' bodies,
+// the printed city and zip) is in the interface language of the reading:
+// the records are read again when the language is chosen or switched.
 void ReadAppPrefs();
 void ReadAccountsPrefs();
 void ReadInventoryPrefs();

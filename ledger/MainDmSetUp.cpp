@@ -175,7 +175,8 @@ void TdmMain::SetUpGeneralLedger()
     cdsAccountList = makeMemoryTable(QStringLiteral("AccountList"));
     define(cdsAccountList, {{"ACCOUNT_ID", FieldType::LargeInt}, {"ACCOUNT_NAME", FieldType::String, 30},
                             {"DESCRIPTION", FieldType::String, 150}, {"CLASS", FieldType::SmallInt}});
-    for (const char* name : {"OpeningBalance", "YtdBalance", "Balance", "YtdBudget", "Budget"})
+    for (const char* name : {"OpeningBalance", "YtdBalance", "Balance", "YtdBudget", "Budget", "Debit", "Credit", "YtdDebit",
+                             "YtdCredit"})
         addField(cdsAccountList, name, FieldType::Money, FieldKind::InternalCalc);
     cdsJorVochSelectedSet = makeMemoryTable(QStringLiteral("JorVochSelectedSet"));
     define(cdsJorVochSelectedSet, {{"VOUCHER_ID", FieldType::LargeInt}, {"DESCRIPTION", FieldType::String, 400}});

@@ -94,6 +94,8 @@ void showEmployeeDays(int employeeId)
 
 Money hourlyRate()
 {
+    if (!dmMis->ReadsPay())
+        throw refusal("Your login may not read the employees' pay");
     const ClientDataSet& employee = *dmMis->cdsEmployees;
     const int wageType = F(employee, "PAYROLL_WAGE_TYPE").asInteger();
     if (wageType == 1 || wageType == 3) {

@@ -313,15 +313,6 @@ QString OutstandingSaleOrderCustomers()
     return customerListText(query, QStringLiteral(" ID      NAME "));
 }
 
-QString OutstandingInvoiceCustomers()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE BRANCH_ID = :BRANCH"
-                                                 " AND %1 > 0.09 ORDER BY INVOICE_ID")
-                                      .arg(OwedAmount::CustomerInvoiceSql()));
-    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
-    return customerListText(query, tr(" ID      NAME "));
-}
-
 void DocumentFiscalYearChosen(ClientDataSet& Document)
 {
     ClientDataSet& years = *dmMain->cdsFiscalYears;

@@ -258,8 +258,6 @@ void DeleteCustomerPayment()
 
 void FilterPaymentBanks(int Method)
 {
-    if (Method == 2 || Method == 3)
-        FilterBanksNotUsedByCards();
-    else if (IsCardPaymentMethod(Method))
+    if (IsCardPaymentMethod(Method))
         FilterBanksUsedByCards();
 }

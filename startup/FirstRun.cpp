@@ -298,6 +298,8 @@ void FirstRunSetup(TdmMis& dm)
     } else {
         LanguageName = QStringLiteral("ENGLISH");
     }
+    // The preferences' own texts in the language chosen.
+    Globals::ReadAllPrefs();
     // The message boxes that bring no caption of their own speak it too.
     setApplicationTitle(translated("QUILLMERE ACCOUNTING SYSTEM"));
     StartupScreens::instance().welcome();

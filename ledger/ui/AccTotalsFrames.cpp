@@ -142,8 +142,8 @@ TAccTotalsListFrame::TAccTotalsListFrame(const Setup& setup, QWidget* owner) : Q
                                                      {QStringLiteral("Description"), {}}};
     if (setup.budgetShown)
         periodColumns.append({QStringLiteral("Budjet"), QStringLiteral("Budget")});
-    periodColumns.append({QStringLiteral("Credit"), {}});
     periodColumns.append({QStringLiteral("Debit"), {}});
+    periodColumns.append({QStringLiteral("Credit"), {}});
     for (const auto& [field, title] : periodColumns) {
         GridColumn& column = grdPeriods->columns().add(field);
         if (!title.isEmpty())
@@ -254,11 +254,18 @@ void emptySelection()
 
 TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
     : TAccTotalsListFrame({dmMain->cdsGlAccTotalsByYear, dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"),
-                           {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("strSuspended")}, 12, 30, true},
+                           {QStringLiteral("ACCOUNT_NAME"), QStringLiteral("FinancialName"), QStringLiteral("strSuspended")}, 12, 30,
+                           true},
                           owner),
       m_filters(std::make_unique<TGlAccountFilters>())
 {
     setObjectName(QStringLiteral("frGlAccTotals"));
+    // An account is known by its number (ACCOUNT_NAME) and the name of its
+    // category; its key is the book's own.
+    if (grdOwners->columns().count() >= 2) {
+        grdOwners->columns().at(0).setTitle(QStringLiteral("Number"));
+        grdOwners->columns().at(1).setTitle(QStringLiteral("Name"));
+    }
     edAccNumber = new QLineEdit(this);
     edAccNumber->setObjectName(QStringLiteral("edAccNumber"));
     combCatagory = new QComboBox(this);

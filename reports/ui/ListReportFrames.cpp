@@ -6,7 +6,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
-#include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/DbControls.h"
 #include "reports/PartPrint.h"
@@ -281,10 +280,8 @@ void TfrRepGenList::BtnPrintClick()
                 kept.emplace(vendors, FilterBuilder::in(QStringLiteral("VENDOR_ID"), invoiced).text());
             }
             ClearReportParamsIfPending();
-            // The vendor list is laid out in English only.
-            ReportProject& project = *dmReport->RvProject;
-            project.close();
-            project.setProjectFile(ReportFamilyFileIn(QStringLiteral("PURCHASING"), 2));
+            // The purchasing family of the printing language, as every list.
+            NameReportFamilyFile(QStringLiteral("PURCHASING"));
             FillReportHeaderFooter();
             RunReportWithEnglishResources(QStringLiteral("Vendor List"), QString());
         },

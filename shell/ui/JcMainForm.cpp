@@ -690,6 +690,7 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
     m_helpFolder = HelpPages::HelpFolder(true);
     dmMis->SetCountryNames(true);
     dmMis->LoadPayrollTypes();
+    Globals::ReadAllPrefs();
 }
 
 void TfmJcMain::actEnglishExecute()
@@ -712,6 +713,7 @@ void TfmJcMain::actEnglishExecute()
     m_helpFolder = HelpPages::HelpFolder(false);
     dmMis->SetCountryNames(false);
     dmMis->LoadPayrollTypes();
+    Globals::ReadAllPrefs();
 }
 
 // ---- The workbook ----

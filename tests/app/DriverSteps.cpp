@@ -662,6 +662,8 @@ DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& sh
             // A pick is two steps: the list opened, then its item clicked.
             if (words.first() == QLatin1String("answer") && words.size() == 3) {
                 m_answers.append(words.mid(1));
+            } else if (words.first() == QLatin1String("screens")) {
+                m_readScreens = true;
             } else if (words.first() == QLatin1String("pick") && words.size() == 3) {
                 m_steps.append({QStringLiteral("press"), words[1], line});
                 m_steps.append({QStringLiteral("popup"), words[2], line});
@@ -710,6 +712,20 @@ void DriverSteps::fail(const QString& reason)
     ::_exit(97);
 }
 
+void DriverSteps::readScreens()
+{
+    if (!m_readScreens)
+        return;
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& text : allVisibleTexts()) {
+        const QString line = oneLine(text);
+        if (line.contains(latin) && !m_screenTexts.contains(line)) {
+            m_screenTexts.insert(line);
+            write(QStringLiteral("screen\t") + line);
+        }
+    }
+}
+
 bool DriverSteps::answerStandingQuestion()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -749,8 +765,10 @@ void DriverSteps::poll()
     // Done once the last step's input went out (a step that writes to the
     // log writes before "done").
     if (!sending && !active()) {
-        if (!m_done)
+        if (!m_done) {
+            readScreens();
             write(QStringLiteral("done"));
+        }
         m_done = true;
         return;
     }
@@ -1155,6 +1173,7 @@ void DriverSteps::poll()
     // Input that did not go out or was not taken (the screen changed between
     // the look and the input) leaves the step to be looked at again, unless
     // later steps were walked meanwhile.
+    readScreens();
     write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
     ++m_next;
     const qint64 waited = m_waited;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -57,6 +58,9 @@ class QWidget;
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
+//   screens                      from the start, before each step and at the end, the
+//                                texts with Latin letters of every window shown, to the
+//                                log (each text once)
 // The log gets "steps<TAB>count" first (a pick counts as two steps, an
 // answer as none), "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
 // its input did not reach what it was meant for and the step is looked at
@@ -78,9 +82,13 @@ private:
     void fail(const QString& reason);
     void shoot(QWidget* window, const QString& name) const;
     bool answerStandingQuestion();
+    // The shown windows' texts with Latin letters not logged yet, to the log.
+    void readScreens();
 
     QList<QStringList> m_steps;
     QList<QStringList> m_answers;
+    bool m_readScreens = false;
+    QSet<QString> m_screenTexts;
     int m_next = 0;
     bool m_acting = false; // a step's input is about to go out
     bool m_done = false;

@@ -70,7 +70,14 @@ public:
     void expectWholeRows(const QString& field);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
-    void switchTo(Language language) { m_language = language; }
+    void switchTo(Language language);
+    // On the Arabic sample book with the Arabic interface every window the
+    // road shows is read before each step, and the walk fails when one, or a
+    // file the road printed into, shows an English name of the book
+    // (SampleNames.h). A road whose screen shows
+    // the book's English names on purpose (the names kept in the second
+    // language) says so.
+    void allowEnglishNames() { m_checkNames = false; }
     // The grid's rows and a field's text (or a shown figure's, by its
     // object name), for rows() and value() after the walk.
     // as: the name rows() and titles() know the grid by (its own by default).
@@ -166,6 +173,10 @@ public:
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;
     QStringList arabicTexts() const;
+    // The texts of the windows read before each step, and the lines of the
+    // files the road printed into (printIntoFile), that show an English name
+    // of the book, each with the name: "text (name)".
+    QStringList englishNamesShown() const;
     // "box: its longest row" of each drop-down list too narrow to show it,
     // "box: its hint" of each empty line edit that cuts its hint.
     QStringList narrowBoxes() const;
@@ -229,7 +240,9 @@ private:
     bool endedAfterTheLastStep() const;
 
     Language m_language;
+    bool m_checkNames;
     ProgramRun m_run;
     QStringList m_steps;
+    QStringList m_prints;
     bool m_endExpected = false;
 };

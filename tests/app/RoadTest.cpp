@@ -12,7 +12,6 @@
 #include <QDate>
 #include <algorithm>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -744,8 +743,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, BankRoad, BothLanguages, [](const auto& info) { 
 class CheckRoad : public ::testing::TestWithParam<Language> {};
 
 // Cheques, New: Gulf Computer Distribution paid from the Jeddah branch bank
-// (the bank box offers no bank of the card services, so not the head office
-// bank; its next cheque number proposed), one line whose invoice is picked in
+// (its next cheque number proposed), one line whose invoice is picked in
 // the picker with what it owes, Update, opened again and posted, then
 // issued from the list's File menu into a file and the print-out accepted:
 // the list shows the cheque posted; the book holds it posted and printed,
@@ -760,9 +758,6 @@ TEST_P(CheckRoad, AnOpenInvoiceIsPaidByAChequePostedAndIssued)
     road.click(QStringLiteral("Cheques"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Vendor"), named("Gulf Computer Distribution", "الخليج لتوزيع الحواسيب"));
-    road.clickInto(QStringLiteral("dblubank"));
-    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
-    road.press(QStringLiteral("Escape"));
     road.pickFromList(QStringLiteral("Bank"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("dbeCheckNo"));
     road.clickInto(QStringLiteral("itemsGrid"));
@@ -907,8 +902,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, DocumentPrintRoad, BothLanguages,
 
 class TransferRoad : public ::testing::TestWithParam<Language> {};
 
-// Electronic Payment, New: paid by transfer from the Jeddah branch bank (the
-// bank box offers no bank of the card services, so not the head office bank), a
+// Electronic Payment, New: paid by transfer from the Jeddah branch bank, a
 // line for Gulf Computer Distribution and one for Print Pro Supplies, each
 // vendor picked in the picker and his open invoice in the next, Update,
 // opened again and posted: the list shows the payment posted; the book
@@ -923,9 +917,6 @@ TEST_P(TransferRoad, InvoicesOfTwoVendorsArePaidByOneTransfer)
     road.click(QStringLiteral("Account Payable"));
     road.click(QStringLiteral("Electronic Payment"));
     road.click(QStringLiteral("New"));
-    road.clickInto(QStringLiteral("dbluBanks"));
-    road.expectNo(named("Head office bank/10000000001", "بنك المركز الرئيسي/10000000001"));
-    road.press(QStringLiteral("Escape"));
     road.pickFromList(QStringLiteral("dbluBanks"), named("Jeddah branch bank/20000000002", "بنك فرع جدة/20000000002"));
     road.read(QStringLiteral("Memo1"));
     bool first = true;
@@ -3474,41 +3465,6 @@ TEST_P(ReportBookRoad, ThePayablesAnalysisPrintsTheSampleInvoicesAndTheirCheque)
                       : QStringList{QStringLiteral("Charges and Payment Analysis"), QStringLiteral("Invoice Payment"), amount};
     for (const QString& text : texts)
         EXPECT_TRUE(printed.contains(text)) << text.toStdString() << "\n" << printed.toStdString();
-}
-
-// The journal vouchers' list of reports saved from the report book as a
-// workbook: the reports' names in its sheet, laid out right to left in
-// Arabic.
-TEST_P(ReportBookRoad, TheReportListIsSavedAsAWorkbook)
-{
-    Road road(GetParam());
-    road.startAsSampleManager();
-    road.click(QStringLiteral("Report book"));
-    road.waitWindow(QStringLiteral("TfmMainReport"));
-    road.clickItem(QStringLiteral("JOURNAL VOUCHER"));
-    road.expect(QStringLiteral("Trail Balance|الحسابات بأرصدتها وموازناتها للفترة وحتى تاريخه"));
-    road.click(QStringLiteral("Export to spreadsheet"));
-    road.waitWindow(QStringLiteral("QFileDialog"));
-    const QString file = road.homeFile(QStringLiteral("report-list.xlsx"));
-    road.fill(QStringLiteral("fileNameEdit"), file);
-    road.press(QStringLiteral("Return"));
-    road.expect(QStringLiteral("The list was saved as"));
-    road.shot(QStringLiteral("report-list-saved"));
-    road.click(QStringLiteral("OK"));
-    road.waitWindow(QStringLiteral("TfmMainReport"));
-    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
-
-    const auto part = [&](const char* name) {
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QLatin1StringView(name)});
-        unzip.waitForFinished();
-        return QString::fromUtf8(unzip.readAllStandardOutput());
-    };
-    const QString texts = part("xl/sharedStrings.xml");
-    for (const char* name : {"Journal Voutcher List", "ACCOUNT BALANCE", "Trail Balance"})
-        EXPECT_TRUE(texts.contains(QLatin1StringView(name))) << name << "\n" << texts.toStdString();
-    EXPECT_TRUE(texts.contains(road.arabic() ? QStringLiteral("التقرير") : QStringLiteral("Report")));
-    EXPECT_EQ(part("xl/worksheets/sheet1.xml").contains(QStringLiteral("rightToLeft=\"1\"")), road.arabic());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, ReportBookRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

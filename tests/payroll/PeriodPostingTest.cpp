@@ -325,7 +325,7 @@ TEST(PeriodPosting, TheAdministratorAlsoPostsEveryBranchsProcessedPeriodsEndingA
                                     " VALUES (:ID, :B, 1, :S, :L, :P)"),
                      {{QStringLiteral("ID"), id},
                       {QStringLiteral("B"), branch},
-                      {QStringLiteral("S"), fromDayNumber(lastDay - 27)},
+                      {QStringLiteral("S"), fromDayNumber(lastDay)},
                       {QStringLiteral("L"), lastDay},
                       {QStringLiteral("P"), state}});
     const auto restore = qScopeGuard([] { CurUserIsDbAdmin = false; });
