@@ -841,16 +841,33 @@ void DBGrid::showEvent(QShowEvent* event)
 void DBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0)
+    if (dy != 0) {
         measureUnmeasuredInView();
+        measureRowsPastFirstScreens();
+    }
 }
 
 // The widest text the rows show in the columns, kept per column: a column
 // grows with what it shows, and narrows again only when laid out anew.
 bool DBGrid::measureNow(int firstRow, int lastRow, int firstSection, int lastSection)
 {
+    return measureRows(firstRow, std::min(lastRow, MeasuredRows - 1), firstSection, lastSection);
+}
+
+// Rows past the first screens, as they come into view: a figure there may
+// be longer than any the first screens showed (the oldest amounts of a long
+// list), and a figure cut short reads as another one.
+void DBGrid::measureRowsPastFirstScreens()
+{
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? m_model->rowCount() - 1 : rowAt(viewport()->height() - 1);
+    const int top = std::max(rowAt(0), MeasuredRows);
+    if (top <= bottom && measureRows(top, bottom, 0, m_model->columnCount() - 1))
+        fitColumns();
+}
+
+bool DBGrid::measureRows(int firstRow, int lastRow, int firstSection, int lastSection)
+{
     TextWidths textWidth(font(), layoutDirection());
-    lastRow = std::min(lastRow, MeasuredRows - 1);
     bool grown = false;
     for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
         for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {

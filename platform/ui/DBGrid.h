@@ -194,6 +194,8 @@ private:
     void measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
     void measureChanged();
     bool measureNow(int firstRow, int lastRow, int firstSection, int lastSection);
+    bool measureRows(int firstRow, int lastRow, int firstSection, int lastSection);
+    void measureRowsPastFirstScreens();
     void measureUnmeasuredInView();
     QList<int> shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const;
     int cellWidth(int textWidth) const;

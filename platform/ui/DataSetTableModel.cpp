@@ -270,8 +270,8 @@ int DataSetTableModel::Private::insertPosition() const
 
 // Brings the rows the views know of in line with the dataset, telling them
 // where rows came or went: the record being inserted appears or goes at its
-// place, a record gone alone at its place; other changes of the count are
-// put at the current row (a delete) or at the end.
+// place, a record gone alone at its place, another row gone at the current
+// row (a delete); other changes of the count are put at the end.
 void DataSetTableModel::Private::syncRows()
 {
     if (!active()) {
@@ -310,8 +310,12 @@ void DataSetTableModel::Private::syncRows()
         rowCount = target;
         q->endInsertRows();
     } else {
+        // Many rows gone (a filter, a range): from the end, so that no view
+        // moves its current row past the rows taken away, to the end of the
+        // list, before the dataset's current row is shown.
         const int gone = ds.removedRecordAt();
-        removedFirst = std::clamp(gone > 0 && rowCount - target == 1 ? gone - 1 : lastCurrentRow, 0, target);
+        const int one = gone > 0 && rowCount - target == 1 ? gone - 1 : lastCurrentRow;
+        removedFirst = std::clamp(rowCount - target == 1 ? one : target, 0, target);
         removedCount = rowCount - target;
         q->beginRemoveRows({}, removedFirst, removedFirst + removedCount - 1);
         rowCount = target;

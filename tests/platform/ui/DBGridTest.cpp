@@ -1927,3 +1927,61 @@ TEST(DBGrid, AListReadInPacketsReadsNoMoreRowsWhileARecordIsAppended)
     EXPECT_TRUE(list.hasMoreRows());
     EXPECT_TRUE(grid.model()->canFetchMore({}));
 }
+
+// Rows past the first screens of a long list are measured as they come
+// into view: a longer figure there widens its column, not cut short.
+TEST(DBGrid, AFigurePastTheFirstScreensWidensItsColumnAsItComesIntoView)
+{
+    ClientDataSet list;
+    list.addField(QStringLiteral("ID"), FieldType::Integer);
+    list.addField(QStringLiteral("AMOUNT"), FieldType::Money);
+    list.createDataSet();
+    list.setLogChanges(false);
+    for (int id = 1; id <= 400; ++id)
+        list.appendRecord({id, QVariant::fromValue(Money::fromInt(id == 398 ? 123456789 : 5))});
+    list.first();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    const int before = grid.columnWidth(1);
+    const QString longest = list.displayTextAt(398, list.fieldByName(QStringLiteral("AMOUNT")));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_GT(grid.columnWidth(1), before);
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(longest)) << "the amount shown whole";
+}
+
+// A filter that keeps far fewer rows shows the list from its first row,
+// current and in view; the rows went from the end, not from the row that
+// was current, which would have carried the view to the list's end.
+TEST(DBGrid, AFilterThatLeavesFewerRowsShowsTheFirstRowInView)
+{
+    ClientDataSet list;
+    list.addField(QStringLiteral("ID"), FieldType::Integer);
+    list.addField(QStringLiteral("POSTED"), FieldType::Integer);
+    list.createDataSet();
+    list.setLogChanges(false);
+    for (int id = 1; id <= 3000; ++id)
+        list.appendRecord({id, id <= 20 ? 1 : id % 2});
+    list.first();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    list.setRecNo(15);
+    settleEvents();
+    // As the voucher list's View entry puts its filter in force.
+    list.setFiltered(false);
+    list.setFilter(QStringLiteral("(POSTED = 0)"));
+    list.setFiltered(true);
+    settleEvents();
+    ASSERT_EQ(list.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.rowAt(0), 0) << "the first row in view";
+}
