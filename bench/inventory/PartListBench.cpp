@@ -140,7 +140,8 @@ int main(int argc, char** argv)
     if (rawRows != rows || rawWholeRows != wholeRows || wholeRows != Parts)
         qFatal("The raw statement read %d and %d rows, the part list holds %d and %d", rawRows, rawWholeRows, rows, wholeRows);
     out << QStringLiteral("part list opened over %1 parts (its first %2 rows read) with their unit and vendor lookups, a screen"
-                          " of %3 rows named, embedded: ours %4 ms, raw %5 ms for the same rows, ratio %6x (goal 1.3x)\n")
+                          " of %3 rows named, embedded: ours %4 ms, raw %5 ms for the same rows, ratio %6x (goal under 100 ms, as the other lists"
+                          " read in packets)\n")
                .arg(Parts).arg(rows).arg(ScreenRows)
                .arg(double(median(ours)) / 1e6, 0, 'f', 1).arg(double(median(raw)) / 1e6, 0, 'f', 1)
                .arg(ratio(median(ours), median(raw)));
