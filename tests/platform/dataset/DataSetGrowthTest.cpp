@@ -1,5 +1,6 @@
-// What a list read in packets does as it grows: opened, taken to its last
-// row, ordered, filtered and searched, at two sizes, each action's work
+// What a list read in packets does as it grows: opened, scrolled through
+// row by row (a packet read at a time), taken to its last row, ordered,
+// filtered and searched, at two sizes, each action's work
 // measured by the bytes it asks of the allocator. Work that grows with the
 // rows grows about tenfold for ten times the rows (an order n log n); work
 // done again for every packet over all the rows before it (a text store
@@ -104,6 +105,11 @@ struct Action {
 };
 
 const Action Actions[] = {
+    {"scrolled row by row", [](ClientDataSet& list, int rows) { // a packet read at each hundredth row
+         while (!list.eof())
+             list.next();
+         EXPECT_EQ(list.recordCount(), rows);
+     }},
     {"last row", [](ClientDataSet& list, int rows) {
          list.last();
          EXPECT_EQ(list.recordCount(), rows);
