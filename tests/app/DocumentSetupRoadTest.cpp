@@ -304,3 +304,26 @@ TEST_P(VendorInvoiceHeaderRoad, TheHeaderShowsWhoEnteredTheInvoiceAndItsBranch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, VendorInvoiceHeaderRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
+
+// ---- Company wide accounts left untouched.
+
+class CompanyWideAccountsRoad : public ::testing::TestWithParam<Language> {};
+
+// Setup, Configuration, Company wide accounts, then Escape: nothing was
+// changed, so nothing is asked and the main window is back.
+TEST_P(CompanyWideAccountsRoad, AnUntouchedPageClosesWithoutAQuestion)
+{
+    Road road(GetParam());
+    road.startAsSampleManager();
+    road.click(QStringLiteral("Setup"));
+    road.click(QStringLiteral("Configuration"));
+    road.click(QStringLiteral("Company wide accounts"));
+    road.waitWindow(QStringLiteral("fmHost"));
+    road.shot(QStringLiteral("company-wide-accounts"));
+    road.press(QStringLiteral("Escape"));
+    road.expectNo(QStringLiteral("Changes are not saved, Save changes?"));
+    road.waitWindow(QStringLiteral("fmJcMain"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CompanyWideAccountsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
