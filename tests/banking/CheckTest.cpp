@@ -384,6 +384,12 @@ TEST_F(Checks, PostingWritesTheVoucherHistoryBalanceAndLink)
                                  .arg(voucher))
                       .toString(),
                   QStringLiteral("2/206/26"));
+        // The vendor's name apart from his number.
+        EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toString(),
+                  QStringLiteral("AP CHECK (%1) for %2 Vendor(%3)")
+                      .arg(check)
+                      .arg(c.vendor == 1 ? QStringLiteral("Gulf Supplies") : QStringLiteral("Euro Traders"))
+                      .arg(c.vendor));
         QHash<qint64, Money> expected;
         for (const auto& [on, amount] : c.voucher)
             expected.insert(on, money(amount));
