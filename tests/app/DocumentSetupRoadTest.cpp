@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, InvoiceLayoutRoad, BothLanguages, [](const auto&
 class OpeningBalanceRightsRoad : public ::testing::TestWithParam<Language> {};
 
 // The manager gives Sara, the chief accountant (security level 3), a
-// password; on her own login Setup, Initilize records tells her that only a
+// password; on her own login Setup, Initialize records tells her that only a
 // manager or the administrator enters opening balances, before she types:
 // New and Update stay off. The book holds no opening balance of the vendor.
 TEST_P(OpeningBalanceRightsRoad, ALevelThreeAccountantIsToldSheOnlyReads)
@@ -177,7 +177,7 @@ TEST_P(OpeningBalanceRightsRoad, ALevelThreeAccountantIsToldSheOnlyReads)
     road.click(QStringLiteral("Exit"));
     EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("sara"), QStringLiteral("Sara-own-61"));
     road.click(QStringLiteral("Setup"));
-    road.click(QStringLiteral("Initilize records"));
+    road.click(QStringLiteral("Initialize records"));
     road.expect(QStringLiteral("Only a manager (security level 4) or the database administrator can enter opening balances; the "
                                "book refuses anyone else's save. The entries are shown read-only."));
     road.shot(QStringLiteral("opening-balances-refused"));
@@ -249,7 +249,7 @@ TEST_P(OrderPickupPrintRoad, AnOpenOrdersPickupRequestIsPrintedFromTheOrder)
     road.click(QStringLiteral("Pick up request"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Order No"), QStringLiteral("44"));
-    road.pickFromList(QStringLiteral("Shiper "), named("Desert Couriers", "بريد الصحراء"));
+    road.pickFromList(QStringLiteral("Shipper"), named("Desert Couriers", "بريد الصحراء"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Purchasing"));
     road.click(QStringLiteral("Purchase orders"));
