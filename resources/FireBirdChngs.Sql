@@ -6630,3 +6630,8 @@ GRANT EXECUTE ON PROCEDURE STOCK_MOVEMENT_HELD TO TRIGGER STORE_PARTS_MOVEMENT_H
 -- index in that order gives its first rows without the database sorting
 -- every invoice first.
 CREATE DESCENDING INDEX CUST_INVOICES_LIST_ORDER ON CUST_INVOICES (ENTRY_DATE, INVOICE_ID);
+
+13518:
+-- A credit note sent to its customer by mail: 1 once the user said the
+-- mail went out.
+ALTER TABLE CREDIT_NOTES ADD EMAILED SMALLINT;
