@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolButton>
 
 TfmEmpEd* fmEmpEd = nullptr;
 
@@ -150,6 +151,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
       btnResetPasWrd(new QPushButton(QStringLiteral("Reset to random password"))),
       Button2(new QPushButton(QStringLiteral("Remove from database"))),
       btnGiveAccess(new QPushButton(QStringLiteral("Grant access"))),
+      edMailPasWrd(maskedEdit("edMailPasWrd")),
+      SpeedButton1(new QToolButton),
       btnUpdate(new QPushButton(QStringLiteral("&Update"))),
       btnCancel(new QPushButton(QStringLiteral("&Cancel"))),
       btnDelete(new QPushButton(QStringLiteral("&Delete"))),
@@ -226,6 +229,7 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
             showOriginCountry();
         if (!changed) {
             loadRightsBoxes();
+            showMailPasWrd();
             updateButtons();
         }
     };
@@ -255,6 +259,18 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     terminated->setValueChecked(QStringLiteral("1"));
     terminated->setValueUnchecked(QStringLiteral("0"));
     admin->addRow(terminated);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Show"));
+    SpeedButton1->setToolTip(QStringLiteral("Show or hide the password"));
+    SpeedButton1->setCheckable(true);
+    connect(SpeedButton1, &QToolButton::toggled, this, [this](bool shown) {
+        edMailPasWrd->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(edMailPasWrd, &QLineEdit::textEdited, this, [this] { updateButtons(); });
+    auto* mailPasWrd = new QHBoxLayout;
+    mailPasWrd->addWidget(edMailPasWrd, 1);
+    mailPasWrd->addWidget(SpeedButton1);
+    admin->addRow(QStringLiteral("Email Password"), mailPasWrd);
     auto* logins = new QGridLayout;
     int place = 0;
     for (QPushButton* button : {Button7, btnResetPasWrd, Button2, btnGiveAccess}) {
@@ -535,6 +551,7 @@ void TfmEmpEd::showEvent(QShowEvent* event)
     showWageType();
     showOriginCountry();
     loadRightsBoxes();
+    showMailPasWrd();
     updateButtons();
 }
 
@@ -560,11 +577,26 @@ void TfmEmpEd::showWageType()
 
 void TfmEmpEd::updateButtons()
 {
-    const bool pending = m_employees.state() != DataSetState::Browse || m_employees.changeCount() > 0;
+    const bool pending =
+        m_employees.state() != DataSetState::Browse || m_employees.changeCount() > 0 || mailPasWrdTyped();
     btnUpdate->setEnabled(pending);
     btnCancel->setEnabled(pending);
     btnDelete->setEnabled(!pending);
     btnResetPasWrd->setEnabled(m_employees.state() != DataSetState::Insert);
+}
+
+void TfmEmpEd::showMailPasWrd()
+{
+    edMailPasWrd->clear();
+    const Field& employee = field(m_employees, "EMPLOYEE_ID");
+    const bool may = !employee.isNull() && EmployeeRecord::MaySetMailPasWrd(employee.asLargeInt());
+    edMailPasWrd->setEnabled(may);
+    SpeedButton1->setEnabled(may);
+}
+
+bool TfmEmpEd::mailPasWrdTyped() const
+{
+    return !edMailPasWrd->text().isEmpty();
 }
 
 void TfmEmpEd::loadRightsBoxes()
@@ -721,10 +753,22 @@ void TfmEmpEd::followGrade()
 void TfmEmpEd::btnUpdateClick()
 {
     m_employees.checkBrowseMode();
-    if (m_employees.changeCount() == 0 || NewCompProcess) {
+    if ((m_employees.changeCount() == 0 && !mailPasWrdTyped()) || NewCompProcess) {
         close();
         return;
     }
+    if (m_employees.changeCount() > 0)
+        saveRecord();
+    if (mailPasWrdTyped()) {
+        EmployeeRecord::SetMailPasWrd(*dmMis, field(m_employees, "EMPLOYEE_ID").asLargeInt(), edMailPasWrd->text());
+        edMailPasWrd->clear();
+        tell("The mail password was changed");
+    }
+    updateButtons();
+}
+
+void TfmEmpEd::saveRecord()
+{
     const bool inserted = m_employees.updateStatus() == UpdateStatus::Inserted;
     ClientDataSet& grades = *dmExtra->cdsPayGrades;
     if (!grades.isEmpty() && field(m_employees, "GRADE_ID").isNull()) {
@@ -758,6 +802,7 @@ void TfmEmpEd::btnUpdateClick()
 
 void TfmEmpEd::btnCancelClick()
 {
+    edMailPasWrd->clear();
     m_employees.cancel();
     m_employees.cancelUpdates();
     updateButtons();
@@ -896,7 +941,7 @@ bool TfmEmpEd::closeQuery()
         } catch (const std::exception&) {
             m_employees.cancel();
         }
-        if (m_employees.changeCount() == 0 || NewCompProcess)
+        if ((m_employees.changeCount() == 0 && !mailPasWrdTyped()) || NewCompProcess)
             return;
         switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
         case DialogAnswer::Yes:
@@ -909,7 +954,7 @@ bool TfmEmpEd::closeQuery()
             keepOpen = true;
         }
     });
-    if (keepOpen || (m_employees.changeCount() > 0 && !NewCompProcess))
+    if (keepOpen || ((m_employees.changeCount() > 0 || mailPasWrdTyped()) && !NewCompProcess))
         return false;
     limitUnitsToBranch(false);
     return true;

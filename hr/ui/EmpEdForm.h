@@ -12,7 +12,9 @@ class DataSource;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QLineEdit;
 class QTabWidget;
+class QToolButton;
 class TDBDateTimePicker;
 
 // "Employee Edit Form": the employee on the current row of
@@ -62,6 +64,10 @@ public:
     QPushButton* btnResetPasWrd;
     QPushButton* Button2;        // Remove from database
     QPushButton* btnGiveAccess;
+    // The employee's mail password: typed only (what is kept is never
+    // shown), masked unless SpeedButton1 shows it, saved by Update.
+    QLineEdit* edMailPasWrd;
+    QToolButton* SpeedButton1;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnDelete;
@@ -126,6 +132,11 @@ private:
     QWidget* generalPage();
     QWidget* workPage();
     void updateButtons();
+    // The mail password box emptied, and offered only to who may set it.
+    void showMailPasWrd();
+    bool mailPasWrdTyped() const;
+    // The employee's row saved (Update with changes of the row).
+    void saveRecord();
     // A pending edit posted; changes kept or dropped as the user says.
     // False: the window stays open.
     bool closeQuery();

@@ -12,7 +12,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "foundation/InetUtl.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
@@ -226,9 +228,10 @@ namespace {
 // it, shown on its first page.
 class EmployeeEditor : public EmployeeWindows {
 protected:
-    TfmEmpEd& editSara()
+    TfmEmpEd& editSara() { return editEmployee(1); }
+    TfmEmpEd& editEmployee(int employeeId)
     {
-        EXPECT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), 1));
+        EXPECT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), employeeId));
         employees().edit();
         fmEmpEd = new TfmEmpEd;
         fmEmpEd->show();
@@ -663,6 +666,60 @@ TEST_F(EmployeeEditor, ThePagesFollowTheUsersLevelAndPayrollAccess)
             if (editor.PageControl1->isTabVisible(page))
                 shown << editor.PageControl1->tabText(page);
         EXPECT_EQ(shown.join(u','), QString::fromLatin1(c.pages)) << c.user << " " << c.access;
+        ScopedDialogScript none;
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        delete fmEmpEd;
+    }
+}
+
+// The mail password is typed on the Admin page, masked until "Show" shows it;
+// Update keeps it enciphered in the book (never in the clear), makes the
+// logged-in employee his own mail sender with it and empties the box.
+TEST_F(EmployeeEditor, AMailPasswordTypedIsKeptEncipheredAndSendsTheEmployeesMail)
+{
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET EMAIL = 'sara@example.com' WHERE EMPLOYEE_ID = 1"));
+    employees().refresh();
+    TfmEmpEd& editor = editSara();
+    ASSERT_TRUE(editor.edMailPasWrd->isEnabled());
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(editor.btnUpdate->isEnabled());
+    QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Sara-mail-77"));
+    EXPECT_TRUE(editor.btnUpdate->isEnabled());
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The mail password was changed")}});
+    QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+    script->verifyFinished();
+    const QString stored = readValue(book.conn(), QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS"
+                                                                 " WHERE OWNER_KIND = 'E' AND OWNER_ID = 1")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Sara-mail-77")));
+    EXPECT_EQ(DecipherMailPasWrd(stored), QStringLiteral("Sara-mail-77"));
+    EXPECT_EQ(CurMailServer.SenderMail, QStringLiteral("sara@example.com"));
+    EXPECT_EQ(CurMailServer.SenderPasWrd, QStringLiteral("Sara-mail-77"));
+    EXPECT_TRUE(editor.edMailPasWrd->text().isEmpty());
+    EXPECT_FALSE(editor.btnUpdate->isEnabled());
+}
+
+// The box is offered to who may set the password, as the book says: the
+// logged-in employee his own (while active), a manager anyone's; a
+// level-1 user another's not, nor his own while not active.
+TEST_F(EmployeeEditor, TheMailPasswordIsOfferedOnlyToWhoMaySetIt)
+{
+    const struct {
+        int user;
+        int userStatus;
+        int edited;
+        bool offered;
+    } cases[] = {{1, 1, 2, true}, {2, 1, 2, true}, {2, 1, 1, false}, {2, 0, 2, false}, {1, 4, 2, false}};
+    for (const auto& c : cases) {
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = IIF(EMPLOYEE_ID = %1, %2, 1)").arg(c.user).arg(c.userStatus));
+        employees().refresh();
+        book.logIn(c.user);
+        TfmEmpEd& editor = editEmployee(c.edited);
+        EXPECT_EQ(editor.edMailPasWrd->isEnabled(), c.offered) << c.user << " " << c.userStatus << " " << c.edited;
         ScopedDialogScript none;
         QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
         delete fmEmpEd;
