@@ -6,6 +6,7 @@
 #include "hr/ExtraDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -544,6 +545,7 @@ void TfmEmpEd::showPagesForUser()
 void TfmEmpEd::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    runFormAction([this] { readRowAgain(); });
     showPagesForUser();
     PageControl1->setCurrentIndex(0);
     limitUnitsToBranch(true);
@@ -553,6 +555,19 @@ void TfmEmpEd::showEvent(QShowEvent* event)
     loadRightsBoxes();
     showMailPasWrd();
     updateButtons();
+}
+
+void TfmEmpEd::readRowAgain()
+{
+    if (m_employees.isEmpty() || m_employees.state() == DataSetState::Insert || m_employees.changeCount() > 0
+        || m_employees.modified())
+        return;
+    const bool editing = m_employees.state() == DataSetState::Edit;
+    if (editing)
+        m_employees.cancel();
+    refreshRecord(m_employees);
+    if (editing)
+        m_employees.edit();
 }
 
 void TfmEmpEd::limitUnitsToBranch(bool limit)

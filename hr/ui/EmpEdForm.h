@@ -112,6 +112,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shown employee read again from the book (a pay run may have
+    // written his row since the list read it), when nothing of him waits
+    // to be saved.
+    void readRowAgain();
     // The department and division lists show the employee's branch only
     // while the editor is open.
     void limitUnitsToBranch(bool limit);

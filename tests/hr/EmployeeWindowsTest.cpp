@@ -725,3 +725,30 @@ TEST_F(EmployeeEditor, TheMailPasswordIsOfferedOnlyToWhoMaySetIt)
         delete fmEmpEd;
     }
 }
+
+// A pay run writes the employees' last pay date in the book while the list
+// is open. Edit from the list, the city typed, Update: the editor works on
+// the row as the book holds it, so the change is saved, the run's date kept.
+TEST_F(EmployeeWindows, AnEmployeePaidSinceTheListWasReadIsSavedFromTheList)
+{
+    TfmEmpList& window = openList();
+    ASSERT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = '2019-03-31' WHERE EMPLOYEE_ID = 1"));
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        TfmEmpEd& editor = *fmEmpEd;
+        QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), QStringLiteral("Irbid"));
+        QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+        QTest::mouseClick(editor.btnBack, Qt::LeftButton);
+        edited = !editor.isVisible();
+        if (!edited)
+            editor.QDialog::done(0);
+    });
+    ScopedDialogScript none;
+    QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CITY || ' ' || LAST_PAY_DATE FROM EMPLOYEES WHERE EMPLOYEE_ID = 1"))
+                  .toString(),
+              QStringLiteral("Irbid 2019-03-31"));
+}
