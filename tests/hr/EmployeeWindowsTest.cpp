@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
@@ -751,4 +752,37 @@ TEST_F(EmployeeWindows, AnEmployeePaidSinceTheListWasReadIsSavedFromTheList)
     EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CITY || ' ' || LAST_PAY_DATE FROM EMPLOYEES WHERE EMPLOYEE_ID = 1"))
                   .toString(),
               QStringLiteral("Irbid 2019-03-31"));
+}
+
+// In Arabic a date's calendar names its months and days in Arabic and
+// writes its days and year in Western digits, as the program's grids and
+// date boxes write them; its week starts on Sunday.
+TEST_F(EmployeeEditor, InArabicADatesCalendarWritesWesternDigits)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfmEmpEd& editor = editSara();
+    auto* expiry = editor.findChild<TDBDateTimePicker*>(QStringLiteral("dbdPassportExp"));
+    ASSERT_TRUE(expiry);
+    QTest::mouseClick(expiry, Qt::LeftButton, {}, QPoint(expiry->width() - 6, expiry->height() / 2));
+    QCalendarWidget* calendar = expiry->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_TRUE(month && year);
+    EXPECT_TRUE(writesArabic(month->text())) << month->text().toStdString();
+    EXPECT_EQ(year->text(), QString::number(QDate::currentDate().year()));
+    QStringList days;
+    auto* grid = calendar->findChild<QTableView*>();
+    ASSERT_TRUE(grid);
+    for (int row = 1; row < grid->model()->rowCount(); ++row)
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            days << grid->model()->index(row, column).data().toString();
+    for (const QString& day : days)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,2}$")).match(day).hasMatch()) << day.toStdString();
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    QTest::keyClick(calendar->window(), Qt::Key_Escape);
+    ScopedDialogScript none;
+    QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
 }
