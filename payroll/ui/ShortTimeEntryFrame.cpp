@@ -14,6 +14,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DataSource.h"
@@ -47,6 +48,9 @@
 std::function<void(int, int, QWidget*)> TfrShortTimeEntry::ShowMonthHours;
 
 namespace {
+// What a login the book lets read the time sheets only is told.
+const char* const ReadOnlyLogin = "Your login may read the time sheets, not change them";
+
 
 constexpr int FirstDayColumn = 2;
 const QColor SkyBlue(0xa6, 0xca, 0xf0);
@@ -117,7 +121,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const TimeGridDay* day = m_frame->DayAt(index.row(), index.column());
-        if (!day || day->ReadOnly || m_frame->Grid().readOnly())
+        if (!day || day->ReadOnly || !m_frame->MayChange())
             return nullptr;
         auto* editor = new LetterBox(parent);
         editor->setEditable(true);
@@ -289,6 +293,10 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     auto* bottom = new QHBoxLayout;
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    lblReadOnly = new QLabel(::tr(ReadOnlyLogin), StatusBar1);
+    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly->hide();
+    StatusBar1->addPermanentWidget(lblReadOnly);
     bottom->addWidget(StatusBar1, 1, Qt::AlignTop);
     StringGrid1 = new QTableWidget(4, 6, this);
     bottom->addWidget(StringGrid1);
@@ -304,6 +312,9 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
         return [this, handler] {
             try {
                 (this->*handler)();
+            } catch (const DbError& error) {
+                // A right the book refuses is said in the user's language.
+                showGridError(error.kind() == DbError::Kind::NoPermission ? ::tr(ReadOnlyLogin) : ShownEngineMessage(error.message()));
             } catch (const AppError& error) {
                 showGridError(error.message());
             }
@@ -373,6 +384,8 @@ void TfrShortTimeEntry::ApplyUserAccessLimits()
     cbShowAll->setEnabled(!LimitedAccessToUserData);
     btnNewPeriod->setVisible(!LimitedAccessToUserData);
     btnDelete->setVisible(!LimitedAccessToUserData);
+    m_maySave = LoginMaySaveTimeSheets(dmMis->sqlConn);
+    lblReadOnly->setVisible(!m_maySave);
 }
 
 void TfrShortTimeEntry::FillPeriods()
@@ -477,7 +490,7 @@ const TimeGridDay* TfrShortTimeEntry::DayAt(int row, int column) const
 bool TfrShortTimeEntry::TakeCell(int row, int column, const QString& letter)
 {
     const int recNo = m_model->recNoOfRow(row);
-    if (positionOf(column) == 0 || recNo <= 0)
+    if (positionOf(column) == 0 || recNo <= 0 || !MayChange())
         return false;
     ClientDataSet& workDays = *dmExtra->cdsWorkDays;
     TimeGridRow* gridRow = m_grid.row(workDays.valueAt(recNo, workDays.fieldByName(QStringLiteral("EMPLOYEE_ID"))).toInt());
@@ -554,12 +567,14 @@ bool TfrShortTimeEntry::RowOperationAllowed()
     }
     if (m_grid.readOnly())
         fail("The period is closed, its time sheets can not be changed");
+    if (!m_maySave)
+        fail(ReadOnlyLogin);
     return true;
 }
 
 void TfrShortTimeEntry::UpdateButtons()
 {
-    const bool pending = m_loaded && m_grid.changed() && !m_grid.readOnly();
+    const bool pending = m_loaded && m_grid.changed() && MayChange();
     btnUpdate->setEnabled(pending);
     btnCancel->setEnabled(pending);
     dbluPeriod->setEnabled(!pending);
@@ -567,8 +582,10 @@ void TfrShortTimeEntry::UpdateButtons()
     btnNewPeriod->setEnabled(!pending);
     btnRefresh->setEnabled(!pending && PeriodId() != 0);
     const bool row = m_loaded && CurrentRow() != nullptr;
-    const bool open = row && !m_grid.readOnly();
+    const bool open = row && MayChange();
     for (QWidget* each : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button4), static_cast<QWidget*>(btnEditDetail)})
+        each->setEnabled(open);
+    for (QAction* each : {smTotalHours, smDaysType, sbLongVac})
         each->setEnabled(open);
     Button1->setEnabled(row);
     btnDelete->setEnabled(open && !pending);
@@ -577,7 +594,7 @@ void TfrShortTimeEntry::UpdateButtons()
 
 bool TfrShortTimeEntry::OkToClose()
 {
-    if (!m_loaded || !m_grid.changed() || m_grid.readOnly())
+    if (!m_loaded || !m_grid.changed() || !MayChange())
         return true;
     switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
     case DialogAnswer::Yes:
