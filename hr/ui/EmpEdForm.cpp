@@ -230,7 +230,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
             showOriginCountry();
         if (!changed) {
             loadRightsBoxes();
-            showMailPasWrd();
+            if (shownEmployee() != m_mailOwner)
+                showMailPasWrd();
             updateButtons();
         }
     };
@@ -600,11 +601,16 @@ void TfmEmpEd::updateButtons()
     btnResetPasWrd->setEnabled(m_employees.state() != DataSetState::Insert);
 }
 
+qint64 TfmEmpEd::shownEmployee() const
+{
+    return m_employees.active() ? field(m_employees, "EMPLOYEE_ID").asLargeInt() : 0;
+}
+
 void TfmEmpEd::showMailPasWrd()
 {
     edMailPasWrd->clear();
-    const Field& employee = field(m_employees, "EMPLOYEE_ID");
-    const bool may = !employee.isNull() && EmployeeRecord::MaySetMailPasWrd(employee.asLargeInt());
+    m_mailOwner = shownEmployee();
+    const bool may = m_mailOwner != 0 && EmployeeRecord::MaySetMailPasWrd(m_mailOwner);
     edMailPasWrd->setEnabled(may);
     SpeedButton1->setEnabled(may);
 }
@@ -772,10 +778,11 @@ void TfmEmpEd::btnUpdateClick()
         close();
         return;
     }
+    const QString mailPasWrd = edMailPasWrd->text();
     if (m_employees.changeCount() > 0)
         saveRecord();
-    if (mailPasWrdTyped()) {
-        EmployeeRecord::SetMailPasWrd(*dmMis, field(m_employees, "EMPLOYEE_ID").asLargeInt(), edMailPasWrd->text());
+    if (!mailPasWrd.isEmpty()) {
+        EmployeeRecord::SetMailPasWrd(*dmMis, shownEmployee(), mailPasWrd);
         edMailPasWrd->clear();
         tell("The mail password was changed");
     }

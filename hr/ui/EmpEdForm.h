@@ -136,8 +136,10 @@ private:
     QWidget* generalPage();
     QWidget* workPage();
     void updateButtons();
-    // The mail password box emptied, and offered only to who may set it.
+    // The mail password box emptied, and offered only to who may set it;
+    // kept while the same employee is shown.
     void showMailPasWrd();
+    qint64 shownEmployee() const;
     bool mailPasWrdTyped() const;
     // The employee's row saved (Update with changes of the row).
     void saveRecord();
@@ -158,6 +160,7 @@ private:
     ClientDataSet& m_employees;
     DataSource* DataSource1;
     int m_oldGrade = 0;
+    qint64 m_mailOwner = 0; // the employee whose mail password the box holds
     bool m_statusBusy = false;
     QList<TDBDateTimePicker*> m_todayPickers;
 };

@@ -691,9 +691,12 @@ TEST_F(EmployeeEditor, AMailPasswordTypedIsKeptEncipheredAndSendsTheEmployeesMai
     EXPECT_FALSE(editor.btnUpdate->isEnabled());
     QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Sara-mail-77"));
     EXPECT_TRUE(editor.btnUpdate->isEnabled());
+    // Her city changed with it: both are saved.
+    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), QStringLiteral("Irbid"));
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The mail password was changed")}});
     QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
     script->verifyFinished();
+    EXPECT_EQ(stored("CITY").toString(), QStringLiteral("Irbid"));
     const QString stored = readValue(book.conn(), QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS"
                                                                  " WHERE OWNER_KIND = 'E' AND OWNER_ID = 1")).toString();
     EXPECT_FALSE(stored.contains(QStringLiteral("Sara-mail-77")));
