@@ -185,7 +185,7 @@ struct TPurchasePref {
     QString ShipToMobile;
     QString ShipToFax;
     QString PurOrdEmailBody = QStringLiteral("Please, find attached our purchase order");
-    QString RfqEmailBody = QStringLiteral("Please, find attached our request for qoutation");
+    QString RfqEmailBody = QStringLiteral("Please, find attached our request for quotation");
     bool AllowRowEntryWithTheSamePartNo = false;
     bool operator==(const TPurchasePref&) const = default;
 };
@@ -224,7 +224,7 @@ struct TSalesPref {
     QString ShipmentRemark;
     QString ProjectTitle;
     QString DeliveryRemarks;
-    QString SaleOrdEmailBody = QStringLiteral("Please, find attached our qoutation");
+    QString SaleOrdEmailBody = QStringLiteral("Please, find attached our quotation");
     QString InvEmailBody = QStringLiteral("Please, find attached your invoice");
     bool AllowRowEntryWithTheSamePartNo = false;
     bool operator==(const TSalesPref&) const = default;

@@ -38,7 +38,7 @@ public:
     // their files until the next creation.
     void RefreshLookupFieldValList() {}
     // Display labels of every field ("LEAVE_ID" reads "Leave Id") with
-    // "0.00" for amounts and "#0.00" for floating-point numbers.
+    // "#,##0.00" for amounts and floating-point numbers.
     void MakeTblFieldNameReadable();
     // Appends a payment row of check generation (Total = Amount).
     void InsertPaymentRow(int EmpId, int BenefId, const Money& Amount);

@@ -84,7 +84,7 @@ void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint
     approve.setParams(params);
     approve.execute();
     if (approve.rowsAffected() == 0)
-        refuse("wpdates were not saved");
+        refuse("updates were not saved");
     scope.commit();
 }
 

@@ -540,7 +540,7 @@ void TdmMain::cdsCardCostsAfterOpen(ClientDataSet& DataSet)
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('COSTS', 1001)"));
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Message, {},
-                                        TranslateMessageText(QStringLiteral("Credit Card Costs are initilized")));
+                                        TranslateMessageText(QStringLiteral("Credit Card Costs are initialized")));
     }
     SeedCardCosts();
 }

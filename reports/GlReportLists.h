@@ -75,7 +75,7 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
 
 // "ACCOUNT BALANCE" of the general-ledger family: the accounts with their
 // opening balances and voucher rows; "Branch" is the branch's name or
-// "Consilidated report", "Period" the window's periods or dates in the
+// "Consolidated report", "Period" the window's periods or dates in the
 // family's language. The lists are emptied and closed afterwards, also on
 // an error.
 void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& BranchText,

@@ -158,8 +158,8 @@ void CustInvCashAccountChosen()
     if (category.isNull() || category.toInt() <= 0) {
         if (!Dialogs::instance().askYesNo(
                 {}, TranslateMessageText(QStringLiteral(
-                        "The invoice currency Cash Account catagory for this currency is missing. Do you want to select one?"))))
-            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+                        "The invoice currency Cash Account category for this currency is missing. Do you want to select one?"))))
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account category for invoice not found")));
         dmMain->SelectFinancialCategory(TranslateMessageText(QStringLiteral("Cash Account")));
         F(invoice, "PAY_ACC_ID").setAsLargeInt(0);
         return;

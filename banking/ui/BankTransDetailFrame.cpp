@@ -342,7 +342,7 @@ void TfrBankTransDetail::ExtraSetBtns()
 bool TfrBankTransDetail::SaveDocument()
 {
     if (!EditingIsAllowed) {
-        tell("This order can not be modifed");
+        tell("This order can not be modified");
         btnCancelClick(false);
         return false;
     }

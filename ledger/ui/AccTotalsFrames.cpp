@@ -8,6 +8,7 @@
 #include "ledger/AccTotalsView.h"
 #include "ledger/GlAccountFilters.h"
 #include "ledger/ui/AccSearchForm.h"
+#include "platform/dataset/FieldValue.h"
 #include "reports/ChartPrint.h"
 #include "reports/LedgerPrint.h"
 #include "startup/ReportDm.h"
@@ -53,7 +54,7 @@ void frameCommand(QWidget* frame, int code, bool post = false)
 
 QString moneyText(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.value<Money>().toString(2);
+    return value.isNull() ? QString() : FieldValue::figureText(value.value<Money>());
 }
 
 // The customers' or vendors' totals of the year the sales module
@@ -76,7 +77,7 @@ void showNotSaved()
     Dialogs::instance().showMessage(
         DialogKind::Message, {},
         TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the database "
             "field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
 }

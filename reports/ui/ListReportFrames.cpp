@@ -182,12 +182,12 @@ using Ord = TfrRepOrderList::Orders;
 
 TfrRepSaleQoutes::TfrRepSaleQoutes(QWidget* AOwner)
     : TfrRepOrderList(AOwner, {"TfrRepSaleQoutes",
-                               "Customer qoutes report",
+                               "Customer quotes report",
                                Ord::Sale,
                                "SALES_ORDERS",
                                "QOUTE LIST",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "Missed RFQs", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {
@@ -199,8 +199,8 @@ TfrRepPurRfq::TfrRepPurRfq(QWidget* AOwner)
                                Ord::Purchase,
                                "PUR_ORDERS",
                                "Purchase Orders List",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "No Respond", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {

@@ -56,7 +56,7 @@ constexpr TTreeItem Tree[] = {
     {3, 3, "Aged accounts", 12},
     {3, 4, "Check register", 7},
     {4, 0, "PURCHASING", 0},
-    {4, 1, "Qoutations", 21},
+    {4, 1, "Quotations", 21},
     {4, 2, "Orders", 20},
     // The vendor list stands with the purchasing reports.
     {4, 3, "Vendor List", 23},
@@ -68,7 +68,7 @@ constexpr TTreeItem Tree[] = {
     // under its own name.
     {5, 4, "Customer Statement", 3},
     {6, 0, "SALES", 0},
-    {6, 1, "Request for qoutation", 16},
+    {6, 1, "Request for quotation", 16},
     {6, 2, "Orders", 15},
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
+#include <QRect>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -65,9 +67,11 @@ class QWidget;
 // answer as none), "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
 // its input did not reach what it was meant for and the step is looked at
 // again), "done" at the end, or "fail<TAB>n<TAB>line<TAB>reason" and the
-// program ends. A step fails after waiting 30 seconds (ORBLEK_DRIVER_TIMEOUT
-// milliseconds) of the time the program takes input: a busy program or a
-// loaded machine makes the walk slower, not failed.
+// program ends. Whenever a window's frame goes past the edge of the screen,
+// "outside<TAB><window>: <frame> (<title>)". A step fails after waiting 30
+// seconds (ORBLEK_DRIVER_TIMEOUT milliseconds) of the time the program takes
+// input: a busy program or a loaded machine makes the walk slower, not
+// failed.
 class DriverSteps {
 public:
     DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder);
@@ -84,6 +88,9 @@ private:
     bool answerStandingQuestion();
     // The shown windows' texts with Latin letters not logged yet, to the log.
     void readScreens();
+    // Writes "outside<TAB><window>: <frame> (<title>)" for each window whose
+    // frame goes past the edge of its screen, once for each frame it takes.
+    void reportWindowsOutside();
 
     QList<QStringList> m_steps;
     QList<QStringList> m_answers;
@@ -104,6 +111,7 @@ private:
     int m_topLooks = 0;
     QString m_reason;
     QString m_kept;
+    QHash<const QWidget*, QRect> m_outside;
     QFile& m_log;
     QString m_shots;
 };

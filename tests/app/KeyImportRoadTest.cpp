@@ -13,6 +13,10 @@ using Language = Road::Language;
 using RoadLanguages::BothLanguages;
 using RoadLanguages::languageName;
 
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+
 class KeyImportRoad : public ::testing::TestWithParam<Language> {};
 
 // Setup, Import data, CUSTOMERS with ";": a customer of key 2147483647

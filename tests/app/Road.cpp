@@ -1,6 +1,7 @@
 #include "tests/app/Road.h"
 
 #include "platform/core/Money.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
@@ -307,6 +308,24 @@ void Road::firstRunWithNewManager(Company company, const QString& login)
     expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
 }
 
+void Road::firstRunGivingLogin(const QString& employee, const QString& login)
+{
+    firstRunToTheManager(Company::Sample);
+    click(QStringLiteral("Yes"));
+    waitWindow(QStringLiteral("fmSelectRecord"));
+    clickItem(employee);
+    click(QStringLiteral("Select"));
+    expect(QStringLiteral("This employee has no login of his own: give him a login and a password"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmShortEmp"));
+    click(QStringLiteral("Admin"));
+    fill(QStringLiteral("Database user name"), login);
+    fill(QStringLiteral("DB Password"), ManagerPassword);
+    fill(QStringLiteral("Confirm Password"), ManagerPassword);
+    click(QStringLiteral("Close"));
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
 void Road::firstRunToTheManager(Company company)
 {
     waitWindow(QStringLiteral("fmSelectRecord"));
@@ -519,8 +538,10 @@ bool Road::walk(int quietMs)
     const bool ended = m_endExpected && endedAfterTheLastStep();
     // What the user did is in the book once the last step is done.
     m_run.kill();
+    // Every window of the walk kept inside the screen, and no English name
+    // of the book in an Arabic window.
     return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty()
-        && englishNamesShown().isEmpty();
+        && englishNamesShown().isEmpty() && windowsOutside().isEmpty();
 }
 
 QStringList Road::englishNamesShown() const
@@ -575,6 +596,7 @@ QString Road::failure() const
     lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
     lines += logLines(QStringLiteral("answered")) + logLines(QStringLiteral("again"));
+    lines += logLines(QStringLiteral("outside"));
     lines.append(QStringLiteral("windows shown:"));
     lines += logLines(QStringLiteral("shown"));
     return lines.join(u'\n');
@@ -631,6 +653,11 @@ QStringList Road::narrowBoxes() const
 QStringList Road::mirroredDates() const
 {
     return loggedTexts(QStringLiteral("mirrored"));
+}
+
+QStringList Road::windowsOutside() const
+{
+    return loggedTexts(QStringLiteral("outside"));
 }
 
 QStringList Road::loggedTexts(const QString& kind) const
@@ -740,6 +767,12 @@ QString Road::pdfText(const QString& path)
     pdftotext.waitForFinished(30000);
     // Arabic letters as they are written, not in their printed shapes.
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QString Road::figure(const QString& number)
+{
+    Money value;
+    return Money::tryParse(number, value) ? FieldValue::figureText(value) : number;
 }
 
 std::string Road::joined(const QList<QStringList>& rows)

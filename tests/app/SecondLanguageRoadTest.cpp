@@ -29,11 +29,11 @@ TEST_P(SecondLanguageRoad, APartUnitsOtherNameIsChangedBesideTheUnit)
     road.clickItem(QStringLiteral("Part Units"));
     road.click(QStringLiteral("Load main language"));
     road.see(QStringLiteral("dbgMain"), QStringLiteral("units"));
-    road.click(QStringLiteral("Load seconday language"));
+    road.click(QStringLiteral("Load secondary language"));
     road.clickCell(QStringLiteral("dbgSecondary"), 1, QStringLiteral("DESCRIPTION"));
     road.type(QStringLiteral("Qitaa"));
     road.shot(QStringLiteral("second-language"));
-    road.click(QStringLiteral("Save seconday language"));
+    road.click(QStringLiteral("Save secondary language"));
     road.see(QStringLiteral("dbgSecondary"), QStringLiteral("second"));
     road.press(QStringLiteral("Escape"));
     road.expectNo(QStringLiteral("Load main language"));

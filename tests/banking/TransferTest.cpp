@@ -380,7 +380,7 @@ TEST_F(Transfers, LineRules)
     F(lines(), "PAYMENT_AMOUNT").setAsMoney(money("150"));
     F(lines(), "CASH_DISCOUNT").setAsMoney(money("10"));
     ScopedDialogScript corrected({{DialogKind::Message, QStringLiteral("Amount was not accepted. If payment is correct, make sure "
-                                                                       "discount is enteted only in the final payment.")}});
+                                                                       "discount is entered only in the final payment.")}});
     EXPECT_FALSE(TransferLineAccepted());
     corrected->verifyFinished();
     EXPECT_EQ(F(lines(), "PAYMENT_AMOUNT").asMoney(), money("200"));

@@ -85,7 +85,7 @@ TEST_F(PayrollData, FieldLabelsReadAsWords)
 
     start();
     EXPECT_EQ(F(*extra->cdsPayrollLeaves, "LEAVE_ID").displayLabel(), QStringLiteral("Leave Id"));
-    EXPECT_EQ(F(*extra->cdsPayrollLeaves, "ALLOTED_DAYS_PER_PERIOD").displayFormat(), QStringLiteral("#0.00"));
+    EXPECT_EQ(F(*extra->cdsPayrollLeaves, "ALLOTED_DAYS_PER_PERIOD").displayFormat(), QStringLiteral("#,##0.00"));
 }
 
 TEST_F(PayrollData, AMissingListFileIsWrittenAgainAndAPackedListReadsBack)

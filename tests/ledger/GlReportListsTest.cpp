@@ -136,10 +136,10 @@ TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
                                           r + u' ' + QString::number(zero) + QStringLiteral("  0")}));
 
     const QString pdf = file("balance.pdf");
-    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consilidated report"), pdf);
+    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consolidated report"), pdf);
     const QString text = pdfText(pdf).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Ledger Test Co"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Consilidated report")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Consolidated report")));
     EXPECT_TRUE(text.contains(QStringLiteral("For Period: 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("March rent 150.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("March rent -150.00"))) << text.toStdString();
