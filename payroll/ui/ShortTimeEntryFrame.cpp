@@ -450,7 +450,8 @@ void TfrShortTimeEntry::FillDayTypeLegend()
 void TfrShortTimeEntry::SetDayHeaders()
 {
     // The weekday over a day's first half (its narrow form in Arabic, whose
-    // short names are whole words), the day of the month over its second.
+    // short names are whole words), the day of the month in Western digits
+    // over its second, as the date boxes write it.
     const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
     const QLocale::FormatType weekday = ArabicMode ? QLocale::NarrowFormat : QLocale::ShortFormat;
     DBGrid1->setColumnWidth(0, 80);
@@ -468,7 +469,7 @@ void TfrShortTimeEntry::SetDayHeaders()
         DBGrid1->setColumnWidth(column + 1, 36);
         const QDate date = fromDayNumber(m_grid.Period.StartDate + position - 1);
         m_model->setHeaderData(column, Qt::Horizontal, locale.dayName(date.dayOfWeek(), weekday));
-        m_model->setHeaderData(column + 1, Qt::Horizontal, locale.toString(date.day()));
+        m_model->setHeaderData(column + 1, Qt::Horizontal, QString::number(date.day()));
     }
 }
 
