@@ -608,11 +608,18 @@ qint64 TfmEmpEd::shownEmployee() const
 
 void TfmEmpEd::showMailPasWrd()
 {
-    edMailPasWrd->clear();
+    clearMailPasWrd();
     m_mailOwner = shownEmployee();
     const bool may = m_mailOwner != 0 && EmployeeRecord::MaySetMailPasWrd(m_mailOwner);
     edMailPasWrd->setEnabled(may);
     SpeedButton1->setEnabled(may);
+}
+
+// The box emptied and masked again, so no typed password stays on the screen.
+void TfmEmpEd::clearMailPasWrd()
+{
+    edMailPasWrd->clear();
+    SpeedButton1->setChecked(false);
 }
 
 bool TfmEmpEd::mailPasWrdTyped() const
@@ -783,7 +790,7 @@ void TfmEmpEd::btnUpdateClick()
         saveRecord();
     if (!mailPasWrd.isEmpty()) {
         EmployeeRecord::SetMailPasWrd(*dmMis, shownEmployee(), mailPasWrd);
-        edMailPasWrd->clear();
+        clearMailPasWrd();
         tell("The mail password was changed");
     }
     updateButtons();
@@ -824,7 +831,7 @@ void TfmEmpEd::saveRecord()
 
 void TfmEmpEd::btnCancelClick()
 {
-    edMailPasWrd->clear();
+    clearMailPasWrd();
     m_employees.cancel();
     m_employees.cancelUpdates();
     updateButtons();

@@ -139,6 +139,7 @@ private:
     // The mail password box emptied, and offered only to who may set it;
     // kept while the same employee is shown.
     void showMailPasWrd();
+    void clearMailPasWrd();
     qint64 shownEmployee() const;
     bool mailPasWrdTyped() const;
     // The employee's row saved (Update with changes of the row).

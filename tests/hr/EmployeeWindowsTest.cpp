@@ -687,7 +687,13 @@ TEST_F(EmployeeEditor, AMailPasswordTypedIsKeptEncipheredAndSendsTheEmployeesMai
     EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Normal);
     QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    // One typed and shown, then cancelled: the box is emptied and masked again.
+    QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Typed-then-cancelled"));
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
     QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(editor.edMailPasWrd->text().isEmpty());
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(editor.SpeedButton1->isChecked());
     EXPECT_FALSE(editor.btnUpdate->isEnabled());
     QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Sara-mail-77"));
     EXPECT_TRUE(editor.btnUpdate->isEnabled());
