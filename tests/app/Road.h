@@ -2,6 +2,7 @@
 
 #include "tests/app/ProgramRun.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -95,6 +96,8 @@ public:
     // The grid's current row, for current().
     void readCurrent(const QString& grid, const QString& as = {});
     void shot(const QString& name);
+    // The program's memory at this point of the walk, for memoryAt().
+    void readMemory(const QString& label);
     // The words after the last ": " of a shown text holding the text (a
     // password the program shows once), kept for a later fill() or login()
     // given Kept.
@@ -207,6 +210,21 @@ public:
         QStringList cells;
     };
     CurrentRow current(const QString& grid) const;
+    // The program's memory at a readMemory(): resident KB (in all, of its
+    // own and of files), live heap bytes (what the allocator handed out and
+    // has not had back), free heap bytes the allocator keeps for reuse, and
+    // the QObjects under its windows and the application and every widget,
+    // in all and by class; -1 and nothing when it was not read.
+    struct Memory {
+        qint64 residentKb = -1;
+        qint64 ownKb = -1;
+        qint64 filesKb = -1;
+        qint64 liveHeap = -1;
+        qint64 keptFreeHeap = -1;
+        int objects = -1;
+        QHash<QString, int> classes;
+    };
+    Memory memoryAt(const QString& label) const;
     // The titles of the columns the grid's last measure() found cut.
     QStringList cutColumns(const QString& grid) const;
     // The width of each column (0 for a hidden one) at the grid's last measure().
