@@ -1082,6 +1082,7 @@ bool giveEditedEmployeeALogin(ClientDataSet& employees)
     dmMis->SetEmployeePasWrd(password, password);
     employees.post();
     ApplyUpdatesOrRaise(employees, ReconcileAction::Cancel);
+    say("An account for the employee was created on the database");
     return true;
 }
 }

@@ -8,6 +8,9 @@
 #include "platform/db/DbTransactionScope.h"
 #include "platform/dataset/FieldValue.h"
 #include "startup/EmployeeRules.h"
+#include "startup/MisDm.h"
+#include "startup/ReportDm.h"
+#include "platform/dataset/ClientDataSet.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -191,6 +194,27 @@ void ChangeEmployeesGrade(DbConnection& connection, const QList<qint64>& employe
             changeGrade(connection, employee, gradeId, scope.id());
     }
     scope.commit();
+}
+
+bool MaySetMailPasWrd(qint64 employeeId)
+{
+    if (CurUserIsDbAdmin)
+        return true;
+    const ClientDataSet* user = dmMis ? dmMis->cdsCurEmp : nullptr;
+    if (!user || !user->active() || user->isEmpty())
+        return false;
+    const auto value = [user](const char* name) -> Field& { return user->fieldByName(QString::fromLatin1(name)); };
+    if (value("STATUS").asInteger() != 1 || value("TERMINATED").asInteger() == 1)
+        return false;
+    return value("EMPLOYEE_ID").asLargeInt() == employeeId || value("SECURITY_LEVEL").asInteger() >= 2;
+}
+
+void SetMailPasWrd(TdmMis& dm, qint64 employeeId, const QString& password)
+{
+    if (!MaySetMailPasWrd(employeeId))
+        throw AppError(TranslateMessageText(QStringLiteral("You may not set the mail password of this employee")));
+    dm.SetMailSenderPasWrd(u'E', employeeId, password);
+    dm.SetEmployeeMailSender();
 }
 
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class DbConnection;
+class TdmMis;
 
 // The rules the employee editor saves a row by, without a window: the
 // salary limits of his pay grade, the database user id he may be given,
@@ -62,6 +63,17 @@ std::optional<qint64> MakeMainGradeWhenNone(DbConnection& connection, const QStr
 // English message of the limit crossed, empty when the pay stayed.
 QString ChangeEmployeeGrade(DbConnection& connection, qint64 employeeId, qint64 gradeId,
                             const std::function<void()>& first = {});
+
+// Who may set an employee's mail password, as the book decides it
+// (MAIL_SENDER_RIGHTS): the database administrator; the logged-in employee,
+// while active and not terminated, his own and, from security level 2,
+// anyone's.
+bool MaySetMailPasWrd(qint64 employeeId);
+// The typed mail password of the employee (the current row of the
+// employees), kept enciphered in the book; refused with "You may not set the
+// mail password of this employee" to a user who may not. The logged-in
+// employee becomes the mail sender with it.
+void SetMailPasWrd(TdmMis& dm, qint64 employeeId, const QString& password);
 
 // The same change for every employee of the list, in its order, all in one
 // transaction: a failure at any of them leaves every grade, pay and leave

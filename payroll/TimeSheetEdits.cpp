@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -30,6 +31,22 @@ QString TimeSheetEditRefusal(PayPeriodState state, bool userAllowed)
     if (state != PayPeriodState::Open && !userAllowed)
         return tr("Salaries were processed for this period, you may not change its time sheets");
     return {};
+}
+
+bool LoginMaySaveTimeSheets(DbConnection& connection)
+{
+    if (CurUserIsDbAdmin)
+        return true;
+    DbQuery rights(connection,
+                   QStringLiteral("SELECT IIF(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN' OR EXISTS (SELECT 1"
+                                  " FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PA_TIME_SHEETS' AND RDB$OWNER_NAME = CURRENT_USER),"
+                                  " 3, (SELECT COUNT(DISTINCT TRIM(RDB$RELATION_NAME) || RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
+                                  " WHERE RDB$USER IN (CURRENT_USER, CURRENT_ROLE, 'PUBLIC') AND RDB$FIELD_NAME IS NULL"
+                                  " AND ((RDB$RELATION_NAME = 'PA_TIME_SHEETS' AND RDB$PRIVILEGE IN ('I', 'U'))"
+                                  " OR (RDB$RELATION_NAME = 'PA_PAY_PERIODS' AND RDB$PRIVILEGE = 'U'))))"
+                                  " FROM RDB$DATABASE"));
+    rights.open();
+    return !rights.eof() && rights.value(0).toInt() == 3;
 }
 
 bool CurUserMayChangePeriod(int periodBranch)

@@ -23,6 +23,12 @@ QString TimeSheetEditRefusal(PayPeriodState state, bool userAllowed);
 // (PayPeriodEditAllowed; the database administrator always).
 bool CurUserMayChangePeriod(int periodBranch);
 
+// Whether the connected login may save time sheets, as the book grants it:
+// the database administrator, the owner of the tables, or a login given
+// INSERT and UPDATE on PA_TIME_SHEETS and UPDATE on PA_PAY_PERIODS (a save
+// holds its period). A view-only login (security level 1) may not.
+bool LoginMaySaveTimeSheets(DbConnection& connection);
+
 // The logged-in user as the period rules weigh him.
 PayPeriodUser CurrentPayPeriodUser();
 

@@ -6635,3 +6635,25 @@ CREATE DESCENDING INDEX CUST_INVOICES_LIST_ORDER ON CUST_INVOICES (ENTRY_DATE, I
 -- A credit note sent to its customer by mail: 1 once the user said the
 -- mail went out.
 ALTER TABLE CREDIT_NOTES ADD EMAILED SMALLINT;
+
+13519:
+-- Every branch has a working week: one stored without its weekly work days
+-- works six days from Saturday (FIRST_DAY_OF_THE_WEEK 6, where none is
+-- given), reporting at 08:00 and leaving at 17:00 where those are not set;
+-- the branches stored so far without them are given them.
+SET TERM ^ ;
+CREATE TRIGGER BRANCHES_WORK_WEEK FOR BRANCHES BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (COALESCE(NEW.WEEKLY_WORK_DAYS_COUNT, 0) <> 0) THEN
+        EXIT;
+    NEW.WEEKLY_WORK_DAYS_COUNT = 6;
+    IF (COALESCE(NEW.FIRST_DAY_OF_THE_WEEK, 0) = 0) THEN
+        NEW.FIRST_DAY_OF_THE_WEEK = 6;
+    IF (NEW.REPORT_TO_WORK_AT IS NULL) THEN
+        NEW.REPORT_TO_WORK_AT = '08:00';
+    IF (NEW.REPORT_OFF_WORK_AT IS NULL) THEN
+        NEW.REPORT_OFF_WORK_AT = '17:00';
+END^
+SET TERM ; ^
+UPDATE BRANCHES SET WEEKLY_WORK_DAYS_COUNT = 0 WHERE WEEKLY_WORK_DAYS_COUNT IS NULL OR WEEKLY_WORK_DAYS_COUNT = 0;

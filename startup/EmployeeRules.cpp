@@ -60,7 +60,7 @@ bool EmployeeLoginState::hasLogin() const
 
 bool EmployeeLoginState::mayConnect() const
 {
-    return hasLogin() && securityProfile != 0 && status == 1 && !terminated;
+    return hasLogin() && securityProfile != 0 && (status == ActiveStatus || status == UnpaidLeaveStatus) && !terminated;
 }
 
 QString EmployeeLoginState::serverUser() const
@@ -86,8 +86,12 @@ QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const Employ
     QList<ServerUserStep> steps;
     const bool sameUser = before.hasLogin() && before.serverUser() == after.serverUser();
     const bool becomesTerminated = after.terminated && !before.terminated;
+    // Unpaid leave leaves the user as it was: active or not, which a row on
+    // it does not tell.
+    const bool toUnpaidLeave = after.status == UnpaidLeaveStatus && before.status != UnpaidLeaveStatus;
+    const bool backFromUnpaidLeave = before.status == UnpaidLeaveStatus && after.status != UnpaidLeaveStatus;
     if (after.mayConnect()) {
-        if (!sameUser || !before.mayConnect() || passwordTyped)
+        if (!sameUser || (!before.mayConnect() && !toUnpaidLeave) || backFromUnpaidLeave || passwordTyped)
             steps.append({ServerUserAction::Activate, after.serverUser()});
     } else if (sameUser && (before.mayConnect() || becomesTerminated)) {
         steps.append({ServerUserAction::Deactivate, after.serverUser()});

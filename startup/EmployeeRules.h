@@ -49,18 +49,23 @@ int HomeCountryCode(int branchCountry, int companyCountry);
 
 // ---- Database server users of the employees ----
 
+// The STATUS of an active employee and of one on unpaid leave.
+inline constexpr int ActiveStatus = 1;
+inline constexpr int UnpaidLeaveStatus = 4;
+
 // One side of an applied change of an employee row.
 struct EmployeeLoginState {
     qint64 employeeId = 0;
     QString userId;            // USER_ID
-    int status = 0;            // STATUS: only 1 (active) gives access
+    int status = 0;            // STATUS: 1 (active) and 4 (unpaid leave) keep access
     bool terminated = false;   // TERMINATED = 1
     int securityProfile = 0;   // SECURITY_PROFILE: 0, no application
 
     // A login of his own: USER_ID set and other than the text of his
     // number (the value of a new row).
     bool hasLogin() const;
-    // He may connect: a login, some application, active, not terminated.
+    // He may connect: a login, some application, active or on unpaid leave
+    // (which leaves his login as it was), not terminated.
     bool mayConnect() const;
     // The name of his server user: USER_ID with its ASCII letters
     // upper-cased, as the server knows undelimited logins.
@@ -90,7 +95,8 @@ enum class EmployeeRowChange { Inserted, Modified, Deleted };
 // - Modified: a row that may connect now and could not before (or under
 //   another name, or with a new password) gets his user; a row that could
 //   connect and may not any more, or that becomes terminated, has his user
-//   deactivated; a login given up for another name then drops the old user,
+//   deactivated; a row put on unpaid leave keeps his user as it was, and
+//   one back from it to active has his user made active again; a login given up for another name then drops the old user,
 //   last, so that it still works when the new one cannot be made.
 QList<ServerUserStep> PlanServerUserSteps(EmployeeRowChange change, const EmployeeLoginState& before,
                                           const EmployeeLoginState& after, bool passwordTyped);

@@ -407,6 +407,9 @@ public:
     // of security level 2 or more and the administrator any. Raises the
     // database's refusal.
     void SetMailSenderPasWrd(QChar OwnerKind, qint64 OwnerId, const QString& PasWrd);
+    // When the current row of cdsEmployees is the logged-in employee with a
+    // mail address and a mail password: he becomes the mail sender.
+    void SetEmployeeMailSender();
     // The BRANCH_ID of the logged-in employee (cdsCurEmp), 0 without one.
     int LoggedEmployeeBranch() const;
 
@@ -495,7 +498,6 @@ private:
     void cdsEmployeesCalcFields(ClientDataSet& DataSet);
     void cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet);
     void cdsEmployeesAfterApplyUpdates(ClientDataSet& DataSet);
-    void SetEmployeeMailSender();
     struct ServerUserWork;
     std::shared_ptr<ServerUserWork> m_serverUsers;
 

@@ -1,5 +1,7 @@
 #include "startup/ReportDm.h"
 
+#include "startup/EmployeeRules.h"
+
 #include "foundation/ApplicData.h"
 #include "foundation/Globals.h"
 #include "foundation/GlobalsRoutines.h"
@@ -169,9 +171,11 @@ bool TdmReport::isAdminId(const QString& userId) const
 bool TdmReport::employeeMayLogIn(const QString& password) const
 {
     // Only an active employee who is not terminated logs in, whatever the
-    // book: an embedded engine has no server user to refuse him.
+    // book: an embedded engine has no server user to refuse him. Unpaid
+    // leave leaves his login as it was (a server decides by his user).
     ClientDataSet* employees = dmMis->cdsEmployees;
-    if (field(employees, "STATUS").asInteger() != 1 || field(employees, "TERMINATED").asInteger() == 1)
+    const int status = field(employees, "STATUS").asInteger();
+    if ((status != ActiveStatus && status != UnpaidLeaveStatus) || field(employees, "TERMINATED").asInteger() == 1)
         return false;
     // A server checks the password itself at the reconnect.
     if (dmMis->ConnectsThroughServer())

@@ -6,6 +6,7 @@
 #include "hr/ExtraDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DBDateTimePicker.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QToolButton>
 
 TfmEmpEd* fmEmpEd = nullptr;
 
@@ -150,6 +152,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
       btnResetPasWrd(new QPushButton(QStringLiteral("Reset to random password"))),
       Button2(new QPushButton(QStringLiteral("Remove from database"))),
       btnGiveAccess(new QPushButton(QStringLiteral("Grant access"))),
+      edMailPasWrd(maskedEdit("edMailPasWrd")),
+      SpeedButton1(new QToolButton),
       btnUpdate(new QPushButton(QStringLiteral("&Update"))),
       btnCancel(new QPushButton(QStringLiteral("&Cancel"))),
       btnDelete(new QPushButton(QStringLiteral("&Delete"))),
@@ -226,6 +230,8 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
             showOriginCountry();
         if (!changed) {
             loadRightsBoxes();
+            if (shownEmployee() != m_mailOwner)
+                showMailPasWrd();
             updateButtons();
         }
     };
@@ -255,6 +261,18 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     terminated->setValueChecked(QStringLiteral("1"));
     terminated->setValueUnchecked(QStringLiteral("0"));
     admin->addRow(terminated);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Show"));
+    SpeedButton1->setToolTip(QStringLiteral("Show or hide the password"));
+    SpeedButton1->setCheckable(true);
+    connect(SpeedButton1, &QToolButton::toggled, this, [this](bool shown) {
+        edMailPasWrd->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(edMailPasWrd, &QLineEdit::textEdited, this, [this] { updateButtons(); });
+    auto* mailPasWrd = new QHBoxLayout;
+    mailPasWrd->addWidget(edMailPasWrd, 1);
+    mailPasWrd->addWidget(SpeedButton1);
+    admin->addRow(QStringLiteral("Email Password"), mailPasWrd);
     auto* logins = new QGridLayout;
     int place = 0;
     for (QPushButton* button : {Button7, btnResetPasWrd, Button2, btnGiveAccess}) {
@@ -528,6 +546,7 @@ void TfmEmpEd::showPagesForUser()
 void TfmEmpEd::showEvent(QShowEvent* event)
 {
     LanguageDialog::showEvent(event);
+    runFormAction([this] { readRowAgain(); });
     showPagesForUser();
     PageControl1->setCurrentIndex(0);
     limitUnitsToBranch(true);
@@ -535,7 +554,21 @@ void TfmEmpEd::showEvent(QShowEvent* event)
     showWageType();
     showOriginCountry();
     loadRightsBoxes();
+    showMailPasWrd();
     updateButtons();
+}
+
+void TfmEmpEd::readRowAgain()
+{
+    if (m_employees.isEmpty() || m_employees.state() == DataSetState::Insert || m_employees.changeCount() > 0
+        || m_employees.modified())
+        return;
+    const bool editing = m_employees.state() == DataSetState::Edit;
+    if (editing)
+        m_employees.cancel();
+    refreshRecord(m_employees);
+    if (editing)
+        m_employees.edit();
 }
 
 void TfmEmpEd::limitUnitsToBranch(bool limit)
@@ -560,11 +593,38 @@ void TfmEmpEd::showWageType()
 
 void TfmEmpEd::updateButtons()
 {
-    const bool pending = m_employees.state() != DataSetState::Browse || m_employees.changeCount() > 0;
+    const bool pending =
+        m_employees.state() != DataSetState::Browse || m_employees.changeCount() > 0 || mailPasWrdTyped();
     btnUpdate->setEnabled(pending);
     btnCancel->setEnabled(pending);
     btnDelete->setEnabled(!pending);
     btnResetPasWrd->setEnabled(m_employees.state() != DataSetState::Insert);
+}
+
+qint64 TfmEmpEd::shownEmployee() const
+{
+    return m_employees.active() ? field(m_employees, "EMPLOYEE_ID").asLargeInt() : 0;
+}
+
+void TfmEmpEd::showMailPasWrd()
+{
+    clearMailPasWrd();
+    m_mailOwner = shownEmployee();
+    const bool may = m_mailOwner != 0 && EmployeeRecord::MaySetMailPasWrd(m_mailOwner);
+    edMailPasWrd->setEnabled(may);
+    SpeedButton1->setEnabled(may);
+}
+
+// The box emptied and masked again, so no typed password stays on the screen.
+void TfmEmpEd::clearMailPasWrd()
+{
+    edMailPasWrd->clear();
+    SpeedButton1->setChecked(false);
+}
+
+bool TfmEmpEd::mailPasWrdTyped() const
+{
+    return !edMailPasWrd->text().isEmpty();
 }
 
 void TfmEmpEd::loadRightsBoxes()
@@ -721,10 +781,23 @@ void TfmEmpEd::followGrade()
 void TfmEmpEd::btnUpdateClick()
 {
     m_employees.checkBrowseMode();
-    if (m_employees.changeCount() == 0 || NewCompProcess) {
+    if ((m_employees.changeCount() == 0 && !mailPasWrdTyped()) || NewCompProcess) {
         close();
         return;
     }
+    const QString mailPasWrd = edMailPasWrd->text();
+    if (m_employees.changeCount() > 0)
+        saveRecord();
+    if (!mailPasWrd.isEmpty()) {
+        EmployeeRecord::SetMailPasWrd(*dmMis, shownEmployee(), mailPasWrd);
+        clearMailPasWrd();
+        tell("The mail password was changed");
+    }
+    updateButtons();
+}
+
+void TfmEmpEd::saveRecord()
+{
     const bool inserted = m_employees.updateStatus() == UpdateStatus::Inserted;
     ClientDataSet& grades = *dmExtra->cdsPayGrades;
     if (!grades.isEmpty() && field(m_employees, "GRADE_ID").isNull()) {
@@ -758,6 +831,7 @@ void TfmEmpEd::btnUpdateClick()
 
 void TfmEmpEd::btnCancelClick()
 {
+    clearMailPasWrd();
     m_employees.cancel();
     m_employees.cancelUpdates();
     updateButtons();
@@ -896,7 +970,7 @@ bool TfmEmpEd::closeQuery()
         } catch (const std::exception&) {
             m_employees.cancel();
         }
-        if (m_employees.changeCount() == 0 || NewCompProcess)
+        if ((m_employees.changeCount() == 0 && !mailPasWrdTyped()) || NewCompProcess)
             return;
         switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
         case DialogAnswer::Yes:
@@ -909,7 +983,7 @@ bool TfmEmpEd::closeQuery()
             keepOpen = true;
         }
     });
-    if (keepOpen || (m_employees.changeCount() > 0 && !NewCompProcess))
+    if (keepOpen || ((m_employees.changeCount() > 0 || mailPasWrdTyped()) && !NewCompProcess))
         return false;
     limitUnitsToBranch(false);
     return true;

@@ -12,7 +12,9 @@ class DataSource;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QLineEdit;
 class QTabWidget;
+class QToolButton;
 class TDBDateTimePicker;
 
 // "Employee Edit Form": the employee on the current row of
@@ -62,6 +64,10 @@ public:
     QPushButton* btnResetPasWrd;
     QPushButton* Button2;        // Remove from database
     QPushButton* btnGiveAccess;
+    // The employee's mail password: typed only (what is kept is never
+    // shown), masked unless SpeedButton1 shows it, saved by Update.
+    QLineEdit* edMailPasWrd;
+    QToolButton* SpeedButton1;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
     QPushButton* btnDelete;
@@ -106,6 +112,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The shown employee read again from the book (a pay run may have
+    // written his row since the list read it), when nothing of him waits
+    // to be saved.
+    void readRowAgain();
     // The department and division lists show the employee's branch only
     // while the editor is open.
     void limitUnitsToBranch(bool limit);
@@ -126,6 +136,14 @@ private:
     QWidget* generalPage();
     QWidget* workPage();
     void updateButtons();
+    // The mail password box emptied, and offered only to who may set it;
+    // kept while the same employee is shown.
+    void showMailPasWrd();
+    void clearMailPasWrd();
+    qint64 shownEmployee() const;
+    bool mailPasWrdTyped() const;
+    // The employee's row saved (Update with changes of the row).
+    void saveRecord();
     // A pending edit posted; changes kept or dropped as the user says.
     // False: the window stays open.
     bool closeQuery();
@@ -143,6 +161,7 @@ private:
     ClientDataSet& m_employees;
     DataSource* DataSource1;
     int m_oldGrade = 0;
+    qint64 m_mailOwner = 0; // the employee whose mail password the box holds
     bool m_statusBusy = false;
     QList<TDBDateTimePicker*> m_todayPickers;
 };

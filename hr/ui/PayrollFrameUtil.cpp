@@ -35,8 +35,11 @@ public:
         if (event->type() != QEvent::Show)
             return false;
         QCalendarWidget* calendar = m_picker->calendarWidget();
-        // Month and day names in the interface language.
-        calendar->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::SaudiArabia) : QLocale(QLocale::English));
+        // Month and day names in the interface language, figures in
+        // Western digits as every date the program writes; the week from
+        // Sunday.
+        calendar->setLocale(ArabicMode ? QLocale(QLocale::Arabic, QLocale::UnitedArabEmirates) : QLocale(QLocale::English));
+        calendar->setFirstDayOfWeek(Qt::Sunday);
         // The page only: choosing a day stays the user's.
         if (m_picker->field() && m_picker->field()->isNull())
             calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());

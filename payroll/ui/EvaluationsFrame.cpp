@@ -98,6 +98,8 @@ TfrMeritBands::TfrMeritBands(QWidget* owner) : TfrPayrollListFrame(*dmExtra->cds
         row->addWidget(lblCodes[i], 1);
         form->addRow(QString::number(code), row);
     }
+    dtpUpdatedOn = BlankDatePicker(DataSource1, "dtpUpdatedOn", "UPDATED_ON");
+    AddFormRow(form, "lblUpdatedOn", "Last update date", dtpUpdatedOn);
     connect(dbluGrades, &QComboBox::activated, this, [this] { runFormAction([this] { dbluGradesClick(); }); });
     FinishConstruction();
     dbluGradesClick();

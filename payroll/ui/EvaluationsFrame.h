@@ -11,9 +11,11 @@ class DBLookupComboBox;
 class DBMemo;
 class QComboBox;
 class QLabel;
+class TDBDateTimePicker;
 
 // The merit bands of a grade (PA_MERITES, dmExtra->cdsMerits): each band's
-// pay range and the increase percent of each evaluation code 1 to 5.
+// pay range, the increase percent of each evaluation code 1 to 5 and the
+// date its rates were last revised (today for a new band).
 class TfrMeritBands : public TfrPayrollListFrame {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     DBEdit* edtUpperLimit;
     std::array<DBEdit*, 5> edtRates{};
     std::array<QLabel*, 5> lblCodes{};
+    TDBDateTimePicker* dtpUpdatedOn;
 
 protected:
     void NewRecordDefaults() override;

@@ -15,6 +15,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DataSource.h"
@@ -48,6 +49,9 @@
 std::function<void(int, int, QWidget*)> TfrShortTimeEntry::ShowMonthHours;
 
 namespace {
+// What a login the book lets read the time sheets only is told.
+const char* const ReadOnlyLogin = "Your login may read the time sheets, not change them";
+
 
 constexpr int FirstDayColumn = 2;
 const QColor SkyBlue(0xa6, 0xca, 0xf0);
@@ -118,7 +122,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const TimeGridDay* day = m_frame->DayAt(index.row(), index.column());
-        if (!day || day->ReadOnly || m_frame->Grid().readOnly())
+        if (!day || day->ReadOnly || !m_frame->MayChange())
             return nullptr;
         auto* editor = new LetterBox(parent);
         editor->setEditable(true);
@@ -292,6 +296,10 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     auto* bottom = new QHBoxLayout;
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    lblReadOnly = new QLabel(::tr(ReadOnlyLogin), StatusBar1);
+    lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
+    lblReadOnly->hide();
+    StatusBar1->addPermanentWidget(lblReadOnly);
     bottom->addWidget(StatusBar1, 1, Qt::AlignTop);
     StringGrid1 = new QTableWidget(4, 6, this);
     bottom->addWidget(StringGrid1);
@@ -307,6 +315,9 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
         return [this, handler] {
             try {
                 (this->*handler)();
+            } catch (const DbError& error) {
+                // A right the book refuses is said in the user's language.
+                showGridError(error.kind() == DbError::Kind::NoPermission ? ::tr(ReadOnlyLogin) : ShownEngineMessage(error.message()));
             } catch (const AppError& error) {
                 showGridError(error.message());
             }
@@ -377,6 +388,8 @@ void TfrShortTimeEntry::ApplyUserAccessLimits()
     cbShowAll->setEnabled(!LimitedAccessToUserData);
     btnNewPeriod->setVisible(!LimitedAccessToUserData);
     btnDelete->setVisible(!LimitedAccessToUserData);
+    m_maySave = LoginMaySaveTimeSheets(dmMis->sqlConn);
+    lblReadOnly->setVisible(!m_maySave);
 }
 
 void TfrShortTimeEntry::FillPeriods()
@@ -441,7 +454,8 @@ void TfrShortTimeEntry::FillDayTypeLegend()
 void TfrShortTimeEntry::SetDayHeaders()
 {
     // The weekday over a day's first half (its narrow form in Arabic, whose
-    // short names are whole words), the day of the month over its second.
+    // short names are whole words), the day of the month in Western digits
+    // over its second, as the date boxes write it.
     const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale(QLocale::English);
     const QLocale::FormatType weekday = ArabicMode ? QLocale::NarrowFormat : QLocale::ShortFormat;
     DBGrid1->setColumnWidth(0, 80);
@@ -459,7 +473,7 @@ void TfrShortTimeEntry::SetDayHeaders()
         DBGrid1->setColumnWidth(column + 1, 36);
         const QDate date = fromDayNumber(m_grid.Period.StartDate + position - 1);
         m_model->setHeaderData(column, Qt::Horizontal, locale.dayName(date.dayOfWeek(), weekday));
-        m_model->setHeaderData(column + 1, Qt::Horizontal, locale.toString(date.day()));
+        m_model->setHeaderData(column + 1, Qt::Horizontal, QString::number(date.day()));
     }
 }
 
@@ -481,7 +495,7 @@ const TimeGridDay* TfrShortTimeEntry::DayAt(int row, int column) const
 bool TfrShortTimeEntry::TakeCell(int row, int column, const QString& letter)
 {
     const int recNo = m_model->recNoOfRow(row);
-    if (positionOf(column) == 0 || recNo <= 0)
+    if (positionOf(column) == 0 || recNo <= 0 || !MayChange())
         return false;
     ClientDataSet& workDays = *dmExtra->cdsWorkDays;
     TimeGridRow* gridRow = m_grid.row(workDays.valueAt(recNo, workDays.fieldByName(QStringLiteral("EMPLOYEE_ID"))).toInt());
@@ -558,12 +572,14 @@ bool TfrShortTimeEntry::RowOperationAllowed()
     }
     if (m_grid.readOnly())
         fail("The period is closed, its time sheets can not be changed");
+    if (!m_maySave)
+        fail(ReadOnlyLogin);
     return true;
 }
 
 void TfrShortTimeEntry::UpdateButtons()
 {
-    const bool pending = m_loaded && m_grid.changed() && !m_grid.readOnly();
+    const bool pending = m_loaded && m_grid.changed() && MayChange();
     btnUpdate->setEnabled(pending);
     btnCancel->setEnabled(pending);
     dbluPeriod->setEnabled(!pending);
@@ -571,9 +587,11 @@ void TfrShortTimeEntry::UpdateButtons()
     btnNewPeriod->setEnabled(!pending);
     btnRefresh->setEnabled(!pending && PeriodId() != 0);
     const bool row = m_loaded && CurrentRow() != nullptr;
-    const bool open = row && !m_grid.readOnly();
+    const bool open = row && MayChange();
     for (QWidget* each : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button4), static_cast<QWidget*>(btnEditDetail),
                           static_cast<QWidget*>(btnMonthInput)})
+        each->setEnabled(open);
+    for (QAction* each : {smTotalHours, smDaysType, sbLongVac})
         each->setEnabled(open);
     Button1->setEnabled(row);
     btnDelete->setEnabled(open && !pending);
@@ -582,7 +600,7 @@ void TfrShortTimeEntry::UpdateButtons()
 
 bool TfrShortTimeEntry::OkToClose()
 {
-    if (!m_loaded || !m_grid.changed() || m_grid.readOnly())
+    if (!m_loaded || !m_grid.changed() || !MayChange())
         return true;
     switch (Dialogs::instance().askYesNoCancel({}, ::tr("Data was modified, Do you want to save"))) {
     case DialogAnswer::Yes:

@@ -10,6 +10,7 @@ class DataSource;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -23,7 +24,8 @@ class QTableWidget;
 // period type, two day-type letters a day. "Get / fill all employee
 // timesheets" loads it (the missing days given the chosen letter), cells and
 // whole rows change it, Update saves it in one transaction (TimeGrid.h).
-// A user limited to his own time sheet sees his row alone.
+// A user limited to his own time sheet sees his row alone; a login the
+// book does not let save time sheets reads them and changes nothing.
 class TfrShortTimeEntry : public QWidget {
     Q_OBJECT
 public:
@@ -64,9 +66,13 @@ public:
     QAction* smDaysType;
     QAction* sbLongVac;
     QStatusBar* StatusBar1;
+    QLabel* lblReadOnly;  // the login reads the time sheets only
 
     bool LimitedAccessToUserData = false;
     const TimeGrid& Grid() const { return m_grid; }
+    // The shown time sheets may be changed: the login may save them
+    // (LoginMaySaveTimeSheets) and the period is not closed.
+    bool MayChange() const { return m_maySave && !m_grid.readOnly(); }
 
     // A letter typed into a day cell: refused (the cell keeps its value, the
     // status bar says why) unless among the 14; else the day takes it and
@@ -109,6 +115,7 @@ private:
 
     TimeGrid m_grid;
     bool m_loaded = false;
+    bool m_maySave = true;
     DataSource* m_source;
     DataSetTableModel* m_model;
 };

@@ -152,7 +152,11 @@ void TfmDbUserManagement::changeUser(int action)
             return;
         }
         userControl.ServerWasChanged = 0;
-        UpdateEmpDatabaseCredintials(m_dm, userControl.edUserName->text(), password);
+        const QString userName = userControl.edUserName->text().trimmed();
+        UpdateEmpDatabaseCredintials(m_dm, userName, password);
         dbluEmpClick();
+        if (!userName.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Message, {},
+                                            translated("An account for the employee was created on the database"));
     });
 }

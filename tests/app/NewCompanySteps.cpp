@@ -44,6 +44,8 @@ void enterFirstUser(Road& road)
     road.expect(QStringLiteral("enter employee initial password: "));
     road.type(QStringLiteral("Lina-pass-4821"));
     road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("An account for the employee was created on the database"));
+    road.click(QStringLiteral("OK"));
 }
 
 namespace {

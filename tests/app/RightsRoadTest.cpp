@@ -428,6 +428,8 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Request was done successfully"));
     road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("An account for the employee was created on the database"));
+    road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmDbUserManagement"));
     road.read(QStringLiteral("Label1"));
     road.read(QStringLiteral("Label2"));

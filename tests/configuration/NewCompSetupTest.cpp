@@ -907,6 +907,7 @@ QString addOmarWithLogin(TdmMis& mis, const QString& login, const QString& typed
         {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
         {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, login},
         {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok, typed},
+        {DialogKind::Information, QStringLiteral("An account for the employee was created on the database")},
         {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
         {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
     });
@@ -1065,6 +1066,7 @@ TEST_F(NewCompWizardWindow, StartRunsTheSetUpToTheEnd)
     steps.insert(4, {DialogKind::Input, QStringLiteral("enter employee database user: "), DialogAnswer::Ok, QStringLiteral("lina")});
     steps.insert(5, {DialogKind::MaskedInput, QStringLiteral("enter employee initial password: "), DialogAnswer::Ok,
                      QStringLiteral("Lina-pw-1")});
+    steps.insert(6, {DialogKind::Information, QStringLiteral("An account for the employee was created on the database")});
     QTimer editorWatch;
     QObject::connect(&editorWatch, &QTimer::timeout, [&editorWatch] {
         auto* editor = qobject_cast<TfmEmpEd*>(QApplication::activeModalWidget());
@@ -1306,6 +1308,7 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     // The first employee entered in the employee editor, then his login.
     steps.insert(4, {DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("lina")});
     steps.insert(5, {DialogKind::MaskedInput, {}, DialogAnswer::Ok, QStringLiteral("Lina-pw-1")});
+    steps.insert(6, {DialogKind::Information, {}});  // her account made
     steps << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no currency now
           << DialogStep{DialogKind::Information, {}}
           << DialogStep{DialogKind::YesNo, {}, DialogAnswer::No}  // no first bank

@@ -12,7 +12,9 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "foundation/InetUtl.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordCodec.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/ledger/LedgerBook.h"
@@ -30,6 +32,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
@@ -226,9 +229,10 @@ namespace {
 // it, shown on its first page.
 class EmployeeEditor : public EmployeeWindows {
 protected:
-    TfmEmpEd& editSara()
+    TfmEmpEd& editSara() { return editEmployee(1); }
+    TfmEmpEd& editEmployee(int employeeId)
     {
-        EXPECT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), 1));
+        EXPECT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), employeeId));
         employees().edit();
         fmEmpEd = new TfmEmpEd;
         fmEmpEd->show();
@@ -667,4 +671,127 @@ TEST_F(EmployeeEditor, ThePagesFollowTheUsersLevelAndPayrollAccess)
         QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
         delete fmEmpEd;
     }
+}
+
+// The mail password is typed on the Admin page, masked until "Show" shows it;
+// Update keeps it enciphered in the book (never in the clear), makes the
+// logged-in employee his own mail sender with it and empties the box.
+TEST_F(EmployeeEditor, AMailPasswordTypedIsKeptEncipheredAndSendsTheEmployeesMail)
+{
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET EMAIL = 'sara@example.com' WHERE EMPLOYEE_ID = 1"));
+    employees().refresh();
+    TfmEmpEd& editor = editSara();
+    ASSERT_TRUE(editor.edMailPasWrd->isEnabled());
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    // One typed and shown, then cancelled: the box is emptied and masked again.
+    QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Typed-then-cancelled"));
+    QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    EXPECT_TRUE(editor.edMailPasWrd->text().isEmpty());
+    EXPECT_EQ(editor.edMailPasWrd->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(editor.SpeedButton1->isChecked());
+    EXPECT_FALSE(editor.btnUpdate->isEnabled());
+    QTest::keyClicks(editor.edMailPasWrd, QStringLiteral("Sara-mail-77"));
+    EXPECT_TRUE(editor.btnUpdate->isEnabled());
+    // Her city changed with it: both are saved.
+    QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), QStringLiteral("Irbid"));
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The mail password was changed")}});
+    QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+    script->verifyFinished();
+    EXPECT_EQ(stored("CITY").toString(), QStringLiteral("Irbid"));
+    const QString stored = readValue(book.conn(), QStringLiteral("SELECT EMAIL_PASSWORD FROM MAIL_PASSWORDS"
+                                                                 " WHERE OWNER_KIND = 'E' AND OWNER_ID = 1")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Sara-mail-77")));
+    EXPECT_EQ(DecipherMailPasWrd(stored), QStringLiteral("Sara-mail-77"));
+    EXPECT_EQ(CurMailServer.SenderMail, QStringLiteral("sara@example.com"));
+    EXPECT_EQ(CurMailServer.SenderPasWrd, QStringLiteral("Sara-mail-77"));
+    EXPECT_TRUE(editor.edMailPasWrd->text().isEmpty());
+    EXPECT_FALSE(editor.btnUpdate->isEnabled());
+}
+
+// The box is offered to who may set the password, as the book says: the
+// logged-in employee his own (while active), a manager anyone's; a
+// level-1 user another's not, nor his own while not active.
+TEST_F(EmployeeEditor, TheMailPasswordIsOfferedOnlyToWhoMaySetIt)
+{
+    const struct {
+        int user;
+        int userStatus;
+        int edited;
+        bool offered;
+    } cases[] = {{1, 1, 2, true}, {2, 1, 2, true}, {2, 1, 1, false}, {2, 0, 2, false}, {1, 4, 2, false}};
+    for (const auto& c : cases) {
+        book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = IIF(EMPLOYEE_ID = %1, %2, 1)").arg(c.user).arg(c.userStatus));
+        employees().refresh();
+        book.logIn(c.user);
+        TfmEmpEd& editor = editEmployee(c.edited);
+        EXPECT_EQ(editor.edMailPasWrd->isEnabled(), c.offered) << c.user << " " << c.userStatus << " " << c.edited;
+        ScopedDialogScript none;
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+        delete fmEmpEd;
+    }
+}
+
+// A pay run writes the employees' last pay date in the book while the list
+// is open. Edit from the list, the city typed, Update: the editor works on
+// the row as the book holds it, so the change is saved, the run's date kept.
+TEST_F(EmployeeWindows, AnEmployeePaidSinceTheListWasReadIsSavedFromTheList)
+{
+    TfmEmpList& window = openList();
+    ASSERT_TRUE(employees().locate(QStringLiteral("EMPLOYEE_ID"), 1));
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = '2019-03-31' WHERE EMPLOYEE_ID = 1"));
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        TfmEmpEd& editor = *fmEmpEd;
+        QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("CITY")), QStringLiteral("Irbid"));
+        QTest::mouseClick(editor.btnUpdate, Qt::LeftButton);
+        QTest::mouseClick(editor.btnBack, Qt::LeftButton);
+        edited = !editor.isVisible();
+        if (!edited)
+            editor.QDialog::done(0);
+    });
+    ScopedDialogScript none;
+    QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+    none->verifyFinished();
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(readValue(book.conn(), QStringLiteral("SELECT CITY || ' ' || LAST_PAY_DATE FROM EMPLOYEES WHERE EMPLOYEE_ID = 1"))
+                  .toString(),
+              QStringLiteral("Irbid 2019-03-31"));
+}
+
+// In Arabic a date's calendar names its months and days in Arabic and
+// writes its days and year in Western digits, as the program's grids and
+// date boxes write them; its week starts on Sunday.
+TEST_F(EmployeeEditor, InArabicADatesCalendarWritesWesternDigits)
+{
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    TfmEmpEd& editor = editSara();
+    auto* expiry = editor.findChild<TDBDateTimePicker*>(QStringLiteral("dbdPassportExp"));
+    ASSERT_TRUE(expiry);
+    QTest::mouseClick(expiry, Qt::LeftButton, {}, QPoint(expiry->width() - 6, expiry->height() / 2));
+    QCalendarWidget* calendar = expiry->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_TRUE(month && year);
+    EXPECT_TRUE(writesArabic(month->text())) << month->text().toStdString();
+    EXPECT_EQ(year->text(), QString::number(QDate::currentDate().year()));
+    QStringList days;
+    auto* grid = calendar->findChild<QTableView*>();
+    ASSERT_TRUE(grid);
+    for (int row = 1; row < grid->model()->rowCount(); ++row)
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            days << grid->model()->index(row, column).data().toString();
+    for (const QString& day : days)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]{1,2}$")).match(day).hasMatch()) << day.toStdString();
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    QTest::keyClick(calendar->window(), Qt::Key_Escape);
+    ScopedDialogScript none;
+    QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
 }

@@ -8,6 +8,7 @@
 #include "payroll/ui/ExpenseRequestFrames.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -129,6 +130,30 @@ TEST_F(RequestScreens, ABandIsAddedAndAnEmployeeRatedInArabic)
               QStringLiteral("1/3/4000.0000/4200.0000/1"));
     EXPECT_EQ(value(QStringLiteral("SELECT SALARY FROM EMPLOYEES WHERE EMPLOYEE_ID = 1")).value<Money>(), Money::fromInt(4000));
     EXPECT_FALSE(evaluations.btnUpdate->isEnabled());
+    none->verifyFinished();
+}
+
+// A new band shows today as the date its rates were revised; a date
+// changed with the keyboard is kept with the band.
+TEST_F(RequestScreens, ABandKeepsTheDateItsRatesWereRevised)
+{
+    ScopedDialogScript none;
+    TfrEvaluations frame(nullptr);
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    TfrMeritBands& merits = *frame.frMerits;
+    click(merits.btnNew);
+    ASSERT_TRUE(merits.dtpUpdatedOn->isVisible());
+    EXPECT_EQ(merits.dtpUpdatedOn->date(), QDate::currentDate());
+    QTest::keyClicks(merits.edtLowerLimit, QStringLiteral("3000"));
+    QTest::keyClicks(merits.edtUpperLimit, QStringLiteral("5000"));
+    QTest::mouseClick(merits.dtpUpdatedOn, Qt::LeftButton, {}, QPoint(6, merits.dtpUpdatedOn->height() / 2));
+    QTest::keyClick(merits.dtpUpdatedOn, Qt::Key_Down);
+    const QDate revised = merits.dtpUpdatedOn->date();
+    EXPECT_LT(revised, QDate::currentDate());
+    click(merits.btnUpdate);
+    EXPECT_EQ(value(QStringLiteral("SELECT UPDATED_ON FROM PA_MERITES")).toDate(), revised);
     none->verifyFinished();
 }
 

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
@@ -341,6 +342,24 @@ TEST_P(ShortTimeEntryFrame, TheGridFitsItsWindowAndEveryTitleItsColumn)
             EXPECT_LE(header.sectionSize(column), 40) << column;
         }
     }
+}
+
+// A day's date over its second column is written in Western digits in
+// both languages, as the date boxes and the other grids write them.
+TEST_P(ShortTimeEntryFrame, TheDatesOverTheDaysAreWrittenInWesternDigits)
+{
+    TfrShortTimeEntry& frame = open();
+    click(frame.btnRefresh);
+    const QRegularExpression western(QStringLiteral("^[0-9]{1,2}$"));
+    int dates = 0;
+    for (int column = 3; column < frame.DBGrid1->model()->columnCount(); column += 2) {
+        if (frame.DBGrid1->isColumnHidden(column))
+            continue;
+        const QString title = frame.DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_TRUE(western.match(title).hasMatch()) << column << " " << title.toStdString();
+        ++dates;
+    }
+    EXPECT_GE(dates, 28);
 }
 
 // In the modal host (the main window's time recording) an employee of

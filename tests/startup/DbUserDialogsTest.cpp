@@ -184,7 +184,8 @@ TEST_F(DbUserDialogsTest, TheManagementWindowOffersByTheLoginAndStoresWhatWasDon
     });
     {
         ScopedDialogScript script({{DialogKind::YesNoCancel, "Are you sure you want to ADD this user", DialogAnswer::Yes},
-                                   {DialogKind::Message, Success}});
+                                   {DialogKind::Message, Success},
+                                   {DialogKind::Message, "An account for the employee was created on the database"}});
         click(form, "NewBtn");
         script->verifyFinished();
     }
@@ -333,7 +334,8 @@ TEST(DbUserDialogsOnServer, AnExistingUserIsReportedAndNothingIsStored)
         dialog.Button1->click();
     });
     ScopedDialogScript again({{DialogKind::YesNoCancel, "Are you sure you want to ADD this user", DialogAnswer::Yes},
-                              {DialogKind::Message, Success}});
+                              {DialogKind::Message, Success},
+                              {DialogKind::Message, "An account for the employee was created on the database"}});
     click(form, "NewBtn");
     again->verifyFinished();
     EXPECT_NO_THROW(book.fixture.db().connect(fresh.toUpper(), QStringLiteral("fresh-pw")));

@@ -34,24 +34,34 @@ void addClerk(const QString& book, int status, int terminated)
 
 TEST_F(StartupTest, AnEmployeeWhoIsNotActiveCannotLogInOnALocalBook)
 {
-    const struct {
-        const char* name;
-        int status;
-    } cases[] = {{"not active", 0}, {"on unpaid leave", 4}};
-    for (const auto& c : cases) {
-        StartupTestHome home;
-        const QString book = home.makeBook();
-        addClerk(book, c.status, 0);
-        home.configureWorkstation(book);
-        home.screens->logins = {UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};
-        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name"),
-                                    DialogAnswer::Cancel},
-                                   {DialogKind::Message, QStringLiteral("Application will be terminated")}});
-        EXPECT_FALSE(StartProgram(home.exe, {})) << c.name;
-        script->verifyFinished();
-        EXPECT_FALSE(CurUserLoggedIn) << c.name;
-        EndProgram();
-    }
+    StartupTestHome home;
+    const QString book = home.makeBook();
+    addClerk(book, 0, 0);
+    home.configureWorkstation(book);
+    home.screens->logins = {UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("You entered either a wrong password or wrong user name"),
+                                DialogAnswer::Cancel},
+                               {DialogKind::Message, QStringLiteral("Application will be terminated")}});
+    EXPECT_FALSE(StartProgram(home.exe, {}));
+    script->verifyFinished();
+    EXPECT_FALSE(CurUserLoggedIn);
+    EndProgram();
+}
+
+// Unpaid leave leaves an employee's login as it was: on a local book he
+// logs in ("Change user") as an active one does.
+TEST_F(StartupTest, AnEmployeeOnUnpaidLeaveKeepsHisLogin)
+{
+    const QString book = t.makeBook();
+    addClerk(book, 4, 0);
+    t.configureWorkstation(book);
+    t.screens->logins = {employee()};
+    ScopedDialogScript script;
+    ASSERT_TRUE(start());
+    t.screens->logins = {UserLoginEntry{QStringLiteral("clerk"), QStringLiteral("clerk-pw")}};
+    EXPECT_TRUE(dmReport->ConnectToDatabase(1));
+    script->verifyFinished();
+    EXPECT_EQ(curEmp("USER_ID"), QStringLiteral("CLERK"));
 }
 
 TEST_F(StartupTest, ALoggedInUserHasEveryListInHisLanguage)

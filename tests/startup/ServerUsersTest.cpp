@@ -252,7 +252,7 @@ TEST_F(ServerUsersTest, AFailedApplyLeavesEveryServerUserAsItWas)
     }
     // Three changes: one deactivates a user, one makes a user, and one the
     // database refuses (a key that is taken).
-    setField(staying, "STATUS", 4);
+    setField(staying, "STATUS", 0);
     addEmployee(joining, 2, QStringLiteral("Join-pw-2"));
     employees()->append();
     employees()->fieldByName(QStringLiteral("EMPLOYEE_ID")).setAsInteger(1);
