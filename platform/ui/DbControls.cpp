@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QRadioButton>
+#include <QStyle>
 #include <QWheelEvent>
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
@@ -66,9 +67,32 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 // ---------------------------------------------------------------------------
 
-DBText::DBText(QWidget* parent) : QLabel(parent)
+DBText::DBText(QWidget* parent) : QLabel(parent), m_screens(alignment())
 {
-    link().onDataChange = [this] { setText(field() ? field()->displayText() : QString()); };
+    link().onDataChange = [this] {
+        setText(field() ? field()->displayText() : QString());
+        alignByWindow();
+    };
+    alignByWindow();
+}
+
+void DBText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignByWindow();
+    QLabel::changeEvent(event);
+}
+
+void DBText::alignByWindow()
+{
+    // A label places plain text by the text's own direction; a fixed side
+    // taken from the window's direction places it as the window reads. An
+    // alignment set since the last one shown is the screen's new one.
+    if (alignment() != m_shown)
+        m_screens = alignment();
+    m_shown = m_screens & Qt::AlignAbsolute ? m_screens : QStyle::visualAlignment(layoutDirection(), m_screens) | Qt::AlignAbsolute;
+    if (alignment() != m_shown)
+        setAlignment(m_shown);
 }
 
 // ---------------------------------------------------------------------------
