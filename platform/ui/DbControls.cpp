@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QRadioButton>
-#include <QStyle>
 #include <QWheelEvent>
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
@@ -85,12 +84,18 @@ void DBText::changeEvent(QEvent* event)
 
 void DBText::alignByWindow()
 {
-    // A label places plain text by the text's own direction; a fixed side
-    // taken from the window's direction places it as the window reads. An
-    // alignment set since the last one shown is the screen's new one.
+    // A label places plain text by the text's own direction: where that is
+    // not the window's, the sides are swapped, so that the text stands where
+    // the window's direction puts it. A side the screen fixed (absolute) is
+    // left as it is. An alignment set since the last one shown is the
+    // screen's new one.
     if (alignment() != m_shown)
         m_screens = alignment();
-    m_shown = m_screens & Qt::AlignAbsolute ? m_screens : QStyle::visualAlignment(layoutDirection(), m_screens) | Qt::AlignAbsolute;
+    m_shown = m_screens;
+    const Qt::Alignment sides = m_screens & (Qt::AlignLeft | Qt::AlignRight);
+    const Qt::LayoutDirection textDirection = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    if (!m_screens.testFlag(Qt::AlignAbsolute) && (sides == Qt::AlignLeft || sides == Qt::AlignRight) && textDirection != layoutDirection())
+        m_shown ^= Qt::AlignLeft | Qt::AlignRight;
     if (alignment() != m_shown)
         setAlignment(m_shown);
 }

@@ -57,7 +57,7 @@ protected:
 private:
     void alignByWindow();
     // The alignment the screen gave, read in the window's direction, and
-    // the fixed one shown for it.
+    // the one shown for it, read in the text's.
     Qt::Alignment m_screens;
     Qt::Alignment m_shown;
 };
