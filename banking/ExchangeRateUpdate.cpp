@@ -294,7 +294,7 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
 {
     const QHash<QString, TListedCurrency> listed = listedCurrencies();
     const int company = companyIsoId();
-    TFeedRate companyRate{QStringLiteral("USD"), 1, 0};
+    TFeedRate companyRate{QStringLiteral("USD"), 1, 0, {}};
     QHash<int, TFeedRate> byIso;
     for (const TFeedRate& rate : feed) {
         const auto found = listed.constFind(rate.Code);

@@ -7,6 +7,7 @@
 #include "foundation/QtTranslations.h"
 #include "platform/core/AppError.h"
 #include "platform/core/LostRace.h"
+#include "platform/core/RightsRefusal.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacketFormats.h"
@@ -294,7 +295,7 @@ void ShowTranslatedMessage(const QString& text)
 
 QString ShownErrorText(const QString& text)
 {
-    return LostRace::shownText(TranslateMessageText(text));
+    return RightsRefusal::shownText(LostRace::shownText(TranslateMessageText(text)));
 }
 
 QString tr(const char* english)

@@ -76,8 +76,10 @@ QString TranslateMessageText(const QString& text);
 void ShowTranslatedMessage(const QString& text);
 // A failure's text as the user is shown it: TranslateMessageText(text), or,
 // when it holds the engine's words of a race lost to another workstation,
-// the one clear message (LostRace::shownText; the words go to the client
-// error log).
+// the one clear message (LostRace::shownText), or, when it holds the
+// engine's refusal of a right, the refusal in the user's words
+// (RightsRefusal::shownText); the engine's words go to the client error
+// log.
 QString ShownErrorText(const QString& text);
 // TranslateMessageText of an English text written in the code (UTF-8).
 QString tr(const char* english);

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "general_ledger/ClosingVoucher.h"
 #include "general_ledger/PeriodClosing.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "ledger/TaxVouchers.h"
@@ -10,7 +11,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -196,21 +196,23 @@ qint64 WriteIncomeTaxVouchers(const TTaxEntrySplit& Entries)
     run.branchName = branchValue(run.branch, "NAME").toString();
     qint64 key = 0;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        run.transaction = scope.id();
-        LockBranchPeriod(run.branch, run.period, scope.id());
-        if (CountUnpostedVouchers(run.branch, run.period, scope.id()) > 0)
-            fail("There are journal voucher unposted records. Have them posted first");
-        key = writeVoucher(run, Entries.Kept, -1, -1);
-        for (const TTaxUnitEntry& entry : Entries.Separated)
-            writeVoucher(run, {entry}, entry.DepId, entry.DivId);
-        if (!Entries.Separated.isEmpty()) {
-            DbQuery shut(dmMis->sqlConn, QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE = :E AND BRANCH_ID = :B"));
-            shut.setTransaction(scope.id());
-            shut.setParams({{QStringLiteral("E"), run.period}, {QStringLiteral("B"), run.branch}});
-            ExecuteChangingARow(shut);
-        }
-        scope.commit();
+        // Vouchers that lost a row to another workstation are written again.
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+            run.transaction = transaction;
+            LockBranchPeriod(run.branch, run.period, transaction);
+            if (CountUnpostedVouchers(run.branch, run.period, transaction) > 0)
+                fail("There are journal voucher unposted records. Have them posted first");
+            key = writeVoucher(run, Entries.Kept, -1, -1);
+            for (const TTaxUnitEntry& entry : Entries.Separated)
+                writeVoucher(run, {entry}, entry.DepId, entry.DivId);
+            if (!Entries.Separated.isEmpty()) {
+                DbQuery shut(dmMis->sqlConn,
+                             QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE = :E AND BRANCH_ID = :B"));
+                shut.setTransaction(transaction);
+                shut.setParams({{QStringLiteral("E"), run.period}, {QStringLiteral("B"), run.branch}});
+                ExecuteChangingARow(shut);
+            }
+        });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;

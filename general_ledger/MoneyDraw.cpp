@@ -2,12 +2,12 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -107,38 +107,14 @@ qint64 PostMoneyDraw()
         Dialogs::instance().showMessage(DialogKind::Information, {}, tr("No amount was set"));
         return 0;
     }
-    dm.InsertIntDepJorRow(draws.fieldByName(QStringLiteral("BANK_ACC_ID")).asLargeInt(), -amount, false);
-    dm.InsertIntDepJorRow(dividend, amount, true);
-
-    qint64 voucher = 0;
-    try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        QVariantMap header{
-            {QStringLiteral("PERIOD"), period},
-            {QStringLiteral("FISCAL_YEAR"), fiscalYear},
-            {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
-            {QStringLiteral("DESCRIPTION"), tr("Money drawing by owners ")},
-            {QStringLiteral("SOURCE_KEY"), draws.fieldByName(QStringLiteral("ENTRY_ID")).asLargeInt()},
-            {QStringLiteral("LEDGER_ID"), 1},
-            {QStringLiteral("SUB_LEDGER"), 103},
-            {QStringLiteral("CLASS_ID"), 235},
-            {QStringLiteral("EMPLOYEE_ID"), employee},
-            {QStringLiteral("ORIGINATOR"), employee},
-            {QStringLiteral("BRANCH_ID"), branch},
-            {QStringLiteral("AUTO_REVERSE"), 0},
-        };
-        if (administeredBy > 0)
-            header.insert(QStringLiteral("BR_DEP_ID"), administeredBy);
-        voucher = dm.WriteStagedJournalVoucher(header);
-        draws.edit();
-        draws.fieldByName(QStringLiteral("POSTED")).setAsInteger(1);
-        draws.fieldByName(QStringLiteral("VOUCHER_ID")).setAsLargeInt(voucher);
-        draws.post();
-        if (draws.applyUpdates(0) > 0)
-            throw AppError(tr("The drawing entry could not be marked as posted"));
-        scope.commit();
-    } catch (const AppError& error) {
-        LastErrorText = error.message();
+    const auto stage = [&] {
+        emptyStaging();
+        dm.InsertIntDepJorRow(draws.fieldByName(QStringLiteral("BANK_ACC_ID")).asLargeInt(), -amount, false);
+        dm.InsertIntDepJorRow(dividend, amount, true);
+    };
+    // What a run that failed left in memory: the entry's mark and the
+    // voucher's rows pending, the staging sets used.
+    const auto dropRun = [&] {
         if (draws.state() != DataSetState::Browse)
             draws.cancel();
         if (draws.changeCount() > 0)
@@ -148,6 +124,46 @@ qint64 PostMoneyDraw()
                 set->cancelUpdates();
         }
         emptyStaging();
+    };
+    QVariantMap header{
+        {QStringLiteral("PERIOD"), period},
+        {QStringLiteral("FISCAL_YEAR"), fiscalYear},
+        {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
+        {QStringLiteral("DESCRIPTION"), tr("Money drawing by owners ")},
+        {QStringLiteral("SOURCE_KEY"), draws.fieldByName(QStringLiteral("ENTRY_ID")).asLargeInt()},
+        {QStringLiteral("LEDGER_ID"), 1},
+        {QStringLiteral("SUB_LEDGER"), 103},
+        {QStringLiteral("CLASS_ID"), 235},
+        {QStringLiteral("EMPLOYEE_ID"), employee},
+        {QStringLiteral("ORIGINATOR"), employee},
+        {QStringLiteral("BRANCH_ID"), branch},
+        {QStringLiteral("AUTO_REVERSE"), 0},
+    };
+    if (administeredBy > 0)
+        header.insert(QStringLiteral("BR_DEP_ID"), administeredBy);
+    stage();
+    qint64 voucher = 0;
+    try {
+        // A run that lost a row to another workstation is made again from
+        // the lines staged anew.
+        RunInRetriedTransaction(
+            dmMis->sqlConn,
+            [&](int) {
+                voucher = dm.WriteStagedJournalVoucher(header);
+                draws.edit();
+                draws.fieldByName(QStringLiteral("POSTED")).setAsInteger(1);
+                draws.fieldByName(QStringLiteral("VOUCHER_ID")).setAsLargeInt(voucher);
+                draws.post();
+                if (draws.applyUpdates(0) > 0)
+                    throw AppError(tr("The drawing entry could not be marked as posted"));
+            },
+            [&] {
+                dropRun();
+                stage();
+            });
+    } catch (const AppError& error) {
+        LastErrorText = error.message();
+        dropRun();
         throw;
     }
     return voucher;

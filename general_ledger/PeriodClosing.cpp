@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "general_ledger/ClosingVoucher.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "ledger/TaxVouchers.h"
@@ -11,7 +12,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -175,8 +175,10 @@ bool OfferToShutEarlierPeriods(int Branch, const QDate& Today)
         return false;
     if (!ask("Previous periods has to be closed before closing this one. Close them?"))
         return false;
-    dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE < :E"),
-                           {{QStringLiteral("E"), current}});
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+        dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 1 WHERE END_DATE < :E"),
+                               {{QStringLiteral("E"), current}}, transaction);
+    });
     refreshBranchPeriods();
     return true;
 }
@@ -228,10 +230,13 @@ void SaveClosingStep(int Step)
     const TClosingPeriod& state = ClosingPeriodState();
     QVariantMap params = periodParams(state.ClosingPeriodBranch, state.ClosingPeriod);
     params.insert(QStringLiteral("S"), Step);
-    if (dmMis->sqlConn.execute(
-            QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = :S WHERE BRANCH_ID = :B AND END_DATE = :E"), params)
-        == 0)
-        fail("The period was not found in the fiscal year");
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+        if (dmMis->sqlConn.execute(
+                QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = :S WHERE BRANCH_ID = :B AND END_DATE = :E"), params,
+                transaction)
+            == 0)
+            fail("The period was not found in the fiscal year");
+    });
     refreshBranchPeriods();
 }
 
@@ -239,12 +244,12 @@ void FinishPeriodClosing()
 {
     const TClosingPeriod& state = ClosingPeriodState();
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        LockBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id());
-        if (CountUnpostedVouchers(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id()) > 0)
-            fail("There are journal voucher unposted records. Have them posted first");
-        shutBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, scope.id());
-        scope.commit();
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+            LockBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, transaction);
+            if (CountUnpostedVouchers(state.ClosingPeriodBranch, state.ClosingPeriod, transaction) > 0)
+                fail("There are journal voucher unposted records. Have them posted first");
+            shutBranchPeriod(state.ClosingPeriodBranch, state.ClosingPeriod, transaction);
+        });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
@@ -279,23 +284,27 @@ TVatSubmission SubmitVatReturn(const QDate& Period, const QDate& Today)
         if (!ok)
             throw AppError(tr("The number of days is not a whole number: ") + answer);
     }
+    bool nothingDue = false;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        if (CreateVatDueJournal(true, Period) == 0)
-            return TVatSubmission::NothingDue;
-        const QVariantMap params{{QStringLiteral("D"), VatSchedule}, {QStringLiteral("S"), today}, {QStringLiteral("G"), days}};
-        if (schedule.exists)
-            dmMis->sqlConn.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = :D"), params,
-                                   scope.id());
-        else
-            dmMis->sqlConn.execute(
-                QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, :G)"), params,
-                scope.id());
-        scope.commit();
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+            nothingDue = CreateVatDueJournal(true, Period) == 0;
+            if (nothingDue)
+                return;
+            const QVariantMap params{{QStringLiteral("D"), VatSchedule}, {QStringLiteral("S"), today}, {QStringLiteral("G"), days}};
+            if (schedule.exists)
+                dmMis->sqlConn.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = :D"), params,
+                                       transaction);
+            else
+                dmMis->sqlConn.execute(
+                    QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, :S, :G)"), params,
+                    transaction);
+        });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
     }
+    if (nothingDue)
+        return TVatSubmission::NothingDue;
     ClientDataSet* config = dmMis->cdsGlobalConfigData;
     if (config && config->active() && config->changeCount() == 0 && config->provider())
         config->refresh();

@@ -5,6 +5,7 @@
 #include "general_ledger/ClosingVoucher.h"
 #include "ledger/CategoryAccount.h"
 #include "ledger/GenShared.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -13,7 +14,6 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -451,56 +451,67 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
     if (State.YearStatus == -1
         && !Dialogs::instance().askYesNo({}, tr("The year is already closed. Do you want to reclose the year?")))
         return false;
+    // A run that lost a row to another workstation is made again, its log
+    // lines dropped.
+    const qsizetype logged = State.Log.size();
+    bool periodsOpen = false;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        TGeneration run(State);
-        run.branch = Branch;
-        run.transaction = scope.id();
-        run.adminDep = dmMain->GetBranchFinanAdminDep(Branch);
-        run.yearText = QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(State.Year)));
-        // The branch's periods of the year still open, which stop it, read
-        // with a regeneration's earlier closing vouchers of the branch (on
-        // the closing date, or on the year's last day once the branch
-        // closed the year): those go, their ids to be taken again; any
-        // other voucher of period 13 stays.
-        DbQuery ids(dmMis->sqlConn, QStringLiteral("SELECT (SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y"
-                                                   " AND BRANCH_ID = :B AND COALESCE(SHUT_DOWN, 0) <> 1), V.VOUCHER_ID"
-                                                   " FROM RDB$DATABASE LEFT JOIN JOURNAL_VOUCHERS V ON V.FISCAL_YEAR = :Y"
-                                                   " AND V.BRANCH_ID = :B AND V.PERIOD_NO = 13 AND V.LEDGER_ID = 1"
-                                                   " AND V.SUB_LEDGER = 107 ORDER BY V.VOUCHER_ID DESC"));
-        ids.setTransaction(scope.id());
-        ids.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
-        ids.open();
-        if (ids.value(0).toInt() > 0) {
-            tell("The selected branch periods are not completely closed");
-            return false;
-        }
-        for (; !ids.eof(); ids.next())
-            if (!ids.value(1).isNull())
-                run.reusedIds << ids.value(1).toLongLong();
-        ids.close();
-        State.Log << tr("Resetting period 13 balance for branch Accounts");
-        deleteVouchers(run.reusedIds, scope.id());
-        if (Branch == 0 && State.DividentExpenseFinan > 0)
-            run.closeDrawings();
-        const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
-        const QList<int> divisions = firstColumn(dmMis->cdsAccountingDiv);
-        const bool withDepartments = dmMis->cdsAccountingDep && dmMis->cdsAccountingDep->active();
-        if (!withDepartments)
-            run.processUnit(0, 0, false);
-        for (int department : departments) {
-            if (divisions.isEmpty())
-                run.processUnit(department, 0, true);
-            for (int division : divisions)
-                run.processUnit(department, division, true);
-        }
-        dmMis->sqlConn.execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = -1, PERIOD13_END_DATE = :P"
-                                              " WHERE FISCAL_YEAR_START = :Y"),
-                               {{QStringLiteral("Y"), State.Year}, {QStringLiteral("P"), State.Period13Date}}, scope.id());
-        scope.commit();
+        RunInRetriedTransaction(
+            dmMis->sqlConn,
+            [&](int transaction) {
+                TGeneration run(State);
+                run.branch = Branch;
+                run.transaction = transaction;
+                run.adminDep = dmMain->GetBranchFinanAdminDep(Branch);
+                run.yearText = QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(State.Year)));
+                // The branch's periods of the year still open, which stop it, read
+                // with a regeneration's earlier closing vouchers of the branch (on
+                // the closing date, or on the year's last day once the branch
+                // closed the year): those go, their ids to be taken again; any
+                // other voucher of period 13 stays.
+                DbQuery ids(dmMis->sqlConn, QStringLiteral("SELECT (SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y"
+                                                           " AND BRANCH_ID = :B AND COALESCE(SHUT_DOWN, 0) <> 1), V.VOUCHER_ID"
+                                                           " FROM RDB$DATABASE LEFT JOIN JOURNAL_VOUCHERS V ON V.FISCAL_YEAR = :Y"
+                                                           " AND V.BRANCH_ID = :B AND V.PERIOD_NO = 13 AND V.LEDGER_ID = 1"
+                                                           " AND V.SUB_LEDGER = 107 ORDER BY V.VOUCHER_ID DESC"));
+                ids.setTransaction(transaction);
+                ids.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
+                ids.open();
+                if (ids.value(0).toInt() > 0) {
+                    periodsOpen = true;
+                    return;
+                }
+                for (; !ids.eof(); ids.next())
+                    if (!ids.value(1).isNull())
+                        run.reusedIds << ids.value(1).toLongLong();
+                ids.close();
+                State.Log << tr("Resetting period 13 balance for branch Accounts");
+                deleteVouchers(run.reusedIds, transaction);
+                if (Branch == 0 && State.DividentExpenseFinan > 0)
+                    run.closeDrawings();
+                const QList<int> departments = firstColumn(dmMis->cdsAccountingDep);
+                const QList<int> divisions = firstColumn(dmMis->cdsAccountingDiv);
+                const bool withDepartments = dmMis->cdsAccountingDep && dmMis->cdsAccountingDep->active();
+                if (!withDepartments)
+                    run.processUnit(0, 0, false);
+                for (int department : departments) {
+                    if (divisions.isEmpty())
+                        run.processUnit(department, 0, true);
+                    for (int division : divisions)
+                        run.processUnit(department, division, true);
+                }
+                dmMis->sqlConn.execute(QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = -1, PERIOD13_END_DATE = :P"
+                                                      " WHERE FISCAL_YEAR_START = :Y"),
+                                       {{QStringLiteral("Y"), State.Year}, {QStringLiteral("P"), State.Period13Date}}, transaction);
+            },
+            [&] { State.Log = State.Log.mid(0, logged); });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
+    }
+    if (periodsOpen) {
+        tell("The selected branch periods are not completely closed");
+        return false;
     }
     State.YearStatus = -1;
     refreshYearRow(State.Year);
@@ -525,66 +536,74 @@ void SetOpeningBalances(TYearClosing& State, int Branch)
     const QSet<int> withPeriod13{State.RetainedEarningsFinan, CompanyInteger("ACCRUED_INCOME_TAX_ACC"),
                                  CompanyInteger("DEFFERED_TAX_ASSET_FINAN"), CompanyInteger("TRANSFER_FINAN_ID")};
     const QSet<int> zero{State.IncomeSummaryFinan, State.DividentExpenseFinan};
+    const qsizetype logged = State.Log.size();
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        // The branch's accounts (branch 0: with the company-level ones):
-        // each gets its carried balance as the new year's opening balance,
-        // those without one 0; a manager's right, the database checks it.
-        const QString accounts = Branch == 0 ? QStringLiteral("(A.BRANCH_ID = :B OR A.BRANCH_ID IS NULL)") : QStringLiteral("A.BRANCH_ID = :B");
-        QMap<qint64, Money> opening;
-        {
-            DbQuery held(dmMis->sqlConn,
-                         QStringLiteral("SELECT G.ACCOUNT_ID FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
-                                        " G.ACCOUNT_ID WHERE G.FISCAL_YEAR_START = :N AND COALESCE(G.OPEN_BALANCE, 0) <> 0"
-                                        " AND %1")
-                             .arg(accounts));
-            held.setTransaction(scope.id());
-            held.setParams({{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}});
-            for (held.open(); !held.eof(); held.next())
-                opening.insert(held.value(0).toLongLong(), Money());
-        }
-        DbQuery rows(dmMis->sqlConn,
-                     QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
-                                    " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
-                                    " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
-                         .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
-        rows.setTransaction(scope.id());
-        rows.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
-        for (rows.open(); !rows.eof(); rows.next()) {
-            const int category = rows.value(1).toInt();
-            const int cls = rows.value(2).toInt();
-            Money amount = rows.value(3).value<Money>();
-            if (cls == 3 || cls == 4 || zero.contains(category))
-                amount = Money();
-            else if (withPeriod13.contains(category))
-                amount = rows.value(4).value<Money>();
-            opening.insert(rows.value(0).toLongLong(), amount);
-        }
-        rows.close();
-        DbQuery write(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE(:A, :N, :V)"));
-        write.setTransaction(scope.id());
-        for (auto it = opening.cbegin(); it != opening.cend(); ++it) {
-            write.setParams({{QStringLiteral("A"), it.key()}, {QStringLiteral("N"), newYear}, {QStringLiteral("V"), QVariant::fromValue(it.value())}});
-            write.execute();
-        }
-        if (Branch == 0) {
-            for (const auto& [table, key, text] : {std::tuple("CUST_ACC_TOTALS", "CUSTOMER_ID", "Moving account balance of customer: "),
-                                                   std::tuple("VEND_ACC_TOTALS", "VENDOR_ID", "Moving account balance of vendor: ")}) {
-                // The tables and columns are the program's own names.
-                dmMis->sqlConn.execute(
-                    QStringLiteral("MERGE INTO %1 D USING (SELECT T.%2 AS OWNER_ID, %3 AS CLOSING FROM %1 T WHERE"
-                                   " T.FISCAL_YEAR_START = :Y) S ON D.%2 = S.OWNER_ID AND D.FISCAL_YEAR_START = :N1"
-                                   " WHEN MATCHED THEN UPDATE SET OPEN_BALANCE = S.CLOSING"
-                                   " WHEN NOT MATCHED THEN INSERT (%2, FISCAL_YEAR_START, OPEN_BALANCE)"
-                                   " VALUES (S.OWNER_ID, :N2, S.CLOSING)")
-                        .arg(QString::fromLatin1(table), QString::fromLatin1(key), sumOfPeriods(QStringLiteral("T"), 13)),
-                    {{QStringLiteral("N1"), newYear}, {QStringLiteral("N2"), newYear}, {QStringLiteral("Y"), State.Year}},
-                    scope.id());
-                State.Log << tr(text);
-            }
-        }
-        markBranch(State.Year, Branch, scope.id());
-        scope.commit();
+        RunInRetriedTransaction(
+            dmMis->sqlConn,
+            [&](int transaction) {
+                // The branch's accounts (branch 0: with the company-level ones):
+                // each gets its carried balance as the new year's opening balance,
+                // those without one 0; a manager's right, the database checks it.
+                const QString accounts = Branch == 0 ? QStringLiteral("(A.BRANCH_ID = :B OR A.BRANCH_ID IS NULL)")
+                                                     : QStringLiteral("A.BRANCH_ID = :B");
+                QMap<qint64, Money> opening;
+                {
+                    DbQuery held(dmMis->sqlConn,
+                                 QStringLiteral("SELECT G.ACCOUNT_ID FROM GL_ACC_BALANCES G JOIN ACCOUNTS A ON A.ACCOUNT_ID ="
+                                                " G.ACCOUNT_ID WHERE G.FISCAL_YEAR_START = :N AND COALESCE(G.OPEN_BALANCE, 0) <> 0"
+                                                " AND %1")
+                                     .arg(accounts));
+                    held.setTransaction(transaction);
+                    held.setParams({{QStringLiteral("N"), newYear}, {QStringLiteral("B"), Branch}});
+                    for (held.open(); !held.eof(); held.next())
+                        opening.insert(held.value(0).toLongLong(), Money());
+                }
+                DbQuery rows(dmMis->sqlConn,
+                             QStringLiteral("SELECT A.ACCOUNT_ID, A.FINANCIAL_ID, F.CLASS, %1, %2 FROM GL_ACC_BALANCES G"
+                                            " JOIN ACCOUNTS A ON A.ACCOUNT_ID = G.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID ="
+                                            " A.FINANCIAL_ID WHERE G.FISCAL_YEAR_START = :Y AND %3")
+                                 .arg(sumOfPeriods(QStringLiteral("G"), 12), sumOfPeriods(QStringLiteral("G"), 13), accounts));
+                rows.setTransaction(transaction);
+                rows.setParams({{QStringLiteral("Y"), State.Year}, {QStringLiteral("B"), Branch}});
+                for (rows.open(); !rows.eof(); rows.next()) {
+                    const int category = rows.value(1).toInt();
+                    const int cls = rows.value(2).toInt();
+                    Money amount = rows.value(3).value<Money>();
+                    if (cls == 3 || cls == 4 || zero.contains(category))
+                        amount = Money();
+                    else if (withPeriod13.contains(category))
+                        amount = rows.value(4).value<Money>();
+                    opening.insert(rows.value(0).toLongLong(), amount);
+                }
+                rows.close();
+                DbQuery write(dmMis->sqlConn, QStringLiteral("EXECUTE PROCEDURE SET_GL_OPENING_BALANCE(:A, :N, :V)"));
+                write.setTransaction(transaction);
+                for (auto it = opening.cbegin(); it != opening.cend(); ++it) {
+                    write.setParams({{QStringLiteral("A"), it.key()},
+                                     {QStringLiteral("N"), newYear},
+                                     {QStringLiteral("V"), QVariant::fromValue(it.value())}});
+                    write.execute();
+                }
+                if (Branch == 0) {
+                    for (const auto& [table, key, text] :
+                         {std::tuple("CUST_ACC_TOTALS", "CUSTOMER_ID", "Moving account balance of customer: "),
+                          std::tuple("VEND_ACC_TOTALS", "VENDOR_ID", "Moving account balance of vendor: ")}) {
+                        // The tables and columns are the program's own names.
+                        dmMis->sqlConn.execute(
+                            QStringLiteral("MERGE INTO %1 D USING (SELECT T.%2 AS OWNER_ID, %3 AS CLOSING FROM %1 T WHERE"
+                                           " T.FISCAL_YEAR_START = :Y) S ON D.%2 = S.OWNER_ID AND D.FISCAL_YEAR_START = :N1"
+                                           " WHEN MATCHED THEN UPDATE SET OPEN_BALANCE = S.CLOSING"
+                                           " WHEN NOT MATCHED THEN INSERT (%2, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                           " VALUES (S.OWNER_ID, :N2, S.CLOSING)")
+                                .arg(QString::fromLatin1(table), QString::fromLatin1(key), sumOfPeriods(QStringLiteral("T"), 13)),
+                            {{QStringLiteral("N1"), newYear}, {QStringLiteral("N2"), newYear}, {QStringLiteral("Y"), State.Year}},
+                            transaction);
+                        State.Log << tr(text);
+                    }
+                }
+                markBranch(State.Year, Branch, transaction);
+            },
+            [&] { State.Log = State.Log.mid(0, logged); });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
@@ -603,20 +622,24 @@ bool CloseYear(TYearClosing& State, int Branch)
         fail("Set the accounts opening balances of this branch first");
     bool closed = false;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y AND COALESCE(CLOSING_FLAG, 0) <> -1"),
-                        {{QStringLiteral("Y"), State.Year}}, scope.id())
-                .toInt()
-            == 0) {
-            dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = 0 WHERE FISCAL_YEAR_START = :Y"),
-                                   {{QStringLiteral("Y"), State.Year}}, scope.id());
-            dmMis->sqlConn.execute(
-                QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = 1 WHERE FISCAL_YEAR_START = :Y"),
-                {{QStringLiteral("Y"), State.Year}}, scope.id());
-            closed = true;
-        }
-        moveClosingVouchersToTheYearsLastDay(State, Branch, scope.id());
-        scope.commit();
+        RunInRetriedTransaction(
+            dmMis->sqlConn,
+            [&](int transaction) {
+                if (SelectClosingValue(QStringLiteral("SELECT COUNT(*) FROM BRANCH_PERIODS WHERE FISCAL_YEAR_START = :Y"
+                                                      " AND COALESCE(CLOSING_FLAG, 0) <> -1"),
+                                {{QStringLiteral("Y"), State.Year}}, transaction)
+                        .toInt()
+                    == 0) {
+                    dmMis->sqlConn.execute(QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = 0 WHERE FISCAL_YEAR_START = :Y"),
+                                           {{QStringLiteral("Y"), State.Year}}, transaction);
+                    dmMis->sqlConn.execute(
+                        QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET YEAR_IS_CLOSED = 1 WHERE FISCAL_YEAR_START = :Y"),
+                        {{QStringLiteral("Y"), State.Year}}, transaction);
+                    closed = true;
+                }
+                moveClosingVouchersToTheYearsLastDay(State, Branch, transaction);
+            },
+            [&] { closed = false; });
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;

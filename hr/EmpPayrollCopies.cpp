@@ -2,11 +2,11 @@
 
 #include "foundation/Translate.h"
 #include "hr/PayrollRights.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/core/AppError.h"
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
@@ -45,16 +45,17 @@ QVariantMap values(qint64 employee, const char* keyName, const QVariant& key, co
 // rows written.
 int run(DbConnection& connection, const QString& sql, const QList<QVariantMap>& runs)
 {
-    DbTransactionScope scope(connection);
-    DbQuery insert(connection, sql);
-    insert.setTransaction(scope.id());
     int written = 0;
-    for (const QVariantMap& bound : runs) {
-        insert.setParams(bound);
-        insert.execute();
-        written += int(insert.rowsAffected());
-    }
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        DbQuery insert(connection, sql);
+        insert.setTransaction(transaction);
+        written = 0;
+        for (const QVariantMap& bound : runs) {
+            insert.setParams(bound);
+            insert.execute();
+            written += int(insert.rowsAffected());
+        }
+    });
     return written;
 }
 }
@@ -113,25 +114,26 @@ int AssignToEmployees(DbConnection& connection, Feature feature, const QList<qin
 {
     if (!PayrollRights::MayChangePayrollRecords())
         throw AppError(TranslateMessageText(QStringLiteral("You are not allowed")));
-    DbTransactionScope scope(connection);
-    DbQuery insert(connection, feature == Feature::SalaryHead
-                                   ? QStringLiteral("MERGE INTO PA_EMP_SALARY_HEADS T USING (SELECT CAST(:E AS INTEGER) E,"
-                                                    " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
-                                                    " ON T.EMPLOYEE_ID = S.E AND T.HEAD_ID = S.F"
-                                                    " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (S.E, S.F, 0)")
-                                   : QStringLiteral("MERGE INTO PA_EMP_LEAVES T USING (SELECT CAST(:E AS INTEGER) E,"
-                                                    " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
-                                                    " ON T.EMPLOYEE_ID = S.E AND T.LEAVE_ID = S.F"
-                                                    " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, LEAVE_ID) VALUES (S.E, S.F)"));
-    insert.setTransaction(scope.id());
     qint64 written = 0;
-    for (const qint64 employee : employees)
-        for (const qint64 item : features) {
-            insert.setParams({{QStringLiteral("E"), employee}, {QStringLiteral("F"), item}});
-            insert.execute();
-            written += insert.rowsAffected();
-        }
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        DbQuery insert(connection, feature == Feature::SalaryHead
+                                       ? QStringLiteral("MERGE INTO PA_EMP_SALARY_HEADS T USING (SELECT CAST(:E AS INTEGER) E,"
+                                                        " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
+                                                        " ON T.EMPLOYEE_ID = S.E AND T.HEAD_ID = S.F"
+                                                        " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, HEAD_ID, AMOUNT_SOURCE) VALUES (S.E, S.F, 0)")
+                                       : QStringLiteral("MERGE INTO PA_EMP_LEAVES T USING (SELECT CAST(:E AS INTEGER) E,"
+                                                        " CAST(:F AS INTEGER) F FROM RDB$DATABASE) S"
+                                                        " ON T.EMPLOYEE_ID = S.E AND T.LEAVE_ID = S.F"
+                                                        " WHEN NOT MATCHED THEN INSERT (EMPLOYEE_ID, LEAVE_ID) VALUES (S.E, S.F)"));
+        insert.setTransaction(transaction);
+        written = 0;
+        for (const qint64 employee : employees)
+            for (const qint64 item : features) {
+                insert.setParams({{QStringLiteral("E"), employee}, {QStringLiteral("F"), item}});
+                insert.execute();
+                written += insert.rowsAffected();
+            }
+    });
     return int(written);
 }
 

@@ -1,8 +1,8 @@
 #include "hr/PayrollLeaves.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 
 #include <QStringList>
 
@@ -74,31 +74,34 @@ int CompleteLeaveSets(DbConnection& connection, const QList<qint64>& grades, con
 {
     if (grades.isEmpty())
         return 0;
-    DbTransactionScope scope(connection);
+    // A run that lost a row to another workstation is made again, its leave
+    // keys taken anew.
     int written = 0;
-    const qint64 first = grades.first();
-    QList<qint64> sources = leaveIdsOf(connection, first, scope.id());
-    if (sources.isEmpty()) {
-        insertDefaultSet(connection, first, nextLeaveId, scope.id());
-        written += int(std::size(Defaults));
-        sources = leaveIdsOf(connection, first, scope.id());
-    }
-    DbQuery copy(connection, QStringLiteral("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, %1) SELECT :NEW_ID, :GRADE_ID, %1"
-                                            " FROM PAYROLL_LEAVES WHERE LEAVE_ID = :SOURCE_ID")
-                                 .arg(QString::fromLatin1(CopiedColumns)));
-    copy.setTransaction(scope.id());
-    for (const qint64 grade : grades.mid(1)) {
-        if (!leaveIdsOf(connection, grade, scope.id()).isEmpty())
-            continue;
-        for (const qint64 source : sources) {
-            copy.setParams({{QStringLiteral("NEW_ID"), nextLeaveId()},
-                            {QStringLiteral("GRADE_ID"), grade},
-                            {QStringLiteral("SOURCE_ID"), source}});
-            copy.execute();
-            ++written;
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        written = 0;
+        const qint64 first = grades.first();
+        QList<qint64> sources = leaveIdsOf(connection, first, transaction);
+        if (sources.isEmpty()) {
+            insertDefaultSet(connection, first, nextLeaveId, transaction);
+            written += int(std::size(Defaults));
+            sources = leaveIdsOf(connection, first, transaction);
         }
-    }
-    scope.commit();
+        DbQuery copy(connection, QStringLiteral("INSERT INTO PAYROLL_LEAVES (LEAVE_ID, GRADE_ID, %1) SELECT :NEW_ID, :GRADE_ID, %1"
+                                                " FROM PAYROLL_LEAVES WHERE LEAVE_ID = :SOURCE_ID")
+                                     .arg(QString::fromLatin1(CopiedColumns)));
+        copy.setTransaction(transaction);
+        for (const qint64 grade : grades.mid(1)) {
+            if (!leaveIdsOf(connection, grade, transaction).isEmpty())
+                continue;
+            for (const qint64 source : sources) {
+                copy.setParams({{QStringLiteral("NEW_ID"), nextLeaveId()},
+                                {QStringLiteral("GRADE_ID"), grade},
+                                {QStringLiteral("SOURCE_ID"), source}});
+                copy.execute();
+                ++written;
+            }
+        }
+    });
     return written;
 }
 

@@ -3,9 +3,9 @@
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/InetUtl.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
 #include <QVariant>
@@ -68,24 +68,26 @@ void CheckApproval(DbConnection& connection, int transaction, const RequestKind&
 void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint64 userId, const QDate& approvalDate,
              const FollowUp& followUp)
 {
-    DbTransactionScope scope(connection);
-    CheckApproval(connection, scope.id(), kind, key, userId);
-    const qint64 related = followUp ? followUp(scope.id()) : 0;
-    const QString dated = kind.approvalDateColumn
-                              ? QStringLiteral(", %1 = :APPROVAL_DATE").arg(QString::fromLatin1(kind.approvalDateColumn))
-                              : QString();
-    DbQuery approve(connection, QStringLiteral("UPDATE %1 SET APPROVED = 1%3, ENTERED_BY = :USER_ID, RELEATED_REC_REF = :REF"
-                                               " WHERE %2 = :ID")
-                                    .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn), dated));
-    approve.setTransaction(scope.id());
-    QVariantMap params{{QStringLiteral("USER_ID"), userId}, {QStringLiteral("REF"), related}, {QStringLiteral("ID"), key}};
-    if (kind.approvalDateColumn)
-        params.insert(QStringLiteral("APPROVAL_DATE"), approvalDate);
-    approve.setParams(params);
-    approve.execute();
-    if (approve.rowsAffected() == 0)
-        refuse("updates were not saved");
-    scope.commit();
+    // An approval that lost a row to another workstation (the request, the
+    // balance its follow-up charges) is made again.
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        CheckApproval(connection, transaction, kind, key, userId);
+        const qint64 related = followUp ? followUp(transaction) : 0;
+        const QString dated = kind.approvalDateColumn
+                                  ? QStringLiteral(", %1 = :APPROVAL_DATE").arg(QString::fromLatin1(kind.approvalDateColumn))
+                                  : QString();
+        DbQuery approve(connection, QStringLiteral("UPDATE %1 SET APPROVED = 1%3, ENTERED_BY = :USER_ID, RELEATED_REC_REF = :REF"
+                                                   " WHERE %2 = :ID")
+                                        .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn), dated));
+        approve.setTransaction(transaction);
+        QVariantMap params{{QStringLiteral("USER_ID"), userId}, {QStringLiteral("REF"), related}, {QStringLiteral("ID"), key}};
+        if (kind.approvalDateColumn)
+            params.insert(QStringLiteral("APPROVAL_DATE"), approvalDate);
+        approve.setParams(params);
+        approve.execute();
+        if (approve.rowsAffected() == 0)
+            refuse("updates were not saved");
+    });
 }
 
 QString ApproverMail(DbConnection& connection, qint64 approverId)

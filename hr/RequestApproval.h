@@ -42,7 +42,9 @@ void CheckApproval(DbConnection& connection, int transaction, const RequestKind&
 // kind's follow-up (its service document, head or voucher; it returns the
 // request's RELEATED_REC_REF), then the request marked: APPROVED 1, the
 // approval date (where kept), ENTERED_BY the approving user and the reference ("wpdates
-// were not saved" when the row is gone). Any failure writes nothing.
+// were not saved" when the row is gone). Any failure writes nothing; a run
+// that lost a row to another workstation is made again, its follow-up too
+// (RunInRetriedTransaction).
 using FollowUp = std::function<qint64(int transaction)>;
 void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint64 userId, const QDate& approvalDate,
              const FollowUp& followUp);

@@ -3,7 +3,6 @@
 #include "foundation/ImportFile.h"
 #include "foundation/Translate.h"
 #include "inventory/PartList.h"
-#include "inventory/PartRecord.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -321,8 +320,8 @@ std::unique_ptr<ClientDataSet> LoadMakerFile(const QString& Folder, const QStrin
 
 TAdded AddParts(ClientDataSet& Info, const QList<Bookmark>& Rows)
 {
-    if (!PartRecord::EditingIsAllowed())
-        throw AppError(tr("Parts are added only by a user who may change them: a manager, a department head or the branch manager"));
+    if (const QString refusal = PartList::RefusalToAddParts(); !refusal.isEmpty())
+        throw AppError(refusal);
     ClientDataSet& parts = dmMain->cdsInvParts->opened();
     if (parts.state() != DataSetState::Browse)
         parts.cancel();

@@ -1,6 +1,7 @@
 #include "inventory/PartList.h"
 
 #include "foundation/Translate.h"
+#include "inventory/PartRecord.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -10,6 +11,7 @@
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "startup/TableRights.h"
 
 #include <QScopeGuard>
 #include <QVariantMap>
@@ -84,11 +86,20 @@ void EnsureBranchStore()
         dmReport->UpdateStoreLookup();
 }
 
+QString RefusalToAddParts()
+{
+    if (!PartRecord::EditingIsAllowed())
+        return tr("Parts are added only by a user who may change them: a manager, a department head or the branch manager");
+    return TableRights::RefusalToAdd(QStringLiteral("PARTS"));
+}
+
 qint64 DuplicatePart()
 {
     ClientDataSet& parts = *dmMain->cdsInvParts;
     if (!parts.active() || parts.isEmpty())
         return 0;
+    if (const QString refusal = RefusalToAddParts(); !refusal.isEmpty())
+        throw AppError(refusal);
     QVariantMap copy;
     for (int i = 0; i < parts.fieldCount(); ++i) {
         const Field& field = parts.field(i);

@@ -25,10 +25,18 @@ void SetViews(bool ProductParts, bool VendorParts, bool OnDiscount);
 // current branch its BRANCH_ID; applied and added to the store lookup.
 void EnsureBranchStore();
 
+// Why the current user may not add parts: the program's rule of who
+// changes parts (PartRecord::EditingIsAllowed: "Parts are added only by a
+// user who may change them: a manager, a department head or the branch
+// manager"), then the database server's grants (TableRights::RefusalToAdd
+// of PARTS and the next keys). Empty when he may.
+QString RefusalToAddParts();
+
 // A copy of the current part under a new key, without best vendor and
 // accumulated quantity, posted and applied (no refused row tolerated;
 // the copy's before-post rule is the data module's); no store or vendor
-// row. Returns the new key; 0 when the copy stayed pending.
+// row. Returns the new key; 0 when the copy stayed pending. Refused
+// (RefusalToAddParts) before anything is copied.
 qint64 DuplicatePart();
 
 // The maker number and part-field name of a specification: the text

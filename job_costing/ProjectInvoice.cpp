@@ -1,6 +1,7 @@
 #include "job_costing/ProjectInvoice.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
@@ -8,7 +9,6 @@
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
@@ -97,48 +97,50 @@ qint64 CreateProjectInvoice(qint64 ProjectId, const QDate& EntryDate)
                                .toString()
                                .trimmed();
     const qint64 key = dmMis->GetNextTableKey(QStringLiteral("CUST_INVOICES"));
-    DbTransactionScope scope(dmMis->sqlConn);
-    const std::vector<InvoiceItemFigures> items = itemFiguresOf(ProjectId, scope.id());
-    Money amount;
-    for (const InvoiceItemFigures& item : items)
-        amount += item.customerStock + item.customerVendor;
-    dmMis->sqlConn.execute(
-        QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, ENTRY_DATE, ORIGINATOR, CURRENCY_ID,"
-                       " INTERNAL_REF, AMOUNT, PROJECT_ID, BRANCH_ID, DESCRIPTION, POSTED, VOID, CASH, PRINTED, PAYMENT, DISCOUNT,"
-                       " WRITE_OFF, ONTIME_PAY_DISCOUNT, TAX1, TAX2) VALUES (:INVOICE_ID, :CUSTOMER_ID, :PERIOD, :FISCAL_YEAR,"
-                       " :ENTRY_DATE, :ORIGINATOR, :CURRENCY_ID, :INTERNAL_REF, :AMOUNT, :PROJECT_ID, :BRANCH_ID, :DESCRIPTION,"
-                       " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-        {{QStringLiteral("INVOICE_ID"), key},
-         {QStringLiteral("CUSTOMER_ID"), project.customer},
-         {QStringLiteral("PERIOD"), dmMain->GetCurFiscalPeriod()},
-         {QStringLiteral("FISCAL_YEAR"), dmMain->GetCurFiscalYear()},
-         {QStringLiteral("ENTRY_DATE"), EntryDate},
-         {QStringLiteral("ORIGINATOR"), project.employee},
-         {QStringLiteral("CURRENCY_ID"), project.currency},
-         {QStringLiteral("INTERNAL_REF"), prefix + TdmMain::GetTheKeyLast3Digit(key)},
-         {QStringLiteral("AMOUNT"), moneyValue(amount)},
-         {QStringLiteral("PROJECT_ID"), ProjectId},
-         {QStringLiteral("BRANCH_ID"), branch},
-         {QStringLiteral("DESCRIPTION"), project.description.toString().left(100)}},
-        scope.id());
-    DbQuery insert(dmMis->sqlConn,
-                   QStringLiteral("INSERT INTO PROJECT_INVOICE_ITEMS (INVOICE_ID, JOB_ID, COST_ID, LABOR_COST, OS_MAT_COST,"
-                                  " STOCK_MAT_COST, CUST_LABOR_COST, CUST_OS_MAT_COST, CUST_STOCK_MAT_COST) VALUES (:INVOICE_ID,"
-                                  " :JOB_ID, :COST_ID, :LABOR_COST, :OS_MAT_COST, :STOCK_MAT_COST, 0, :CUST_OS_MAT_COST,"
-                                  " :CUST_STOCK_MAT_COST)"));
-    insert.setTransaction(scope.id());
-    for (const InvoiceItemFigures& item : items) {
-        insert.setParams({{QStringLiteral("INVOICE_ID"), key},
-                          {QStringLiteral("JOB_ID"), item.job},
-                          {QStringLiteral("COST_ID"), item.cost},
-                          {QStringLiteral("LABOR_COST"), moneyValue(item.labour)},
-                          {QStringLiteral("OS_MAT_COST"), moneyValue(item.vendor)},
-                          {QStringLiteral("STOCK_MAT_COST"), moneyValue(item.stock)},
-                          {QStringLiteral("CUST_OS_MAT_COST"), moneyValue(item.customerVendor)},
-                          {QStringLiteral("CUST_STOCK_MAT_COST"), moneyValue(item.customerStock)}});
-        insert.execute();
-    }
-    scope.commit();
+    // A run that lost a row to another workstation is made again under the
+    // same key.
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+        const std::vector<InvoiceItemFigures> items = itemFiguresOf(ProjectId, transaction);
+        Money amount;
+        for (const InvoiceItemFigures& item : items)
+            amount += item.customerStock + item.customerVendor;
+        dmMis->sqlConn.execute(
+            QStringLiteral("INSERT INTO CUST_INVOICES (INVOICE_ID, CUSTOMER_ID, PERIOD, FISCAL_YEAR, ENTRY_DATE, ORIGINATOR, CURRENCY_ID,"
+                           " INTERNAL_REF, AMOUNT, PROJECT_ID, BRANCH_ID, DESCRIPTION, POSTED, VOID, CASH, PRINTED, PAYMENT, DISCOUNT,"
+                           " WRITE_OFF, ONTIME_PAY_DISCOUNT, TAX1, TAX2) VALUES (:INVOICE_ID, :CUSTOMER_ID, :PERIOD, :FISCAL_YEAR,"
+                           " :ENTRY_DATE, :ORIGINATOR, :CURRENCY_ID, :INTERNAL_REF, :AMOUNT, :PROJECT_ID, :BRANCH_ID, :DESCRIPTION,"
+                           " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+            {{QStringLiteral("INVOICE_ID"), key},
+             {QStringLiteral("CUSTOMER_ID"), project.customer},
+             {QStringLiteral("PERIOD"), dmMain->GetCurFiscalPeriod()},
+             {QStringLiteral("FISCAL_YEAR"), dmMain->GetCurFiscalYear()},
+             {QStringLiteral("ENTRY_DATE"), EntryDate},
+             {QStringLiteral("ORIGINATOR"), project.employee},
+             {QStringLiteral("CURRENCY_ID"), project.currency},
+             {QStringLiteral("INTERNAL_REF"), prefix + TdmMain::GetTheKeyLast3Digit(key)},
+             {QStringLiteral("AMOUNT"), moneyValue(amount)},
+             {QStringLiteral("PROJECT_ID"), ProjectId},
+             {QStringLiteral("BRANCH_ID"), branch},
+             {QStringLiteral("DESCRIPTION"), project.description.toString().left(100)}},
+            transaction);
+        DbQuery insert(dmMis->sqlConn,
+                       QStringLiteral("INSERT INTO PROJECT_INVOICE_ITEMS (INVOICE_ID, JOB_ID, COST_ID, LABOR_COST, OS_MAT_COST,"
+                                      " STOCK_MAT_COST, CUST_LABOR_COST, CUST_OS_MAT_COST, CUST_STOCK_MAT_COST) VALUES (:INVOICE_ID,"
+                                      " :JOB_ID, :COST_ID, :LABOR_COST, :OS_MAT_COST, :STOCK_MAT_COST, 0, :CUST_OS_MAT_COST,"
+                                      " :CUST_STOCK_MAT_COST)"));
+        insert.setTransaction(transaction);
+        for (const InvoiceItemFigures& item : items) {
+            insert.setParams({{QStringLiteral("INVOICE_ID"), key},
+                              {QStringLiteral("JOB_ID"), item.job},
+                              {QStringLiteral("COST_ID"), item.cost},
+                              {QStringLiteral("LABOR_COST"), moneyValue(item.labour)},
+                              {QStringLiteral("OS_MAT_COST"), moneyValue(item.vendor)},
+                              {QStringLiteral("STOCK_MAT_COST"), moneyValue(item.stock)},
+                              {QStringLiteral("CUST_OS_MAT_COST"), moneyValue(item.customerVendor)},
+                              {QStringLiteral("CUST_STOCK_MAT_COST"), moneyValue(item.customerStock)}});
+            insert.execute();
+        }
+    });
     return key;
 }
 
@@ -168,10 +170,12 @@ void SaveProjectInvoice(ClientDataSet& Header, ClientDataSet& Items)
         fail("This record can not be modified");
     SetProjectInvoiceAmount(Header, Items);
     postInvoiceEdit(Header);
-    DbTransactionScope scope(dmMis->sqlConn);
-    if (Header.applyUpdates(0) > 0 || Items.applyUpdates(0) > 0)
-        fail("The changes you made was not saved...");
-    scope.commit();
+    // The change logs stay until the commit: a run that lost a row to
+    // another workstation applies them again.
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int) {
+        if (Header.applyUpdates(0) > 0 || Items.applyUpdates(0) > 0)
+            fail("The changes you made was not saved...");
+    });
 }
 
 void DeleteProjectInvoice(ClientDataSet& Header, ClientDataSet& Items)
@@ -183,15 +187,15 @@ void DeleteProjectInvoice(ClientDataSet& Header, ClientDataSet& Items)
         fail("A posted invoice can not be deleted, issue a credit note");
     if (!ProjectInvoiceEditable(Header))
         fail("Deletion is not allowed....");
-    DbTransactionScope scope(dmMis->sqlConn);
-    dmMis->sqlConn.execute(QStringLiteral("DELETE FROM PROJECT_INVOICE_ITEMS WHERE INVOICE_ID = :KEY"), {{QStringLiteral("KEY"), invoice}},
-                           scope.id());
-    const qint64 removed = dmMis->sqlConn.execute(
-        QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = :KEY AND COALESCE(POSTED, 0) = 0"), {{QStringLiteral("KEY"), invoice}},
-        scope.id());
-    if (removed != 1)
-        fail("A posted invoice can not be deleted, issue a credit note");
-    scope.commit();
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM PROJECT_INVOICE_ITEMS WHERE INVOICE_ID = :KEY"),
+                               {{QStringLiteral("KEY"), invoice}}, transaction);
+        const qint64 removed = dmMis->sqlConn.execute(
+            QStringLiteral("DELETE FROM CUST_INVOICES WHERE INVOICE_ID = :KEY AND COALESCE(POSTED, 0) = 0"),
+            {{QStringLiteral("KEY"), invoice}}, transaction);
+        if (removed != 1)
+            fail("A posted invoice can not be deleted, issue a credit note");
+    });
     Items.refresh();
     Header.refresh();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "hr/RequestApproval.h"
+#include "ledger/ConflictRetry.h"
 #include "payroll/PayRunData.h"
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
@@ -145,58 +146,63 @@ Money PayBeforeIncrease(DbConnection& connection, int employeeId)
 
 SaveOutcome Save(DbConnection& connection, const IncreaseRow& row, qint64 userId)
 {
-    DbTransactionScope scope(connection);
-    const int tx = scope.id();
-    DbQuery stored(connection, QStringLiteral("SELECT COALESCE(APPROVED, 0), COALESCE(PAY_APPLIED, 0) FROM PA_EMP_INCREASES"
-                                              " WHERE INCREASE_ID = :ID"));
-    stored.setTransaction(tx);
-    stored.setParam(QStringLiteral("ID"), row.IncreaseId);
-    stored.open();
-    const bool exists = !stored.eof();
-    if (exists && (stored.value(0).toInt() == 1 || stored.value(1).toInt() == 1))
-        return SaveOutcome::Unchanged;
-    stored.close();
+    // A save that lost a row to another workstation (the employee's pay
+    // the approval applies) is made again.
+    SaveOutcome outcome = SaveOutcome::Unchanged;
+    RunInRetriedTransaction(connection, [&](int tx) {
+        DbQuery stored(connection, QStringLiteral("SELECT COALESCE(APPROVED, 0), COALESCE(PAY_APPLIED, 0) FROM PA_EMP_INCREASES"
+                                                  " WHERE INCREASE_ID = :ID"));
+        stored.setTransaction(tx);
+        stored.setParam(QStringLiteral("ID"), row.IncreaseId);
+        stored.open();
+        const bool exists = !stored.eof();
+        if (exists && (stored.value(0).toInt() == 1 || stored.value(1).toInt() == 1)) {
+            outcome = SaveOutcome::Unchanged;
+            return;
+        }
+        stored.close();
 
-    const EmployeePay employee = readEmployee(connection, tx, row.EmployeeId);
-    const Proposal p = proposeFor(connection, tx, employee, row.Code);
-    QVariantMap values{{QStringLiteral("ID"), row.IncreaseId},
-                             {QStringLiteral("EMPLOYEE_ID"), row.EmployeeId},
-                             {QStringLiteral("SALARY"), QVariant::fromValue(p.Salary)},
-                             {QStringLiteral("CODE"), row.Code},
-                             {QStringLiteral("NEW_SALARY"), QVariant::fromValue(p.NewSalary)},
-                             {QStringLiteral("EFFECTIVE_BY"), row.EffectiveBy},
-                             {QStringLiteral("REMARKS"), row.Remarks},
-                             {QStringLiteral("EVALUATED_BY"), row.EvaluatedBy},
-                             {QStringLiteral("APPROVED_BY"), row.ApprovedBy}};
-    if (!exists)
-        values.insert(QStringLiteral("USER_ID"), userId);
-    execute(connection, tx,
-            exists ? QStringLiteral("UPDATE PA_EMP_INCREASES SET EMPLOYEE_ID = :EMPLOYEE_ID, SALARY = :SALARY,"
-                                    " EVALUATION_1TO5 = :CODE, NEW_SALARY = :NEW_SALARY, EFFECTIVE_BY = :EFFECTIVE_BY,"
-                                    " REMARKS = :REMARKS, EVALUATED_BY = :EVALUATED_BY, APPROVED_BY = :APPROVED_BY, APPROVED = 0"
-                                    " WHERE INCREASE_ID = :ID")
-                   : QStringLiteral("INSERT INTO PA_EMP_INCREASES (INCREASE_ID, EMPLOYEE_ID, SALARY, EVALUATION_1TO5, NEW_SALARY,"
-                                    " EFFECTIVE_BY, REMARKS, EVALUATED_BY, APPROVED_BY, APPROVED, ENTERED_BY, PAY_APPLIED)"
-                                    " VALUES (:ID, :EMPLOYEE_ID, :SALARY, :CODE, :NEW_SALARY, :EFFECTIVE_BY, :REMARKS,"
-                                    " :EVALUATED_BY, :APPROVED_BY, 0, :USER_ID, 0)"),
-            values);
-    if (!row.Approved) {
-        scope.commit();
-        return SaveOutcome::Saved;
-    }
-    RequestApproval::CheckApproval(connection, tx, Increases, row.IncreaseId, userId);
-    if (!p.proposes())
-        fail("The increase has no new salary: it can not be approved");
-    execute(connection, tx,
-            employee.salaried
-                ? QStringLiteral("UPDATE EMPLOYEES SET SALARY = :PAY WHERE EMPLOYEE_ID = :ID")
-                : QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = :PAY WHERE EMPLOYEE_ID = :ID"),
-            {{QStringLiteral("PAY"), QVariant::fromValue(p.NewSalary)}, {QStringLiteral("ID"), row.EmployeeId}});
-    execute(connection, tx,
-            QStringLiteral("UPDATE PA_EMP_INCREASES SET APPROVED = 1, PAY_APPLIED = 1 WHERE INCREASE_ID = :ID"),
-            {{QStringLiteral("ID"), row.IncreaseId}});
-    scope.commit();
-    return SaveOutcome::Applied;
+        const EmployeePay employee = readEmployee(connection, tx, row.EmployeeId);
+        const Proposal p = proposeFor(connection, tx, employee, row.Code);
+        QVariantMap values{{QStringLiteral("ID"), row.IncreaseId},
+                           {QStringLiteral("EMPLOYEE_ID"), row.EmployeeId},
+                           {QStringLiteral("SALARY"), QVariant::fromValue(p.Salary)},
+                           {QStringLiteral("CODE"), row.Code},
+                           {QStringLiteral("NEW_SALARY"), QVariant::fromValue(p.NewSalary)},
+                           {QStringLiteral("EFFECTIVE_BY"), row.EffectiveBy},
+                           {QStringLiteral("REMARKS"), row.Remarks},
+                           {QStringLiteral("EVALUATED_BY"), row.EvaluatedBy},
+                           {QStringLiteral("APPROVED_BY"), row.ApprovedBy}};
+        if (!exists)
+            values.insert(QStringLiteral("USER_ID"), userId);
+        execute(connection, tx,
+                exists ? QStringLiteral("UPDATE PA_EMP_INCREASES SET EMPLOYEE_ID = :EMPLOYEE_ID, SALARY = :SALARY,"
+                                        " EVALUATION_1TO5 = :CODE, NEW_SALARY = :NEW_SALARY, EFFECTIVE_BY = :EFFECTIVE_BY,"
+                                        " REMARKS = :REMARKS, EVALUATED_BY = :EVALUATED_BY, APPROVED_BY = :APPROVED_BY, APPROVED = 0"
+                                        " WHERE INCREASE_ID = :ID")
+                       : QStringLiteral("INSERT INTO PA_EMP_INCREASES (INCREASE_ID, EMPLOYEE_ID, SALARY, EVALUATION_1TO5, NEW_SALARY,"
+                                        " EFFECTIVE_BY, REMARKS, EVALUATED_BY, APPROVED_BY, APPROVED, ENTERED_BY, PAY_APPLIED)"
+                                        " VALUES (:ID, :EMPLOYEE_ID, :SALARY, :CODE, :NEW_SALARY, :EFFECTIVE_BY, :REMARKS,"
+                                        " :EVALUATED_BY, :APPROVED_BY, 0, :USER_ID, 0)"),
+                values);
+        if (!row.Approved) {
+            outcome = SaveOutcome::Saved;
+            return;
+        }
+        RequestApproval::CheckApproval(connection, tx, Increases, row.IncreaseId, userId);
+        if (!p.proposes())
+            fail("The increase has no new salary: it can not be approved");
+        execute(connection, tx,
+                employee.salaried
+                    ? QStringLiteral("UPDATE EMPLOYEES SET SALARY = :PAY WHERE EMPLOYEE_ID = :ID")
+                    : QStringLiteral("UPDATE EMPLOYEES SET HOURLY_RATE = :PAY WHERE EMPLOYEE_ID = :ID"),
+                {{QStringLiteral("PAY"), QVariant::fromValue(p.NewSalary)}, {QStringLiteral("ID"), row.EmployeeId}});
+        execute(connection, tx,
+                QStringLiteral("UPDATE PA_EMP_INCREASES SET APPROVED = 1, PAY_APPLIED = 1 WHERE INCREASE_ID = :ID"),
+                {{QStringLiteral("ID"), row.IncreaseId}});
+        outcome = SaveOutcome::Applied;
+    });
+    return outcome;
 }
 
 }

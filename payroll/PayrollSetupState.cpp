@@ -3,11 +3,11 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
@@ -44,19 +44,26 @@ void StorePayrollSetupBit(PayrollSetupBit bit)
 void AddBasicGrade()
 {
     ClientDataSet& grades = *dmExtra->cdsPayGrades;
-    try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        grades.append();
-        grades.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(TranslateMessageText(QStringLiteral("Basic grade")));
-        grades.fieldByName(QStringLiteral("SALARY_MIN")).setAsFloat(0);
-        grades.fieldByName(QStringLiteral("SALARY_MAX")).setAsFloat(10000000);
-        grades.post();
-        ApplyUpdatesOrRaise(grades, ReconcileAction::Cancel);
-        scope.commit();
-    } catch (const AppError&) {
+    const auto dropRun = [&] {
         if (grades.state() != DataSetState::Browse)
             grades.cancel();
         grades.cancelUpdates();
+    };
+    try {
+        // A run that lost a row to another workstation appends the grade again.
+        RunInRetriedTransaction(
+            dmMis->sqlConn,
+            [&](int) {
+                grades.append();
+                grades.fieldByName(QStringLiteral("DESCRIPTION")).setAsString(TranslateMessageText(QStringLiteral("Basic grade")));
+                grades.fieldByName(QStringLiteral("SALARY_MIN")).setAsFloat(0);
+                grades.fieldByName(QStringLiteral("SALARY_MAX")).setAsFloat(10000000);
+                grades.post();
+                ApplyUpdatesOrRaise(grades, ReconcileAction::Cancel);
+            },
+            dropRun);
+    } catch (const AppError&) {
+        dropRun();
         throw;
     }
 }

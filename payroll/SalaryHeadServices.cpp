@@ -1,12 +1,12 @@
 #include "payroll/SalaryHeadServices.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "payroll/PayrollCoreData.h"
 #include "payroll/SalaryFormula.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "startup/GenDBUtil.h"
 
@@ -120,41 +120,43 @@ void SaveHeadsAndEquations(DbConnection& connection, ClientDataSet& heads, Clien
     const QList<ClientDataSet*> details = equations.nestedDetails();
     if (!heads.isEmpty() && !details.isEmpty())
         CheckHeadForSave(connection, CurrentHead(heads, equations, *details.front()));
-    DbTransactionScope scope(connection);
-    try {
-        // A new head is in the book before its equations.
-        if (heads.changeCount() > 0)
-            ApplyUpdatesOrRaise(heads, ReconcileAction::Abort);
-        if (equations.active() && equations.changeCount() > 0)
-            ApplyUpdatesOrRaise(equations, ReconcileAction::Abort);
-    } catch (const AppError& error) {
-        throw AppError(tr("Failed to update database server") + QStringLiteral("\n") + error.message());
-    }
-    scope.commit();
+    // The change logs stay until the commit: a run that lost a row to
+    // another workstation applies them again.
+    RunInRetriedTransaction(connection, [&](int) {
+        try {
+            // A new head is in the book before its equations.
+            if (heads.changeCount() > 0)
+                ApplyUpdatesOrRaise(heads, ReconcileAction::Abort);
+            if (equations.active() && equations.changeCount() > 0)
+                ApplyUpdatesOrRaise(equations, ReconcileAction::Abort);
+        } catch (const AppError& error) {
+            throw AppError(tr("Failed to update database server") + QStringLiteral("\n") + error.message());
+        }
+    });
 }
 
 void ArrangeHeads(DbConnection& connection, const QList<int>& order)
 {
-    DbTransactionScope scope(connection);
-    QList<int> present;
-    DbQuery ids(connection, QStringLiteral("SELECT HEAD_ID FROM PA_SALARY_HEADS ORDER BY HEAD_ID"));
-    ids.setTransaction(scope.id());
-    for (ids.open(); !ids.eof(); ids.next())
-        present << ids.value(0).toInt();
-    ids.close();
-    QList<int> arranged = order;
-    for (int id : present)
-        if (!arranged.contains(id))
-            arranged << id;
-    connection.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET HEAD_ID = -HEAD_ID WHERE HEAD_ID > 0"), {}, scope.id());
-    for (int i = 0; i < arranged.size(); ++i) {
-        const qint64 moved = connection.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET HEAD_ID = :NEW_ID WHERE HEAD_ID = :OLD_ID"),
-                                                {{QStringLiteral("NEW_ID"), i + 1}, {QStringLiteral("OLD_ID"), -arranged[i]}},
-                                                scope.id());
-        if (moved != 1)
-            throw AppError(tr("Head was not found"));
-    }
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        QList<int> present;
+        DbQuery ids(connection, QStringLiteral("SELECT HEAD_ID FROM PA_SALARY_HEADS ORDER BY HEAD_ID"));
+        ids.setTransaction(transaction);
+        for (ids.open(); !ids.eof(); ids.next())
+            present << ids.value(0).toInt();
+        ids.close();
+        QList<int> arranged = order;
+        for (int id : present)
+            if (!arranged.contains(id))
+                arranged << id;
+        connection.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET HEAD_ID = -HEAD_ID WHERE HEAD_ID > 0"), {}, transaction);
+        for (int i = 0; i < arranged.size(); ++i) {
+            const qint64 moved = connection.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET HEAD_ID = :NEW_ID WHERE HEAD_ID = :OLD_ID"),
+                                                    {{QStringLiteral("NEW_ID"), i + 1}, {QStringLiteral("OLD_ID"), -arranged[i]}},
+                                                    transaction);
+            if (moved != 1)
+                throw AppError(tr("Head was not found"));
+        }
+    });
 }
 
 std::vector<ComputeOnChoice> ComputeOnChoices(int source, int method)

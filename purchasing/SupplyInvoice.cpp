@@ -1,6 +1,7 @@
 #include "purchasing/SupplyInvoice.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
@@ -8,7 +9,6 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "sales/SalesDm.h"
 #include "sales/SalesDmShared.h"
 #include "startup/GenDBUtil.h"
@@ -150,62 +150,68 @@ qint64 UpdateSupplies(int VendorId, bool Deliver, const QVariant& AssetType)
         checkInvoice(invoice);
 
     Undo undo({dmSales->cdsVendInvoice, &supplies});
-    try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        const int transaction = scope.id();
-        Money total;
-        for (const TSupply& row : rows)
-            total += row.Cost;
-        if (invoice == 0) {
-            invoice = newInvoice(VendorId, supplies, total);
-            apply(*dmSales->cdsVendInvoice, transaction);
-        }
-        // The invoice takes its lines' sum, unless it was posted meanwhile
-        // (whose lines the book keeps).
-        if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = :AMOUNT WHERE INVOICE_ID = :ID"
-                                                  " AND COALESCE(POSTED, 0) = 0"),
-                                   {{QStringLiteral("ID"), invoice}, {QStringLiteral("AMOUNT"), QVariant::fromValue(total)}},
-                                   transaction)
-            == 0)
-            fail("Record already been posted");
-        const QVariantMap key{{QStringLiteral("ID"), invoice}};
-        dmMis->sqlConn.execute(QStringLiteral("DELETE FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = :ID"), key, transaction);
-        int itemNo = 0;
-        for (const TSupply& row : rows)
-            dmMis->sqlConn.execute(QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:ID, :NO, :ACC, :AMOUNT)"),
-                                   {{QStringLiteral("ID"), invoice},
-                                    {QStringLiteral("NO"), ++itemNo},
-                                    {QStringLiteral("ACC"), row.Account},
-                                    {QStringLiteral("AMOUNT"), QVariant::fromValue(row.Cost)}},
-                                   transaction);
-
-        const QVariant department = CurEmpValue("DEPARTMENT_ID");
-        for (supplies.first(); !supplies.eof(); supplies.next()) {
-            supplies.edit();
-            F(supplies, "INVOICE_ID").setAsLargeInt(invoice);
-            if (!department.isNull())
-                F(supplies, "OWNER_DEP").setValue(department);
-            if (Deliver)
-                F(supplies, "DELIVERED").setAsInteger(1);
-            supplies.post();
-        }
-        apply(supplies, transaction);
-        for (const TSupply& row : rows) {
-            QVariantMap values{{QStringLiteral("ID"), row.Asset},
-                               {QStringLiteral("EMP"), CurEmpValue("EMPLOYEE_ID")},
-                               {QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID")}};
-            QString sql = QStringLiteral("UPDATE ASSETS SET EMPLOYEE_ID = :EMP, BRANCH_ID = :BRANCH");
-            if (!AssetType.isNull() && AssetType.toInt() != 0) {
-                sql += QStringLiteral(", CATAGORY = :TYPE");
-                values.insert(QStringLiteral("TYPE"), AssetType);
-            }
-            dmMis->sqlConn.execute(sql + QStringLiteral(" WHERE ASSET_ID = :ID"), values, transaction);
-        }
-        scope.commit();
-    } catch (const AppError&) {
+    // A run that lost a row to another workstation leaves the datasets as
+    // they were, the invoice to be made again when it was new.
+    const qint64 named = invoice;
+    const auto dropRun = [&] {
         undo.undo();
+        invoice = named;
         supplies.locate(QStringLiteral("ASSET_ID"), current);
+    };
+    try {
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+            Money total;
+            for (const TSupply& row : rows)
+                total += row.Cost;
+            if (invoice == 0) {
+                invoice = newInvoice(VendorId, supplies, total);
+                apply(*dmSales->cdsVendInvoice, transaction);
+            }
+            // The invoice takes its lines' sum, unless it was posted meanwhile
+            // (whose lines the book keeps).
+            if (dmMis->sqlConn.execute(QStringLiteral("UPDATE VENDOR_INVOICES SET AMOUNT = :AMOUNT WHERE INVOICE_ID = :ID"
+                                                      " AND COALESCE(POSTED, 0) = 0"),
+                                       {{QStringLiteral("ID"), invoice}, {QStringLiteral("AMOUNT"), QVariant::fromValue(total)}},
+                                       transaction)
+                == 0)
+                fail("Record already been posted");
+            const QVariantMap key{{QStringLiteral("ID"), invoice}};
+            dmMis->sqlConn.execute(QStringLiteral("DELETE FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = :ID"), key, transaction);
+            int itemNo = 0;
+            for (const TSupply& row : rows)
+                dmMis->sqlConn.execute(QStringLiteral("INSERT INTO VENDOR_INVOICE_ITEMS (INVOICE_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
+                                                      " VALUES (:ID, :NO, :ACC, :AMOUNT)"),
+                                       {{QStringLiteral("ID"), invoice},
+                                        {QStringLiteral("NO"), ++itemNo},
+                                        {QStringLiteral("ACC"), row.Account},
+                                        {QStringLiteral("AMOUNT"), QVariant::fromValue(row.Cost)}},
+                                       transaction);
+
+            const QVariant department = CurEmpValue("DEPARTMENT_ID");
+            for (supplies.first(); !supplies.eof(); supplies.next()) {
+                supplies.edit();
+                F(supplies, "INVOICE_ID").setAsLargeInt(invoice);
+                if (!department.isNull())
+                    F(supplies, "OWNER_DEP").setValue(department);
+                if (Deliver)
+                    F(supplies, "DELIVERED").setAsInteger(1);
+                supplies.post();
+            }
+            apply(supplies, transaction);
+            for (const TSupply& row : rows) {
+                QVariantMap values{{QStringLiteral("ID"), row.Asset},
+                                   {QStringLiteral("EMP"), CurEmpValue("EMPLOYEE_ID")},
+                                   {QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID")}};
+                QString sql = QStringLiteral("UPDATE ASSETS SET EMPLOYEE_ID = :EMP, BRANCH_ID = :BRANCH");
+                if (!AssetType.isNull() && AssetType.toInt() != 0) {
+                    sql += QStringLiteral(", CATAGORY = :TYPE");
+                    values.insert(QStringLiteral("TYPE"), AssetType);
+                }
+                dmMis->sqlConn.execute(sql + QStringLiteral(" WHERE ASSET_ID = :ID"), values, transaction);
+            }
+        }, dropRun);
+    } catch (const AppError&) {
+        dropRun();
         throw;
     }
 

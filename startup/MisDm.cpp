@@ -8,6 +8,7 @@
 #include "foundation/VersionInfo.h"
 #include "platform/core/AppError.h"
 #include "platform/core/LostRace.h"
+#include "platform/core/RightsRefusal.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/SqlDataSet.h"
@@ -27,6 +28,7 @@
 #include "startup/RecordUtils.h"
 #include "startup/StartupMessages.h"
 #include "startup/StartupScreens.h"
+#include "startup/TableRights.h"
 #include "startup/UpdateScript.h"
 
 #include <QAbstractEventDispatcher>
@@ -103,9 +105,9 @@ void ShowApplicationError(const AppError& error)
 {
     // The engine's own message reads in Arabic through its error code
     // tables; a race lost to another workstation reads as the one clear
-    // message.
+    // message, a refused right as the refusal in the user's words.
     const QString localized = ArabicMode && dmMis && dynamic_cast<const DbError*>(&error)
-                                      && !LostRace::holdsEngineWords(error.message())
+                                      && !LostRace::holdsEngineWords(error.message()) && !RightsRefusal::find(error.message())
                                   ? dmMis->LocalizeDBError(error.message())
                                   : QString();
     dialogs().showMessage(DialogKind::Error, {}, localized.isEmpty() ? ShownErrorText(error.message()) : localized);
@@ -115,6 +117,8 @@ QString ShownEngineMessage(const QString& engineMessage)
 {
     if (LostRace::holdsEngineWords(engineMessage))
         return LostRace::shownText(engineMessage);
+    if (RightsRefusal::find(engineMessage))
+        return RightsRefusal::shownText(engineMessage);
     const QString localized = ArabicMode && dmMis ? dmMis->LocalizeDBError(engineMessage) : QString();
     return localized.isEmpty() ? engineMessage : localized + u'\n' + engineMessage;
 }
@@ -127,6 +131,7 @@ void WriteSetting(const QString& section, const QString& key, const QString& val
 
 TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
 {
+    TableRights::NameRefusedTables();
     sqlConn.setLoginHook([this](DbLogin& login) { sqlConnLogin(login); });
 
     cdsPrimKeys = makeTable(QStringLiteral("PrimKeys"), QStringLiteral("SELECT * FROM KEYS"));

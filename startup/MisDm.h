@@ -813,7 +813,9 @@ void ShowApplicationError(const AppError& error);
 // The engine's message of a refused change as the "Update Error" dialog
 // shows it: on an Arabic interface its Arabic reading through the error
 // code tables, with the engine's own text on the line under it; as the
-// engine gave it otherwise, and when the tables know no reading.
+// engine gave it otherwise, and when the tables know no reading. A race lost
+// to another workstation and a refused right read in the user's words
+// only (LostRace, RightsRefusal).
 QString ShownEngineMessage(const QString& engineMessage);
 // Writes one value to the settings store and to the ini mirror.
 void WriteSetting(const QString& section, const QString& key, const QString& value);

@@ -242,8 +242,15 @@ void TfrInvParts::buildBulkPanel()
     connect(btnStart, &QPushButton::clicked, this, [this] { runFormAction([this] { btnStartClick(); }); });
 }
 
+QString TfrInvParts::RefusalToAdd()
+{
+    return PartList::RefusalToAddParts();
+}
+
 void TfrInvParts::btnNewClick()
 {
+    if (RefuseToAdd())
+        return;
     ClientDataSet& parts = DataSet();
     try {
         PartList::EnsureBranchStore();

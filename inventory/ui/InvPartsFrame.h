@@ -52,6 +52,8 @@ public:
     bool OnDiscountParts = false;
 
     void btnNewClick() override;
+    // The part list's own rule first (PartList::RefusalToAddParts).
+    QString RefusalToAdd() override;
     void btnEditClick() override;
     void btnPrintClick();
     void btnPurchaseCostClick();

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,6 +78,9 @@ TfmPartSearch::TfmPartSearch(QWidget* parent)
     for (const auto& [field, title] : {std::pair{"PART_ID", "Part id"}, std::pair{"PART_BAR_CODE", "Bar Code"},
                                        std::pair{"DESCRIPTION", "Description"}})
         DBGrid1->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
+    // The description takes the room the other columns leave: no empty band
+    // beside the list, on the left of a right-to-left window.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     btnOk = namedButton(this, "btnOk", "&OK");
     btnOk->setDefault(true);
     btnCancel = namedButton(this, "btnCancel", "&Cancel");

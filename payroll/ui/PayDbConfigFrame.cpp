@@ -4,11 +4,11 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/RecordServices.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -493,14 +493,12 @@ bool TfrPayDbConfig::btnUpdateClick()
         ClientDataSet& company = *dmMis->cdsCompany;
         branches.checkBrowseMode();
         company.checkBrowseMode();
-        {
-            DbTransactionScope scope(dmMis->sqlConn);
-            ApplyUpdatesOrRaise(branches, ReconcileAction::Abort);
-            ApplyUpdatesOrRaise(company, ReconcileAction::Abort);
+        RunInRetriedTransaction(dmMis->sqlConn, [](int) {
+            ApplyUpdatesOrRaise(*dmMis->cdsBranches, ReconcileAction::Abort);
+            ApplyUpdatesOrRaise(*dmMis->cdsCompany, ReconcileAction::Abort);
             if (dmExtra && dmExtra->cdsPayrolMaster->active())
                 ApplyUpdatesOrRaise(*dmExtra->cdsPayrolMaster, ReconcileAction::Abort);
-            scope.commit();
-        }
+        });
         enableGroup(btnUpdate, btnAbort, false);
         return true;
     });
@@ -538,13 +536,11 @@ bool TfrPayDbConfig::btnConfigUpdateClick()
         data.checkBrowseMode();
         if (texts.active())
             texts.checkBrowseMode();
-        {
-            DbTransactionScope scope(dmMis->sqlConn);
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int) {
             ApplyUpdatesOrRaise(data, ReconcileAction::Abort);
             if (texts.active())
                 ApplyUpdatesOrRaise(texts, ReconcileAction::Abort);
-            scope.commit();
-        }
+        });
         enableGroup(btnConfigUpdate, btnConfigCancel, false);
         return true;
     });

@@ -4,11 +4,11 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
+#include "ledger/ConflictRetry.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -277,11 +277,11 @@ bool TfrPayPrefrence::btnTblUpdateClick()
         for (ClientDataSet* table : {dmExtra->cdsEvaluations, dmExtra->cdsEmpDesignations})
             if (table->active())
                 table->checkBrowseMode();
-        DbTransactionScope scope(dmMis->sqlConn);
-        for (ClientDataSet* table : {dmExtra->cdsEvaluations, dmExtra->cdsEmpDesignations})
-            if (table->active())
-                ApplyUpdatesOrRaise(*table, ReconcileAction::Abort);
-        scope.commit();
+        RunInRetriedTransaction(dmMis->sqlConn, [](int) {
+            for (ClientDataSet* table : {dmExtra->cdsEvaluations, dmExtra->cdsEmpDesignations})
+                if (table->active())
+                    ApplyUpdatesOrRaise(*table, ReconcileAction::Abort);
+        });
     } catch (const AppError& error) {
         ShowSaveFailure(error.message());
         return false;

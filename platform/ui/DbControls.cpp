@@ -66,9 +66,38 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
 
 // ---------------------------------------------------------------------------
 
-DBText::DBText(QWidget* parent) : QLabel(parent)
+DBText::DBText(QWidget* parent) : QLabel(parent), m_screens(alignment())
 {
-    link().onDataChange = [this] { setText(field() ? field()->displayText() : QString()); };
+    link().onDataChange = [this] {
+        setText(field() ? field()->displayText() : QString());
+        alignByWindow();
+    };
+    alignByWindow();
+}
+
+void DBText::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignByWindow();
+    QLabel::changeEvent(event);
+}
+
+void DBText::alignByWindow()
+{
+    // A label places plain text by the text's own direction: where that is
+    // not the window's, the sides are swapped, so that the text stands where
+    // the window's direction puts it. A side the screen fixed (absolute) is
+    // left as it is. An alignment set since the last one shown is the
+    // screen's new one.
+    if (alignment() != m_shown)
+        m_screens = alignment();
+    m_shown = m_screens;
+    const Qt::Alignment sides = m_screens & (Qt::AlignLeft | Qt::AlignRight);
+    const Qt::LayoutDirection textDirection = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    if (!m_screens.testFlag(Qt::AlignAbsolute) && (sides == Qt::AlignLeft || sides == Qt::AlignRight) && textDirection != layoutDirection())
+        m_shown ^= Qt::AlignLeft | Qt::AlignRight;
+    if (alignment() != m_shown)
+        setAlignment(m_shown);
 }
 
 // ---------------------------------------------------------------------------

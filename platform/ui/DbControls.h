@@ -41,11 +41,25 @@ private:
     void showField();
 };
 
-// The field's display text, read only.
+// The field's display text, read only. It stands where the label's
+// alignment puts it in the window's direction, as a caption does, whatever
+// the direction of the text itself: in a right-to-left window a column of
+// figures, Latin and Arabic values lines up on the right, not figures on
+// the left and Arabic on the right.
 class DBText : public QLabel, public DataAwareControl {
     Q_OBJECT
 public:
     explicit DBText(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void alignByWindow();
+    // The alignment the screen gave, read in the window's direction, and
+    // the one shown for it, read in the text's.
+    Qt::Alignment m_screens;
+    Qt::Alignment m_shown;
 };
 
 // Several lines of text (memo fields).

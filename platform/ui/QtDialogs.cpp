@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "platform/core/LostRace.h"
+#include "platform/core/RightsRefusal.h"
 #include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/LayoutDirection.h"
 
@@ -216,10 +217,11 @@ DialogReply QtDialogs::ask(const DialogRequest& request)
         return printDialog(request, parent, direction);
     default: {
         // The last guard of the messages: the engine's words of a race lost
-        // to another workstation never reach the user, whichever road let
-        // them through; the clear message does, and the words are logged.
+        // to another workstation or of a refused right never reach the
+        // user, whichever road let them through; the clear message or the
+        // refusal in his words does, and the words are logged.
         DialogRequest shown = request;
-        shown.text = LostRace::shownText(request.text);
+        shown.text = RightsRefusal::shownText(LostRace::shownText(request.text));
         return messageBox(shown, parent, direction);
     }
     }

@@ -8,7 +8,9 @@
 // print dialog, parented to the active window. When the interface runs right
 // to left (Arabic) every dialog is laid out right to left. A message or
 // question holding the engine's words of a race lost to another workstation
-// shows the one clear message instead (LostRace::shownText).
+// shows the one clear message instead (LostRace::shownText); one holding
+// the engine's refusal of a right shows the refusal in the user's words
+// (RightsRefusal::shownText).
 class QtDialogs : public DialogSeam {
 public:
     // rightToLeft tells, for each dialog, whether the interface is Arabic;

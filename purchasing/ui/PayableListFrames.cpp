@@ -22,6 +22,7 @@
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/TableRights.h"
 
 #include <QAction>
 #include <QFile>
@@ -354,8 +355,15 @@ void TfrSupplies::openSupplies()
     SendCommand(DetailCommand());
 }
 
+QString TfrSupplies::RefusalToAdd()
+{
+    return TableRights::RefusalToAdd(*dmMain->cdsSupplies);
+}
+
 void TfrSupplies::btnNewClick()
 {
+    if (RefuseToAdd())
+        return;
     ClientDataSet& supplies = *dmMain->cdsSupplies;
     try {
         supplies.setReadOnly(false);

@@ -104,6 +104,8 @@ public:
     void btnEditClick() override;
     void Button1Click();
     void Button2Click();
+    // New adds supply rows (the register's), not invoices.
+    QString RefusalToAdd() override;
 
 private:
     void openSupplies();

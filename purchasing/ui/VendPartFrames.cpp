@@ -453,7 +453,7 @@ void TfrVendParts::givePart(bool askFirst)
 
 void TfrVendParts::btnNewClick()
 {
-    if (RefuseDbAdmin())
+    if (RefuseDbAdmin() || RefuseToAdd())
         return;
     if (!VendPartRules::EditingIsAllowed()) {
         ShowTranslatedMessage(QStringLiteral("Not allowed"));

@@ -21,6 +21,7 @@
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
+#include "startup/TableRights.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -110,6 +111,20 @@ bool TDocListFrame::RefuseDbAdmin()
     return true;
 }
 
+QString TDocListFrame::RefusalToAdd()
+{
+    return TableRights::RefusalToAdd(*m_dataSet);
+}
+
+bool TDocListFrame::RefuseToAdd()
+{
+    const QString refusal = RefusalToAdd();
+    if (refusal.isEmpty())
+        return false;
+    Dialogs::instance().showMessage(DialogKind::Error, {}, refusal);
+    return true;
+}
+
 void TDocListFrame::InsertDocument()
 {
     for (ClientDataSet* ds : {ItemsDataSet, m_dataSet}) {
@@ -177,6 +192,8 @@ void TDocListFrame::OpenPartyRecord(bool newRecord, const QString& ContactCaptio
 
 void TDocListFrame::OpenRecord(bool newRecord, const std::function<void()>& first)
 {
+    if (newRecord && RefuseToAdd())
+        return;
     try {
         if (first)
             first();
@@ -196,7 +213,7 @@ void TDocListFrame::OpenRecord(bool newRecord, const std::function<void()>& firs
 
 void TDocListFrame::btnNewClick()
 {
-    if (RefuseDbAdmin())
+    if (RefuseDbAdmin() || RefuseToAdd())
         return;
     InsertDocument();
     showEntries(ListOnlyEntries, false);
@@ -340,6 +357,12 @@ void TDocListFrame::showEntries(const QList<QAction*>& entries, bool visible)
 
 void TDocListFrame::showEvent(QShowEvent* event)
 {
+    // New is offered only to a user who may add to the list.
+    const QString refusal = RefusalToAdd();
+    if (!refusal.isEmpty()) {
+        btnNew->setEnabled(false);
+        btnNew->setToolTip(refusal);
+    }
     QWidget::showEvent(event);
     onShow(this, event);
 }

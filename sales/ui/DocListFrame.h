@@ -40,7 +40,8 @@ public:
     ClientDataSet& DataSet() const { return *m_dataSet; }
 
     // New: the database administrator's login is refused ("an actual
-    // employee is required to do this operation"); header and items made
+    // employee is required to do this operation"), and so is a user the
+    // list does not let add (RefusalToAdd); header and items made
     // writable, their edits cancelled and pending changes dropped (told),
     // a header row inserted, the list-only entries hidden, the detail
     // frame's command sent. Edit: the same refusal; after a detail frame
@@ -72,6 +73,14 @@ protected:
     QMap<QString, QString> SortBy;
     // The database administrator's login is refused (the message shown).
     static bool RefuseDbAdmin();
+    // Why the user may not add a record to the list: the database server
+    // does not let him add to the list's table or take its key
+    // (TableRights::RefusalToAdd); a list may add rules of its own. Empty
+    // when he may. While it is not, New is offered disabled, the reason as
+    // its hint, and New's roads refuse with it (RefuseToAdd).
+    virtual QString RefusalToAdd();
+    // Shows RefusalToAdd() and answers true when there is one.
+    bool RefuseToAdd();
     // New's start: header and items writable, edits cancelled, pending
     // changes dropped with the message, a header row inserted.
     void InsertDocument();

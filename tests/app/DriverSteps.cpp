@@ -433,6 +433,45 @@ std::optional<QPoint> shownPlace(QAbstractItemView* view, const QModelIndex& ind
     return rect.center();
 }
 
+// Where the label's drawn text stands: in its left or right half, across
+// its middle, or nowhere (no text drawn).
+QString inkSide(QLabel& label)
+{
+    const QImage image = label.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = x;
+                break;
+            }
+        }
+    }
+    if (last < 0)
+        return QStringLiteral("none");
+    const int half = image.width() / 2;
+    return first > half ? QStringLiteral("right") : last < half ? QStringLiteral("left") : QStringLiteral("middle");
+}
+
+// Where a grid's columns stand in its view: "whole" when they fill it, else
+// the side they keep to.
+QString columnsSide(QTableView& table)
+{
+    const QHeaderView& header = *table.horizontalHeader();
+    const int width = table.viewport()->width();
+    if (header.length() - header.offset() >= width)
+        return QStringLiteral("whole");
+    int left = width;
+    for (int section = 0; section < header.count(); ++section) {
+        if (!header.isSectionHidden(section))
+            left = std::min(left, header.sectionViewportPosition(section));
+    }
+    return left > 0 ? QStringLiteral("right") : QStringLiteral("left");
+}
+
 QAbstractItemView* findView(const QString& name)
 {
     for (QWidget* window : reachableWindows()) {
@@ -1251,6 +1290,14 @@ void DriverSteps::poll()
         if (window && window->windowType() == Qt::Window)
             act([] {});
         m_reason = window ? QStringLiteral("the window is kept above another one") : QStringLiteral("no such window");
+    } else if (verb == QLatin1String("side")) {
+        auto* table = qobject_cast<QTableView*>(findView(step.value(1)));
+        auto* label = table ? nullptr : qobject_cast<QLabel*>(findInputOrText(texts));
+        if (table || label)
+            act([this, table, label, name = step.value(2, step.value(1))] {
+                write(QStringLiteral("side\t%1\t%2").arg(name, table ? columnsSide(*table) : inkSide(*label)));
+            });
+        m_reason = QStringLiteral("no label or grid of that name");
     } else if (verb == QLatin1String("place")) {
         if (QWidget* window = shownWindow(texts))
             act([this, window, name = step.value(2, step.value(1))] {

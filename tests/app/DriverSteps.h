@@ -59,6 +59,9 @@ class QWidget;
 //                                of theirs or a text the view has the room for), to the log
 //   current <grid>  [<as>]       the grid's current row (from 1), whether the view shows it
 //                                whole, and its cells, to the log
+//   side    <name or label or grid>  [<as>]  where a shown text stands in its label ("left",
+//                                "right", "middle", "none") or a grid's columns in its view
+//                                ("whole" when they fill it), to the log
 //   shot    <name>               a picture of the active window, <name>.png
 //   memory  <label>              the process's memory to the log: "memory<TAB>label<TAB>
 //                                resident KB<TAB>live heap bytes<TAB>objects<TAB>resident

@@ -69,7 +69,7 @@ void addInventoryClerk(Road& road)
     road.click(QStringLiteral("Yes"));
     road.keep(QStringLiteral("The temporary password is:"));
     road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Applicatiion access"));
+    road.click(QStringLiteral("Application access"));
     road.click(QStringLiteral("A4"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Admin"));

@@ -234,6 +234,11 @@ void Road::readPlace(const QString& window)
     step({QStringLiteral("place"), window});
 }
 
+void Road::readSide(const QString& field, const QString& as)
+{
+    step({QStringLiteral("side"), spellings(field), as});
+}
+
 void Road::measure(const QString& grid, const QString& as)
 {
     step({QStringLiteral("view"), grid, as.isEmpty() ? grid : as});
@@ -638,6 +643,11 @@ QStringList Road::titles(const QString& grid) const
 QString Road::value(const QString& field) const
 {
     return values(field).value(0);
+}
+
+QString Road::side(const QString& as) const
+{
+    return logged(QStringLiteral("side"), as).value(0);
 }
 
 QStringList Road::values(const QString& field) const

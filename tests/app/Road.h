@@ -95,6 +95,9 @@ public:
     // The window's place on the screen, for places(); the rows a grid shows
     // whole and the columns it cuts, for gridView().
     void readPlace(const QString& window);
+    // Where the label's text stands ("left", "right", "middle") or the
+    // grid's columns ("whole" when they fill its view), for side(as).
+    void readSide(const QString& field, const QString& as);
     void measure(const QString& grid, const QString& as = {});
     // The grid's current row, for current().
     void readCurrent(const QString& grid, const QString& as = {});
@@ -184,6 +187,8 @@ public:
     // The column titles the grid showed (none while its title row was hidden).
     QStringList titles(const QString& grid) const;
     QString value(const QString& field) const;
+    // What a readSide() logged under the name.
+    QString side(const QString& as) const;
     // Every text of the field a read() logged, in the order read.
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;

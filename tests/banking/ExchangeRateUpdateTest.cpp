@@ -258,8 +258,9 @@ TEST_F(RateUpdate, RatesOutsideTheBandAreAppliedOnlyWhenTheUserSaysSo)
         if (ConfirmOutOfBand(proposals))
             ApplyRates(proposals, Today);
         script->verifyFinished();
-        if (c.asked)
+        if (c.asked) {
             EXPECT_TRUE(script->asked().value(0).text.contains(QStringLiteral("0.0245 -> 0.0343"))) << script->asked().value(0).text.toStdString();
+        }
         EXPECT_EQ(rate(756), QString::fromLatin1(c.franc));
         EXPECT_EQ(rate(392), QString::fromLatin1(c.yen));
         EXPECT_EQ(status(), toDayNumber(c.answer == DialogAnswer::Yes ? Today : LastUpdate));

@@ -12,6 +12,7 @@
 #include "startup/MisDm.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,37 @@ TEST_F(IncomeTaxEntry, TheEnteredAmountBecomesThePeriodsTaxExpense)
     EXPECT_EQ(c.cell(accrued, 3), money("-70"));
     EXPECT_EQ(c.count(QStringLiteral("SELECT CLOSING_FLAG FROM BRANCH_PERIODS WHERE BRANCH_ID = 0 AND END_DATE = '2019-03-31'")), 6);
     EXPECT_EQ(c.count(QStringLiteral("SELECT SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 0 AND END_DATE = '2019-03-31'")), 0);
+}
+
+// Another workstation holds the tax account's balances of the year while
+// the vouchers are written: the writing loses its race, runs again once
+// the other has committed, and the period ends with one voucher and its
+// tax once.
+TEST_F(IncomeTaxEntry, VouchersThatLostThePeriodToAnotherWorkstationAreWrittenAgain)
+{
+    const qint64 revenue = c.book.addAccount(3100, 0);
+    c.setCell(revenue, 3, "-1000");
+    c.create();
+    TTaxEntries entries;
+    {
+        ScopedDialogScript none;
+        entries = PrepareIncomeTaxEntries();
+    }
+    ASSERT_EQ(entries.Units.size(), 1);
+    entries.Units[0].Amount = money("70");
+    c.setCell(tax, 1, "0");
+    qint64 key = 0;
+    {
+        HeldByAnother other(c.book.fixture.db(), QStringLiteral("UPDATE GL_ACC_BALANCES SET OPEN_BALANCE = OPEN_BALANCE"
+                                                                " WHERE ACCOUNT_ID = :A"),
+                            {{QStringLiteral("A"), tax}});
+        ASSERT_EQ(other.changed(), 1);
+        key = WriteIncomeTaxVouchers(SplitTaxEntries(entries.Units));
+    }
+    EXPECT_EQ(header(key), QStringLiteral("43466|110|1|70.0000|-70.0000"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 110")), 1);
+    EXPECT_EQ(c.cell(tax, 3), money("70"));
+    EXPECT_EQ(c.cell(accrued, 3), money("-70"));
 }
 
 TEST_F(IncomeTaxEntry, ABranchWithoutARateShowsNoIncome)

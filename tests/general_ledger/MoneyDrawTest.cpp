@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "tests/general_ledger/JournalBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,28 @@ TEST_F(MoneyDrawTest, WithoutADividendCategoryADeclinedPickWritesNothing)
     script->verifyFinished();
     EXPECT_EQ(vouchers(), before);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM MONEY_DRAWS WHERE POSTED = 1")), 0);
+}
+
+// Another workstation holds the drawing's row while it is posted: the
+// posting loses its race, runs again once the other has committed, and
+// writes one voucher, the entry marked with it.
+TEST_F(MoneyDrawTest, APostingThatLostTheEntryToAnotherWorkstationRunsAgain)
+{
+    enterDrawing("500");
+    const qint64 entry = draws().fieldByName(QStringLiteral("ENTRY_ID")).asLargeInt();
+    const int before = vouchers();
+    qint64 voucher = 0;
+    {
+        HeldByAnother other(j.book.fixture.db(), QStringLiteral("UPDATE MONEY_DRAWS SET AMOUNT = AMOUNT WHERE ENTRY_ID = :E"),
+                            {{QStringLiteral("E"), entry}});
+        ASSERT_EQ(other.changed(), 1);
+        ScopedDialogScript script;
+        voucher = MoneyDraw::PostMoneyDraw();
+        script->verifyFinished();
+    }
+    ASSERT_GT(voucher, 0);
+    EXPECT_EQ(vouchers(), before + 1);
+    EXPECT_EQ(ReadStoredVoucher(voucher).items.size(), 2);
+    EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM MONEY_DRAWS WHERE POSTED = 1 AND VOUCHER_ID = %1").arg(voucher)), 1);
+    EXPECT_EQ(draws().changeCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/general_ledger/ClosingBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,45 @@ TEST_F(YearClosing, ARegenerationForABranchWithAPeriodOpenedAgainIsRefused)
     }
     EXPECT_EQ(vouchers(), first);
     EXPECT_EQ(c.cell(retained, 13), money("-400"));
+}
+
+// Another workstation holds the year's row, then the branch's periods,
+// while the vouchers are generated, the opening balances set and the year
+// closed: each step loses its race, runs again once the other has
+// committed and is done once, its log lines once.
+TEST_F(YearClosing, StepsThatLostTheYearToAnotherWorkstationRunAgain)
+{
+    const QString year = QStringLiteral("UPDATE FISCAL_YEAR_PERIODS SET PERIOD13_END_DATE = PERIOD13_END_DATE WHERE FISCAL_YEAR_START = 43466");
+    TYearClosing state = PrepareYearClosing();
+    {
+        HeldByAnother other(c.book.fixture.db(), year);
+        ASSERT_EQ(other.changed(), 1);
+        ASSERT_TRUE(GenerateClosingVouchers(state, 0));
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107")), 3);
+    EXPECT_EQ(state.Log.count(QStringLiteral("Resetting period 13 balance for branch Accounts")), 1);
+    EXPECT_EQ(c.cell(retained, 13), money("-400"));
+    {
+        HeldByAnother other(c.book.fixture.db(), QStringLiteral("UPDATE BRANCH_PERIODS SET CLOSING_FLAG = CLOSING_FLAG"
+                                                                " WHERE BRANCH_ID = 0 AND FISCAL_YEAR_START = 43466"));
+        ASSERT_GT(other.changed(), 0);
+        SetOpeningBalances(state, 0);
+    }
+    EXPECT_EQ(state.Log.count(QStringLiteral("Moving account balance of customer: ")), 1);
+    EXPECT_EQ(c.value(QStringLiteral("SELECT OPEN_BALANCE FROM GL_ACC_BALANCES WHERE ACCOUNT_ID = %1 AND FISCAL_YEAR_START = 43831")
+                          .arg(retained))
+                  .value<Money>(),
+              money("-400"));
+    SetOpeningBalances(state, 1);
+    SetOpeningBalances(state, 2);
+    {
+        HeldByAnother other(c.book.fixture.db(), year);
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The active working year was set to the new year")}});
+        EXPECT_TRUE(CloseYear(state, 0));
+        script->verifyFinished();
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT YEAR_IS_CLOSED FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = 43466")), 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE SUB_LEDGER = 107 AND PERIOD = '2019-12-31'")), 3);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/Money.h"
 #include "platform/db/DbConnection.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,22 @@ TEST_F(LeaveApproval, TheNamedApproverChargesTheBalance)
     LeaveRequests::Approve(book.conn(), 11, 4, QDate(2026, 3, 2));
     EXPECT_DOUBLE_EQ(used(), 7.5);
     EXPECT_EQ(state(11), QStringLiteral("1/4/2026-03-02"));
+}
+
+// Another workstation holds the employee's leave balance while the request
+// is approved: the approval loses its race, runs again once the other has
+// committed, and charges the balance once.
+TEST_F(LeaveApproval, AnApprovalThatLostTheBalanceToAnotherWorkstationRunsAgain)
+{
+    request(12, 3, 4);
+    {
+        HeldByAnother other(book.fixture.db(), QStringLiteral("UPDATE PA_EMP_LEAVES SET YEARLY_EARNED = YEARLY_EARNED"
+                                                              " WHERE LEAVE_ID = 7 AND EMPLOYEE_ID = 1"));
+        ASSERT_EQ(other.changed(), 1);
+        LeaveRequests::Approve(book.conn(), 12, 3, QDate(2026, 3, 1));
+    }
+    EXPECT_DOUBLE_EQ(used(), 7.0);
+    EXPECT_EQ(state(12), QStringLiteral("1/3/2026-03-01"));
 }
 
 // Each refusal names its cause and leaves the request and the balance as

@@ -10,6 +10,7 @@
 #include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,28 @@ TEST_F(SalaryHeads, AHeadIsSavedWithAllItsEquationsOrNotAtAll)
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM PA_EARNNING_CALCULATIONS C JOIN PA_SALARY_HEADS H"
                                  " ON H.HEAD_ID = C.HEAD_ID WHERE H.DESCRIPTION = 'Transport'")),
               QStringLiteral("2"));
+}
+
+// Another workstation holds a head while the user saves its new name and a
+// new head: the save loses its race and runs again once the other has
+// committed; both are in the book and nothing stays pending.
+TEST_F(SalaryHeads, ASaveThatLostAHeadToAnotherWorkstationRunsAgain)
+{
+    addHeadRow(1, "Housing");
+    heads()->refresh();
+    ASSERT_TRUE(heads()->locate(QStringLiteral("HEAD_ID"), 1));
+    heads()->edit();
+    F(*heads(), "DESCRIPTION").setAsString(QStringLiteral("Housing allowance"));
+    heads()->post();
+    newHead("Transport", 3, 1);
+    {
+        HeldByAnother other(book.fixture.db(), QStringLiteral("UPDATE PA_SALARY_HEADS SET PAY_HD_TYPE = PAY_HD_TYPE WHERE HEAD_ID = 1"));
+        ASSERT_EQ(other.changed(), 1);
+        EXPECT_EQ(refusal().toStdString(), "");
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT LIST(DESCRIPTION, '|') FROM (SELECT DESCRIPTION FROM PA_SALARY_HEADS ORDER BY HEAD_ID)")),
+              QStringLiteral("Housing allowance|Transport"));
+    EXPECT_EQ(heads()->changeCount(), 0);
 }
 
 // Heads 7, 3, 5 arranged 5, 7, 3 become 1, 2, 3 and the employees' heads

@@ -10,13 +10,16 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/LayoutDirection.h"
 #include "startup/MisDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +128,25 @@ TEST_F(PartSearch, TheDialogNarrowsAndTellsThePartAndVendorChosen)
     EXPECT_EQ(search.Select(0), 2);
     EXPECT_EQ(search.PartId, 3);
     EXPECT_EQ(search.PartVendId, 1);
+}
+
+// The list fills the grid in either direction: the description takes the
+// room the other columns leave, so no empty band stands beside it (on the
+// left of a right-to-left window), the part's number on the leading side.
+TEST_F(PartSearch, TheListFillsTheGridInBothDirections)
+{
+    TfmPartSearch search;
+    search.Prepare(0);
+    search.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&search));
+    const QHeaderView& titles = *search.DBGrid1->horizontalHeader();
+    for (const bool rightToLeft : {true, false}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        switchLayoutDirection(&search, rightToLeft);
+        const int width = search.DBGrid1->viewport()->width();
+        // The header lays its sections out after the events of the switch.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return titles.length() == width; }, 1000)) << titles.length() << " of " << width;
+        const int partId = titles.sectionViewportPosition(0);
+        EXPECT_EQ(rightToLeft ? partId + titles.sectionSize(0) : partId, rightToLeft ? width : 0);
+    }
 }

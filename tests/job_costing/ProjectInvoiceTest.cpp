@@ -9,6 +9,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "startup/MisDm.h"
 #include "tests/job_costing/JobCostingBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,44 @@ TEST_F(ProjectInvoice, APostedInvoiceIsNeverDeleted)
     DeleteProjectInvoice(*jc.module().cdsCustInvByProject, *jc.module().cdsProjectInvItems);
     EXPECT_EQ(count("CUST_INVOICES"), 0);
     EXPECT_EQ(count("PROJECT_INVOICE_ITEMS"), 0);
+}
+
+// Another workstation holds the invoice while the user saves a changed
+// charge or deletes the invoice: each loses its race and runs again once
+// the other has committed.
+TEST_F(ProjectInvoice, ASaveOrDeletionThatLostTheInvoiceToAnotherWorkstationRunsAgain)
+{
+    jc.openModules();
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "deletion" : "save");
+        const qint64 invoice = CreateProjectInvoice(1, QDate(2019, 3, 15));
+        pick(invoice);
+        ClientDataSet& items = *jc.module().cdsProjectInvItems;
+        if (!deleting) {
+            ASSERT_TRUE(items.locate(QStringLiteral("COST_ID"), 1001));
+            items.edit();
+            F(items, "CUST_LABOR_COST").setAsMoney(money("150"));
+            items.post();
+        }
+        {
+            HeldByAnother other(jc.book.fixture.db(), QStringLiteral("UPDATE CUST_INVOICES SET DESCRIPTION = DESCRIPTION"
+                                                                     " WHERE INVOICE_ID = :I"),
+                                {{QStringLiteral("I"), invoice}});
+            ASSERT_EQ(other.changed(), 1);
+            if (deleting)
+                DeleteProjectInvoice(*jc.module().cdsCustInvByProject, items);
+            else
+                SaveProjectInvoice(*jc.module().cdsCustInvByProject, items);
+        }
+        if (deleting) {
+            EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE INVOICE_ID = %1").arg(invoice)).toInt(), 0);
+            EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM PROJECT_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice)).toInt(),
+                      0);
+        } else {
+            EXPECT_EQ(item(invoice, 1001), QStringLiteral("120/27/27/0/0/150"));
+            EXPECT_EQ(amountOf(invoice), money("237"));
+            EXPECT_EQ(items.changeCount(), 0);
+            EXPECT_EQ(jc.module().cdsCustInvByProject->changeCount(), 0);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/HeldByAnother.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,25 @@ TEST_F(AssetPurchaseTest, AFailedLinkLeavesNoInvoice)
     EXPECT_THROW(AssetPurchase::CreateAssetInvoice(1), AppError);
     EXPECT_EQ(invoices(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICE_ITEMS")).toInt(), 0);
+    EXPECT_EQ(book.sales().cdsVendInvoice->changeCount(), 0);
+    EXPECT_EQ(assets().changeCount(), 0);
+}
+
+// Another workstation holds the asset's row while its invoice is made: the
+// making loses its race and runs again once the other has committed; one
+// invoice of one line results, the asset linked to it.
+TEST_F(AssetPurchaseTest, AnInvoiceThatLostTheAssetToAnotherWorkstationIsMadeAgain)
+{
+    qint64 invoice = 0;
+    {
+        HeldByAnother other(book.fixture.db(), QStringLiteral("UPDATE ASSETS SET NAME = NAME WHERE ASSET_ID = 7"));
+        ASSERT_EQ(other.changed(), 1);
+        invoice = AssetPurchase::CreateAssetInvoice(1);
+    }
+    ASSERT_GT(invoice, 0);
+    EXPECT_EQ(invoices(), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICE_ITEMS")).toInt(), 1);
+    EXPECT_EQ(book.value(QStringLiteral("SELECT INVOICE_ID FROM ASSETS WHERE ASSET_ID = 7")).toLongLong(), invoice);
     EXPECT_EQ(book.sales().cdsVendInvoice->changeCount(), 0);
     EXPECT_EQ(assets().changeCount(), 0);
 }

@@ -16,6 +16,7 @@
 #include "startup/ReportDm.h"
 #include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/HeldByAnother.h"
 #include "inventory/ui/PartSearchForm.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridColumns.h"
@@ -124,6 +125,32 @@ TEST_F(SupplyInvoiceTest, UpdateMakesTheInvoiceAndPostRewritesItAndDelivers)
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Record already been posted"));
     }
+}
+
+// Another workstation holds the invoice while the rows are delivered: the
+// delivery loses its race and runs again once the other has committed;
+// the invoice keeps its two lines with the changed cost, the rows are
+// delivered and nothing stays pending.
+TEST_F(SupplyInvoiceTest, ADeliveryThatLostTheInvoiceToAnotherWorkstationRunsAgain)
+{
+    newRows({{"Paper", 1, true, "40"}, {"Toner", 1, true, "60.5"}});
+    const qint64 invoice = SupplyInvoice::UpdateSupplies(1, false, 3);
+    ASSERT_GT(invoice, 0);
+    supplies().first();
+    supplies().edit();
+    field(supplies(), "PURCHASE_COST").setAsMoney(money("50"));
+    supplies().post();
+    {
+        HeldByAnother other(book.fixture.db(), QStringLiteral("UPDATE VENDOR_INVOICES SET DESCRIPTION = DESCRIPTION WHERE INVOICE_ID = :I"),
+                            {{QStringLiteral("I"), invoice}});
+        ASSERT_EQ(other.changed(), 1);
+        EXPECT_EQ(SupplyInvoice::UpdateSupplies(1, true), invoice);
+    }
+    EXPECT_EQ(invoices(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM VENDOR_INVOICE_ITEMS WHERE INVOICE_ID = %1").arg(invoice)), 2);
+    EXPECT_EQ(amount(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = %1").arg(invoice)), money("110.5"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ASSETS WHERE INVOICE_ID = %1 AND DELIVERED = 1").arg(invoice)), 2);
+    EXPECT_EQ(supplies().changeCount(), 0);
 }
 
 // Refused with nothing written: a row without cost or account, a row

@@ -257,8 +257,9 @@ TEST_F(CompanyHeaderPrints, WithTheImageHeaderEachReportShowsTheCompanysPictureO
     int printed = 0;
     for (const bool withPicture : {false, true}) {
         QFile::remove(logo);
-        if (withPicture)
+        if (withPicture) {
             ASSERT_TRUE(picture.save(logo, "BMP"));
+        }
         for (const char* language : {"ENG", "ARB"}) {
             for (const char* family : Families) {
                 const QString file = familyFile(language, family);

@@ -276,8 +276,9 @@ TEST_F(Statements, TheIncomeStatementEndsWithItsNetIncome)
         const auto netIncome = std::count_if(lines.begin(), lines.end(),
                                              [](const DrawnLine& line) { return line.columns[0] == QStringLiteral("NET INCOME"); });
         EXPECT_EQ(netIncome, k.lines) << "case " << run;
-        if (!k.netIncome.isEmpty())
+        if (!k.netIncome.isEmpty()) {
             EXPECT_EQ(amounts(lines, QStringLiteral("NET INCOME")), k.netIncome) << "case " << run;
+        }
         ++run;
     }
 }

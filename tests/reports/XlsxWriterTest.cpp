@@ -310,9 +310,10 @@ TEST(SpreadsheetRendererTest, TheReportsLinesBecomeRowsAndItsPlacesColumns)
     document.rightToLeft = true;
     document.rows = {
         {{0, QStringLiteral("Trial Balance"), std::nullopt, {}, true}},
-        {{0, QStringLiteral("Number")}, {3.07, QStringLiteral("Debit")}, {4.07, QStringLiteral("Credit")}},
-        {{0, QStringLiteral("1005-00")}, {3.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
-        {{0, QStringLiteral("5100-00")}, {4.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
+        {{0, QStringLiteral("Number"), std::nullopt, {}}, {3.07, QStringLiteral("Debit"), std::nullopt, {}},
+         {4.07, QStringLiteral("Credit"), std::nullopt, {}}},
+        {{0, QStringLiteral("1005-00"), std::nullopt, {}}, {3.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
+        {{0, QStringLiteral("5100-00"), std::nullopt, {}}, {4.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
         {{1.5, QStringLiteral("Totals"), std::nullopt, {}, true}, {3.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00"), true},
          {4.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00"), true}},
     };

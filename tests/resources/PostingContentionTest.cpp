@@ -71,6 +71,7 @@ const char* const EngineWords[] = {
     "concurrent transaction number",
     "lock conflict on no wait transaction",
     "lock time-out on wait transaction",
+    "no permission for",
     "At procedure",
     "At trigger",
     "At block line",

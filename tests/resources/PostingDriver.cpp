@@ -2,9 +2,12 @@
 
 #include "banking/CurrencyPurchase.h"
 #include "banking/ExchangeRateUpdate.h"
+#include "foundation/Globals.h"
+#include "general_ledger/MoneyDraw.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
+#include "job_costing/ProjectInvoice.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "payroll/EmpJobHours.h"
@@ -18,6 +21,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/core/Money.h"
 #include "platform/db/DbQuery.h"
+#include "purchasing/AssetPurchase.h"
 #include "resources/tools/sample/SampleDocuments.h"
 #include "resources/tools/sample/SampleJournal.h"
 #include "sales/OwedAmounts.h"
@@ -60,13 +64,17 @@ enum Kind {
     PayrollPeriod,
     DollarPurchase,
     RateUpdate,
+    OwnersDrawing,
+    ChairsPurchase,
+    ProjectInvoiceDraft,
     KindCount
 };
 
 const char* const KindNames[KindCount] = {"voucher",       "cash sale",    "bank sale",    "credit sale",  "purchase",
                                           "debit memo",    "credit note",  "cash payment", "card payment", "cheque",
                                           "transfer",      "movement",     "count",        "material request", "job closing",
-                                          "payroll period", "currency purchase", "rate update"};
+                                          "payroll period", "currency purchase", "rate update", "owners' drawing",
+                                          "asset purchase", "project invoice"};
 
 // A good in the head office's store: its usual vendor and that vendor's
 // price.
@@ -216,6 +224,72 @@ void updateRates(QRandomGenerator& random, const QDate& day)
     const QStringList document{QStringLiteral("Saudi Riyal SAR3.7%1").arg(int(random.bounded(100)), 2, 10, QLatin1Char('0')),
                                QStringLiteral("Euro EUR0.9%1").arg(int(random.bounded(100)), 2, 10, QLatin1Char('0'))};
     ExchangeRateUpdate::ApplyRates(ExchangeRateUpdate::ProposeRates(ExchangeRateUpdate::ParseExchangeRateFeed(document)), day);
+}
+
+// An owners' drawing of the amount from the head office's bank, saved and
+// turned into its voucher for review, in the day's period.
+void drawForOwners(const QDate& day, Money amount)
+{
+    ClientDataSet& draws = dmMain->cdsMoneyDraws->opened();
+    draws.append();
+    F(draws, "DRAW_DATE").setAsDate(day);
+    F(draws, "AMOUNT").setAsMoney(amount);
+    F(draws, "BANK_ACC_ID").setAsLargeInt(SampleJournal::branchAccount(1005));
+    draws.post();
+    if (draws.applyUpdates(0) > 0)
+        throw AppError(QStringLiteral("The drawing was not saved"));
+    int& period = Globals::PrefRec.Acc.ActivePostingPeriod;
+    const int kept = period;
+    const auto back = qScopeGuard([&] { period = kept; });
+    period = toDayNumber(dmMain->GetPeriodOfAdate(day));
+    MoneyDraw::PostMoneyDraw();
+}
+
+// Office chairs bought from the vendor: a supply of the head office saved
+// in the register, then its purchase invoice made.
+void buyChairs(int vendor, Money cost)
+{
+    ClientDataSet& assets = dmMain->cdsAssets->opened();
+    assets.append();
+    F(assets, "NAME").setAsString(QStringLiteral("Office chairs"));
+    F(assets, "DESCRIPTION").setAsString(QStringLiteral("Office chairs"));
+    F(assets, "CLASS").setAsInteger(2);
+    F(assets, "BRANCH_ID").setAsInteger(0);
+    F(assets, "QUANTITY_LEFT").setAsInteger(4);
+    F(assets, "PURCHASE_COST").setAsMoney(cost);
+    F(assets, "EXPENSE_ACC_ID").setAsLargeInt(SampleJournal::branchAccount(4400));
+    assets.post();
+    if (assets.applyUpdates(0) > 0)
+        throw AppError(QStringLiteral("The chairs were not saved"));
+    AssetPurchase::CreateAssetInvoice(vendor);
+}
+
+// The sample project's invoice made, its first charge of labour set and
+// saved, then the invoice deleted, as its manager does with a draft.
+void draftProjectInvoice(const QDate& day, Money labour)
+{
+    TdmExtraSale module;
+    dmExtraSale = &module;
+    const auto gone = qScopeGuard([] { dmExtraSale = nullptr; });
+    module.SetToday(day);
+    module.OpenCurUserTbls();
+    if (!module.cdsProjects->locate(QStringLiteral("PROJECT_ID"), SampleProject))
+        throw AppError(QStringLiteral("The sample book has no project %1").arg(SampleProject));
+    const qint64 invoice = CreateProjectInvoice(SampleProject, day);
+    ClientDataSet& header = *module.cdsCustInvByProject;
+    ClientDataSet& items = *module.cdsProjectInvItems;
+    header.active() ? header.refresh() : header.open();
+    if (!header.locate(QStringLiteral("INVOICE_ID"), invoice))
+        throw AppError(QStringLiteral("Project invoice %1 is not listed").arg(invoice));
+    items.active() ? items.refresh() : items.open();
+    if (!items.isEmpty()) {
+        items.first();
+        items.edit();
+        F(items, "CUST_LABOR_COST").setAsMoney(labour);
+        items.post();
+        SaveProjectInvoice(header, items);
+    }
+    DeleteProjectInvoice(header, items);
 }
 
 // The day the driver posts on: today, in the book's last fiscal year.
@@ -381,6 +455,15 @@ bool PostingDriver::post(int kind)
         return true;
     case RateUpdate:
         updateRates(m_random, m_day);
+        return true;
+    case OwnersDrawing:
+        drawForOwners(m_day, Money::fromInt(100 + int(m_random.bounded(900))));
+        return true;
+    case ChairsPurchase:
+        buyChairs(goods.isEmpty() ? 1 : anyGood().vendor, Money::fromInt(200 + int(m_random.bounded(800))));
+        return true;
+    case ProjectInvoiceDraft:
+        draftProjectInvoice(m_day, Money::fromInt(100 + int(m_random.bounded(400))));
         return true;
     default:
         return false;

@@ -11,8 +11,10 @@
 // credit), purchases received and invoiced, debit memos, credit notes,
 // customer payments (cash, card), vendor cheques and transfers, stock
 // movements and counts, material drawn for a job, jobs closed with their
-// hours, the pay period's runs and posting, dollars bought from the bank
-// and the day's exchange rates. A kind that finds nothing to work on (no open invoice, no
+// hours, the pay period's runs and posting, dollars bought from the bank,
+// the day's exchange rates, owners' drawings, office chairs bought with
+// their purchase invoice and a draft of the sample project's invoice saved
+// and deleted. A kind that finds nothing to work on (no open invoice, no
 // stock, no day left in the pay period) is passed over.
 class PostingDriver {
 public:

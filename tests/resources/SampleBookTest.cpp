@@ -175,9 +175,11 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
                     book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstVoucher
                                         + QStringLiteral(" AND ITEM_NO = 1"));
                 }).contains(QStringLiteral("The voucher is posted: it can not be changed or deleted")));
-    for (const auto& f : faults)
-        if (f.rule)
+    for (const auto& f : faults) {
+        if (f.rule) {
             EXPECT_FALSE(thrownMessage([&] { book.conn().execute(f.fault); }).isEmpty()) << f.fault.toStdString();
+        }
+    }
 }
 
 // What an accountant finds to try the program's roads on: customer and

@@ -52,8 +52,9 @@ TEST(LostRace, TheEnginesWordsGiveWayToTheClearMessageAndAreLogged)
         EXPECT_EQ(LostRace::holdsEngineWords(text), c.lost);
         EXPECT_EQ(LostRace::shownText(text), c.lost ? clear : text);
         EXPECT_EQ(logged.size(), c.lost ? 1 : 0);
-        if (c.lost)
+        if (c.lost) {
             EXPECT_TRUE(logged.value(0).endsWith(text));
+        }
     }
     LostRace::setLogWriter(nullptr);
     setUiTextTranslator(nullptr);

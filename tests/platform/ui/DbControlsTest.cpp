@@ -875,3 +875,69 @@ TEST(DbControls, ControlsOutliveTheirDataSetAndDataSource)
     EXPECT_EQ(box.listSource(), nullptr);
     EXPECT_EQ(picker.dateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
+
+namespace {
+// Where a label's drawn text begins and ends across its width: the first
+// and last columns holding a pixel of the text's colour.
+std::pair<int, int> inkColumns(QWidget& label)
+{
+    const QImage image = label.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+}
+
+// A form's column of values in either direction: the balance (figures),
+// the name (Latin or Arabic) and the label (both) each start on the
+// window's leading side, whatever the direction of their text, also after
+// the window switches; a side the screen fixed stays.
+TEST(DbControls, DataLabelsStandOnTheWindowsLeadingSide)
+{
+    AccountsFixture f;
+    QWidget window;
+    window.resize(400, 120);
+    auto* layout = new QVBoxLayout(&window);
+    DBText* texts[3];
+    const char* const fields[] = {"BALANCE", "NAME", "Label"};
+    for (int i = 0; i < 3; ++i) {
+        texts[i] = new DBText(&window);
+        layout->addWidget(texts[i]);
+        bind(*texts[i], f.source, fields[i]);
+    }
+    auto* fixedRight = new DBText(&window);
+    fixedRight->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    layout->addWidget(fixedRight);
+    bind(*fixedRight, f.source, "BALANCE");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const bool rightToLeft : {true, false, true}) {
+        switchLayoutDirection(&window, rightToLeft);
+        for (const int row : {1, 3}) {
+            f.accounts.setRecNo(row);
+            for (DBText* text : texts) {
+                SCOPED_TRACE((text->text() + (rightToLeft ? QStringLiteral(" right to left") : QStringLiteral(" left to right")))
+                                 .toStdString());
+                if (text->text().isEmpty())
+                    continue;
+                const auto [first, last] = inkColumns(*text);
+                if (rightToLeft) {
+                    EXPECT_GT(first, text->width() / 2);
+                } else {
+                    EXPECT_LT(last, text->width() / 2);
+                }
+            }
+            EXPECT_GT(inkColumns(*fixedRight).first, fixedRight->width() / 2);
+        }
+    }
+}
