@@ -130,10 +130,18 @@ struct RightsPlan {
     bool grants = false;               // private tables are left out
 };
 
+// A rights statement on the object that failed: the engine's reason goes
+// to the client error log, the user reads which rights were not changed.
+QString rightsFailure(const QString& object, const QString& user, const AppError& error)
+{
+    ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
+    return translated("The rights of %1 on %2 could not be changed").arg(user, object) + QStringLiteral("\r\n");
+}
+
 // Runs the plan on each object in order, all in one transaction (a commit
 // for each of a few hundred statements made the first start of a book wait
-// for many seconds); a failing statement is logged and its message
-// collected, and the object's statements still due are skipped.
+// for many seconds); a failing statement is logged and said, and the
+// object's statements still due are skipped.
 QString runRights(DbConnection& connection, const QStringList& objects, const QString& user, const RightsPlan& plan)
 {
     QString errors;
@@ -145,8 +153,7 @@ QString runRights(DbConnection& connection, const QStringList& objects, const QS
             try {
                 statement(connection, object, user, scope.id());
             } catch (const AppError& error) {
-                ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
-                errors += error.message() + QStringLiteral("\r\n");
+                errors += rightsFailure(object, user, error);
                 break;
             }
         }
@@ -381,19 +388,34 @@ QString TdmMis::ApplyPayReading(const QString& UserId)
     } catch (const AppError& error) {
         ApplicData::LogClientError(QStringLiteral("Pay rights of %1 without the administrator: %2").arg(user, error.message()));
     }
-    DbConnection& connection = admin.isConnected() ? admin : sqlConn;
+    DbConnection& revoking = admin.isConnected() ? admin : sqlConn;
     QString errors;
-    DbTransactionScope scope(connection);
-    for (const QString& table : std::as_const(TblNameList)) {
-        if (!isPayTable(table))
-            continue;
+    QStringList revoked;
+    {
+        DbTransactionScope scope(revoking);
+        for (const QString& table : std::as_const(TblNameList)) {
+            if (!isPayTable(table))
+                continue;
+            try {
+                revokeFromEveryGrantor(revoking, table, user, scope.id());
+                revoked << table;
+            } catch (const AppError& error) {
+                errors += rightsFailure(table, user, error);
+            }
+        }
+        scope.commit();
+    }
+    if (!access)
+        return errors;
+    // The grants are the user's own, as those of every other rights service:
+    // his own revokes take them back when his level changes again (a revoke
+    // takes back the revoking user's grants only).
+    DbTransactionScope scope(sqlConn);
+    for (const QString& table : std::as_const(revoked)) {
         try {
-            revokeFromEveryGrantor(connection, table, user, scope.id());
-            if (access)
-                grantTable(*access)(connection, table, user, scope.id());
+            grantTable(*access)(sqlConn, table, user, scope.id());
         } catch (const AppError& error) {
-            ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(table, user, error.message()));
-            errors += error.message() + QStringLiteral("\r\n");
+            errors += rightsFailure(table, user, error);
         }
     }
     scope.commit();
