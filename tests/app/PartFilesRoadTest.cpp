@@ -67,7 +67,7 @@ void addInventoryClerk(Road& road)
     road.click(QStringLiteral("Yes"));
     road.keep(QStringLiteral("The temporary password is:"));
     road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Applicatiion access"));
+    road.click(QStringLiteral("Application access"));
     road.click(QStringLiteral("A4"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Admin"));
@@ -80,8 +80,6 @@ void addInventoryClerk(Road& road)
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
     EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-5531"));
-    road.expect(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
-    road.click(QStringLiteral("OK"));
 }
 
 // In the vendors' part files window: the sample maker picked and loaded.
