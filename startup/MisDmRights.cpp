@@ -220,6 +220,78 @@ void TdmMis::SetUpRights()
 }
 
 namespace {
+// The catalogue's kinds of object a user is granted rights on.
+enum class ObjectType { Table = 0, Procedure = 5 };
+
+// Revokes every privilege on the object from the user, whoever granted it
+// (only the book's administrator may revoke another's grants), one
+// privilege and grantor at a time: a grantor's revoke names only what he
+// granted.
+void revokeFromEveryGrantor(DbConnection& connection, const QString& object, ObjectType type, const QString& user,
+                            int transaction)
+{
+    // The connected user's own grants are revoked as his (an empty name).
+    DbQuery grants(connection, QStringLiteral("SELECT DISTINCT IIF(RDB$GRANTOR = CURRENT_USER, '', TRIM(RDB$GRANTOR)),"
+                                              " TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
+                                              " WHERE RDB$USER = :USER_NAME AND RDB$RELATION_NAME = :OBJECT_NAME"
+                                              " AND RDB$OBJECT_TYPE = :OBJECT_TYPE AND RDB$USER_TYPE = 8"
+                                              " AND RDB$PRIVILEGE IN ('S', 'I', 'U', 'D', 'R', 'X')"));
+    grants.setTransaction(transaction);
+    grants.setParams({{QStringLiteral("USER_NAME"), user},
+                      {QStringLiteral("OBJECT_NAME"), object},
+                      {QStringLiteral("OBJECT_TYPE"), int(type)}});
+    static const QHash<QString, unsigned> privileges{{QStringLiteral("S"), DbSecurity::Select},
+                                                     {QStringLiteral("I"), DbSecurity::Insert},
+                                                     {QStringLiteral("U"), DbSecurity::Update},
+                                                     {QStringLiteral("D"), DbSecurity::Delete},
+                                                     {QStringLiteral("R"), DbSecurity::References}};
+    QList<std::pair<QString, QString>> found;
+    for (grants.open(); !grants.eof(); grants.next())
+        found.append({grants.value(0).toString(), grants.value(1).toString()});
+    grants.close();
+    for (const auto& [grantor, privilege] : std::as_const(found)) {
+        if (privilege == QLatin1String("X"))
+            DbSecurity::revokeExecute(connection, object, user, transaction, grantor);
+        else
+            DbSecurity::revokeOnTable(connection, privileges.value(privilege), object, user, transaction, grantor);
+    }
+}
+
+// Takes back what others granted the user (the administrator at the
+// book's first start, another manager): a revoke takes back the revoking
+// user's own grants only, so a rights service's revokes would fail on
+// theirs. The administrator's connection revokes them by their grantor;
+// without it they stay, and the revokes that meet them say so.
+void revokeOthersGrants(TdmMis& dm, const QString& user)
+{
+    DbQuery others(dm.sqlConn, QStringLiteral("SELECT DISTINCT TRIM(RDB$RELATION_NAME), RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES"
+                                              " WHERE RDB$USER = :USER_NAME AND RDB$USER_TYPE = 8 AND RDB$GRANTOR <> CURRENT_USER"
+                                              " AND RDB$OBJECT_TYPE IN (0, 5)"));
+    others.setParam(QStringLiteral("USER_NAME"), user);
+    QList<std::pair<QString, ObjectType>> objects;
+    for (others.open(); !others.eof(); others.next())
+        objects.append({others.value(0).toString(), ObjectType(others.value(1).toInt())});
+    others.close();
+    if (objects.isEmpty())
+        return;
+    DbConnection admin;
+    try {
+        dm.ConnectAsAdminToSecondConnection(admin);
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("Others' grants to %1 without the administrator: %2").arg(user, error.message()));
+        return;
+    }
+    DbTransactionScope scope(admin);
+    for (const auto& [object, type] : std::as_const(objects)) {
+        try {
+            revokeFromEveryGrantor(admin, object, type, user, scope.id());
+        } catch (const AppError& error) {
+            ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
+        }
+    }
+    scope.commit();
+}
+
 // EmpId 0: the current row of cdsEmployees; another number is located
 // there first.
 bool locateEmployee(TdmMis& dm, int EmpId)
@@ -235,9 +307,10 @@ QString employeeRights(TdmMis& dm, int EmpId, const QStringList& objects, const 
 {
     if (!locateEmployee(dm, EmpId))
         return {};
-    const QString user = dm.cdsEmployees->isEmpty() ? QString()
-                                                    : dm.cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString();
-    return runRights(dm.sqlConn, objects, GenUtil::upperAsciiLetters(user), plan);
+    const QString user = GenUtil::upperAsciiLetters(
+        dm.cdsEmployees->isEmpty() ? QString() : dm.cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString());
+    revokeOthersGrants(dm, user);
+    return runRights(dm.sqlConn, objects, user, plan);
 }
 }
 
@@ -348,34 +421,6 @@ QString TdmMis::GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QS
     return dbUserRights(sqlConn, UserId, TblName, TblNameList, tablePlan(access));
 }
 
-namespace {
-// Revokes every privilege on the table from the user, whoever granted it
-// (only the book's administrator may revoke another's grants), one
-// privilege and grantor at a time: a grantor's revoke names only what he
-// granted.
-void revokeFromEveryGrantor(DbConnection& connection, const QString& table, const QString& user, int transaction)
-{
-    // The connected user's own grants are revoked as his (an empty name).
-    DbQuery grants(connection, QStringLiteral("SELECT DISTINCT IIF(RDB$GRANTOR = CURRENT_USER, '', TRIM(RDB$GRANTOR)),"
-                                              " TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
-                                              " WHERE RDB$USER = :USER_NAME AND RDB$RELATION_NAME = :TABLE_NAME"
-                                              " AND RDB$USER_TYPE = 8 AND RDB$PRIVILEGE IN ('S', 'I', 'U', 'D', 'R')"));
-    grants.setTransaction(transaction);
-    grants.setParams({{QStringLiteral("USER_NAME"), user}, {QStringLiteral("TABLE_NAME"), table}});
-    static const QHash<QString, unsigned> privileges{{QStringLiteral("S"), DbSecurity::Select},
-                                                     {QStringLiteral("I"), DbSecurity::Insert},
-                                                     {QStringLiteral("U"), DbSecurity::Update},
-                                                     {QStringLiteral("D"), DbSecurity::Delete},
-                                                     {QStringLiteral("R"), DbSecurity::References}};
-    QList<std::pair<QString, unsigned>> found;
-    for (grants.open(); !grants.eof(); grants.next())
-        found.append({grants.value(0).toString(), privileges.value(grants.value(1).toString())});
-    grants.close();
-    for (const auto& [grantor, privilege] : std::as_const(found))
-        DbSecurity::revokeOnTable(connection, privilege, table, user, transaction, grantor);
-}
-}
-
 QString TdmMis::ApplyPayReading(const QString& UserId)
 {
     const QString user = GenUtil::upperAsciiLetters(UserId);
@@ -397,7 +442,7 @@ QString TdmMis::ApplyPayReading(const QString& UserId)
             if (!isPayTable(table))
                 continue;
             try {
-                revokeFromEveryGrantor(revoking, table, user, scope.id());
+                revokeFromEveryGrantor(revoking, table, ObjectType::Table, user, scope.id());
                 revoked << table;
             } catch (const AppError& error) {
                 errors += rightsFailure(table, user, error);

@@ -397,6 +397,31 @@ TEST_P(RightsChangeTest, AnAdministratorsOwnLoginAddsAClerkWithExactlyHisRights)
     }
 }
 
+// Omar's rights were given by the administrator; Sara lowers him to level
+// 1 on her own login: the administrator's grants go too, and he keeps
+// exactly the view rights and the procedures. (Her revokes could not take
+// back the administrator's grants: every table failed.)
+TEST_P(RightsChangeTest, AnAdministratorsOwnLoginChangesRightsAnotherGranted)
+{
+    logInAs(1, sara);
+    ClientDataSet& employees = *dm().cdsEmployees;
+    ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    employees.edit();
+    employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(1);
+    employees.post();
+    {
+        ScopedDialogScript none;
+        EXPECT_EQ(employees.applyUpdates(0), 0);
+        EXPECT_EQ(dm().ApplyEmpSecurityLevel(2), QString());
+        none->verifyFinished();
+    }
+    const QSet<QString> rights = RightsOf(*book->fixture.db().connect(), omar);
+    EXPECT_TRUE(rights.contains(QStringLiteral("BRANCHES:S")));
+    EXPECT_TRUE(rights.contains(QStringLiteral("MAIL_SENDER_PASSWORD:X")));
+    for (const QString& right : rights)
+        EXPECT_TRUE(right.endsWith(QLatin1String(":S")) || right.endsWith(QLatin1String(":X"))) << right.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, RightsChangeTest,
                          ::testing::Values(TestDatabase::Where::Embedded, TestDatabase::Where::Server),
                          TestDatabase::paramName);
