@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/core/ProcessMemory.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/HiddenWindowPixels.h"
 #include "platform/ui/QtDialogs.h"
 #include "startup/ui/ReconcileErrorForm.h"
 #include "startup/ui/RecordScreensUi.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("orblek"));
     QApplication::setWindowIcon(ProgramIcon());
     KeepWindowsOnScreen(app);
+    GiveBackHiddenWindowPixels();
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     RecordScreens::install(std::make_unique<RecordScreensUi>());

@@ -140,7 +140,7 @@ void post(const TCheck& check, int transaction)
     header.LedgerId = 2;
     header.SubLedger = 206;
     header.ClassId = RecordKind::VendorCheck;
-    header.Description = tr("AP CHECK (") + QString::number(check.Id) + tr(") for ") + check.VendorName + tr("Vendor(")
+    header.Description = tr("AP CHECK (") + QString::number(check.Id) + tr(") for ") + check.VendorName + u' ' + tr("Vendor(")
                          + QString::number(check.Payment.Vendor) + u')';
     header.Period = check.Period;
     header.FiscalYear = check.FiscalYear;

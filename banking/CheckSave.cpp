@@ -5,6 +5,7 @@
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
@@ -94,31 +95,47 @@ QVariant firstBankOf(int currency)
     throw AppError(tr(message) + statement + u')');
 }
 
-// The bank's numbering as read in the save's transaction.
+// The bank's numbering as the book holds it: read in the save's
+// transaction during a save, else on its own.
 struct Numbering {
+    bool found = false;
     QString prefix;
     QString postfix;
     QVariant last;
     qint64 next() const { return last.toLongLong() + 1; }
-    QString number(qint64 n) const { return prefix + QString::number(n) + postfix; }
+    QString number(qint64 n, bool bare) const
+    {
+        return bare ? QString::number(n) : prefix + QString::number(n) + postfix;
+    }
 };
 
 Numbering readNumbering(const QVariant& bank)
 {
+    if (bank.isNull())
+        return {};
     DbQuery read(dmMis->sqlConn,
                  QStringLiteral("SELECT CHECK_NMBR_PREFIX, LAST_CHECK_DIGIT, CHECK_NMBR_POSTFIX FROM BANKS WHERE BANK_ID = :ID"));
     read.setTransaction(dmMain->CallerTransaction());
     read.setParam(QStringLiteral("ID"), bank);
     read.open();
     if (read.eof())
+        return {};
+    return {true, read.value(0).toString().trimmed(), read.value(2).toString(), read.value(1)};
+}
+
+Numbering existingNumbering(const QVariant& bank)
+{
+    Numbering numbering = readNumbering(bank);
+    if (!numbering.found)
         fail("Bank record was not found");
-    return {read.value(0).toString().trimmed(), read.value(2).toString(), read.value(1)};
+    return numbering;
 }
 
 // Whether a number is the bank's proposal: empty, prefix + k + postfix or
-// k alone, for a k not above the number about to be given.
-bool isProposal(const QString& number, const Numbering& numbering, qint64 next)
+// k alone (bare), for a k not above the number about to be given.
+bool isProposal(const QString& number, const Numbering& numbering, qint64 next, bool& bare)
 {
+    bare = false;
     if (number.trimmed().isEmpty())
         return true;
     const auto counted = [next](const QString& digits) {
@@ -126,8 +143,10 @@ bool isProposal(const QString& number, const Numbering& numbering, qint64 next)
         const qint64 k = digits.toLongLong(&ok);
         return ok && !digits.isEmpty() && digits.front().isDigit() && k > 0 && k <= next;
     };
-    if (counted(number))
+    if (counted(number)) {
+        bare = true;
         return true;
+    }
     if (!number.startsWith(numbering.prefix) || !number.endsWith(numbering.postfix)
         || number.size() <= numbering.prefix.size() + numbering.postfix.size())
         return false;
@@ -136,14 +155,14 @@ bool isProposal(const QString& number, const Numbering& numbering, qint64 next)
 
 // The bank's counter moved from the value read to n, guarded by that
 // value; three tries, each reading again.
-Numbering takeNextNumber(const QVariant& bank, const QString& number, bool& taken)
+Numbering takeNextNumber(const QVariant& bank, const QString& number, bool& taken, bool& bare)
 {
     DbQuery update(dmMis->sqlConn, QStringLiteral("UPDATE BANKS SET LAST_CHECK_DIGIT = :N WHERE BANK_ID = :ID"
                                                   " AND LAST_CHECK_DIGIT IS NOT DISTINCT FROM :OLD"));
     constexpr int Tries = 3;
     for (int tries = 0; tries < Tries; ++tries) {
-        const Numbering numbering = readNumbering(bank);
-        taken = isProposal(number, numbering, numbering.next());
+        const Numbering numbering = existingNumbering(bank);
+        taken = isProposal(number, numbering, numbering.next(), bare);
         if (!taken)
             return numbering;
         update.setTransaction(dmMain->CallerTransaction());
@@ -162,16 +181,34 @@ void allocateNumber(const ClientDataSet& delta)
 {
     const QVariant bank = F(delta, "BANK_ID").value();
     bool taken = false;
-    const Numbering numbering = takeNextNumber(bank, F(delta, "CHECK_NO").asString(), taken);
+    bool bare = false;
+    const Numbering numbering = takeNextNumber(bank, F(delta, "CHECK_NO").asString(), taken, bare);
     if (!taken)
+        return;
+    const QString number = numbering.number(numbering.next(), bare);
+    if (number == F(delta, "CHECK_NO").asString())
         return;
     ClientDataSet& c = check();
     if (F(c, "CHECK_ID").asLargeInt() != F(delta, "CHECK_ID").asLargeInt()
         && !c.locate(QStringLiteral("CHECK_ID"), F(delta, "CHECK_ID").value()))
         fail("Bank record was not found");
     editRow(c);
-    F(c, "CHECK_NO").setAsString(numbering.number(numbering.next()));
+    F(c, "CHECK_NO").setAsString(number);
     c.post();
+}
+
+// The bank's row of dmMain->cdsBanks read again once a save moved its
+// counter, so that its screens show the number last used.
+void rereadBank(const QVariant& bank)
+{
+    if (!bank.isNull() && dmMain->cdsBanks->active())
+        refreshRecordOf(*dmMain->cdsBanks, QStringLiteral("BANK_ID"), bank.toLongLong());
+}
+
+// A check not saved yet: its number is still a proposal.
+bool isNewCheck(const ClientDataSet& c)
+{
+    return c.state() == DataSetState::Insert || (c.hasRows() && c.updateStatus() == UpdateStatus::Inserted);
 }
 }
 
@@ -179,11 +216,18 @@ using namespace CheckSaveRules;
 
 QString CheckNumberProposal(int BankId)
 {
-    if (!bankExists(BankId))
-        return {};
-    return bankValue(BankId, "CHECK_NMBR_PREFIX").toString().trimmed()
-           + QString::number(bankValue(BankId, "LAST_CHECK_DIGIT").toLongLong() + 1)
-           + bankValue(BankId, "CHECK_NMBR_POSTFIX").toString();
+    const Numbering numbering = readNumbering(BankId);
+    return numbering.found ? numbering.number(numbering.next(), false) : QString();
+}
+
+void CheckBankLeft()
+{
+    ClientDataSet& c = check();
+    if (!c.active() || !isNewCheck(c) || F(c, "BANK_ID").isNull())
+        return;
+    const Numbering numbering = existingNumbering(F(c, "BANK_ID").value());
+    editRow(c);
+    F(c, "CHECK_NO").setAsString(numbering.number(numbering.next(), true));
 }
 
 bool CheckVendorChosen()
@@ -373,7 +417,9 @@ void SaveCheck()
         fail("Already posted");
     lines().checkBrowseMode();
     CalcCheckTotals();
+    const QVariant bank = F(c, "BANK_ID").value();
     SaveMasterDetailOrRaise(c, lines(), CheckHeaderCallback, CheckItemsCallback);
+    rereadBank(bank);
 }
 
 void DeleteCheck()

@@ -32,9 +32,15 @@ bool CheckVendorChosen();
 // proposal (CheckNumberProposal).
 void CheckBankChosen();
 // The bank's next cheque number as the bank numbers them: the prefix with
-// blanks trimmed, LAST_CHECK_DIGIT + 1 and the postfix; empty for a bank
-// that is missing.
+// blanks trimmed, LAST_CHECK_DIGIT + 1 and the postfix, read from the book
+// (another check saved meanwhile, here or on another workstation, counts);
+// empty for a bank that is missing.
 QString CheckNumberProposal(int BankId);
+// Leaving the bank box of a check not saved yet: CHECK_NO is the bank's
+// next number alone, LAST_CHECK_DIGIT + 1 without prefix or postfix ("Bank
+// record was not found" for a bank the book does not hold). A saved check
+// keeps its number.
+void CheckBankLeft();
 // Whether the logged-in employee may change the current check: never a
 // posted one; an unposted one unless it belongs to another department he
 // may not change (OutsideOwnDepartment) and his level is at most 1.
@@ -77,7 +83,9 @@ void CalcCheckTotals();
 // bank's counter in the save transaction, by a guarded update of
 // BANKS.LAST_CHECK_DIGIT to n = the value read + 1 (three tries), when its
 // number is empty or the bank's proposal form (prefix + k + postfix, or k
-// alone, k at most n): it then holds the prefix + n + postfix. A number
+// alone, k at most n): it then holds n in the form shown (n alone for k
+// alone, else prefix + n + postfix), so that the number proposed is the
+// number stored unless another check took it meanwhile. A number
 // typed otherwise is kept and the counter left alone; a number the bank
 // has used is refused by the database. Later saves never move the
 // counter. A changed check that is posted meanwhile is refused ("Already
@@ -98,7 +106,8 @@ void CheckItemsCallback();
 // invoices and the bank's counter as before) and raises with the reason
 // (the changes stay pending). A save that lost the bank's counter or an
 // invoice to another workstation's is made again (RunRetryingUpdateConflicts).
-// A posted check is refused ("Already posted").
+// A posted check is refused ("Already posted"). Once saved, the bank's row
+// of dmMain->cdsBanks is read again (its last number used).
 void SaveCheck();
 // The whole unposted check deleted, its lines taken back from their
 // invoices, in one transaction ("Already posted" for a posted one).

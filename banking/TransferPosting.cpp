@@ -198,7 +198,7 @@ void post(TTransfer& t, int transaction)
         header.LedgerId = 2;
         header.SubLedger = t.CardPaid ? 208 : 207;
         header.ClassId = RecordKind::BankTransfer;
-        header.Description = tr("AP Electronic transfer (") + QString::number(t.Id) + tr(") for ") + part.Name + tr("Vendor(")
+        header.Description = tr("AP Electronic transfer (") + QString::number(t.Id) + tr(") for ") + part.Name + u' ' + tr("Vendor(")
                              + QString::number(part.Payment.Vendor) + u')';
         header.Period = t.Period;
         header.FiscalYear = t.FiscalYear;

@@ -196,6 +196,15 @@ bool Pending(const ClientDataSet& company, const ClientDataSet& branches)
     return editing(company) || company.changeCount() > 0 || editing(branches) || branches.changeCount() > 0;
 }
 
+bool Changed(const ClientDataSet& company, const ClientDataSet& branches)
+{
+    const auto changed = [](const ClientDataSet& rows) {
+        return rows.state() == DataSetState::Insert || (rows.state() == DataSetState::Edit && rows.modified())
+               || rows.changeCount() > 0;
+    };
+    return changed(company) || changed(branches);
+}
+
 bool SaveCompanyAndBranch(DbConnection& connection, ClientDataSet& company, ClientDataSet& branches)
 {
     checkEditRight();

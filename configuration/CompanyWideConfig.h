@@ -57,6 +57,10 @@ bool CheckIncomeTaxAccounts(DbConnection& connection, ClientDataSet& company);
 
 // Whether the company row or the branch row has a change not yet saved.
 bool Pending(const ClientDataSet& company, const ClientDataSet& branches);
+// Whether the user changed something not saved yet: a row being inserted,
+// a value changed in a row being edited, or changes in a log. A row that
+// was only put into edit (as the main window opens the page) is unchanged.
+bool Changed(const ClientDataSet& company, const ClientDataSet& branches);
 // Saves the company row and the branch row in one transaction: both or
 // neither (a refused row rolls both back and keeps both change logs).
 // Returns whether they were saved.

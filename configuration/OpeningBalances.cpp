@@ -97,18 +97,20 @@ struct TOpeningBalances::Saved {
     QList<bool> readOnly;
 };
 
-bool TOpeningBalances::MayEnter(int SecurityLevel, bool IsDbAdmin, int EmployeeBranch, bool DepartmentHead,
-                                bool BranchManager)
+bool TOpeningBalances::MayEnter(int SecurityLevel, bool IsDbAdmin)
 {
-    if (IsDbAdmin || SecurityLevel > 1)
-        return true;
-    return EmployeeBranch == 0 && (DepartmentHead || BranchManager);
+    return IsDbAdmin || SecurityLevel == 4;
 }
 
 bool TOpeningBalances::CurrentUserMayEnter()
 {
-    return MayEnter(employeeValue("SECURITY_LEVEL"), CurUserIsDbAdmin, employeeValue("BRANCH_ID"), CurUserIsDepHead,
-                    CurUserIsBranchManager);
+    return MayEnter(employeeValue("SECURITY_LEVEL"), CurUserIsDbAdmin);
+}
+
+QString TOpeningBalances::RefusalText()
+{
+    return message("Only a manager (security level 4) or the database administrator can enter opening balances; the book "
+                   "refuses anyone else's save. The entries are shown read-only.");
 }
 
 TOpeningBalances::TOpeningBalances() : m_saved(std::make_unique<Saved>())
@@ -296,7 +298,7 @@ void TOpeningBalances::RecordChanged()
 void TOpeningBalances::checkMayEdit() const
 {
     if (!m_editingIsAllowed)
-        throw AppError(message("You are not allowed"));
+        throw AppError(RefusalText());
 }
 
 void TOpeningBalances::applySubPage(int sub)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -14,7 +15,9 @@ class ClientDataSet;
 // data sets of the sales and ledger modules and forwards its buttons here.
 //
 // Without the editing right every data set is read-only while the entry is
-// open, and New and Update are refused.
+// open, and New and Update are refused: the book keeps the parties' opening
+// balances and history lines and the banks' opening lines for its managers,
+// and refuses anyone else's save.
 class TOpeningBalances {
 public:
     enum class Page { Vendors, Customers, Bank };
@@ -22,10 +25,14 @@ public:
     // the party pages, "Bank book" / "Bank reconcile" on the Bank page.
     enum SubPage { First = 0, Second = 1 };
 
-    // Who may enter: security level above 1, the database administrator, or
-    // a head-office employee who heads his department or manages the branch.
-    static bool MayEnter(int SecurityLevel, bool IsDbAdmin, int EmployeeBranch, bool DepartmentHead, bool BranchManager);
+    // Who may enter: exactly those whose save the book accepts, the
+    // database administrator and the managers (security level 4).
+    static bool MayEnter(int SecurityLevel, bool IsDbAdmin);
     static bool CurrentUserMayEnter();
+    // Why the others only read: "Only a manager (security level 4) or the
+    // database administrator can enter opening balances; the book refuses
+    // anyone else's save. The entries are shown read-only."
+    static QString RefusalText();
 
     // Hooks the record change to the scrolls of the vendor, customer and
     // bank lists, refreshes the totals, the bank book and the

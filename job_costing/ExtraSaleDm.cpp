@@ -153,13 +153,13 @@ TdmExtraSale::TdmExtraSale(QObject* parent) : DataModule(QStringLiteral("dmExtra
                                    {"rdcTellerShifts", nullptr, false},
                                    {"rdcTellerShiftBy", nullptr, false}},
                                   this);
-    AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect, cdsJobsByProject);
+    AccountChart::RegisterJobCostingSelections(cdsJobSelect, cdsCostSelect);
 }
 
 TdmExtraSale::~TdmExtraSale()
 {
     RegisterJobCostingDataSets(nullptr, nullptr, nullptr);
-    AccountChart::RegisterJobCostingSelections(nullptr, nullptr, nullptr);
+    AccountChart::RegisterJobCostingSelections(nullptr, nullptr);
 }
 
 void TdmExtraSale::makeJobCosting()

@@ -493,14 +493,12 @@ void ShowCategoryOfNewAccount(ClientDataSet& accounts)
 namespace {
 QPointer<ClientDataSet> jobSelectList;
 QPointer<ClientDataSet> costSelectList;
-QPointer<ClientDataSet> jobsByProjectSource;
 }
 
-void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect, ClientDataSet* JobsByProject)
+void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect)
 {
     jobSelectList = JobSelect;
     costSelectList = CostSelect;
-    jobsByProjectSource = JobsByProject;
 }
 
 ClientDataSet* JobCostingJobSelect()
@@ -511,11 +509,6 @@ ClientDataSet* JobCostingJobSelect()
 ClientDataSet* JobCostingCostSelect()
 {
     return costSelectList;
-}
-
-ClientDataSet* JobCostingJobsByProject()
-{
-    return jobsByProjectSource;
 }
 
 // ---- Account list filter ----

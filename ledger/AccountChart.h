@@ -111,13 +111,13 @@ void ShowCategoryOfNewAccount(ClientDataSet& accounts);
 // ---- Job-costing selections ----
 
 // The job-costing module's selection lists of jobs and cost centres
-// (JobId / CostId), which the generation reads, and the jobs of the current
-// project from which the job list is filled; registered by that module
-// when it is made (it is built on the ledger), null until then.
-void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect, ClientDataSet* JobsByProject);
+// (JobId / CostId), which the generation reads; registered by that module
+// when it is made (it is built on the ledger), null until then. The lists
+// are filled from its jobs and cost centres (JobCostingJobs,
+// JobCostingCosts).
+void RegisterJobCostingSelections(ClientDataSet* JobSelect, ClientDataSet* CostSelect);
 ClientDataSet* JobCostingJobSelect();
 ClientDataSet* JobCostingCostSelect();
-ClientDataSet* JobCostingJobsByProject();
 
 // ---- The design window's list filters ----
 

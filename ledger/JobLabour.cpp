@@ -11,7 +11,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
-#include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
@@ -352,9 +351,8 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
             throw;
         } catch (const AppError& error) {
             emptyStaging();
+            // The caller shows it, once.
             LastErrorText = error.message();
-            if (!inCallers)
-                Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
             throw;
         }
     }

@@ -55,8 +55,8 @@ qint64 CreateJobLabourJournalVouchers(const QString& description, qint64 job, qi
 // LABOR_COST of the job's cost centre and to WIP_AMOUNT of the worker's
 // salary summary of the pay period; HOURS_ESTIMATE is left as planned. A
 // second run finds nothing left to cost. A failing job is rolled back whole,
-// shown, kept in LastErrorText and raised; jobs before it stay posted. One
-// job costed inside a transaction of the caller's (the job closing) is
-// written in that transaction and its failure raised to the caller
-// unshown, who rolls back.
+// kept in LastErrorText and raised unshown, for the caller to show; jobs
+// before it stay posted. One job costed inside a transaction of the
+// caller's (the job closing) is written in that transaction, whose caller
+// rolls back on its failure.
 void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod);

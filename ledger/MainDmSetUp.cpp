@@ -12,8 +12,9 @@
 #include "startup/ReportDm.h"
 
 namespace {
-// The vouchers of the voucher list read at a time (a packet) as it scrolls.
-constexpr int JournalListPacket = 100;
+// The rows of a long list (vouchers, parts) read at a time (a packet) as
+// it scrolls.
+constexpr int ListPacket = 100;
 
 struct MemoryField {
     const char* name;
@@ -135,7 +136,7 @@ void TdmMain::SetUpGeneralLedger()
     // A branch's list runs to hundreds of thousands of vouchers: read a few
     // screens at a time as the list scrolls (an order, a filter or a search
     // over the list reads the rest first).
-    cdsJournals->setPacketRecords(JournalListPacket);
+    cdsJournals->setPacketRecords(ListPacket);
     addField(cdsJournals, "Balance", FieldType::Money, FieldKind::Calculated);
     addField(cdsJournals, "Credit", FieldType::Money, FieldKind::Calculated);
     addField(cdsJournals, "Year", FieldType::Integer, FieldKind::Calculated);
@@ -279,6 +280,10 @@ void TdmMain::SetUpCurrencyAndBanks()
 void TdmMain::SetUpInventory()
 {
     cdsInvParts = makeTable(QStringLiteral("InvParts"), QStringLiteral("SELECT * FROM PARTS ORDER BY PART_ID"));
+    // The part list runs to hundreds of thousands of parts: read as it
+    // scrolls (a search, an order, a filter, a look-up of a part reads the
+    // rest first).
+    cdsInvParts->setPacketRecords(ListPacket);
     cdsP = makeTable(QStringLiteral("P"), QStringLiteral("SELECT * FROM PARTS"));
     cdsPhotos = makeTable(QStringLiteral("Photos"), QStringLiteral("SELECT * FROM PART_PHOTOS WHERE PART_ID = :PART_ID"));
     paramsFrom(cdsPhotos, cdsInvParts, this);

@@ -19,7 +19,11 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QHash>
+#include <QPair>
+#include <QScopeGuard>
 #include <functional>
+#include <vector>
 
 namespace {
 AppError refusal(const char* message)
@@ -106,9 +110,11 @@ Money hourlyRate()
 }
 
 // A refused row fails the save with message; a new row whose key another
-// workstation stored meanwhile (two clerks adding one employee's day or
-// its items at the same time) fails it as the race it lost.
-void applyOrFail(ClientDataSet& rows, const char* message)
+// workstation stored meanwhile (two clerks adding one employee's day at the
+// same time) fails it as the race it lost. New hour items are numbered in
+// the save's transaction (NumberNewItems): one that still meets a number
+// taken is a race another workstation's save in progress won, run again.
+void applyOrFail(ClientDataSet& rows, const char* message, bool runAgainOnDuplicate = false)
 {
     rows.checkBrowseMode();
     bool duplicate = false;
@@ -120,9 +126,25 @@ void applyOrFail(ClientDataSet& rows, const char* message)
         else if (other)
             other(dataSet, error, kind, action);
     });
-    if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0)
+    if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0) {
+        if (duplicate && runAgainOnDuplicate)
+            throw DbError(LostRace::userText(), DbError::Kind::LockConflict);
         throw duplicate ? AppError(LostRace::userText()) : refusal(message);
+    }
 }
+
+// The highest item number of the employee's day in the book, as the
+// transaction sees it.
+int highestStoredItem(int employeeId, int day, int transaction)
+{
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(MAX(ITEM_NO), 0) FROM PA_WORKED_DAY_HOURS"
+                                                 " WHERE EMPLOYEE_ID = :EMPLOYEE AND WORKED_DATE = :DAY"));
+    query.setTransaction(transaction);
+    query.setParams({{QStringLiteral("EMPLOYEE"), employeeId}, {QStringLiteral("DAY"), day}});
+    query.open();
+    return query.value(0).toInt();
+}
+
 }
 
 namespace EmpJobHours {
@@ -295,11 +317,60 @@ void Update()
         items().checkBrowseMode();
     if (!Changed())
         return;
-    RunInRetriedTransaction(dmMis->sqlConn, [](int) {
+    StoreDaysAndItems();
+}
+
+void StoreDaysAndItems()
+{
+    RunInRetriedTransaction(dmMis->sqlConn, [](int transaction) {
         applyOrFail(days(), "Error saving employee time sheet");
-        if (items().active())
-            applyOrFail(items(), "Error saving employee time hour details");
+        if (items().active()) {
+            NumberNewItems(items(), transaction);
+            applyOrFail(items(), "Error saving employee time hour details", true);
+        }
     });
+}
+
+void NumberNewItems(ClientDataSet& list, int transaction)
+{
+    list.checkBrowseMode();
+    if (list.changeCount() == 0)
+        return;
+    // Walked whole and quietly: no handler of a screen runs for the numbers.
+    const bool filtered = list.filtered();
+    const Bookmark at = list.bookmark();
+    list.disableControls();
+    ScopedHandler quietBefore(list.beforePost, ClientDataSet::Notify());
+    ScopedHandler quietAfter(list.afterPost, ClientDataSet::Notify());
+    ScopedHandler quietLeaving(list.beforeScroll, ClientDataSet::Notify());
+    ScopedHandler quietScroll(list.afterScroll, ClientDataSet::Notify());
+    const auto restore = qScopeGuard([&] {
+        list.setFiltered(filtered);
+        if (list.bookmarkValid(at))
+            list.gotoBookmark(at);
+        list.enableControls();
+    });
+    list.setFiltered(false);
+    // The new items in their order, and the highest number each day keeps
+    // in memory.
+    std::vector<Bookmark> added;
+    QHash<QPair<int, int>, int> next;
+    for (list.first(); !list.eof(); list.next()) {
+        const QPair<int, int> day(F(list, "EMPLOYEE_ID").asInteger(), F(list, "WORKED_DATE").asInteger());
+        if (list.updateStatus() == UpdateStatus::Inserted)
+            added.push_back(list.bookmark());
+        else
+            next[day] = std::max(next.value(day), F(list, "ITEM_NO").asInteger() + 1);
+    }
+    for (const Bookmark& item : added) {
+        list.gotoBookmark(item);
+        const QPair<int, int> day(F(list, "EMPLOYEE_ID").asInteger(), F(list, "WORKED_DATE").asInteger());
+        int& number = next[day];
+        number = std::max(number, highestStoredItem(day.first, day.second, transaction) + 1);
+        list.edit();
+        F(list, "ITEM_NO").setAsInteger(number++);
+        list.post();
+    }
 }
 
 void SaveDays()

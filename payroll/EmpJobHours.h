@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class ClientDataSet;
+
 // The recording of an employee's hours on the jobs of his projects, day by
 // day within a pay period: his days are rows of dmExtra->cdsTimeSheetsByPeriod
 // (filtered to him), the hour items of the current day rows of
@@ -72,6 +74,14 @@ bool Changed();
 // "Error saving employee time hour details"). Without EditingAllowed:
 // "This order can not be modified", and the changes are dropped.
 void Update();
+// Update's writing without its refusal: the pending days and items in one
+// transaction, new items numbered in it (NumberNewItems).
+void StoreDaysAndItems();
+// The new hour items waiting in `list` numbered after the highest number
+// their employee's day holds in the book, as `transaction` sees it, and in
+// memory: items another workstation stored meanwhile keep theirs, and both
+// saves land. Every save of items runs it in its transaction first.
+void NumberNewItems(ClientDataSet& list, int transaction);
 // Drops pending day and item changes.
 void Cancel();
 // Stores the pending days alone (the day panel's "Save"), with Update's

@@ -474,6 +474,28 @@ void SetRowDayType(TimeGridRow& row, const QString& letter)
     });
 }
 
+int SetRowFromMatrix(TimeGridRow& row, const TimeSheetMatrix& matrix)
+{
+    int changed = 0;
+    const int days = std::min(int(row.Days.size()), matrix.days());
+    for (int column = 0; column < days; ++column) {
+        TimeGridDay& day = row.Days[size_t(column)];
+        if (day.ReadOnly || !matrix.columnChanged(column))
+            continue;
+        const int first = DayTypeCode(day.First).value_or(0);
+        const std::optional<TimeSheetMatrix::DayPair> pair = matrix.dayPair(column, first);
+        if (!pair)
+            continue;
+        day.First = DayTypeLetter(pair->period1Type);
+        day.Second = DayTypeLetter(pair->period2Type);
+        day.Hours = Money::fromDouble(pair->totalHours);
+        ++changed;
+    }
+    if (changed > 0)
+        row.Changed = true;
+    return changed;
+}
+
 void SetRowHours(TimeGridRow& row, Money hours)
 {
     time_grid_rules::changeOpenDays(row, [&](TimeGridDay& day) { day.Hours = hours; });

@@ -11,6 +11,7 @@
 
 class ClientDataSet;
 class DbConnection;
+class TimeSheetMatrix;
 
 // The all-employee time grid of a pay period without a window: one row per
 // employee, two one-letter day types a day, loaded from PA_TIME_SHEETS with
@@ -112,6 +113,14 @@ void SetRowDaysCode(TimeGridRow& row, int code, Money dailyHours);
 // Every day that may change becomes "-" / "-" and the row's employee is
 // set to long unpaid leave (STATUS 4) by the save.
 void SetRowExtraVacation(TimeGridRow& row, Money dailyHours);
+
+// The month matrix of the row's employee (TfmTimeSheetInput: its columns
+// are the period's days from the first) written into his days: each day
+// whose column the user changed, and that may change, takes the day types
+// and the hours the column stands for (TimeSheetMatrix::dayPair; a rest
+// day that is worked stays one); the other days keep theirs. The number of
+// days changed; the row is Changed when there is any.
+int SetRowFromMatrix(TimeGridRow& row, const TimeSheetMatrix& matrix);
 
 // Asked when a day's hours have to be entered by hand: true (Yes) saves it
 // without them; anything else abandons the whole save.

@@ -15,6 +15,12 @@ namespace {
 constexpr int RegularTime = 1;
 constexpr int UnpaidLeave = 4;
 constexpr int Absence = 5;
+
+// On duty, extra hours and double time: hours worked besides the day.
+bool isWorkedKind(int type)
+{
+    return type == 2 || type == 8 || type == 9;
+}
 }
 
 QString TimeSheetEditRefusal(PayPeriodState state, bool userAllowed)
@@ -90,20 +96,67 @@ void TimeSheetMatrix::layDay(int column, int period1Type, int period2Type, doubl
         return;
     for (std::size_t row = 1; row < m_hours.size(); ++row)
         m_hours[row][column] = 0.0;
+    double& regular = m_hours[0][column];
     if (period1Type == RegularTime && period2Type == RegularTime) {
-        m_hours[0][column] = totalHours;
+        regular = totalHours;
         return;
     }
+    const bool halfPresent = period1Type == RegularTime || period2Type == RegularTime;
     const int other = period2Type != RegularTime ? period2Type : period1Type;
-    const bool halfRegular = period1Type == RegularTime || period2Type == RegularTime;
     const int row = rowOf(other);
-    if (row < 0) {
-        m_hours[0][column] = halfRegular ? totalHours : 0.0;
+    if (isWorkedKind(other)) {
+        regular = halfPresent ? m_dailyHours : 0.0;
+        if (row > 0)
+            m_hours[row][column] = totalHours;
         return;
     }
-    const double hours = halfRegular ? totalHours : m_dailyHours;
-    m_hours[row][column] = hours;
-    m_hours[0][column] = std::max(0.0, m_dailyHours - hours);
+    if (row > 0 && halfPresent) {
+        regular = std::max(0.0, std::min(totalHours, m_dailyHours));
+        m_hours[row][column] = m_dailyHours - regular;
+        return;
+    }
+    if (row > 0 && period1Type == period2Type) {
+        regular = 0.0;
+        m_hours[row][column] = m_dailyHours;
+        return;
+    }
+    regular = halfPresent ? totalHours : 0.0;
+}
+
+void TimeSheetMatrix::keepAsLaid()
+{
+    m_laid = m_hours;
+}
+
+bool TimeSheetMatrix::columnChanged(int column) const
+{
+    if (m_laid.empty())
+        return true;
+    for (std::size_t row = 0; row < m_hours.size(); ++row)
+        if (m_hours[row][column] != m_laid[row][column])
+            return true;
+    return false;
+}
+
+std::optional<TimeSheetMatrix::DayPair> TimeSheetMatrix::dayPair(int column, int restType) const
+{
+    if (column < 0 || column >= m_days)
+        return std::nullopt;
+    const double regular = m_hours[0][column];
+    for (std::size_t row = 1; row < m_hours.size(); ++row) {
+        const double hours = m_hours[row][column];
+        if (hours <= 0.0)
+            continue;
+        const int type = m_types[row];
+        if (isWorkedKind(type))
+            return DayPair{restType == 3 || restType == 10 ? restType : RegularTime, type, hours};
+        if (hours >= m_dailyHours)
+            return DayPair{type, type, type == UnpaidLeave || type == Absence ? 0.0 : m_dailyHours};
+        return DayPair{RegularTime, type, m_dailyHours - hours};
+    }
+    if (regular > 0.0)
+        return DayPair{RegularTime, RegularTime, regular};
+    return std::nullopt;
 }
 
 void TimeSheetMatrix::layMonthDay(int column, int period1Type, int period2Type, double totalHours)

@@ -3,6 +3,7 @@
 #include "payroll/PayPeriods.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class ClientDataSet;
@@ -39,11 +40,34 @@ class TimeSheetMatrix {
 public:
     TimeSheetMatrix(double dailyHours, std::vector<int> types, int days);
 
-    // A stored day laid over the matrix: its hours in the row of its
-    // non-regular half's type (half regular: TOTAL_HOURS; both halves of
-    // that type: the whole day) and the rest as regular time; a day of a
-    // type without a row (weekend, holiday) keeps no regular hours.
+    // A stored day laid over the matrix, its hours read as the period's day
+    // counts read them. Half present: on duty, extra hours and double time
+    // keep the daily hours regular and put TOTAL_HOURS in their row; a
+    // leave, sickness or absence keeps TOTAL_HOURS (the hours present)
+    // regular and puts the rest of the daily hours in its row. Both halves
+    // of one type: the daily hours in its row. A rest day (weekend,
+    // holiday) keeps no regular hours; worked (on duty, extra hours or
+    // double time), TOTAL_HOURS in that row. A type without a row keeps
+    // TOTAL_HOURS regular when half present, else nothing.
     void layDay(int column, int period1Type, int period2Type, double totalHours);
+    // The matrix as laid, for columnChanged.
+    void keepAsLaid();
+    // Whether a cell of the column changed since keepAsLaid (every column
+    // without it).
+    bool columnChanged(int column) const;
+    // The day types and TOTAL_HOURS a column stands for, read back as
+    // layDay lays them: hours of on duty, extra hours or double time make
+    // a present day (a rest day, restType 3 or 10, stays one) with those
+    // hours; hours of a leave, sickness or absence make a present day of
+    // that kind with the daily hours less them present, the whole day of
+    // that kind when they fill it; regular hours alone a present day of
+    // them. A column without any hours stands for nothing: none.
+    struct DayPair {
+        int period1Type = 0;
+        int period2Type = 0;
+        double totalHours = 0;
+    };
+    std::optional<DayPair> dayPair(int column, int restType) const;
     // A stored day as the month hours by day type lay it; only a first half
     // of present (1) or weekend (3) counts. A second half of present,
     // weekend or sickness puts the day's hours in regular time and clears
@@ -68,4 +92,5 @@ private:
     std::vector<int> m_types;
     int m_days;
     std::vector<std::vector<double>> m_hours;
+    std::vector<std::vector<double>> m_laid;
 };

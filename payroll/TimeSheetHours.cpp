@@ -1,7 +1,10 @@
 #include "payroll/TimeSheetHours.h"
 
 #include "foundation/Translate.h"
+#include "job_costing/ExtraSaleDm.h"
 #include "job_costing/ProjectRules.h"
+#include "payroll/EmpJobHours.h"
+#include "payroll/PayPeriods.h"
 #include "platform/core/DayNumber.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -41,6 +44,22 @@ QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last)
     return last.addDays(1);
 }
 
+QString TimeEntryPeriodNotice(int EmployeeId, qint64 PeriodId)
+{
+    const PayPeriodRecord period = ReadPayPeriod(dmMis->sqlConn, PeriodId);
+    if (period.State < PayPeriodState::Posted) {
+        DbQuery days(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = :EMPLOYEE"
+                                                    " AND WORKED_DATE BETWEEN :FIRST AND :LAST"));
+        days.setParams({{QStringLiteral("EMPLOYEE"), EmployeeId},
+                        {QStringLiteral("FIRST"), period.StartDate},
+                        {QStringLiteral("LAST"), period.LastDate}});
+        days.open();
+        if (days.value(0).toInt() > 0)
+            return {};
+    }
+    return TranslateMessageText(QStringLiteral("Add timesheet using the payroll system"));
+}
+
 bool TimeEntryEditingAllowed(qint64 JobId)
 {
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT COALESCE(J.CLOSED, 0), COALESCE(P.CLOSED, 0) FROM JOBS J"
@@ -48,6 +67,17 @@ bool TimeEntryEditingAllowed(qint64 JobId)
     query.setParam(QStringLiteral("JOB"), JobId);
     query.open();
     return !query.eof() && query.value(0).toInt() < 1 && query.value(1).toInt() < 1 && JobCostEditingAllowed();
+}
+
+void SaveTimeEntry()
+{
+    ClientDataSet& items = *dmExtraSale->cdsDetailedWorkHours;
+    items.checkBrowseMode();
+    const Field& job = items.fieldByName(QStringLiteral("JOB_ID"));
+    for (int recNo = 1; recNo <= items.recordCount(); ++recNo)
+        if (!TimeEntryEditingAllowed(items.valueAt(recNo, job).toLongLong()))
+            fail("This record can not be modified");
+    EmpJobHours::StoreDaysAndItems();
 }
 
 void WarnAboveEightHours(const ClientDataSet& Items)

@@ -23,9 +23,20 @@ int TimeEntryEmployee(int Chosen);
 // "The pay period has no day left" when his last day is Last.
 QDate NextWorkDay(int EmployeeId, const QDate& First, const QDate& Last);
 
+// What the detailed time entry tells of an employee's newest pay period:
+// "Add timesheet using the payroll system" when the period is posted (its
+// time sheets closed) or holds no day of the employee; empty otherwise.
+QString TimeEntryPeriodNotice(int EmployeeId, qint64 PeriodId);
+
 // Whether the hour items of a job may be entered and changed: the job and
 // its project open, and the user holding the job-costing right.
 bool TimeEntryEditingAllowed(qint64 JobId);
+
+// "&Update" of the detailed time entry: refused ("This record can not be
+// modifed", nothing written) when an hour item's job is not open to the
+// user (TimeEntryEditingAllowed); else the days and the items stored
+// together (EmpJobHours::StoreDaysAndItems).
+void SaveTimeEntry();
 
 // After an hour item is posted: when the day's hours (the items' TotalHours)
 // pass 8, the warning "Hours are more than 8.. check on rate factor for extra

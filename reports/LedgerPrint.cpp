@@ -4,15 +4,18 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/SqlDataSet.h"
+#include "platform/core/DateText.h"
 #include "platform/report/ReportProject.h"
+#include "reports/ReportParams.h"
 #include "reports/RptShared.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
 namespace {
+// A date as the screens write it (the program's short date format).
 QString dateText(const QDate& date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return date.toString(DateText::shortDateFormat());
 }
 
 QString codeText(ClientDataSet* codes, const char* key, const QVariant& value)
@@ -44,6 +47,7 @@ void PrintJournalVoucher(const QString& FileName)
     dmMain->cdsJournalItems->refresh();
     SelectReportProject(0);
     ClearReportParams();
+    FillReportHeaderFooter();
     SetJournalVoucherParams(voucher);
     RunReportWithEnglishResources(QStringLiteral("Journal Voutcher"), FileName);
 }
@@ -55,6 +59,7 @@ void PrintJournalVoucherList(const QString& FileName)
         throw AppError(QStringLiteral("There is no journal voucher to print"));
     SelectReportProject(0);
     ClearReportParams();
+    FillReportHeaderFooter();
     SetJournalVoucherParams(vouchers);
     // The list stays on the voucher it was on, whatever the run's outcome.
     const QVariant current = vouchers.fieldByName(QStringLiteral("VOUCHER_ID")).value();
@@ -82,6 +87,7 @@ bool PrintAccountTransactionList(const QDate& PeriodEnd, const QDate& LastPeriod
         return false;
     SelectReportProject(1);
     ClearReportParams();
+    FillReportHeaderFooter();
     ReportProject& project = *dmReport->RvProject;
     if (LastPeriodEnd.isValid()) {
         project.setParam(QStringLiteral("FromPeriod"), dateText(PeriodEnd));

@@ -13,6 +13,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QImageReader>
 #include <QStringList>
 
 using Globals::PrefRec;
@@ -94,6 +95,14 @@ QString imagePath(const char* base, const QString& extension)
 {
     const QString ext = extension.trimmed();
     return ApplicData::ReportsFolder() + QString::fromLatin1(base) + (ext.isEmpty() || ext.startsWith(u'.') ? ext : u'.' + ext);
+}
+
+// The picture of the reports folder the image header prints, or empty when
+// there is none the engine can read.
+QString readableImage(const char* base, const QString& extension)
+{
+    const QString path = imagePath(base, extension);
+    return QImageReader(path).canRead() ? path : QString();
 }
 
 // What the document layouts print beside the header whatever its kind.
@@ -251,9 +260,13 @@ void FillReportHeaderFooter()
         return;
     SetReportParam("Headerkind", QString::number(kind));
     if (kind == 2) {
-        SetReportParam("pFooterBitMap", imagePath("FooterLogo", text(dmMis->cdsBranches, "FOOTER_FILE_EXT")));
-        SetReportParam("pHeaderBitMap", imagePath("HeaderLogo", text(dmMis->cdsBranches, "HEADER_FILE_EXT")));
-        return;
+        // The company's picture; a book without one prints the text header.
+        const QString header = readableImage("HeaderLogo", text(dmMis->cdsBranches, "HEADER_FILE_EXT"));
+        if (!header.isEmpty()) {
+            SetReportParam("pFooterBitMap", readableImage("FooterLogo", text(dmMis->cdsBranches, "FOOTER_FILE_EXT")));
+            SetReportParam("pHeaderBitMap", header);
+            return;
+        }
     }
     ClientDataSet& company = *dmMis->cdsCompany;
     if (!hasRow(&company))

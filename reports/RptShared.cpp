@@ -256,9 +256,16 @@ void RunInvoiceReport(const QString& ReportName, const QString& FileName)
     });
 }
 
+void ApplyPrintingDestination(ReportSystem& Engine)
+{
+    Engine.setDefaultDestination(Globals::PrefRec.App.PrintingDestination == 0 ? ReportDestination::Printer : ReportDestination::Preview);
+}
+
 bool RunCanvasReport(const QString& Title, const QString& FileName,
                      const std::function<void(ReportDocument&, const std::function<void(int)>&)>& Generate)
 {
+    if (FileName.isEmpty())
+        ApplyPrintingDestination(*dmReport->RvSystem1);
     bool ran = false;
     RunReportProtocol([&] { withOutputFile(FileName, [&] { ran = dmReport->RvSystem1->execute(Title, Generate); }); });
     return ran;

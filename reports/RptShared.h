@@ -6,6 +6,7 @@
 
 class Field;
 class ReportDocument;
+class ReportSystem;
 
 // The report runner: report families and the printing language, the run
 // protocol every print follows, the general-ledger and accounts projects,
@@ -115,8 +116,15 @@ void PrintIntoSpreadsheet(const QString& FileName, const std::function<void()>& 
 // report current in the project runs).
 void RunInvoiceReport(const QString& ReportName, const QString& FileName);
 
+// The engine's default destination for reports drawn in code, as the
+// application preference "Send reports directly to:" (PrintingDestination)
+// says: 0 the printer, any other value the preview. With the setup window
+// on, it is the destination the window proposes.
+void ApplyPrintingDestination(ReportSystem& Engine);
+
 // A report drawn in code (Generate fills the document) under the run
-// protocol, to FileName as above or through the engine's settings. False
+// protocol, to FileName as above or through the engine's settings, whose
+// destination the preference gives (ApplyPrintingDestination). False
 // when the user cancelled the setup window.
 bool RunCanvasReport(const QString& Title, const QString& FileName,
                      const std::function<void(ReportDocument&, const std::function<void(int)>&)>& Generate);

@@ -6623,3 +6623,15 @@ GRANT EXECUTE ON PROCEDURE STOCK_MOVEMENT_HELD TO TRIGGER STOCK_MOVEMENTS_HELD;
 GRANT SELECT ON STOCK_MOVEMENT_ITEMS TO TRIGGER STORE_PARTS_MOVEMENT_HELD;
 GRANT SELECT ON STOCK_MOVEMENTS TO TRIGGER STORE_PARTS_MOVEMENT_HELD;
 GRANT EXECUTE ON PROCEDURE STOCK_MOVEMENT_HELD TO TRIGGER STORE_PARTS_MOVEMENT_HELD;
+
+13517:
+-- The invoice list of a branch reads its invoices a few screens at a time,
+-- the latest date first and within a date the latest invoice: a descending
+-- index in that order gives its first rows without the database sorting
+-- every invoice first.
+CREATE DESCENDING INDEX CUST_INVOICES_LIST_ORDER ON CUST_INVOICES (ENTRY_DATE, INVOICE_ID);
+
+13518:
+-- A credit note sent to its customer by mail: 1 once the user said the
+-- mail went out.
+ALTER TABLE CREDIT_NOTES ADD EMAILED SMALLINT;

@@ -492,7 +492,7 @@ void post(const TPayment& payment, int transaction)
     header.LedgerId = 3;
     header.SubLedger = 306;
     header.ClassId = RecordKind::CustomerPayment;
-    header.Description = tr("AR PAYMENT (") + QString::number(payment.Id) + tr(") for ") + payment.CustomerName + tr("Customer(")
+    header.Description = tr("AR PAYMENT (") + QString::number(payment.Id) + tr(") for ") + payment.CustomerName + u' ' + tr("Customer(")
                          + QString::number(payment.Customer) + u')';
     header.Period = payment.Period;
     header.FiscalYear = payment.FiscalYear;

@@ -288,7 +288,9 @@ void TdmSales::SetUpEvents()
             if (F(ds, "MAIN_CONTACT").asString().trimmed().isEmpty())
                 F(ds, "MAIN_CONTACT").setValue(F(ds, "NAME").value());
         };
-    for (ClientDataSet* dataSet : {cdsCustAccTotals, cdsVendAccTotals, cdsCustInvoices})
+    // (The invoice list has no such handler: filtered without a filter it
+    // keeps every row, and so reads its rows as it scrolls.)
+    for (ClientDataSet* dataSet : {cdsCustAccTotals, cdsVendAccTotals})
         dataSet->onFilterRecord = [](ClientDataSet&) { return true; };
     for (ClientDataSet* dataSet : {cdsCustomers, cdsVendors, cdsShipers, cdsContByCust, cdsContByVend, cdsContByShiper,
                                    cdsVendParts, cdsVendPartsByVend, cdsPickupReq})

@@ -15,6 +15,9 @@
 #include "startup/ReportDm.h"
 
 namespace {
+// The rows a list read in packets reads at a time: a few screens.
+constexpr int ListPacket = 100;
+
 struct MemoryField {
     const char* name;
     FieldType type;
@@ -129,8 +132,22 @@ void TdmSales::SetUpParties()
 void TdmSales::SetUpDocuments()
 {
     for (const SalesDocument& document : SalesDocuments(*this)) {
-        *document.header = makeTable(document.headerName, QStringLiteral("SELECT * FROM %1 WHERE BRANCH_ID = :BRANCH_ID")
-                                                              .arg(document.headerTable));
+        // A branch's invoices run to hundreds of thousands: the list reads a
+        // few screens at a time as it scrolls, the database giving them in
+        // the list's own order (the latest date first, within a date the
+        // latest invoice: ndxDate), so that the list needs no other rows to
+        // show its first ones. Another order, a filter or a search reads
+        // the rest first.
+        const bool listInPackets = document.header == &cdsCustInvoices;
+        *document.header = makeTable(document.headerName, QStringLiteral("SELECT * FROM %1 WHERE BRANCH_ID = :BRANCH_ID%2")
+                                                              .arg(document.headerTable,
+                                                                   listInPackets ? QStringLiteral(" ORDER BY %1 DESC, %2 DESC")
+                                                                                       .arg(document.dateField, document.headerKey)
+                                                                                 : QString()));
+        if (listInPackets) {
+            (*document.header)->setPacketRecords(ListPacket);
+            (*document.header)->setPacketIndexName(QStringLiteral("ndxDate"));
+        }
         if (document.items)
             *document.items = makeTable(document.itemsName, QStringLiteral("SELECT * FROM %1 WHERE %2 = :%3%4")
                                                                 .arg(document.itemsTable, document.itemsKey,

@@ -61,7 +61,8 @@ void writeReportImage(const QByteArray& picture, const QString& baseName, const 
     }
     const QString folder = ApplicData::ReportsFolder();
     QDir().mkpath(folder);
-    QFile file(folder + baseName + extension);
+    // "bmp" and ".bmp" both name HeaderLogo.bmp, the file the prints read.
+    QFile file(folder + baseName + (extension.isEmpty() || extension.startsWith(u'.') ? extension : u'.' + extension));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(picture) != picture.size())
         ApplicData::LogClientError(QStringLiteral("The picture %1 could not be written: %2").arg(file.fileName(), file.errorString()));
 }

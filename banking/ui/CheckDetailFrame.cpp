@@ -123,6 +123,7 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
+    dblubank->installEventFilter(this);
     m_hooks = std::make_unique<Hooks>(Items());
     FinishConstruction();
 }
@@ -138,6 +139,8 @@ bool TfrCheckDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
+    if (watched == dblubank && event->type() == QEvent::FocusOut && FocusEntersOrLeaves(watched, event) && !SkipDataChngEvent)
+        runFormAction(CheckBankLeft);
     return TDocumentFrame::eventFilter(watched, event);
 }
 

@@ -16,6 +16,7 @@
 #include "startup/MisDm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyle>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -134,6 +135,8 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     edNewAmuont = line("edNewAmuont", "New amount");
     btnConvert = new QPushButton(QStringLiteral("Convert"), pnlMoneyTrans);
     btnConvert->setObjectName(QStringLiteral("btnConvert"));
+    btnConvert->setEnabled(false);
+    edLocAmount->installEventFilter(this);
     purchase->addRow(btnConvert);
     pnlMoneyTrans->hide();
     trading->addRow(pnlMoneyTrans);
@@ -256,8 +259,16 @@ void TfrCurrencyDetail::btnDeleteClick()
     recordChanged();
 }
 
+bool TfrCurrencyDetail::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edLocAmount && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
+        btnConvert->setEnabled(true);
+    return TRecordFrame::eventFilter(watched, event);
+}
+
 void TfrCurrencyDetail::btnConvertClick()
 {
+    btnConvert->setEnabled(false);
     CurrencyPurchase::TPurchase purchase;
     purchase.CurrencyId = field(records(), "CURRENCY_ID").asInteger();
     purchase.SourceBank = dbluSrcBank->currentData().toInt();

@@ -33,6 +33,8 @@ public:
     QComboBox* dbluDstBank;
     QLineEdit* edRate;
     QLineEdit* edNewAmuont;
+    // Off from the start of a purchase (also after a failed one) until the
+    // user clicks into "Amount" again.
     QPushButton* btnConvert;
 
     void ComboBox1Click(int position);
@@ -46,6 +48,7 @@ protected:
     bool saveRecord() override;
     // Back and Delete only while nothing is pending.
     void setButtons() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void recordChanged();

@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     out << "start to login dialog, demo book, offscreen: cpu " << secondsText(median(loginCpu)) << " s, wall "
         << secondsText(median(loginWall)) << " s (last turn: cpu 2.15 s); a bare Qt dialog: cpu "
         << secondsText(median(bareCpu)) << " s, wall " << secondsText(median(bareWall)) << " s; ratio "
-        << ratio(median(loginCpu), median(bareCpu)) << "x (goal: under 0.5 s)\n";
+        << ratio(median(loginCpu), median(bareCpu)) << "x (goal: under 0.3 s)\n";
     out << "login to main window (from the OK click), demo book, offscreen: cpu " << secondsText(median(mainCpu))
         << " s, wall " << secondsText(median(mainWall)) << " s (last turn: cpu 1.4 s); ratio to the bare dialog's start "
         << ratio(median(mainCpu), median(bareCpu)) << "x (goal: under 0.3 s); while the login dialog waited for the user: cpu "

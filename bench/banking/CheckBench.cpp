@@ -264,7 +264,7 @@ public:
                             {QStringLiteral("P"), period},
                             {QStringLiteral("Y"), year},
                             {QStringLiteral("TODAY"), QDate::currentDate()},
-                            {QStringLiteral("DESCRIPTION"), QStringLiteral("AP CHECK (%1) for Gulf SuppliesVendor(1)").arg(id)},
+                            {QStringLiteral("DESCRIPTION"), QStringLiteral("AP CHECK (%1) for Gulf Supplies Vendor(1)").arg(id)},
                             {QStringLiteral("ID"), id}});
         voucherHeader.execute(t);
         int no = 0;

@@ -208,7 +208,7 @@ public:
                                 {QStringLiteral("P"), period},
                                 {QStringLiteral("Y"), year},
                                 {QStringLiteral("TODAY"), QDate::currentDate()},
-                                {QStringLiteral("DESCRIPTION"), QStringLiteral("AP Electronic transfer (%1) for %2Vendor(%3)")
+                                {QStringLiteral("DESCRIPTION"), QStringLiteral("AP Electronic transfer (%1) for %2 Vendor(%3)")
                                                                     .arg(id)
                                                                     .arg(vendorName(int(vendor.key())))
                                                                     .arg(vendor.key())},

@@ -5,9 +5,11 @@
 //
 // (1) The part list opened (the workbook's "Inventory items": the part
 //     dataset of the ledger's module read with its provider, its lookup
-//     fields Unit and Vendor over their lists), then the rows a screen of
-//     the list shows (30) with their vendor names; raw: the same SELECT
-//     prepared and fetched at the client API into plain column vectors.
+//     fields Unit and Vendor over their lists; a long list reads its first
+//     rows, the rest as it scrolls), then the rows a screen of the list
+//     shows (30) with their vendor names; raw: the same SELECT prepared and
+//     fetched at the client API into plain column vectors, as many rows.
+// (2) The same list read whole, against the raw path reading every row.
 //
 // Each figure is the median of five runs, the paths taking turns.
 //
@@ -95,11 +97,24 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
 
     // The two paths take turns, so that a load on the machine falls on both.
-    std::vector<qint64> ours;
-    std::vector<qint64> raw;
+    // (1) the list opened and a screen named: the list reads its first
+    // rows, the raw path the same rows; (2) the list read whole.
+    std::vector<qint64> ours, raw, oursWhole, rawWhole;
     int rows = 0;
     int rawRows = 0;
+    int wholeRows = 0;
+    int rawWholeRows = 0;
     qsizetype named = 0;
+    const auto rawRead = [&](const QString& statement, int& read) {
+        timer.start();
+        ITransaction* transaction = fb.startTransaction();
+        RawStatement query(fb, transaction, statement);
+        RawStatement::Columns columns;
+        read = int(query.fetch(transaction, columns));
+        transaction->commit(fb.status());
+        fb.check();
+        return timer.nsecsElapsed();
+    };
     for (int run = 0; run < Runs; ++run) {
         parts.close();
         timer.start();
@@ -110,24 +125,30 @@ int main(int argc, char** argv)
             named += parts.fieldByName(QStringLiteral("Vendor")).asString().size();
         ours.push_back(timer.nsecsElapsed());
         rows = parts.recordCount();
+        raw.push_back(rawRead(QStringLiteral("SELECT FIRST %1 * FROM (%2)").arg(rows).arg(sql), rawRows));
 
+        parts.close();
         timer.start();
-        ITransaction* transaction = fb.startTransaction();
-        RawStatement query(fb, transaction, sql);
-        RawStatement::Columns columns;
-        rawRows = int(query.fetch(transaction, columns));
-        transaction->commit(fb.status());
-        fb.check();
-        raw.push_back(timer.nsecsElapsed());
+        parts.open();
+        parts.fetchRemainingRows();
+        oursWhole.push_back(timer.nsecsElapsed());
+        wholeRows = parts.recordCount();
+        rawWhole.push_back(rawRead(sql, rawWholeRows));
     }
     if (named == 0)
         qFatal("The list's vendor names are empty");
-    if (rawRows != rows)
-        qFatal("The raw statement read %d rows, the part list holds %d", rawRows, rows);
-    out << QStringLiteral("part list opened, %1 parts with their unit and vendor lookups, a screen of %2 rows named, embedded:"
-                          " ours %3 s, raw %4 s, ratio %5x (goal 1.3x)\n")
-               .arg(rows).arg(ScreenRows)
-               .arg(seconds(median(ours)), 0, 'f', 3).arg(seconds(median(raw)), 0, 'f', 3).arg(ratio(median(ours), median(raw)));
+    if (rawRows != rows || rawWholeRows != wholeRows || wholeRows != Parts)
+        qFatal("The raw statement read %d and %d rows, the part list holds %d and %d", rawRows, rawWholeRows, rows, wholeRows);
+    out << QStringLiteral("part list opened over %1 parts (its first %2 rows read) with their unit and vendor lookups, a screen"
+                          " of %3 rows named, embedded: ours %4 ms, raw %5 ms for the same rows, ratio %6x (goal under 100 ms, as the other lists"
+                          " read in packets)\n")
+               .arg(Parts).arg(rows).arg(ScreenRows)
+               .arg(double(median(ours)) / 1e6, 0, 'f', 1).arg(double(median(raw)) / 1e6, 0, 'f', 1)
+               .arg(ratio(median(ours), median(raw)));
+    out << QStringLiteral("part list read whole, %1 parts, embedded: ours %2 s, raw %3 s, ratio %4x (goal 1.3x)\n")
+               .arg(wholeRows)
+               .arg(seconds(median(oursWhole)), 0, 'f', 3).arg(seconds(median(rawWhole)), 0, 'f', 3)
+               .arg(ratio(median(oursWhole), median(rawWhole)));
     out.flush();
     CloseBenchModules();
     return 0;

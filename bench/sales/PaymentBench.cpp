@@ -342,7 +342,7 @@ public:
                      {QStringLiteral("P"), period},
                      {QStringLiteral("Y"), year},
                      {QStringLiteral("TODAY"), QDate::currentDate()},
-                     {QStringLiteral("DESCRIPTION"), QStringLiteral("AR PAYMENT (%1) for Gulf TradingCustomer(%2)").arg(id).arg(customer)},
+                     {QStringLiteral("DESCRIPTION"), QStringLiteral("AR PAYMENT (%1) for Gulf Trading Customer(%2)").arg(id).arg(customer)},
                      {QStringLiteral("ID"), id}});
         header.execute(t);
         int no = 0;

@@ -5,10 +5,11 @@
 //
 // (1) Opening the tables of a level-2 user (OpenCurUserTbls: every
 //     application's datasets, with their lookups and calculated fields,
-//     each opened at its first use, here all of them at once);
+//     each opened at its first use, here all of them at once; a long list
+//     reads its first rows);
 //     raw: the very statements the opened datasets ran, with the same
 //     parameter values, prepared and fetched at the client API into plain
-//     column vectors.
+//     column vectors, as many rows as each dataset holds.
 // (2) The aged set over the 100,000 open invoices (the receivable report
 //     set on its aged-accounts page), every row's four buckets read; raw:
 //     one SELECT computing the amount owed and its bucket, fetched the same
@@ -158,7 +159,11 @@ int main(int argc, char** argv)
             auto* provider = dynamic_cast<DataSetProvider*>(dataSet->provider());
             if (!provider || !provider->dataSet())
                 continue;
-            statements.append({provider->dataSet()->sql(), provider->dataSet()->paramValues(dataSet->params())});
+            // A list read in packets holds its first rows: the raw path reads as many.
+            const QString sql = provider->dataSet()->sql();
+            statements.append({dataSet->hasMoreRows() ? QStringLiteral("SELECT FIRST %1 * FROM (%2)").arg(dataSet->recordCount()).arg(sql)
+                                                      : sql,
+                               provider->dataSet()->paramValues(dataSet->params())});
             rows += dataSet->recordCount();
         }
     }
@@ -248,7 +253,6 @@ int main(int argc, char** argv)
     {
         ClientDataSet& invoices = *dmSales->cdsCustInvoices;
         const QString view = OwedAmount::OutstandingCustomerFilter();
-        const qint64 loaded = invoices.recordCount();
         qint64 shown = 0;
         qint64 oursSum = 0;
         ours = INT64_MAX;
@@ -265,6 +269,8 @@ int main(int argc, char** argv)
             ours = std::min(ours, timer.nsecsElapsed());
             ListViews::SetView(invoices, view, false);
         }
+        // Every invoice read by the view's first use (the list reads in packets).
+        const qint64 loaded = invoices.recordCount();
         const QString viewSql = QStringLiteral("SELECT INVOICE_ID FROM CUST_INVOICES WHERE BRANCH_ID = 1 AND %1")
                                     .arg(view);
         qint64 rawSum = 0;

@@ -16,7 +16,8 @@
 // the list draws as it shows again (the rows below the voucher gone move
 // up; an Edit after a delete reads the row and lines of the voucher the
 // list then stands on, not the list, so every Delete meets the list as it
-// last drew it).
+// last drew it). The service: the same through TJournalEntry::Cancel and
+// Delete.
 //
 // Customer invoice: in the workbook's invoice list, New (the entry frame
 // with a new invoice), the customer chosen and twenty lines typed (not
@@ -24,22 +25,38 @@
 // Edit and Post (the posting, back to the list). The service: the same
 // invoice through the calls the frames make (the header appended, the
 // stock's save preparation and the master/detail save with its callbacks,
-// PostCustomerInvoice).
+// PostCustomerInvoice). Customer payment (a cash payment settling one of
+// the book's invoices, entered as its boxes and invoice picker enter it:
+// SaveCustomerPayment, PostCustomerPayment) and stock movement (ten parts
+// from the head office's store to branch 1's: TStockDocumentSave,
+// PostStockMovement) alike. Then, for each of the three, a new document
+// filled and cancelled, and one saved, opened again and deleted (the
+// deletion saved through the document's own save), against the same
+// through the calls the frames make.
+//
+// Each action's own work on screen beyond its service (the medians'
+// difference) is printed with the goal of one display frame (16.7 ms).
 //
 // Large book, from a cold start of the program (a fresh process of this
-// bench, timed from its first line): the login of a level-2 user and the
-// workbook, then (1) the account totals list until its figures show, and
-// (2) the journal voucher list until its first screen of rows shows, timed
-// also from the frame's opening, with the memory the process holds. Against
-// the same figures read by bare queries: the sum of every line by account
-// (a natural scan, the fastest road) and the first 50 vouchers of the
-// branch. Three starts each; medians.
+// bench, timed from its launch, its loading included, and from its first
+// line): the login of a level-2 user and the workbook, then (1) the account
+// totals list until its figures show, on the large book and on one of a
+// hundredth of its vouchers (the time from the launch must not grow with
+// the book; the login's password check, which the bench's login does not
+// make, is timed apart), and (2) the journal voucher list until its first
+// screen of rows shows, timed also from the frame's opening, with the
+// memory the process holds. Against the same figures read by bare queries:
+// the sum of every line by account (a natural scan, the fastest road) and
+// the first 50 vouchers of the branch. Three starts each; medians.
 //
 // The books: N posted 4-line vouchers over 1,000 accounts of branch 1 in
 // this year's twelve periods, with a receivables corner (100 customers, 10
 // stocked parts with their cost layers, 10 services, the sale accounts,
-// 10,000 posted invoices), written once by the bench and kept in its cache
-// folder (beside the program) for the next runs; each run works on a copy.
+// 10,000 posted invoices) and a stock corner (the head office's store with
+// the stocked parts in layers of its own inventory account, the branches'
+// stock movement accounts), written once by the bench and kept in its
+// cache folder (beside the program) for the next runs; each run works on a
+// copy.
 //
 // Under callgrind (--collect-atstart=no) the Update and Post clicks after
 // the first entry of each screen are counted, the voucher's and the
@@ -75,11 +92,22 @@
 #include "sales/CustInvoiceStock.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/CustInvoiceDetailFrame.h"
+#include "sales/ui/PaymentDetailFrame.h"
+#include "sales/ui/PaymentFrame.h"
+#include "sales/CustomerPaymentPosting.h"
+#include "sales/CustomerPaymentSave.h"
+#include "inventory/StockDocumentSave.h"
+#include "inventory/StockPosting.h"
+#include "inventory/ui/StockDocumentLists.h"
+#include "inventory/ui/StockMovementDetailFrame.h"
+#include "sales/ui/DocumentFrame.h"
+#include "sales/ui/DocListFrame.h"
 #include "sales/ui/ReceivableListFrames.h"
 #include "shell/ShellModules.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
+#include "startup/PasswordHash.h"
 #include "startup/ReportDm.h"
 
 #include <QAbstractEventDispatcher>
@@ -106,6 +134,7 @@
 #include <memory>
 #include <utility>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <vector>
 
@@ -225,6 +254,43 @@ void addReceivables(DbConnection& c)
                   .arg(ListedInvoices + 1));
 }
 
+// The stock movement corner: the head office's store (store 2, branch 0)
+// holding the ten stocked parts in first in first out layers of its own
+// inventory account, which a movement sends to branch 1's store; the
+// branches' stock movement accounts.
+constexpr int HeadOfficeStore = 2;
+constexpr qint64 HeadOfficeInventory = 103300;
+
+void addStockMovements(DbConnection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO STORES (STORE_ID, NAME, BRANCH_ID) VALUES (%1, 'Head office store', 0)").arg(HeadOfficeStore));
+    c.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)"
+                             " VALUES (%1, '3300-00', 3300, 0, '12000', 0)")
+                  .arg(HeadOfficeInventory));
+    for (const auto& [id, name] : {std::pair(9000, "Head office stock movement"), std::pair(9001, "Branch stock movement")}) {
+        c.execute(QStringLiteral("INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (%1, '%2', 1, 2)")
+                      .arg(id)
+                      .arg(QLatin1String(name)));
+        c.execute(QStringLiteral("INSERT INTO ACCOUNTS (ACCOUNT_ID, ACCOUNT_NAME, FINANCIAL_ID, BRANCH_ID, ACCOUNT_SIGNATURE, SUSPENDED)"
+                                 " VALUES (%1, '%1-01', %1, 1, '12000', 0)")
+                      .arg(id));
+    }
+    for (const qint64 account : {HeadOfficeInventory, qint64(9000), qint64(9001)})
+        c.execute(QStringLiteral("INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (%1, %2)").arg(account).arg(BenchYearStart()));
+    c.execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_MANAGER = 1, STOCK_MOVEMENT_ACC = IIF(BRANCH_ID = 0, 9000, 9001)"));
+    c.execute(QStringLiteral("EXECUTE BLOCK AS DECLARE P INTEGER = 1; BEGIN WHILE (P <= %1) DO BEGIN"
+                             " INSERT INTO STORE_PARTS (STORE_ID, PART_ID, ON_HAND) VALUES (%2, :P, 1000000);"
+                             " INSERT INTO INVENTORY_PART_COSTS (ENTRY_ID, INVENTORY_ID, PART_ID, COST, QUANTITY)"
+                             "  VALUES (1000 + :P, %3, :P, 10, 1000000);"
+                             " P = P + 1; END END")
+                  .arg(Parts / 2)
+                  .arg(HeadOfficeStore)
+                  .arg(HeadOfficeInventory));
+    DbQuery generator(c, QStringLiteral("SELECT GEN_ID(INVENTORY_PART_COST_ENTRY, 2000) FROM RDB$DATABASE"));
+    generator.open();
+    generator.close();
+}
+
 void makeBook(const QString& file, int vouchers)
 {
     DbConnection connection;
@@ -238,6 +304,7 @@ void makeBook(const QString& file, int vouchers)
                            .arg(FirstAccount + Accounts));
     writeVouchers(connection, vouchers);
     addReceivables(connection);
+    addStockMovements(connection);
 }
 
 // The book of N vouchers from the cache folder, written first when missing;
@@ -246,7 +313,7 @@ QString bookCopy(int vouchers, const QString& folder)
 {
     const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
     QDir().mkpath(cache);
-    const QString kept = cache + QStringLiteral("/SCREENS-SALES-%1.FDB").arg(vouchers);
+    const QString kept = cache + QStringLiteral("/SCREENS-DOCUMENTS-%1.FDB").arg(vouchers);
     if (!QFile::exists(kept)) {
         std::fprintf(stderr, "writing a book of %d vouchers into %s\n", vouchers, qPrintable(kept));
         const QString partial = kept + QStringLiteral(".part");
@@ -259,6 +326,11 @@ QString bookCopy(int vouchers, const QString& folder)
     if (!QFile::copy(kept, copy))
         qFatal("Cannot copy %s", qPrintable(kept));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // On the disk before any timing: a copy still being written out would
+    // slow the starts that read it the more the larger the book.
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+        qFatal("Cannot write %s out", qPrintable(copy));
     return copy;
 }
 
@@ -327,8 +399,11 @@ void typeItem(DBGrid* grid, qint64 account, int amountColumn, const QString& amo
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
-enum Action { New, Update, Post, ActionCount };
-const std::array<const char*, ActionCount> ActionNames = {"New", "Update", "Post"};
+enum Action { New, Update, Post, Cancel, Delete, ActionCount };
+const std::array<const char*, ActionCount> ActionNames = {"New", "Update", "Post", "Cancel", "Delete"};
+// The actions of a document's road (New, Update, Post), whose sum the
+// summary line gives.
+constexpr int RoadActions = 3;
 using Times = std::array<std::vector<qint64>, ActionCount>;
 
 // A screen's times per action, and of them the events the click posted
@@ -434,7 +509,7 @@ void newVoucherWithTwoLines(TfrJornales& list, TfrJornaleDetail*& frame, int n)
     typeTwoLines(*frame, n);
 }
 
-void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times)
+void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times, ScreenTimes& screen)
 {
     auto* list = qobject_cast<TfrJornales*>(workbook.MainFrame);
     qint64 cells = 0;
@@ -446,21 +521,23 @@ void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times)
     const QVariantList shown = topVouchers();
     // The click's time and the cells the list draws for it, once the events
     // before it have settled.
-    const auto measure = [&](QPushButton* button, std::vector<qint64>& time, std::vector<qint64>& drawn) {
+    const auto measure = [&](QPushButton* button, std::vector<qint64>& time, std::vector<qint64>& drawn, Action action) {
         settle();
         cells = 0;
         time.push_back(timed([&] { click(button); }));
         drawn.push_back(cells);
+        screen.all[action].push_back(time.back());
+        screen.events[action].push_back(lastEventsPart);
     };
     TfrJornaleDetail* frame = nullptr;
     newVoucherWithTwoLines(*list, frame, n);
-    measure(frame->btnCancel, times.cancel, times.cancelCells);
+    measure(frame->btnCancel, times.cancel, times.cancelCells, Cancel);
     if (!list->isVisible() || topVouchers() != shown)
         qFatal("Cancel did not go back to the list without the new voucher");
     newVoucherWithTwoLines(*list, frame, n);
     click(frame->btnUpdate);
     click(list->btnEdit);
-    measure(frame->btnDelete, times.deleted, times.deletedCells);
+    measure(frame->btnDelete, times.deleted, times.deletedCells, Delete);
     if (!list->isVisible() || topVouchers() != shown)
         qFatal("Delete did not go back to the list without the voucher");
     list->DBGrid1->onDrawColumnCell = draw;
@@ -491,6 +568,35 @@ void enterByService(TJournalEntry& entry, int n, Times& times)
     }));
 }
 
+// A new voucher of two lines given up, and one saved and deleted, through
+// the calls the frames make.
+void goneByService(TJournalEntry& entry, int n, Times& times)
+{
+    ClientDataSet& journals = *dmMain->cdsJournals;
+    ClientDataSet& items = *dmMain->cdsJournalItems;
+    const auto twoLines = [&] {
+        if (!StartNewJournalVoucher())
+            qFatal("The voucher was not started");
+        journals.post();
+        const Money amount = Money::fromInt(100 + n);
+        for (const auto& [account, value] : {std::pair(FirstAccount + n % Accounts, amount),
+                                             std::pair(FirstAccount + (n + 1) % Accounts, -amount)}) {
+            items.append();
+            items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
+            items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(value);
+            items.post();
+        }
+    };
+    twoLines();
+    times[Cancel].push_back(timed([&] { entry.Cancel(); }));
+    twoLines();
+    entry.SaveOrRaise();
+    times[Delete].push_back(timed([&] {
+        if (!entry.Delete(false))
+            qFatal("Voucher %d was not deleted", n);
+    }));
+}
+
 // The part, quantity and price of line k of invoice n: stocked parts and
 // services by turns.
 struct SaleLine {
@@ -504,19 +610,95 @@ SaleLine saleLine(int n, int k)
 }
 
 
-// One invoice through the screens: New, the customer and twenty lines,
-// Update, Edit, Post.
-void invoiceOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
+// A business document on its screens (the invoice, the payment, the stock
+// movement): its list and entry frame, what the user enters into a new
+// one (not timed), and the same document through the calls the frames make.
+struct DocumentRoad {
+    const char* name;
+    const char* entry;                                   // the workbook's list
+    std::function<void(TDocumentFrame&, int n)> fill;    // header and lines
+    std::function<bool()> posted;                        // the list's current document
+    std::function<void(int n, Times&)> byService;        // New, Update, Post
+    std::function<void(int n, Times&)> goneByService;    // Cancel, Delete
+};
+
+TDocumentFrame& documentFrame(TfmMainAcc& workbook)
 {
-    auto* list = qobject_cast<TfrCustInvoices*>(workbook.MainFrame);
-    timedClick(times, New, [&] { click(list->btnNew); });
-    auto* frame = qobject_cast<TfrCustInvoiceDetail*>(workbook.DetailFrame);
+    auto* frame = qobject_cast<TDocumentFrame*>(workbook.DetailFrame);
     if (!frame)
-        qFatal("No invoice frame");
-    frame->dbluCustomer->setFocus();
+        qFatal("No document frame");
+    return *frame;
+}
+
+// One document through the screens: New, filled, Update, Edit, Post.
+void documentOnScreen(TfmMainAcc& workbook, const DocumentRoad& road, int n, ScreenTimes& times)
+{
+    auto* list = qobject_cast<TDocListFrame*>(workbook.MainFrame);
+    timedClick(times, New, [&] { click(list->btnNew); });
+    TDocumentFrame& frame = documentFrame(workbook);
+    road.fill(frame, n);
+    timedClick(times, Update, [&] { click(frame.btnUpdate); });
+    if (!list->isVisible())
+        qFatal("Update did not go back to the %s list", road.name);
+    click(list->btnEdit);
+    timedClick(times, Post, [&] { click(documentFrame(workbook).btnPost); });
+    if (!list->isVisible() || !road.posted())
+        qFatal("The %s was not posted", road.name);
+}
+
+// A new document filled and given up (Cancel), and one saved, opened again
+// and deleted (Delete), each back to the list.
+void documentGoneOnScreen(TfmMainAcc& workbook, const DocumentRoad& road, int n, ScreenTimes& times)
+{
+    auto* list = qobject_cast<TDocListFrame*>(workbook.MainFrame);
+    click(list->btnNew);
+    road.fill(documentFrame(workbook), n);
+    timedClick(times, Cancel, [&] { click(documentFrame(workbook).btnCancel); });
+    if (!list->isVisible())
+        qFatal("Cancel did not go back to the %s list", road.name);
+    click(list->btnNew);
+    road.fill(documentFrame(workbook), n);
+    click(documentFrame(workbook).btnUpdate);
+    click(list->btnEdit);
+    TDocumentFrame& frame = documentFrame(workbook);
+    frame.btnDelete->setFocus(); // the document, not its current line
+    Dialogs::install(std::make_unique<Consent>("Ok to delete", false));
+    timedClick(times, Delete, [&] { click(frame.btnDelete); });
+    StopAtAnyQuestion();
+    if (!list->isVisible())
+        qFatal("Delete did not go back to the %s list", road.name);
+}
+
+// Drops what a new or opened document holds, as the frames' Cancel does.
+void dropDocument(ClientDataSet& header, ClientDataSet& items)
+{
+    for (ClientDataSet* set : {&items, &header}) {
+        if (set->editing())
+            set->cancel();
+        if (set->changeCount() > 0)
+            set->cancelUpdates();
+    }
+}
+
+// Deletes a saved document's lines and header and saves the deletion, as
+// the frames' Delete does.
+void deleteDocument(ClientDataSet& header, ClientDataSet& items, const std::function<void()>& save)
+{
+    items.first();
+    while (!items.isEmpty())
+        items.deleteRecord();
+    header.deleteRecord();
+    save();
+}
+
+// The invoice: the customer chosen in its box and twenty lines typed.
+void typeInvoice(TDocumentFrame& document, int n)
+{
+    auto& frame = static_cast<TfrCustInvoiceDetail&>(document);
+    frame.dbluCustomer->setFocus();
     for (int k = 0; k <= n % Customers; ++k)
-        QTest::keyClick(frame->dbluCustomer, Qt::Key_Down);
-    DBGrid* grid = frame->itemsGrid;
+        QTest::keyClick(frame.dbluCustomer, Qt::Key_Down);
+    DBGrid* grid = frame.itemsGrid;
     grid->setFocus();
     for (int k = 0; k < InvoiceLines; ++k) {
         if (k > 0)
@@ -529,23 +711,12 @@ void invoiceOnScreen(TfmMainAcc& workbook, int n, ScreenTimes& times)
             QCoreApplication::processEvents(); // the cell's editor commits after the key
         }
     }
-    timedClick(times, Update, [&] { click(frame->btnUpdate); });
-    if (!list->isVisible())
-        qFatal("Update did not go back to the invoice list");
-    click(list->btnEdit);
-    if (dmSales->cdsCustInvItems->recordCount() != InvoiceLines)
-        qFatal("The invoice was saved with %d lines", dmSales->cdsCustInvItems->recordCount());
-    timedClick(times, Post, [&] { click(frame->btnPost); });
-    if (!list->isVisible() || dmSales->cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger() != 1)
-        qFatal("The invoice was not posted");
 }
 
-// The same invoice through the calls the frames make.
-void invoiceByService(int n, Times& times)
+void invoiceLinesByService(int n)
 {
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
     ClientDataSet& items = *dmSales->cdsCustInvItems;
-    times[New].push_back(timed([&] { invoices.append(); }));
     invoices.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1 + n % Customers);
     invoices.post();
     for (int k = 0; k < InvoiceLines; ++k) {
@@ -557,21 +728,165 @@ void invoiceByService(int n, Times& times)
         items.fieldByName(QStringLiteral("PRICE")).setAsMoney(Money::fromInt(25));
         items.post();
     }
-    times[Update].push_back(timed([&] {
-        PrepareInvoiceStockSave(invoices);
-        SaveMasterDetailOrRaise(invoices, items, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
-    }));
+}
+
+void saveInvoice()
+{
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    PrepareInvoiceStockSave(invoices);
+    SaveMasterDetailOrRaise(invoices, *dmSales->cdsCustInvItems, InvoiceStockHeaderCallback, InvoiceStockItemCallback);
+}
+
+// The same invoice through the calls the frames make.
+void invoiceByService(int n, Times& times)
+{
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    times[New].push_back(timed([&] { invoices.append(); }));
+    invoiceLinesByService(n);
+    times[Update].push_back(timed(saveInvoice));
     times[Post].push_back(timed([&] {
         if (PostCustomerInvoice() != TInvoicePostOutcome::Posted)
             qFatal("Invoice %d was not posted", n);
     }));
 }
 
+void invoiceGoneByService(int n, Times& times)
+{
+    ClientDataSet& invoices = *dmSales->cdsCustInvoices;
+    ClientDataSet& items = *dmSales->cdsCustInvItems;
+    invoices.append();
+    invoiceLinesByService(n);
+    times[Cancel].push_back(timed([&] { dropDocument(invoices, items); }));
+    invoices.append();
+    invoiceLinesByService(n);
+    saveInvoice();
+    times[Delete].push_back(timed([&] { deleteDocument(invoices, items, saveInvoice); }));
+}
+
+// The payment: a cash payment settling in full a listed invoice of the
+// book (of 100 each) of its own, by the invoice's customer, as the frame's
+// boxes and the invoice picker enter it.
+qint64 paidInvoice(int n)
+{
+    return n + 1;
+}
+
+void enterPayment(int n)
+{
+    ClientDataSet& payments = *dmSales->cdsPayments;
+    ClientDataSet& lines = *dmSales->cdsPayItems;
+    payments.fieldByName(QStringLiteral("CUSTOMER_ID")).setAsInteger(1 + paidInvoice(n) % Customers);
+    payments.fieldByName(QStringLiteral("PAYMENT_METHOD")).setAsInteger(1);
+    if (!CustPaymentMethodChosen())
+        qFatal("The payment took no cash account");
+    lines.append();
+    PaymentLineInvoiceChosen(paidInvoice(n), Money::fromInt(100));
+    lines.fieldByName(QStringLiteral("PAYMENT")).setAsMoney(Money::fromInt(100));
+    if (!PaymentLineAmountsAccepted())
+        qFatal("The payment line was cut");
+    lines.post();
+    CalcCustPaymentTotals();
+}
+
+void paymentByService(int n, Times& times)
+{
+    ClientDataSet& payments = *dmSales->cdsPayments;
+    times[New].push_back(timed([&] {
+        payments.append();
+        dmSales->cdsPayItems->refresh(); // the new payment's lines, none yet
+    }));
+    enterPayment(n);
+    times[Update].push_back(timed(SaveCustomerPayment));
+    const qint64 payment = payments.fieldByName(QStringLiteral("PAYMENT_ID")).asLargeInt();
+    times[Post].push_back(timed([&] {
+        if (PostCustomerPayment(payment) != TInvoicePostOutcome::Posted)
+            qFatal("Payment %lld was not posted", payment);
+    }));
+}
+
+void paymentGoneByService(int n, Times& times)
+{
+    ClientDataSet& payments = *dmSales->cdsPayments;
+    ClientDataSet& lines = *dmSales->cdsPayItems;
+    payments.append();
+    lines.refresh();
+    enterPayment(n);
+    times[Cancel].push_back(timed([&] { dropDocument(payments, lines); }));
+    payments.append();
+    lines.refresh();
+    enterPayment(n);
+    SaveCustomerPayment();
+    times[Delete].push_back(timed([&] {
+        deleteDocument(payments, lines, [&] { SaveMasterDetailOrRaise(payments, lines, {}, CustPaymentItemsCallback); });
+    }));
+}
+
+// The stock movement: from the head office's store to branch 1's, one
+// unit of each stocked part.
+void enterMovement(int)
+{
+    ClientDataSet& movements = *dmMain->cdsStockMovements;
+    ClientDataSet& lines = *dmMain->cdsStockMovItems;
+    movements.fieldByName(QStringLiteral("FROM_STORE")).setAsInteger(HeadOfficeStore);
+    movements.fieldByName(QStringLiteral("TO_STORE")).setAsInteger(1);
+    movements.post();
+    lines.refresh(); // the new movement's lines, none yet
+    for (int part = 1; part <= Parts / 2; ++part) {
+        lines.append();
+        lines.fieldByName(QStringLiteral("PART_ID")).setAsLargeInt(part);
+        lines.fieldByName(QStringLiteral("QUANTITY")).setAsMoney(Money::fromInt(1));
+        lines.post();
+    }
+}
+
+void saveMovement()
+{
+    TStockDocumentSave save(*dmMain->cdsStockMovements, *dmMain->cdsStockMovItems, TStockDocumentSave::MovementStores());
+    if (!save.Save())
+        qFatal("The movement was not saved");
+}
+
+void movementByService(int n, Times& times)
+{
+    ClientDataSet& movements = *dmMain->cdsStockMovements;
+    times[New].push_back(timed([&] { movements.append(); }));
+    enterMovement(n);
+    times[Update].push_back(timed(saveMovement));
+    times[Post].push_back(timed([&] {
+        if (PostStockMovement(movements, *dmMain->cdsStockMovItems) != TStockPostOutcome::Posted)
+            qFatal("Movement %d was not posted", n);
+    }));
+}
+
+void movementGoneByService(int n, Times& times)
+{
+    ClientDataSet& movements = *dmMain->cdsStockMovements;
+    ClientDataSet& lines = *dmMain->cdsStockMovItems;
+    movements.append();
+    enterMovement(n);
+    times[Cancel].push_back(timed([&] { dropDocument(movements, lines); }));
+    movements.append();
+    enterMovement(n);
+    saveMovement();
+    times[Delete].push_back(timed([&] { deleteDocument(movements, lines, saveMovement); }));
+}
+
+const DocumentRoad Invoice{"customer invoice", "actAccRecInvoice", typeInvoice,
+                           [] { return dmSales->cdsCustInvoices->fieldByName(QStringLiteral("POSTED")).asInteger() == 1; },
+                           invoiceByService, invoiceGoneByService};
+const DocumentRoad Payment{"customer payment", "actCustPayments", [](TDocumentFrame&, int n) { enterPayment(n); },
+                           [] { return dmSales->cdsPayments->fieldByName(QStringLiteral("POSTED")).asInteger() == 1; },
+                           paymentByService, paymentGoneByService};
+const DocumentRoad Movement{"stock movement", "actGoodsMovements", [](TDocumentFrame&, int n) { enterMovement(n); },
+                            [] { return dmMain->cdsStockMovements->fieldByName(QStringLiteral("POSTED")).asInteger() == 1; },
+                            movementByService, movementGoneByService};
+
+// The road's actions (New, Update, Post) together.
 qint64 total(const Times& times)
 {
     qint64 sum = 0;
-    for (const auto& action : times)
-        sum += median(action);
+    for (int a = 0; a < RoadActions; ++a)
+        sum += median(times[size_t(a)]);
     return sum;
 }
 
@@ -583,7 +898,7 @@ QString ms(qint64 nanoseconds)
 void printActions(QTextStream& out, const QString& what, int vouchers, const ScreenTimes& screen, const Times& service)
 {
     QStringList actions;
-    for (size_t a = 0; a < ActionCount; ++a)
+    for (size_t a = 0; a < RoadActions; ++a)
         actions << QStringLiteral("%1 %2 ms (events after the click %3 ms; service %4 ms)")
                        .arg(QString::fromLatin1(ActionNames[a]), ms(median(screen.all[a])), ms(median(screen.events[a])),
                             ms(median(service[a])));
@@ -593,6 +908,27 @@ void printActions(QTextStream& out, const QString& what, int vouchers, const Scr
                .arg(vouchers)
                .arg(actions.join(QStringLiteral(", ")))
                .arg(ms(total(screen.all)), ms(total(service)), ratio(total(screen.all), total(service)));
+    out.flush();
+}
+
+// Each action's own work on screen beyond the service it calls (the
+// medians' difference): what the user waits for that the service does not
+// make him wait.
+void printOwnWork(QTextStream& out, const QString& what, int vouchers, const ScreenTimes& screen, const Times& service)
+{
+    QStringList actions;
+    qint64 most = 0;
+    for (size_t a = 0; a < ActionCount; ++a) {
+        const qint64 own = median(screen.all[a]) - median(service[a]);
+        most = std::max(most, own);
+        actions << QStringLiteral("%1 %2 ms (screen %3 ms, service %4 ms)")
+                       .arg(QString::fromLatin1(ActionNames[a]), ms(own), ms(median(screen.all[a])), ms(median(service[a])));
+    }
+    out << QStringLiteral("%1, book of %2 vouchers, the screen's own work beyond the service: %3; at most %4 ms (goal within"
+                          " one display frame, 16.7 ms, each)\n")
+               .arg(what)
+               .arg(vouchers)
+               .arg(actions.join(QStringLiteral(", ")), ms(most));
     out.flush();
 }
 
@@ -672,7 +1008,8 @@ int coldStart(const QElapsedTimer& sinceStart, const QString& screen, const QStr
 }
 
 struct ColdStart {
-    qint64 fromStart;
+    qint64 fromLaunch; // from the process's start by this bench, its loading included
+    qint64 fromStart;  // from its first line
     qint64 fromFrame;
     double residentMb;
     double frameMb;
@@ -682,27 +1019,50 @@ ColdStart runColdStart(const QString& screen, const QString& file)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer launch;
+    launch.start();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), screen, file});
+    if (!child.waitForReadyRead(300000))
+        qFatal("The cold start of %s printed nothing", qPrintable(screen));
+    const qint64 fromLaunch = launch.nsecsElapsed(); // the figures print the moment they show
     if (!child.waitForFinished(300000) || child.exitCode() != 0)
         qFatal("The cold start of %s failed", qPrintable(screen));
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (figures.size() != 4)
         qFatal("The cold start of %s printed no figures", qPrintable(screen));
-    return {figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
+    return {fromLaunch, figures[0].toLongLong(), figures[1].toLongLong(), figures[2].toDouble(), figures[3].toDouble()};
 }
 
 ColdStart medianStart(const QString& screen, const QString& file)
 {
-    std::vector<qint64> fromStart, fromFrame;
+    std::vector<qint64> fromLaunch, fromStart, fromFrame;
     std::vector<qint64> resident, frame;
     for (int run = 0; run < 3; ++run) {
         const ColdStart one = runColdStart(screen, file);
+        fromLaunch.push_back(one.fromLaunch);
         fromStart.push_back(one.fromStart);
         fromFrame.push_back(one.fromFrame);
         resident.push_back(qint64(one.residentMb * 10));
         frame.push_back(qint64(one.frameMb * 10));
     }
-    return {median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
+    return {median(fromLaunch), median(fromStart), median(fromFrame), double(median(resident)) / 10, double(median(frame)) / 10};
+}
+
+// The deliberate cost of a login's password check (the hash of the
+// employee's password worked out again), which the cold starts above do
+// not pay: the bench logs in as the program does after the check.
+qint64 passwordCheck()
+{
+    std::vector<qint64> runs;
+    for (int run = 0; run < 3; ++run) {
+        const QString stored = HashUserPasWrd(QStringLiteral("Bench-pass-3391")); // a salt of its own: not the last match
+        QElapsedTimer timer;
+        timer.start();
+        if (!VerifyUserPasWrd(QStringLiteral("Bench-pass-3391"), stored))
+            qFatal("The password check failed");
+        runs.push_back(timer.nsecsElapsed());
+    }
+    return median(runs);
 }
 
 // The bare queries the large-book screens are held against: every line
@@ -733,19 +1093,40 @@ std::pair<qint64, qint64> bareQueries(const QString& file)
             timedQuery(QStringLiteral("SELECT FIRST 50 * FROM JOURNAL_VOUCHERS WHERE BRANCH_ID = 1 ORDER BY VOUCHER_ID DESC"))};
 }
 
+// Launch to the account totals on books of `small` and `large` vouchers of
+// four lines: the time from the launch must not grow with the book.
+void accountTotalsFromLaunch(QTextStream& out, int small, int large, const QString& folder)
+{
+    std::vector<ColdStart> starts;
+    std::vector<qint64> groupBys;
+    for (const int vouchers : {small, large}) {
+        const QString file = bookCopy(vouchers, folder);
+        groupBys.push_back(bareQueries(file).first);
+        starts.push_back(medianStart(QStringLiteral("totals"), file));
+    }
+    for (size_t size = 0; size < starts.size(); ++size) {
+        const int vouchers = size == 0 ? small : large;
+        out << QStringLiteral("account totals of a level-2 user from the launch, %1 vouchers (%2 lines): %3 ms (%4 ms from the"
+                              " program's first line), %5 MB; sum of the lines by account (natural scan) %6 ms, ratio %7x"
+                              " (goal under 300 ms from the launch)\n")
+                   .arg(vouchers)
+                   .arg(vouchers * 4)
+                   .arg(ms(starts[size].fromLaunch), ms(starts[size].fromStart))
+                   .arg(starts[size].residentMb, 0, 'f', 0)
+                   .arg(ms(groupBys[size]), ratio(starts[size].fromLaunch, groupBys[size]));
+    }
+    out << QStringLiteral("account totals from the launch, %1 lines against %2: growth %3x (goal within 1.2x); the login's"
+                          " password check apart, not in the figures above: %4 ms\n")
+               .arg(large * 4)
+               .arg(small * 4)
+               .arg(ratio(starts[1].fromLaunch, starts[0].fromLaunch), ms(passwordCheck()));
+    out.flush();
+}
+
 void largeBook(QTextStream& out, int vouchers, const QString& folder)
 {
     const QString file = bookCopy(vouchers, folder);
     const auto [groupBy, firstRows] = bareQueries(file);
-    const ColdStart totals = medianStart(QStringLiteral("totals"), file);
-    out << QStringLiteral("account totals of a level-2 user from a cold start, %1 vouchers (%2 lines): %3 ms, %4 MB;"
-                          " sum of the lines by account (natural scan) %5 ms, ratio %6x (goal 0.05x, under 500 ms)\n")
-               .arg(vouchers)
-               .arg(vouchers * 4)
-               .arg(ms(totals.fromStart))
-               .arg(totals.residentMb, 0, 'f', 0)
-               .arg(ms(groupBy), ratio(totals.fromStart, groupBy));
-    out.flush();
     const ColdStart list = medianStart(QStringLiteral("list"), file);
     out << QStringLiteral("journal voucher list from a cold start, %1 vouchers: first rows %2 ms after its frame opened"
                           " (%3 ms from the start), %4 MB, %7 MB of it the list's; first 50 vouchers by a bare query %5 ms,"
@@ -790,9 +1171,19 @@ int main(int argc, char** argv)
     FrameRegistry::Register<TfrJornaleDetail>();
     FrameRegistry::Register<TfrCustInvoices>();
     FrameRegistry::Register<TfrCustInvoiceDetail>();
-    ScreenTimes screen, invoiceScreen;
+    FrameRegistry::Register<TfrPayments>();
+    FrameRegistry::Register<TfrPaymentDetail>();
+    FrameRegistry::Register<TfrStockMovements>();
+    FrameRegistry::Register<TfrStockMovementDetail>();
+    if (5 * entries >= ListedInvoices)
+        qFatal("At most %d entries: each payment settles a listed invoice of its own", ListedInvoices / 5 - 1);
+    const DocumentRoad* documents[] = {&Invoice, &Payment, &Movement};
+    constexpr size_t Documents = std::size(documents);
+    ScreenTimes screen;
+    std::array<ScreenTimes, Documents> documentScreen;
     GoneTimes gone;
-    Times service, invoiceService;
+    Times service;
+    std::array<Times, Documents> documentService;
     {
         auto workbook = std::make_unique<TfmMainAcc>();
         fmMainAcc = workbook.get();
@@ -809,21 +1200,26 @@ int main(int argc, char** argv)
         // Yes, the voucher and its items go.
         Dialogs::install(std::make_unique<Consent>("Ok to delete", false));
         for (int n = 1; n <= entries; ++n)
-            goneOnScreen(*workbook, n, gone);
+            goneOnScreen(*workbook, n, gone, screen);
         StopAtAnyQuestion();
-        workbook->CloseFrames();
-        // The invoice without a sale order, once and for all.
-        Dialogs::install(std::make_unique<Consent>("not related to an existing sale order", true));
-        workbook->moduleAction(QStringLiteral("actAccRecInvoice"))->trigger();
-        QCoreApplication::processEvents();
-        ScreenTimes invoiceWarmUp;
-        invoiceOnScreen(*workbook, 0, invoiceWarmUp);
-        StopAtAnyQuestion();
-        countedClicks = true;
-        for (int n = 1; n <= entries; ++n)
-            invoiceOnScreen(*workbook, n, invoiceScreen);
-        countedClicks = false;
-        CALLGRIND_DUMP_STATS_AT("the customer invoice's clicks");
+        for (size_t d = 0; d < Documents; ++d) {
+            const DocumentRoad& road = *documents[d];
+            workbook->CloseFrames();
+            // The invoice without a sale order, once and for all.
+            Dialogs::install(std::make_unique<Consent>("not related to an existing sale order", true));
+            workbook->moduleAction(QLatin1String(road.entry))->trigger();
+            QCoreApplication::processEvents();
+            ScreenTimes documentWarmUp;
+            documentOnScreen(*workbook, road, 0, documentWarmUp);
+            StopAtAnyQuestion();
+            countedClicks = true;
+            for (int n = 1; n <= entries; ++n)
+                documentOnScreen(*workbook, road, n, documentScreen[d]);
+            countedClicks = false;
+            CALLGRIND_DUMP_STATS_AT(qPrintable(QStringLiteral("the %1's clicks").arg(QLatin1String(road.name))));
+            for (int n = 1; n <= entries; ++n)
+                documentGoneOnScreen(*workbook, road, 3 * entries + n, documentScreen[d]);
+        }
         workbook->CloseFrames();
         workbook.reset();
         fmMainAcc = nullptr;
@@ -831,18 +1227,37 @@ int main(int argc, char** argv)
     {
         TJournalEntry entry;
         entry.MasterAfterScroll();
-        for (int n = 1; n <= entries; ++n)
+        Dialogs::install(std::make_unique<Consent>("Ok to delete", false));
+        for (int n = 1; n <= entries; ++n) {
             enterByService(entry, entries + n, service);
-        for (int n = 1; n <= entries; ++n)
-            invoiceByService(entries + n, invoiceService);
+            goneByService(entry, entries + n, service);
+        }
+        StopAtAnyQuestion();
+        for (size_t d = 0; d < Documents; ++d) {
+            Times warmUp; // the statements of the calls prepared, as the screens' first document did
+            documents[d]->byService(2 * entries + 1, warmUp);
+            documents[d]->goneByService(2 * entries + 2, warmUp);
+            for (int n = 1; n <= entries; ++n) {
+                documents[d]->byService(entries + n, documentService[d]);
+                documents[d]->goneByService(4 * entries + n, documentService[d]);
+            }
+        }
     }
     CloseBenchModules();
 
     printActions(out, QStringLiteral("journal voucher on screen, 2 lines"), vouchers, screen, service);
-    printActions(out, QStringLiteral("customer invoice on screen, %1 lines").arg(InvoiceLines), vouchers, invoiceScreen,
-                 invoiceService);
+    printActions(out, QStringLiteral("customer invoice on screen, %1 lines").arg(InvoiceLines), vouchers, documentScreen[0],
+                 documentService[0]);
+    printActions(out, QStringLiteral("customer payment on screen, 1 line"), vouchers, documentScreen[1], documentService[1]);
+    printActions(out, QStringLiteral("stock movement on screen, %1 lines").arg(Parts / 2), vouchers, documentScreen[2],
+                 documentService[2]);
     printGone(out, gone);
-    if (large > 0)
+    printOwnWork(out, QStringLiteral("journal voucher"), vouchers, screen, service);
+    for (size_t d = 0; d < Documents; ++d)
+        printOwnWork(out, QLatin1String(documents[d]->name), vouchers, documentScreen[d], documentService[d]);
+    if (large > 0) {
+        accountTotalsFromLaunch(out, std::max(large / 100, 1), large, folder.path());
         largeBook(out, large, folder.path());
+    }
     return 0;
 }

@@ -141,6 +141,24 @@ public:
         }
     }
 
+    // The place of an output column among the vectors of its kind (see
+    // Columns) by its name; stops the benchmark when there is none.
+    int slotOf(const char* name) const
+    {
+        CheckStatusWrapper* s = m_fb.status();
+        int numbers = 0, texts = 0, reals = 0;
+        for (unsigned c = 0; c < m_output->getCount(s); ++c) {
+            const unsigned type = m_output->getType(s, c) & ~1u;
+            int& kind = type == SQL_VARYING || type == SQL_TEXT || type == SQL_BLOB ? texts
+                        : type == SQL_FLOAT || type == SQL_DOUBLE || type == SQL_D_FLOAT ? reals
+                                                                                          : numbers;
+            if (qstrcmp(m_output->getAlias(s, c), name) == 0)
+                return kind;
+            ++kind;
+        }
+        qFatal("No column %s", name);
+    }
+
     // Every row into column vectors: numbers (integers, dates, timestamps,
     // scaled numbers) as 64-bit values, texts and blobs as byte strings,
     // floating point as doubles. Returns the rows read.

@@ -452,7 +452,7 @@ void TfrCompanyWideConfig::btnSaveSeparatorsClick()
 
 int TfrCompanyWideConfig::OkToClose(bool Save)
 {
-    if (!CompanyWideConfig::Pending(*dmMis->cdsCompany, *dmMis->cdsBranches))
+    if (!CompanyWideConfig::Changed(*dmMis->cdsCompany, *dmMis->cdsBranches))
         return -1;
     if (!Save) {
         const DialogAnswer answer =

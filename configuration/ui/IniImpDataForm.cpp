@@ -10,6 +10,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/ReportDm.h"
@@ -219,6 +220,9 @@ void TfmIniImpData::showEvent(QShowEvent* event)
         m_entry->onStateChange = [this] { showState(); };
         FormCreated = true;
         showState();
+        // Whoever may only read is told so before he types.
+        if (!m_entry->EditingIsAllowed())
+            Dialogs::instance().showMessage(DialogKind::Information, {}, TOpeningBalances::RefusalText());
     });
 }
 

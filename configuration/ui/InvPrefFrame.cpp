@@ -42,10 +42,12 @@ void TfrInvPref::LoadStep()
 }
 
 // A missing store is told and the previous one kept; the other values
-// are taken and the step goes on.
+// are taken and the step goes on. Preferences that name no store yet (a
+// new user's) have none to keep: the page left without one says nothing.
 bool TfrInvPref::StoreStep()
 {
-    if (!BusinessPrefs::TakeInventoryChoice(current(), choice()))
+    const int previous = current().WareHouse;
+    if (!BusinessPrefs::TakeInventoryChoice(current(), choice()) && previous != 0)
         ShowTranslatedMessage(QStringLiteral("You must select a default warehouse"));
     return true;
 }

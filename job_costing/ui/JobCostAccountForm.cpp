@@ -20,6 +20,7 @@
 #include "platform/dataset/FieldLookup.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -66,7 +68,7 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     auto* accounts = new DataSource(dmMain->cdsAccounts, this);
     grdAccounts = JobCostUi::Grid(tsAccounts, accounts, "grdAccounts",
                                   {{"ACCOUNT_ID", "Account Id"}, {"ACCOUNT_NAME", "Account"}, {"DESCRIPTION", "Description"},
-                                   {"JOB_ID", "Job"}, {"COST_ID", "Cost"}},
+                                   {"FINANCIAL_ID", "Financial"}, {"JOB_ID", "Job"}, {"COST_ID", "Cost"}},
                                   true);
     cbFinancial = new QComboBox(tsAccounts);
     cbFinancial->setObjectName(QStringLiteral("cbFinancial"));
@@ -83,7 +85,9 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     PageControl1->addTab(tsAccounts, QStringLiteral("Accounts"));
 
     tsFinancial = gridPage("grdFinancial", new DataSource(dmMain->cdsFinancial, this),
-                           {{"FINANCIAL_ID", "Financial"}, {"DESCRIPTION", "Description"}, {"CLASS", "Class"}}, true);
+                           {{"FINANCIAL_ID", "Financial"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}}, true);
+    grdFinancial = tsFinancial->findChild<DBGrid*>(QStringLiteral("grdFinancial"));
+    buildCategoryFilter();
     PageControl1->addTab(tsFinancial, QStringLiteral("Financial"));
     tsDepartment = gridPage("grdDepartments", new DataSource(dmMis->cdsDepartments, this),
                             {{"DEPARTMENT_ID", "Department"}, {"DESCRIPTION", "Description"}}, false);
@@ -127,6 +131,56 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     JobCostUi::EmptyOnDelete(cbFinancial, [this](qint64) { FilterAccounts(); });
     JobCostUi::EmptyOnDelete(cbBranch, [this](qint64) { FilterAccounts(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfmJobCostAccount::pageChanged);
+    connectOrdering();
+}
+
+// "Filter on Class" above the categories; the Delete key empties it.
+void TfmJobCostAccount::buildCategoryFilter()
+{
+    cbClass = new QComboBox(tsFinancial);
+    cbClass->setObjectName(QStringLiteral("cbClass"));
+    auto* filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(QStringLiteral("Filter on Class"), tsFinancial));
+    filter->addWidget(cbClass, 1);
+    filter->addStretch(1);
+    static_cast<QVBoxLayout*>(tsFinancial->layout())->insertLayout(0, filter);
+    connect(cbClass, &QComboBox::activated, this, &TfmJobCostAccount::FilterCategories);
+    JobCostUi::EmptyOnDelete(cbClass, [this](qint64) { FilterCategories(); });
+}
+
+// A title click orders the accounts by their key, category, number or
+// description, the categories by their number or description; a right
+// click on the categories offers New, Edit and Delete.
+void TfmJobCostAccount::connectOrdering()
+{
+    grdAccounts->onTitleClick = [](DBGrid&, GridColumn& column) {
+        const QString field = column.fieldName();
+        for (const char* ordered : {"ACCOUNT_ID", "FINANCIAL_ID", "ACCOUNT_NAME", "DESCRIPTION"})
+            if (field == QLatin1String(ordered))
+                dmMain->cdsAccounts->setIndexFieldNames(field);
+    };
+    grdFinancial->onTitleClick = [](DBGrid&, GridColumn& column) {
+        const QString field = column.fieldName();
+        if (field == QLatin1String("FINANCIAL_ID") || field == QLatin1String("DESCRIPTION"))
+            dmMain->cdsFinancial->setIndexFieldNames(field);
+    };
+    mnuFinancial = new QMenu(this);
+    mnuFinancial->setObjectName(QStringLiteral("mnuFinancial"));
+    connect(mnuFinancial->addAction(QStringLiteral("New")), &QAction::triggered, this, &TfmJobCostAccount::btnNewClick);
+    connect(mnuFinancial->addAction(QStringLiteral("Edit")), &QAction::triggered, this, &TfmJobCostAccount::btnEditClick);
+    connect(mnuFinancial->addAction(QStringLiteral("Delete")), &QAction::triggered, this, &TfmJobCostAccount::btnDeleteClick);
+    grdFinancial->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdFinancial, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { mnuFinancial->popup(grdFinancial->viewport()->mapToGlobal(point)); });
+}
+
+void TfmJobCostAccount::FilterCategories()
+{
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    const QString filter = AccountChart::CategoryListFilter(cbClass->currentIndex() >= 0 ? cbClass->currentData() : QVariant(), {});
+    categories.setFiltered(false);
+    categories.setFilter(filter);
+    categories.setFiltered(!filter.isEmpty());
 }
 
 TfmJobCostAccount::~TfmJobCostAccount() = default;
@@ -163,6 +217,8 @@ void TfmJobCostAccount::showEvent(QShowEvent* event)
     });
     fillChoice(cbFinancial, *dmMain->cdsFinancial, "FINANCIAL_ID", "DESCRIPTION");
     fillChoice(cbBranch, *dmMis->cdsBranches, "BRANCH_ID", "NAME");
+    if (dmReport)
+        JobCostUi::FillBox(cbClass, dmReport->cdsAccClasses, "CODE");
     pageChanged();
 }
 

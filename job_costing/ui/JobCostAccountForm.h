@@ -5,6 +5,7 @@
 class DBGrid;
 class DataSource;
 class QComboBox;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
@@ -17,7 +18,9 @@ class QTextEdit;
 // project's branch. New and Delete act on the list the page shows: an
 // account or category in its dialog, a department, division or cost centre
 // in its grid; Delete asks first and refuses a record in use, saying where.
-// Print prints the accounts or the categories.
+// Print prints the accounts or the categories. A title click orders the
+// accounts or the categories; "Filter on Class" restricts the categories,
+// and a right click on them offers New, Edit and Delete.
 class TfmJobCostAccount : public LanguageDialog {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
     DBGrid* grdAccounts;
     QComboBox* cbFinancial;
     QComboBox* cbBranch;
+    DBGrid* grdFinancial;
+    QComboBox* cbClass;  // "Filter on Class"
+    QMenu* mnuFinancial;  // New, Edit, Delete on the categories
     QPushButton* btnSelect;
     QPushButton* btnGenerate;
     QPushButton* btnNew;
@@ -58,6 +64,8 @@ public:
     void btnDeleteClick();
     // The account list restricted to the chosen category and branch.
     void FilterAccounts();
+    // The categories restricted to the class chosen in "Filter on Class".
+    void FilterCategories();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,4 +75,6 @@ private:
     QWidget* gridPage(const char* name, DataSource* source, std::initializer_list<std::pair<const char*, const char*>> columns,
                       bool readOnly);
     void pageChanged();
+    void buildCategoryFilter();
+    void connectOrdering();
 };

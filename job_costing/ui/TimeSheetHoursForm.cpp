@@ -12,12 +12,11 @@
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldLookup.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -25,6 +24,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QShowEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -128,7 +128,10 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
     const int own = TimeEntryEmployee(0);
     dbluEmployee->setCurrentIndex(dbluEmployee->findData(own != 0 ? own : F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").value()));
     dbluEmployee->setEnabled(!LimitedAccessToUserData);
-    connect(dbluEmployee, &QComboBox::activated, this, [this](int) { employeeChosen(); });
+    connect(dbluEmployee, &QComboBox::activated, this, [this](int) {
+        employeeChosen();
+        tellPeriod();
+    });
     connect(btnNewDay, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewDayClick);
     connect(btnNewHour, &QPushButton::clicked, this, &TfmTimeSheetHours::btnNewHourClick);
     for (QPushButton* edit : {btnEditDay, btnEditHour})
@@ -312,7 +315,6 @@ void TfmTimeSheetHours::employeeChosen()
         periods.first();
         if (periods.isEmpty()) {
             lblPeriod->clear();
-            ShowTranslatedMessage(QStringLiteral("Add pay period and timesheet using the payroll system"));
             return;
         }
         lblPeriod->setText(JobCostUi::PeriodText(F(periods, "START_DATE").asDate(), fromDayNumber(F(periods, "LAST_DATE").asInteger())));
@@ -323,6 +325,20 @@ void TfmTimeSheetHours::employeeChosen()
         hourItems().active() ? hourItems().refresh() : hourItems().open();
     });
     showPostedDay();
+}
+
+void TfmTimeSheetHours::tellPeriod()
+{
+    runFormAction([this] {
+        ClientDataSet& periods = payPeriods();
+        if (!periods.active() || periods.isEmpty()) {
+            ShowTranslatedMessage(QStringLiteral("Add pay period and timesheet using the payroll system"));
+            return;
+        }
+        const QString notice = TimeEntryPeriodNotice(employee(), F(periods, "PERIOD_ID").asLargeInt());
+        if (!notice.isEmpty())
+            Dialogs::instance().showMessage(DialogKind::Information, {}, notice);
+    });
 }
 
 void TfmTimeSheetHours::SetBtns()
@@ -367,19 +383,7 @@ void TfmTimeSheetHours::btnEditHourClick()
 
 void TfmTimeSheetHours::btnUpdateClick()
 {
-    runFormAction([] {
-        ClientDataSet& items = hourItems();
-        if (items.state() != DataSetState::Browse)
-            items.post();
-        for (int recNo = 1; recNo <= items.recordCount(); ++recNo) {
-            if (!TimeEntryEditingAllowed(items.valueAt(recNo, items.fieldByName(QStringLiteral("JOB_ID"))).toLongLong()))
-                fail("This record can not be modified");
-        }
-        DbTransactionScope scope(dmMis->sqlConn);
-        if (workDays().applyUpdates(0) > 0 || items.applyUpdates(0) > 0)
-            fail("The changes you made was not saved...");
-        scope.commit();
-    });
+    runFormAction([] { SaveTimeEntry(); });
     SetBtns();
 }
 
@@ -394,6 +398,9 @@ void TfmTimeSheetHours::showEvent(QShowEvent* event)
 {
     onShow(this, event);
     QDialog::showEvent(event);
+    // The period's notice once the dialog is on the screen.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TfmTimeSheetHours::tellPeriod, Qt::QueuedConnection);
     // The days show every column whole, in the language's font: the dialog
     // grows for them.
     layout()->activate();

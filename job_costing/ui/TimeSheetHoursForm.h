@@ -68,6 +68,11 @@ protected:
 
 private:
     void employeeChosen();
+    // "Add timesheet using the payroll system" for the employee's newest
+    // pay period when it is posted or holds none of his days ("Add pay
+    // period and timesheet using the payroll system" without a period):
+    // when the dialog is shown and when another employee is chosen.
+    void tellPeriod();
     int employee() const;
     QWidget* advancePage();
     void fillJobs();

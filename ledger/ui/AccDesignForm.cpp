@@ -268,6 +268,21 @@ void TfmAccDesign::buildMenus()
             [this] { runFormAction([this] { fmSelectDiv->exec(); }); });
     connect(creation->addAction(QStringLiteral("Select account funds")), &QAction::triggered, this,
             [this] { runFormAction([this] { fmSelectFund->exec(); }); });
+    // Jobs and cost centres, for a structure that holds them.
+    actSelectJobs = creation->addAction(QStringLiteral("Select account jobs"));
+    connect(actSelectJobs, &QAction::triggered, this, [this] {
+        runFormAction([this] {
+            openRows(JobCostingJobs());
+            fmSelectJob->exec();
+        });
+    });
+    actSelectCosts = creation->addAction(QStringLiteral("Select account cost centers"));
+    connect(actSelectCosts, &QAction::triggered, this, [this] {
+        runFormAction([this] {
+            openRows(JobCostingCosts());
+            fmSelectCost->exec();
+        });
+    });
     act(creation, "Generate", &TfmAccDesign::Generate1Click);
     QMenu* actions = MainMenu->addMenu(QStringLiteral("Actions"));
     act(actions, "Duplicate all accounts", &TfmAccDesign::Button1Click);
@@ -309,8 +324,8 @@ void TfmAccDesign::makeSelectionForms()
     fmSelectDiv = new TfmDivSelect(*dmMain->cdsDivSelect, *dmMis->cdsDivisions, this);
     fmSelectFund = new TfmFundSelect(*dmMain->cdsFundSelect, *dmMain->cdsFunds, this);
     // Jobs and cost centres where the job-costing module is there.
-    if (AccountChart::JobCostingJobSelect() && AccountChart::JobCostingJobsByProject())
-        fmSelectJob = new TfmJobSelect(*AccountChart::JobCostingJobSelect(), *AccountChart::JobCostingJobsByProject(), this);
+    if (AccountChart::JobCostingJobSelect() && JobCostingJobs())
+        fmSelectJob = new TfmJobSelect(*AccountChart::JobCostingJobSelect(), *JobCostingJobs(), this);
     if (AccountChart::JobCostingCostSelect() && JobCostingCosts())
         fmSelectCost = new TfmCostSelect(*AccountChart::JobCostingCostSelect(), *JobCostingCosts(), this);
 }
@@ -390,6 +405,8 @@ void TfmAccDesign::showEvent(QShowEvent* event)
     PageControl1->setTabVisible(PageControl1->indexOf(tsDepartment), structure.contains(u'1'));
     PageControl1->setTabVisible(PageControl1->indexOf(tsDivision), structure.contains(u'2'));
     PageControl1->setTabVisible(PageControl1->indexOf(tsFund), structure.contains(u'3'));
+    actSelectJobs->setEnabled(fmSelectJob && structure.contains(u'4'));
+    actSelectCosts->setEnabled(fmSelectCost && structure.contains(u'5'));
     QWidget* const pages[] = {tsAccount, tsDepartment, tsDivision, tsFund, tsFinancial};
     QWidget* shown = fldOpCode >= 0 && fldOpCode <= 4 ? pages[fldOpCode] : tsAccount;
     PageControl1->setTabVisible(PageControl1->indexOf(shown), true);

@@ -80,6 +80,11 @@ public:
     QTextEdit* memHelp = nullptr;
     QAction* actPrintAccounts;
     QAction* actPrintFinancial;
+    // "Select account jobs" and "Select account cost centers": offered
+    // where job costing is and the structure holds jobs (4) or cost
+    // centres (5); the generation takes their ticks.
+    QAction* actSelectJobs;
+    QAction* actSelectCosts;
     bool AccountStructureReminderWasShown = false;
 
     void btnNewClick();

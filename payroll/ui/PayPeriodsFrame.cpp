@@ -288,7 +288,8 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     btnClose = NamedButton("btnClose", "Post and &Close period", false);
     btnFinishClosing = NamedButton("btnFinishClosing", "Finish closing");
     btnFinishClosing->hide();
-    rgMixedJournal = named(new QComboBox, "rgMixedJournal");
+    // Not laid out: the frame's own, kept hidden.
+    rgMixedJournal = named(new QComboBox(this), "rgMixedJournal");
     rgMixedJournal->addItems({QStringLiteral("One journal for each one"), QStringLiteral("One journal for both of them")});
     rgMixedJournal->hide();
     auto* editButtons = static_cast<QHBoxLayout*>(pnlEdit->layout());

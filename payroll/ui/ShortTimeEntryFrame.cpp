@@ -9,6 +9,7 @@
 #include "payroll/WorkCalendar.h"
 #include "payroll/ui/PayPeriodForm.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
+#include "payroll/ui/TimeSheetInputForm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
@@ -236,6 +237,8 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     Edit1->setValidator(new QIntValidator(0, 24, Edit1));
     Edit1->setMaximumWidth(50);
     Button1 = gridButton("Inspect", this);
+    btnMonthInput = gridButton("Enter month hours", this);
+    btnMonthInput->setObjectName(QStringLiteral("btnMonthInput"));
     btnDelete = gridButton("Delete", this);
     btnCancel = gridButton("&Cancel", this);
     btnUpdate = gridButton("&Update", this);
@@ -243,7 +246,7 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     rowActions->addWidget(Button4);
     rowActions->addWidget(Edit1);
     rowActions->addWidget(new QLabel(gridCaption("hours"), this));
-    for (QPushButton* each : {Button1, btnDelete, btnCancel, btnUpdate})
+    for (QPushButton* each : {Button1, btnMonthInput, btnDelete, btnCancel, btnUpdate})
         rowActions->addWidget(each);
     rowActions->addStretch();
     layout->addLayout(rowActions);
@@ -316,6 +319,7 @@ TfrShortTimeEntry::TfrShortTimeEntry(QWidget* owner) : QWidget(owner)
     connect(btnNewPeriod, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::btnNewPeriodClick));
     connect(btnDelete, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::btnDeleteClick));
     connect(btnEditDetail, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::btnEditDetailClick));
+    connect(btnMonthInput, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::btnMonthInputClick));
     connect(Button1, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::Button2Click));
     connect(Button4, &QPushButton::clicked, this, guarded(&TfrShortTimeEntry::Button4Click));
@@ -568,7 +572,8 @@ void TfrShortTimeEntry::UpdateButtons()
     btnRefresh->setEnabled(!pending && PeriodId() != 0);
     const bool row = m_loaded && CurrentRow() != nullptr;
     const bool open = row && !m_grid.readOnly();
-    for (QWidget* each : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button4), static_cast<QWidget*>(btnEditDetail)})
+    for (QWidget* each : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button4), static_cast<QWidget*>(btnEditDetail),
+                          static_cast<QWidget*>(btnMonthInput)})
         each->setEnabled(open);
     Button1->setEnabled(row);
     btnDelete->setEnabled(open && !pending);
@@ -699,6 +704,28 @@ void TfrShortTimeEntry::Button1Click()
         return;
     }
     ShowMonthHours(row->EmployeeId, m_grid.Period.StartDate, this);
+}
+
+void TfrShortTimeEntry::btnMonthInputClick()
+{
+    if (!RowOperationAllowed())
+        return;
+    const int employee = CurrentRow()->EmployeeId;
+    // The month laid from the employee's stored days of the period.
+    ClientDataSet& periods = *dmExtra->cdsPayPeriods;
+    if (!periods.locate(QStringLiteral("PERIOD_ID"), m_grid.Period.PeriodId))
+        fail("Pay period was not found");
+    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
+    sheets.active() ? sheets.refresh() : sheets.open();
+    sheets.setFilter(QStringLiteral("EMPLOYEE_ID = %1").arg(employee));
+    sheets.setFiltered(true);
+    TfmTimeSheetInput input(this);
+    if (!input.Enter(employee, m_grid.Period.StartDate) || !input.Matrix())
+        return;
+    // The grid's row again: the dialog's run may have moved the grid.
+    TimeGridRow* row = m_grid.row(employee);
+    if (row && SetRowFromMatrix(*row, *input.Matrix()) > 0)
+        ShowRow(*row);
 }
 
 void TfrShortTimeEntry::Button2Click()

@@ -50,6 +50,10 @@ public:
     QPushButton* Button4;  // "Set current employee total hours"
     QLineEdit* Edit1;
     QPushButton* Button1;  // "Inspect"
+    // "Enter month hours": the current employee's month matrix
+    // (TfmTimeSheetInput); on "&Update" the days changed there are written
+    // into his row, to be saved with Update.
+    QPushButton* btnMonthInput;
     QPushButton* btnDelete;
     QPushButton* btnCancel;
     QPushButton* btnUpdate;
@@ -85,6 +89,7 @@ private:
     void btnDeleteClick();
     void btnEditDetailClick();
     void Button1Click();
+    void btnMonthInputClick();
     void Button2Click();
     void Button4Click();
     void smTotalHoursClick();

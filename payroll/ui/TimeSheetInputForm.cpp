@@ -4,6 +4,7 @@
 #include "hr/ExtraDm.h"
 #include "hr/ui/PayrollFrameUtil.h"
 #include "payroll/PayrollCoreData.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/PayrollValues.h"
 #include "payroll/TimeSheetEdits.h"
 #include "platform/core/DayNumber.h"
@@ -18,14 +19,35 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QString hoursText(double hours)
 {
     return QString::number(hours, 'f', 1);
+}
+
+}
+
+// Named: the sources of a folder are compiled in groups.
+namespace monthInput {
+const QColor SkyBlue(166, 202, 240);
+
+// A weekend day of the user's branch (LoadBranchWeekendDays).
+bool weekend(const QDate& day)
+{
+    return std::find(std::begin(WeekendDayNumbers), std::end(WeekendDayNumbers), day.dayOfWeek()) != std::end(WeekendDayNumbers);
+}
+
+// A column's title: its weekday in the interface language over its day.
+QString dayTitle(const QDate& day)
+{
+    const QString weekday = QLocale(QLocale::English).dayName(day.dayOfWeek(), ArabicMode ? QLocale::LongFormat : QLocale::ShortFormat);
+    return TranslateMessageText(weekday) + QLatin1Char('\n') + QString::number(day.day());
 }
 }
 
@@ -114,6 +136,7 @@ void TfmTimeSheetInput::btnRefreshClick()
         if (TypeBoxes[i]->isChecked())
             types.push_back(ChosenTypes[i].type);
     m_matrix = std::make_unique<TimeSheetMatrix>(branch.DailyWorkHourCount.toDouble(), types, start.daysInMonth());
+    LoadBranchWeekendDays();
     ClientDataSet& ds = *dmExtra->cdsTimeSheetsByPeriod;
     const int first = toDayNumber(start);
     for (int recNo = 1; recNo <= ds.recordCount(); ++recNo) {
@@ -124,6 +147,7 @@ void TfmTimeSheetInput::btnRefreshClick()
                          ds.valueAt(recNo, ds.fieldByName(QStringLiteral("PERIOD2_TYPE"))).toInt(),
                          ds.valueAt(recNo, ds.fieldByName(QStringLiteral("TOTAL_HOURS"))).toDouble());
     }
+    m_matrix->keepAsLaid();
     showMatrix();
     btnUpdate->setEnabled(true);
     btnCancel->setEnabled(true);
@@ -133,7 +157,6 @@ void TfmTimeSheetInput::showMatrix()
 {
     m_filling = true;
     const QDate start = DateTimePicker1->date();
-    const QLocale locale;
     grid->setRowCount(int(m_matrix->types().size()));
     grid->setColumnCount(m_matrix->days());
     QStringList rows;
@@ -144,12 +167,23 @@ void TfmTimeSheetInput::showMatrix()
     grid->setVerticalHeaderLabels(rows);
     for (int column = 0; column < m_matrix->days(); ++column) {
         const QDate day = start.addDays(column);
-        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(locale.dayName(day.dayOfWeek(), QLocale::ShortFormat)
-                                                                   + QLatin1Char('\n') + QString::number(day.day())));
-        for (int row = 0; row < grid->rowCount(); ++row)
-            grid->setItem(row, column, new QTableWidgetItem(hoursText(m_matrix->hours(row, column))));
+        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(monthInput::dayTitle(day)));
+        // Weekend days sky blue.
+        const bool rest = monthInput::weekend(day);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            auto* item = new QTableWidgetItem(hoursText(m_matrix->hours(row, column)));
+            if (rest)
+                item->setBackground(monthInput::SkyBlue);
+            grid->setItem(row, column, item);
+        }
     }
     grid->resizeColumnsToContents();
+    // Every row in sight.
+    int height = grid->horizontalHeader()->sizeHint().height() + 2 * grid->frameWidth()
+                 + grid->horizontalScrollBar()->sizeHint().height();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        height += grid->rowHeight(row);
+    grid->setMinimumHeight(height);
     m_filling = false;
 }
 

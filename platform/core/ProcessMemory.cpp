@@ -7,3 +7,8 @@ void KeepFreedMemoryForReuse()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
+
+void GiveBackFreedMemory()
+{
+    malloc_trim(0);
+}

@@ -7,3 +7,11 @@
 // Blocks up to 32 MB come from the heap; a free top of the heap above
 // 256 MB still goes back. Called once, first thing in main.
 void KeepFreedMemoryForReuse();
+
+// Gives the free memory the allocator keeps back to the system (the pages
+// of its free blocks and the free top of its heaps), what it has handed out
+// staying as it is. For when a window opened from the main window closed:
+// what that window freed would wait for the next one (a report's pages,
+// the lists' rows read again, 30 to 50 MB after the main roads), where the
+// user may well work on in the main window alone.
+void GiveBackFreedMemory();

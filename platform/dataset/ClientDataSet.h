@@ -432,13 +432,24 @@ public:
     // definitions alone); getNextPacket() adds the next packet at the end
     // and returns its rows. With fetch on demand (the default) moving past
     // the last fetched row fetches the next packet, and last(), locate() and
-    // lookup() fetch every row first.
+    // lookup() fetch every row first, as an order or a filter put in force
+    // does (refresh() too, when the record it stays on is not among the
+    // rows of the first packet).
     int packetRecords() const;
     void setPacketRecords(int count);
     bool fetchOnDemand() const;
     void setFetchOnDemand(bool on);
     bool hasMoreRows() const;
     int getNextPacket();
+    // Every row not fetched yet at once, the cursor staying on its record;
+    // returns the rows read.
+    int fetchRemainingRows();
+    // The named index whose order the provider gives the rows in (its
+    // statement orders them so): with it in force and no filter, the rows
+    // of a list read in packets show in order as they come, the rest read
+    // as the list scrolls, rather than every row read first.
+    QString packetIndexName() const;
+    void setPacketIndexName(const QString& name);
     // Posts a pending edit, runs the apply-updates handlers around the
     // provider's apply and returns the number of refused rows. With nested
     // details it applies in three parts (see addNestedDetail) and stops at

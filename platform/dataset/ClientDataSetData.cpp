@@ -586,9 +586,15 @@ void ClientDataSet::refresh()
     d->installPacket(d->fetchFirstPacket(), true);
     d->prepareViews();
     d->fetchAllWhenOrderedOrFiltered();
-    const int at = keyNames.isEmpty() || keyValues.contains(QVariant())
-        ? -1
-        : d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
+    const bool keyed = !keyNames.isEmpty() && !keyValues.contains(QVariant());
+    const auto find = [&] {
+        return d->findPos(keyNames.join(u';'), keyValues.size() == 1 ? keyValues.first() : QVariant(keyValues), {});
+    };
+    int at = keyed ? find() : -1;
+    if (keyed && at < 0 && d->moreRows && d->fetchOnDemand) { // the record is further down the list
+        d->fetchRest(false);
+        at = find();
+    }
     d->setPosition(at >= 0 ? at : oldRecNo - 1);
     d->fire(afterRefresh);
     d->notify(DataSetEvent::DataSetChanged);
@@ -606,7 +612,7 @@ DataPacket ClientDataSetPrivate::fetchFirstPacket()
     return packet;
 }
 
-int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
+int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed, bool shown)
 {
     const int count = packet.rowCount();
     if (count == 0)
@@ -628,17 +634,20 @@ int ClientDataSetPrivate::appendPacket(DataPacket&& packet, bool typed)
         for (int r = 0; r < count; ++r)
             reader.append(*store, r);
     }
-    showAppendedRows(first);
+    showAppendedRows(first, shown);
     return count;
 }
 
-void ClientDataSetPrivate::showAppendedRows(RowId first)
+void ClientDataSetPrivate::showAppendedRows(RowId first, bool shown)
 {
     runInternalCalcOnRows(first, store->rowCount());
     operating = true;
     store->announceRows(first);
     operating = false;
-    showAddedRows();
+    if (shown)
+        showAddedRows();
+    else
+        invalidateView();
 }
 
 std::vector<const NamedIndex*> ClientDataSetPrivate::keyViolations(const std::vector<DataPacket::Row>& rows) const
@@ -827,16 +836,42 @@ std::vector<ClientDataSet::RefusedRow> ClientDataSet::insertRows(const QList<QVa
 
 void ClientDataSetPrivate::fetchUntil(int count)
 {
+    if (count == std::numeric_limits<int>::max()) {
+        fetchRest(true);
+        return;
+    }
     while (moreRows && fetchOnDemand && rows().size() <= count) {
         q->getNextPacket();
         ensureView();
     }
 }
 
+// One packet of every row left, taken and shown once: packet after packet,
+// each would be put into the orders and shown on its own.
+void ClientDataSetPrivate::fetchRest(bool shown)
+{
+    if (!moreRows || !fetchOnDemand || !liveProvider())
+        return;
+    appendPacket(liveProvider()->fetchPacket(*q, -1, false), false, shown);
+    moreRows = false;
+    if (shown)
+        ensureView();
+}
+
+bool ClientDataSetPrivate::filterInForce() const
+{
+    return filtered && (!filterText.trimmed().isEmpty() || q->onFilterRecord);
+}
+
+bool ClientDataSetPrivate::orderOtherThanPackets() const
+{
+    return !indexFieldNames.isEmpty() || (!indexName.isEmpty() && !sameName(indexName, packetIndexName));
+}
+
 void ClientDataSetPrivate::fetchAllWhenOrderedOrFiltered()
 {
-    if (moreRows && (filtered || !indexFieldNames.isEmpty() || !indexName.isEmpty()))
-        fetchUntil(std::numeric_limits<int>::max());
+    if (moreRows && (filterInForce() || orderOtherThanPackets()))
+        fetchRest(false);
 }
 
 int ClientDataSet::packetRecords() const
@@ -864,6 +899,26 @@ void ClientDataSet::setFetchOnDemand(bool on)
 bool ClientDataSet::hasMoreRows() const
 {
     return active() && d->moreRows && d->liveProvider();
+}
+
+int ClientDataSet::fetchRemainingRows()
+{
+    d->checkActive();
+    if (!hasMoreRows())
+        return 0;
+    const int count = d->appendPacket(d->liveProvider()->fetchPacket(*this, -1, false));
+    d->moreRows = false;
+    return count;
+}
+
+QString ClientDataSet::packetIndexName() const
+{
+    return d->packetIndexName;
+}
+
+void ClientDataSet::setPacketIndexName(const QString& name)
+{
+    d->packetIndexName = name;
 }
 
 int ClientDataSet::getNextPacket()

@@ -342,7 +342,7 @@ public:
     // The same after the rows from `first` on were appended as read rows:
     // their internal calculated fields worked out and the store's other
     // datasets told first.
-    void showAppendedRows(RowId first);
+    void showAppendedRows(RowId first, bool shown = true);
 
     // Fetching in packets.
     int packetRecords = -1; // rows a packet holds; -1: every row at once
@@ -352,16 +352,29 @@ public:
     // The packet's rows as read rows after the last; `typed`: its values
     // are of their fields' types already (converted as a post converts
     // them, or taken from a store of the same fields), not converted again.
-    int appendPacket(DataPacket&& packet, bool typed = false);
+    // `shown`: the view follows the rows and the screens hear of them;
+    // otherwise the view is only dropped, for a caller that builds it anew
+    // at once (a new order or filter) and tells the screens then.
+    int appendPacket(DataPacket&& packet, bool typed = false, bool shown = true);
     // For each row, the unique index that already holds its key, or holds
     // it from an earlier one of the rows; null where none does. The unique
     // keys are of data fields only.
     std::vector<const NamedIndex*> keyViolations(const std::vector<DataPacket::Row>& rows) const;
-    // Fetches on demand until the view holds more than `rows` rows or no more come.
+    // Fetches on demand until the view holds more than `rows` rows or no
+    // more come (every row: fetchRest).
     void fetchUntil(int rows);
+    // Every row not fetched yet, asked of the provider at once (on demand
+    // only), as appendPacket takes them.
+    void fetchRest(bool shown);
     // An order or a filter sees every row: with one in force, the rows not
-    // fetched yet come now (on demand only).
+    // fetched yet come now (on demand only), for the caller to show with
+    // the new order or filter.
     void fetchAllWhenOrderedOrFiltered();
+    // A filter that can keep rows out: an expression or a handler.
+    bool filterInForce() const;
+    // The order in force is another than the provider gives the rows in.
+    bool orderOtherThanPackets() const;
+    QString packetIndexName;
 
     // After a commit: what the database holds for many rows at once
     // (ClientDataSet::rebaseRow for each, values in store order), in one

@@ -5,6 +5,7 @@
 #include "platform/core/WallClock.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/VectorRoom.h"
 
 #include <QDate>
 #include <QHash>
@@ -162,10 +163,10 @@ bool ColumnTable::wordOf(const QVariant& v, FieldType type, qint64& word)
 void ColumnTable::reserve(int rows)
 {
     for (Column& c : m_columns) {
-        c.words.reserve(size_t(rows));
-        c.nulls.reserve(size_t(rows + 63) / 64);
+        makeRoom(c.words, size_t(rows));
+        makeRoom(c.nulls, size_t(rows + 63) / 64);
         if (c.storage == Storage::Bytes)
-            c.bytes.reserve(size_t(rows));
+            makeRoom(c.bytes, size_t(rows));
     }
 }
 
@@ -235,7 +236,7 @@ void ColumnTable::appendColumn(Column& c, int start, const Column& from, const s
         for (const int row : rows)
             if (!isNull(row))
                 room += 2 + size_t(viewAt(from.pool, from.words[size_t(row)]).size());
-        c.pool.reserve(room);
+        makeRoom(c.pool, room);
     }
     int to = start;
     for (const int row : rows) {

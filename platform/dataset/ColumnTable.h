@@ -59,6 +59,11 @@ public:
     // column of the row.
     void copyValue(int row, int column, const ColumnTable& from, int fromRow, int fromColumn);
 
+    // Whether the column's values are whole words ordered as integers
+    // (integers, amounts, dates, times, date-times, Booleans): word()
+    // orders its non-null values as compare() does.
+    bool ordersByWord(int column) const { return m_columns[size_t(column)].storage == Storage::Word; }
+
     // Typed values in and out, without QVariant (readers of the database
     // and of files; the encoding is said above).
     qint64 word(int row, int column) const { return m_columns[size_t(column)].words[size_t(row)]; }

@@ -5,6 +5,8 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/SqlDataSet.h"
 
+#include <QScopeGuard>
+
 namespace {
 // "ACCOUNT_NAME" reads "Account Name": from the second character on, a
 // capital that follows neither a blank nor "&" becomes small, "_" a blank.
@@ -21,8 +23,13 @@ QString readableLabel(const QString& label)
     return text;
 }
 
+// The screens that show the dataset hear of the new labels and formats
+// once, not once a field: each field's change alone would have a grid lay
+// out all of its columns again.
 void presentFields(ClientDataSet& dataSet)
 {
+    dataSet.disableControls();
+    const auto enable = qScopeGuard([&dataSet] { dataSet.enableControls(); });
     for (int i = 0; i < dataSet.fieldCount(); ++i) {
         Field& field = dataSet.field(i);
         field.setDisplayLabel(readableLabel(field.displayLabel()));

@@ -368,10 +368,14 @@ QByteArray readExactly(QIODevice& device, quint64 length)
     if (length > quint64(std::numeric_limits<qsizetype>::max())
         || (!device.isSequential() && length > quint64(device.bytesAvailable())))
         badPacket(QStringLiteral("it is cut short"));
-    constexpr quint64 Step = 1 << 20;
     QByteArray bytes;
-    if (!device.isSequential())
-        bytes.reserve(qsizetype(length));
+    if (!device.isSequential()) { // a file: read at once into the room it takes, no piece copied on
+        bytes.resize(qsizetype(length));
+        if (device.read(bytes.data(), qint64(length)) != qint64(length))
+            badPacket(QStringLiteral("it is cut short"));
+        return bytes;
+    }
+    constexpr quint64 Step = 1 << 20;
     while (quint64(bytes.size()) < length) {
         const QByteArray chunk = device.read(qint64(std::min(Step, length - quint64(bytes.size()))));
         if (chunk.isEmpty() && !device.waitForReadyRead(30000))

@@ -640,7 +640,14 @@ public:
     mutable quint64 fetchQueryGeneration = 0;
     QPointer<ClientDataSet> fetchTarget;
     QList<FieldDef> fetchFields;
-    std::unordered_map<const ClientDataSet*, int> fetchedRows; // rows each target has had
+    // What each target has had of its reading: its rows, and whether they
+    // were the last (a packet that ended on the last row is as full as
+    // asked: the next asks for more, which the reading has not).
+    struct Fetched {
+        int rows = 0;
+        bool toTheEnd = false;
+    };
+    std::unordered_map<const ClientDataSet*, Fetched> fetched;
 };
 
 SqlDataSet& DataSetProvider::Private::dataSet() const
@@ -941,7 +948,7 @@ void DataSetProvider::endFetch(ClientDataSet& target)
 {
     if (d->fetchTarget == &target && d->fetchQuery)
         d->fetchQuery->close();
-    d->fetchedRows.erase(&target);
+    d->fetched.erase(&target);
 }
 
 DbQuery& DataSetProvider::Private::query() const
@@ -970,14 +977,20 @@ void DataSetProvider::Private::openFetch(ClientDataSet& target)
     fetchQuery->setParams(ds.paramValues(target.params()));
     fetchQuery->open();
     fetchTarget = &target;
-    for (int skip = fetchedRows[&target]; skip > 0 && !fetchQuery->eof(); --skip)
+    for (int skip = fetched[&target].rows; skip > 0 && !fetchQuery->eof(); --skip)
         fetchQuery->next();
 }
 
 DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count, bool restart)
 {
+    Fetched& had = fetched[&target];
     if (restart)
-        fetchedRows[&target] = 0;
+        had = {};
+    DataPacket packet;
+    if (had.toTheEnd) { // nothing more: the query is not run again to find that out
+        packet.fields = fetchFields;
+        return packet;
+    }
     if (restart || fetchTarget != &target || !fetchQuery || !fetchQuery->isOpen())
         openFetch(target);
     if (restart) { // described by the open, which prepared it in the transaction of its rows
@@ -988,7 +1001,6 @@ DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count,
             throw;
         }
     }
-    DataPacket packet;
     packet.fields = fetchFields;
     packet.table = std::make_shared<PacketTable>(fieldTypes(packet.fields));
     PacketTableSink sink(*packet.table);
@@ -998,9 +1010,11 @@ DataPacket DataSetProvider::Private::fetchRows(ClientDataSet& target, int count,
         fetchQuery->readRow(sink);
         fetchQuery->next();
     }
-    fetchedRows[&target] += read;
-    if (fetchQuery->eof()) // the last row read: its transaction ends
+    had.rows += read;
+    if (fetchQuery->eof()) { // the last row read: its transaction ends
+        had.toTheEnd = true;
         fetchQuery->close();
+    }
     return packet;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dataset/DataStore.h"
 
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/VectorRoom.h"
 
 #include <algorithm>
 #include <atomic>
@@ -115,9 +116,46 @@ void DataStore::ensureBuilt(SortedRows& sorted) const
         if (rows[size_t(r)].alive)
             alive.push_back(r);
     }
-    std::sort(alive.begin(), alive.end(), [&](RowId a, RowId b) { return compareRows(sorted.spec, a, b) < 0; });
+    const OrderSpec& spec = sorted.spec;
+    const auto before = [&](RowId a, RowId b) { return compareRows(spec, a, b) < 0; };
+    if (!spec.parts.empty() && table.ordersByWord(spec.parts.front().column))
+        sortByLeadingWord(spec, alive);
+    else if (!std::is_sorted(alive.begin(), alive.end(), before)) // rows appended in order need no sort
+        std::sort(alive.begin(), alive.end(), before);
     sorted.rows.assign(alive);
     sorted.valid = true;
+}
+
+// The rows' values of the order's first part taken out beside them first,
+// so that most comparisons read two words instead of going through the
+// table: equal values (many rows of a day) fall back to the whole order.
+void DataStore::sortByLeadingWord(const OrderSpec& spec, std::vector<RowId>& alive) const
+{
+    const KeyPart& first = spec.parts.front();
+    struct Keyed {
+        bool notNull;
+        qint64 word;
+        RowId row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(alive.size());
+    for (const RowId r : alive) {
+        const bool null = table.isNull(r, first.column);
+        keyed.push_back({!null, null ? 0 : table.word(r, first.column), r});
+    }
+    const bool onePart = spec.parts.size() == 1;
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.notNull != b.notNull || a.word != b.word) {
+            const bool less = a.notNull != b.notNull ? b.notNull : a.word < b.word;
+            return first.descending ? !less : less;
+        }
+        if (!onePart)
+            return compareRows(spec, a.row, b.row) < 0;
+        const qint64 oa = rows[size_t(a.row)].order, ob = rows[size_t(b.row)].order;
+        return oa != ob ? oa < ob : a.row < b.row;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        alive[i] = keyed[i].row;
 }
 
 int DataStore::positionIn(const RowSequence& sorted, const OrderSpec& spec, RowId row) const
@@ -351,9 +389,9 @@ RowId DataStore::insertRow(const std::vector<QVariant>& values, RowId before)
 void DataStore::reserveInserts(int count)
 {
     table.reserve(rowCount() + count);
-    rows.reserve(rows.size() + size_t(count));
+    makeRoom(rows, rows.size() + size_t(count));
     if (logChanges)
-        m_log.reserve(m_log.size() + size_t(count));
+        makeRoom(m_log, m_log.size() + size_t(count));
 }
 
 RowId DataStore::appendBaseRow()

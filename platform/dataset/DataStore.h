@@ -206,6 +206,7 @@ public:
     void endBatch();
 
 private:
+    void sortByLeadingWord(const OrderSpec& spec, std::vector<RowId>& alive) const;
     void setStatus(RowInfo& info, UpdateStatus status);
     // The row is about to be alive or not, and to take the values given
     // (none: its values stay): which columns change is noted for the

@@ -841,16 +841,33 @@ void DBGrid::showEvent(QShowEvent* event)
 void DBGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dy != 0)
+    if (dy != 0) {
         measureUnmeasuredInView();
+        measureRowsPastFirstScreens();
+    }
 }
 
 // The widest text the rows show in the columns, kept per column: a column
 // grows with what it shows, and narrows again only when laid out anew.
 bool DBGrid::measureNow(int firstRow, int lastRow, int firstSection, int lastSection)
 {
+    return measureRows(firstRow, std::min(lastRow, MeasuredRows - 1), firstSection, lastSection);
+}
+
+// Rows past the first screens, as they come into view: a figure there may
+// be longer than any the first screens showed (the oldest amounts of a long
+// list), and a figure cut short reads as another one.
+void DBGrid::measureRowsPastFirstScreens()
+{
+    const int bottom = rowAt(viewport()->height() - 1) < 0 ? m_model->rowCount() - 1 : rowAt(viewport()->height() - 1);
+    const int top = std::max(rowAt(0), MeasuredRows);
+    if (top <= bottom && measureRows(top, bottom, 0, m_model->columnCount() - 1))
+        fitColumns();
+}
+
+bool DBGrid::measureRows(int firstRow, int lastRow, int firstSection, int lastSection)
+{
     TextWidths textWidth(font(), layoutDirection());
-    lastRow = std::min(lastRow, MeasuredRows - 1);
     bool grown = false;
     for (int section = std::max(firstSection, 0); section <= lastSection && section < m_shownWidth.size(); ++section) {
         for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
@@ -1515,7 +1532,7 @@ void DBGrid::focusMoved(QWidget* from, QWidget* to)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (state() != EditingState && editingKey(event))
+    if (state() != EditingState && (editingKey(event) || endKey(event)))
         return;
     const bool multi = m_options.testFlag(Option::MultiSelect);
     if (multi && event->matches(QKeySequence::SelectAll)) {
@@ -1568,6 +1585,29 @@ bool DBGrid::editingKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+// The view alone would go to the last row fetched: the dataset goes to its
+// last record, and the view follows it.
+bool DBGrid::endKey(QKeyEvent* event)
+{
+    ClientDataSet* ds = m_model->dataSource() ? m_model->dataSource()->dataSet() : nullptr;
+    const bool home = event->key() == Qt::Key_Home;
+    if (!ds || !ds->active() || (event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier
+        || (!home && event->key() != Qt::Key_End))
+        return false;
+    const int before = currentIndex().row();
+    runUserAction([ds, home] {
+        if (home)
+            ds->first();
+        else
+            ds->last();
+    });
+    const int after = currentIndex().row();
+    if (m_options.testFlag(Option::MultiSelect) && after >= 0 && after != before)
+        selectOnly(after);
+    scrollTo(currentIndex());
+    return true;
 }
 
 void DBGrid::deleteCurrentRecord()

@@ -49,7 +49,9 @@ class QStyleOptionViewItem;
 //
 // Keys: with editing on (not with RowSelect), Insert inserts a record, Down on the last row
 // appends one, Esc cancels the record's edit and Ctrl+Del deletes the
-// current record (asking "Delete record?" first with ConfirmDelete). With
+// current record (asking "Delete record?" first with ConfirmDelete).
+// Ctrl+Home and Ctrl+End go to the dataset's first and last record, the
+// rows of a list read in packets not fetched yet read first. With
 // multiple selection, a click or a move selects that row alone,
 // Ctrl+click and Ctrl+Space add or remove one, Shift+click and Shift with
 // a move select the rows from the last one clicked, Ctrl+A selects all.
@@ -192,6 +194,8 @@ private:
     void measureCells(int firstRow, int lastRow, int firstSection, int lastSection);
     void measureChanged();
     bool measureNow(int firstRow, int lastRow, int firstSection, int lastSection);
+    bool measureRows(int firstRow, int lastRow, int firstSection, int lastSection);
+    void measureRowsPastFirstScreens();
     void measureUnmeasuredInView();
     QList<int> shares(const QList<int>& sections, const QList<int>& natural, int missing, int room) const;
     int cellWidth(int textWidth) const;
@@ -208,6 +212,8 @@ private:
     void currentCellChanged(const QModelIndex& current, const QModelIndex& previous);
     void focusMoved(QWidget* from, QWidget* to);
     bool editingKey(QKeyEvent* event);
+    // Ctrl+Home and Ctrl+End; true when the key was one of them.
+    bool endKey(QKeyEvent* event);
     void deleteCurrentRecord();
     bool rowShownSelected(int row) const;
     Bookmark rowBookmark(int row) const;

@@ -270,8 +270,8 @@ int DataSetTableModel::Private::insertPosition() const
 
 // Brings the rows the views know of in line with the dataset, telling them
 // where rows came or went: the record being inserted appears or goes at its
-// place, a record gone alone at its place; other changes of the count are
-// put at the current row (a delete) or at the end.
+// place, a record gone alone at its place, another row gone at the current
+// row (a delete); other changes of the count are put at the end.
 void DataSetTableModel::Private::syncRows()
 {
     if (!active()) {
@@ -310,8 +310,12 @@ void DataSetTableModel::Private::syncRows()
         rowCount = target;
         q->endInsertRows();
     } else {
+        // Many rows gone (a filter, a range): from the end, so that no view
+        // moves its current row past the rows taken away, to the end of the
+        // list, before the dataset's current row is shown.
         const int gone = ds.removedRecordAt();
-        removedFirst = std::clamp(gone > 0 && rowCount - target == 1 ? gone - 1 : lastCurrentRow, 0, target);
+        const int one = gone > 0 && rowCount - target == 1 ? gone - 1 : lastCurrentRow;
+        removedFirst = std::clamp(rowCount - target == 1 ? one : target, 0, target);
         removedCount = rowCount - target;
         q->beginRemoveRows({}, removedFirst, removedFirst + removedCount - 1);
         rowCount = target;
@@ -369,11 +373,20 @@ Field* pickedKey(const Field& field)
     return key && key->isDataField() && !key->readOnly() ? key : nullptr;
 }
 
+// The lookup dataset with every row, a list read in packets read to its
+// end: a choice is among all of them.
+ClientDataSet& wholeList(const Field& field)
+{
+    ClientDataSet& list = *field.lookupDataSet();
+    list.fetchRemainingRows();
+    return list;
+}
+
 // The lookup row (1-based, through the lookup dataset's view) whose
 // result reads text; 0 when none does.
 int lookupRowOf(const Field& field, const QString& text)
 {
-    ClientDataSet& list = *field.lookupDataSet();
+    ClientDataSet& list = wholeList(field);
     const Field& result = list.fieldByName(field.lookupResultField());
     for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
         if (list.displayTextAt(recNo, result) == text)
@@ -387,7 +400,7 @@ QStringList DataSetTableModel::lookupChoices(const Field& field)
     QStringList choices;
     if (!pickedKey(field))
         return choices;
-    ClientDataSet& list = *field.lookupDataSet();
+    ClientDataSet& list = wholeList(field);
     const Field& result = list.fieldByName(field.lookupResultField());
     for (int recNo = 1; recNo <= list.recordCount(); ++recNo)
         choices << list.displayTextAt(recNo, result);
@@ -503,9 +516,13 @@ int DataSetTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : d->rowCount;
 }
 
+// Not while a record is being inserted or edited: the record being
+// appended shows after the last row read, and more rows read would only
+// move it on, the grid laid out anew for each packet.
 bool DataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && d->active() && d->dataSet()->fetchOnDemand() && d->dataSet()->hasMoreRows();
+    return !parent.isValid() && d->active() && d->dataSet()->state() == DataSetState::Browse && d->dataSet()->fetchOnDemand()
+           && d->dataSet()->hasMoreRows();
 }
 
 void DataSetTableModel::fetchMore(const QModelIndex& parent)

@@ -70,7 +70,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // A dataset read in packets on demand: a view scrolled to its last row
-    // asks for the next packet.
+    // asks for the next packet (while the dataset browses).
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -296,10 +296,18 @@ public:
         return dataSet()->displayTextAt(index.row() + 1, *shown);
     }
 
+    // A list read in packets is read to its end first: the box shows and
+    // finds its value among all of its rows.
     void reset()
     {
+        if (m_resetting)
+            return;
+        m_resetting = true;
+        if (active())
+            dataSet()->fetchRemainingRows(); // tells of its rows, as every reset does
         beginResetModel();
         endResetModel();
+        m_resetting = false;
     }
 
 protected:
@@ -321,6 +329,9 @@ protected:
             break;
         }
     }
+
+private:
+    bool m_resetting = false;
 };
 
 DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_list(new ListModel(this))

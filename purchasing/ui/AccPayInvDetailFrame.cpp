@@ -133,10 +133,26 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
     btnFullInfo = new QPushButton(QStringLiteral("..."), pnlMain);
     btnFullInfo->setObjectName(QStringLiteral("btnFullInfo"));
     right->addRow(QString(), btnFullInfo);
+    // Who entered and last changed the invoice, and its branch.
+    auto* people = new QFormLayout;
+    const auto shown = [this](const char* name, const char* field) {
+        auto* text = new DBText(pnlMain);
+        text->setObjectName(QString::fromLatin1(name));
+        text->setDataSource(MasterDs);
+        text->setDataField(QString::fromLatin1(field));
+        return text;
+    };
+    DBText2 = shown("DBText2", "Creator");
+    DBText1 = shown("DBText1", "Editer");
+    DBText3 = shown("DBText3", "Branch");
+    people->addRow(label("Entered by:"), DBText2);
+    people->addRow(label("Last editor:"), DBText1);
+    people->addRow(label("Branch:"), DBText3);
     auto* layout = new QHBoxLayout(pnlMain);
     layout->addLayout(left);
     layout->addLayout(middle);
     layout->addLayout(right);
+    layout->addLayout(people);
 
     // The account as the user knows it, its number and name; the key stays
     // out of sight.

@@ -7,6 +7,7 @@
 class DBCheckBox;
 class DBEdit;
 class DBLookupComboBox;
+class DBText;
 class DataSource;
 class QLabel;
 class QPushButton;
@@ -33,6 +34,11 @@ public:
     DBLookupComboBox* dbluCashPaymentMethod;
     DBLookupComboBox* dbluVendor;
     QPushButton* BitBtn2;
+    // "Entered by:", "Last editor:" and "Branch:": the invoice's creator,
+    // last editor and branch.
+    DBText* DBText2;
+    DBText* DBText1;
+    DBText* DBText3;
     DBLookupComboBox* dblOrderNo;
     DBEdit* edDescrip;
     DBEdit* dbedDiscount;

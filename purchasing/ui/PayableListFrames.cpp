@@ -13,6 +13,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "purchasing/PayableLists.h"
+#include "reports/PickupPrint.h"
 #include "reports/SalesPrint.h"
 #include "sales/ListViews.h"
 #include "sales/OwedAmounts.h"
@@ -106,7 +107,7 @@ TfrPurOrders::TfrPurOrders(QWidget* owner) : TDocListFrame(*dmSales->cdsPurOrder
     connect(btnEmail, &QPushButton::clicked, this, [this] { runFormAction([this] { btnEmailClick(); }); });
     bindEntry(FileEntry(4), QStringLiteral("Print purchase order"), [] { PrintPurchaseOrder(); });
     bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), [] { PrintOrderPurchaseReceipts(); });
-    bindEntry(FileEntry(6), QStringLiteral("Print purchase order list"), PrintList(PurchasingFamily, "Purchase Orders List"));
+    bindSixthEntry(false);
     m_current = new DataSource(&DataSet(), this);
     m_current->onDataChange = [this](DataSource&, const Field*) { updatePrintEntry(); };
     m_current->onStateChange = [this](DataSource&) { updatePrintEntry(); };
@@ -119,6 +120,32 @@ TfrPurOrders::~TfrPurOrders()
 {
     m_current->onDataChange = nullptr;
     m_current->onStateChange = nullptr;
+}
+
+void TfrPurOrders::bindSixthEntry(bool pickupRequest)
+{
+    QAction* entry = FileEntry(6);
+    if (!entry)
+        return;
+    entry->disconnect(this);
+    m_pickupEntry = pickupRequest;
+    if (pickupRequest)
+        bindEntry(entry, QStringLiteral("Print pickup request"), [] { PrintPickUpRequest(true); });
+    else
+        bindEntry(entry, QStringLiteral("Print purchase order list"), PrintList(PurchasingFamily, "Purchase Orders List"));
+}
+
+void TfrPurOrders::ShowDetail()
+{
+    bindSixthEntry(true);
+    TDocListFrame::ShowDetail();
+}
+
+void TfrPurOrders::showEvent(QShowEvent* event)
+{
+    TDocListFrame::showEvent(event);
+    if (m_pickupEntry)
+        bindSixthEntry(false);
 }
 
 // The current document's print entry: named after its stage, offered while

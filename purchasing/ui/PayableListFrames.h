@@ -5,6 +5,7 @@
 
 class DataSource;
 class QPushButton;
+class QShowEvent;
 
 // The list frames of the payables and purchasing areas of the workbook,
 // each a TDocListFrame over a dataset of dmSales (dmMain for supplies) that
@@ -29,7 +30,8 @@ public:
 // a request or an order on order as PDF to the vendor. The File menu prints
 // the current document (named after its stage: "Print RFQ", "Print vendor
 // offer", "Print purchase order"; offered while the list is browsing),
-// every receipt of the current order, and the list.
+// every receipt of the current order, and the list (while the order's
+// frame is open: the order's pickup request).
 class TfrPurOrders : public TDocListFrame {
     Q_OBJECT
 public:
@@ -39,9 +41,18 @@ public:
     QPushButton* btnEmail;
     void btnEmailClick();
 
+protected:
+    // While an order's frame is open, the File menu's sixth entry prints
+    // the order's pickup request ("Print pickup request"); back at the list
+    // it prints the list again.
+    void ShowDetail() override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void updatePrintEntry();
+    void bindSixthEntry(bool pickupRequest);
     DataSource* m_current = nullptr;
+    bool m_pickupEntry = false;
 };
 
 // Vendor invoices (27, detail 26): the views Outstanding and Not Posted,

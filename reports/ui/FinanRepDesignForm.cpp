@@ -9,8 +9,10 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/FinanLayout.h"
+#include "reports/RptShared.h"
 #include "reports/ui/AccTypeForm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +195,8 @@ void TfmFinanRepDesign::showEvent(QShowEvent* event)
     });
     d->filtered = false;
     rebuild();
+    if (dmReport)
+        ApplyPrintingDestination(*dmReport->RvSystem1);
     QApplication::restoreOverrideCursor();
 }
 

@@ -1,5 +1,7 @@
 #include "reports/ui/FinanReportsForm.h"
 
+#include "reports/RptShared.h"
+
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
@@ -332,6 +334,7 @@ void TfmFinanReports::Button3Click()
                 progress->setValue(done);
             };
         };
+        ApplyPrintingDestination(*dmReport->RvSystem1);
         PrintSelectedStatements(Choices(), *dmReport->RvSystem1, {bar(pbMajor), bar(pbMinor)});
     } catch (const AbortError&) {
     } catch (const AppError& error) {

@@ -1,15 +1,14 @@
 #include "sales/ui/CustReturnsFrame.h"
 
-#include "foundation/InetUtl.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
-#include "platform/ui/DialogSeam.h"
 #include "reports/SalesPrint.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
+#include "sales/ui/ReceivableListFrames.h"
 #include "shell/ui/MainAccForm.h"
 
 #include <QAction>
@@ -104,13 +103,8 @@ void TfrCustReturns::actShowOutStandingExecute()
 
 void TfrCustReturns::btnEmailClick()
 {
-    if (DataSet().isEmpty())
+    if (DataSet().isEmpty() || !DocumentMail::MayResend(DataSet()))
         return;
-    const ReceivableLists::TDocumentMail mail = ReceivableLists::PlanCreditNoteMail();
-    // A private file of its own, gone in every outcome.
-    const ReceivableLists::TPrivatePdf pdf(QStringLiteral("CreditNote"));
-    PrintCustomerCreditNote(pdf.Path());
-    if (!SendDocumentMail(mail.Body, mail.Subject, mail.Recipient, QString(), QString(), true, {pdf.Path()}))
-        Dialogs::instance().showMessage(DialogKind::Message, {},
-                                        TranslateMessageText(QStringLiteral("Failed to send, error: ")) + LastMailError);
+    DocumentMail::Send(DataSet(), ReceivableLists::PlanCreditNoteMail(), QStringLiteral("CreditNote"),
+                       [](const QString& file) { PrintCustomerCreditNote(file); });
 }

@@ -8,7 +8,9 @@ class QPushButton;
 // the user's branch; the views "Not posted", "Coupons" and "Outstanding"
 // (View entries 1 to 3) combine on the list's filter; the prints
 // "Customer Credit Note" and "Print Credit Note List" (File entries 4 and
-// 5); Email sends the current note as PDF to the customer of its invoice;
+// 5); Email sends the current note as PDF to the customer of its invoice
+// (EMAILED once the user confirms the send; a note sent is sent again only
+// when he says so);
 // the workbook's status box shows Posted.
 class TfrCustReturns : public TDocListFrame {
     Q_OBJECT

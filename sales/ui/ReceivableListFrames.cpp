@@ -48,11 +48,10 @@ TDocumentFrame* heldDocumentFrame()
 {
     return fmMainAcc ? qobject_cast<TDocumentFrame*>(fmMainAcc->DetailFrame) : nullptr;
 }
+}
 
-// Prints the current document to a private PDF and mails it; EMAILED set
-// once the user confirms the send. The PDF is removed in every outcome.
-void mailDocument(ClientDataSet& documents, const ReceivableLists::TDocumentMail& mail, const QString& stem,
-                  const std::function<void(const QString&)>& print)
+void DocumentMail::Send(ClientDataSet& documents, const ReceivableLists::TDocumentMail& mail, const QString& stem,
+                        const std::function<void(const QString&)>& print)
 {
     const bool emailed = documents.fieldByName(QStringLiteral("EMAILED")).asInteger() == 1;
     const ReceivableLists::TPrivatePdf pdf(stem);
@@ -80,12 +79,10 @@ void mailDocument(ClientDataSet& documents, const ReceivableLists::TDocumentMail
     ReceivableLists::MarkEmailed(documents);
 }
 
-// An already e-mailed document is sent again only when the user says so.
-bool mayResend(ClientDataSet& documents)
+bool DocumentMail::MayResend(ClientDataSet& documents)
 {
     return documents.fieldByName(QStringLiteral("EMAILED")).asInteger() != 1
            || Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Email already been sent, Do you want to resend it?")));
-}
 }
 
 // ---- Customers ----
@@ -194,9 +191,9 @@ void TfrSaleOrders::turnToBillOfLading()
 void TfrSaleOrders::btnEmailClick()
 {
     ClientDataSet& orders = DataSet();
-    if (orders.isEmpty() || !mayResend(orders))
+    if (orders.isEmpty() || !DocumentMail::MayResend(orders))
         return;
-    mailDocument(orders, ReceivableLists::PlanQuotationMail(), QStringLiteral("Quotation"),
+    DocumentMail::Send(orders, ReceivableLists::PlanQuotationMail(), QStringLiteral("Quotation"),
                  [](const QString& file) { PrintSaleOrder(file); });
 }
 
@@ -409,9 +406,9 @@ void TfrCustInvoices::btnEmailClick()
         return;
     if (invoices.fieldByName(QStringLiteral("VOID")).asInteger() == 1)
         throw AppError(TranslateMessageText(QStringLiteral("The invoice is void")));
-    if (!mayResend(invoices))
+    if (!DocumentMail::MayResend(invoices))
         return;
-    mailDocument(invoices, ReceivableLists::PlanCustInvoiceMail(), QStringLiteral("Invoice"),
+    DocumentMail::Send(invoices, ReceivableLists::PlanCustInvoiceMail(), QStringLiteral("Invoice"),
                  [](const QString& file) { PrintCustomerInvoice(file); });
 }
 

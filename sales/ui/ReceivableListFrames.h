@@ -2,15 +2,36 @@
 
 #include "sales/ui/DocListFrame.h"
 
+#include <functional>
+
+class ClientDataSet;
 class DataSource;
 class QPushButton;
 class TCustInvFilterPanel;
 class TfrCustInvDateFilter;
 class TfrCustInvPersonFilter;
 
+namespace ReceivableLists {
+struct TDocumentMail;
+}
+
 // The list frames of the receivables and sales areas of the workbook, each
 // a TDocListFrame over a dataset of dmSales that opens its area's detail
 // frame.
+
+// The lists' document e-mail, over the current row of a dataset with an
+// EMAILED column.
+namespace DocumentMail {
+// A document not e-mailed yet, or one the user wants sent again ("Email
+// already been sent, Do you want to resend it?").
+bool MayResend(ClientDataSet& Documents);
+// Prints the document to a private PDF (Print given its path) and mails
+// it; a failed send is shown ("Failed to send, error: "); after a first
+// successful send EMAILED is set once the user confirms "Was email sending
+// successful?". The PDF is removed in every outcome.
+void Send(ClientDataSet& Documents, const ReceivableLists::TDocumentMail& Mail, const QString& Stem,
+          const std::function<void(const QString&)>& Print);
+}
 
 // Customers (list command 35, detail 34): History opens the customer's
 // transaction history.

@@ -13,6 +13,7 @@
 #include "foundation/ui/WindowPlacement.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/PrintUtil.h"
 #include "platform/ui/DialogSeam.h"
@@ -101,6 +102,8 @@ void step(const std::function<void()>& work)
     } catch (const AppError& error) {
         ShowApplicationError(error);
     }
+    // The window the action opened is closed: what it freed goes back.
+    GiveBackFreedMemory();
 }
 }
 
@@ -166,6 +169,8 @@ void TfmJcMain::runChecked(const QString& name, const std::function<void()>& wor
     } catch (const AppError& error) {
         ShowApplicationError(error);
     }
+    // The window the action opened is closed: what it freed goes back.
+    GiveBackFreedMemory();
 }
 
 void TfmJcMain::enterFrame(const QString& frameClass, int page)

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -37,6 +38,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
+#include <malloc.h>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -661,6 +664,84 @@ bool readsMirrored(QDateTimeEdit& box)
            || rightOf(QDateTimeEdit::HourSection, QDateTimeEdit::MinuteSection);
 }
 
+// The process's resident memory in KB: in all, of its own (anonymous,
+// the heaps and the database engine's caches among it) and of files (the
+// program's and libraries' code, fonts).
+struct Resident {
+    qint64 all = -1;
+    qint64 anonymous = -1;
+    qint64 files = -1;
+};
+
+Resident residentKb()
+{
+    Resident resident;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return resident;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const qint64 kb = line.mid(line.indexOf(':') + 1).simplified().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmRSS:"))
+            resident.all = kb;
+        else if (line.startsWith("RssAnon:"))
+            resident.anonymous = kb;
+        else if (line.startsWith("RssFile:"))
+            resident.files = kb;
+    }
+    return resident;
+}
+
+// What the allocator has handed out and not had back (the blocks in use in
+// its heaps and its mapped blocks), and the free blocks it keeps in its
+// heaps for reuse.
+struct Heap {
+    qint64 live = 0;
+    qint64 keptFree = 0;
+};
+
+Heap heap()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return {qint64(info.uordblks + info.hblkhd), qint64(info.fordblks)};
+}
+
+// Every QObject under the application object or a top-level widget, and
+// every widget, by class.
+std::map<QByteArray, int> objectsByClass()
+{
+    QList<QObject*> roots{qApp};
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        // A window with a parent is counted under its parent.
+        if (!window->parent())
+            roots.append(window);
+    }
+    std::map<QByteArray, int> counts;
+    QSet<QObject*> seen;
+    for (QObject* root : roots) {
+        seen.insert(root);
+        for (QObject* child : root->findChildren<QObject*>())
+            seen.insert(child);
+    }
+    // A widget kept by something other than a window (a parentless
+    // object) is counted too.
+    for (QWidget* widget : QApplication::allWidgets())
+        seen.insert(widget);
+    for (QObject* object : std::as_const(seen)) {
+        QByteArray name = object->metaObject()->className();
+        // A plain widget (a panel, a picture over a window) by its name
+        // too, else by what holds it.
+        if (name == "QWidget") {
+            const QObject* holder = object->parent();
+            name += '(' + (!object->objectName().isEmpty() ? object->objectName().toUtf8()
+                           : holder ? QByteArray("in ") + holder->metaObject()->className() + ' ' + holder->objectName().toUtf8()
+                                    : QByteArray("window"))
+                    + ')';
+        }
+        ++counts[name];
+    }
+    return counts;
+}
+
 // The rows a grid shows whole.
 int wholeRows(QTableView& view)
 {
@@ -1046,6 +1127,16 @@ void DriverSteps::poll()
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
+    } else if (verb == QLatin1String("title")) {
+        auto* view = qobject_cast<QTableView*>(findView(step.value(1)));
+        const int column = view ? columnTitled(*view, step.value(2).split(u'|')) : -1;
+        if (view && column >= 0) {
+            QHeaderView* header = view->horizontalHeader();
+            const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+            if (header->viewport()->rect().contains(point))
+                act([header = QPointer<QHeaderView>(header), point] { return header && clickAt(header->viewport(), point); });
+        }
+        m_reason = QStringLiteral("no grid shows a column of that title");
     } else if (verb == QLatin1String("disabled")) {
         bool enabled = false;
         bool shown = false;
@@ -1054,6 +1145,14 @@ void DriverSteps::poll()
                 if (sameText(button->text(), texts)) {
                     shown = true;
                     enabled = enabled || button->isEnabled();
+                }
+            }
+            for (QMenu* menu : shownChildren<QMenu>(window)) {
+                for (QAction* action : menu->actions()) {
+                    if (action->isVisible() && sameText(action->text(), texts)) {
+                        shown = true;
+                        enabled = enabled || action->isEnabled();
+                    }
                 }
             }
         }
@@ -1214,6 +1313,27 @@ void DriverSteps::poll()
         if (animationShown())
             act([] {});
         m_reason = QStringLiteral("no picture of the window animation on the screen");
+    } else if (verb == QLatin1String("memory")) {
+        act([this, label = step.value(1)] {
+            const std::map<QByteArray, int> counts = objectsByClass();
+            int objects = 0;
+            QStringList classes;
+            for (const auto& [name, count] : counts) {
+                objects += count;
+                classes.append(QStringLiteral("%1=%2").arg(QString::fromLatin1(name)).arg(count));
+            }
+            const Resident resident = residentKb();
+            const Heap allocated = heap();
+            write(QStringLiteral("memory\t%1\t%2\t%3\t%4\t%5\t%6\t%7")
+                      .arg(label)
+                      .arg(resident.all)
+                      .arg(allocated.live)
+                      .arg(objects)
+                      .arg(resident.anonymous)
+                      .arg(resident.files)
+                      .arg(allocated.keptFree));
+            write(QStringLiteral("objects\t%1\t%2").arg(label, classes.join(u'\x1f')));
+        });
     } else if (verb == QLatin1String("shot")) {
         // The picture of what the window shows once its animation is over.
         if (QWidget* window = topWindow(); window && !animationShown())

@@ -41,7 +41,9 @@ class QWidget;
 //   cell2   <grid>  <row>  <column titles>: a double click on a grid's cell
 //   expect  <texts>              some visible text is that (a message contains it)
 //   absent  <texts>              no visible text is that
-//   disabled <texts>             a button showing the text is shown, and disabled
+//   title   <grid>  <column titles>: a click on the title of the grid's column
+//   disabled <texts>             a button or an entry of an open menu showing the text is
+//                                shown, and disabled
 //   moving                       a panel's picture of the window animation is shown
 //   see     <grid>  [<as>]       the grid's shown titles and rows written to the log
 //                                (under the name <as> when given)
@@ -58,6 +60,15 @@ class QWidget;
 //   current <grid>  [<as>]       the grid's current row (from 1), whether the view shows it
 //                                whole, and its cells, to the log
 //   shot    <name>               a picture of the active window, <name>.png
+//   memory  <label>              the process's memory to the log: "memory<TAB>label<TAB>
+//                                resident KB<TAB>live heap bytes<TAB>objects<TAB>resident
+//                                KB of its own<TAB>resident KB of files<TAB>free heap
+//                                bytes kept", the live heap being what the allocator has
+//                                handed out and not had back, the free heap what it keeps
+//                                of what it had back, for reuse; the objects
+//                                every QObject under a window or the application and every
+//                                widget; then "objects<TAB>label<TAB>class=count..." by class
+//                                (separated by \x1f; a plain QWidget by its name or holder)
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
 //   screens                      from the start, before each step and at the end, the

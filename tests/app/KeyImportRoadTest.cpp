@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
 
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;

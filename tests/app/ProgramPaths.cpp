@@ -26,3 +26,8 @@ QString ProgramPaths::setUpFolder()
 {
     return TestEnvironment::buildPath(ORBLEK_SETUP_DIR);
 }
+
+QString ProgramPaths::docFolder()
+{
+    return TestEnvironment::buildPath(ORBLEK_DOC_DIR);
+}

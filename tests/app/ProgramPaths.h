@@ -12,4 +12,6 @@ QString emptyDbImage();
 QString reportsFolder();
 // The new company's template tables the build made.
 QString setUpFolder();
+// The documents the program reads from its "Doc" folder.
+QString docFolder();
 }

@@ -56,6 +56,10 @@ ProgramRun::ProgramRun(Start start)
             const QString file = it.next();
             linkFile(file, binFolder() + QStringLiteral("../SetUp/") + setUp.relativeFilePath(file));
         }
+        // The documents, beside the Bin folder as the package installs them.
+        const QString doc = ProgramPaths::docFolder() + u'/';
+        for (const QString& file : QDir(doc).entryList(QDir::Files))
+            linkFile(doc + file, binFolder() + QStringLiteral("../Doc/") + file);
         return;
     }
 
@@ -130,7 +134,17 @@ void ProgramRun::startWith(QProcessEnvironment environment)
     environment.insert(QStringLiteral("ORBLEK_DRIVER_LOG"), m_log);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(m_program, m_arguments);
+    // ORBLEK_ROAD_WRAPPER runs the program under a tool (a script that
+    // preloads a heap profiler and then execs the program, so that the end
+    // of the road still reaches the program itself), its words before the
+    // program's.
+    QStringList wrapper = qEnvironmentVariable("ORBLEK_ROAD_WRAPPER").split(u' ', Qt::SkipEmptyParts);
+    if (!wrapper.isEmpty()) {
+        const QString tool = wrapper.takeFirst();
+        process.start(tool, wrapper + QStringList{m_program} + m_arguments);
+    } else {
+        process.start(m_program, m_arguments);
+    }
     if (!process.waitForStarted(10000))
         throw AppError(m_program + QStringLiteral(" did not start: ") + process.errorString());
 }

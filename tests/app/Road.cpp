@@ -174,6 +174,11 @@ void Road::clickCell(const QString& grid, int row, const QString& column)
     step({QStringLiteral("cell"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
 }
 
+void Road::clickTitle(const QString& grid, const QString& column)
+{
+    step({QStringLiteral("title"), grid, spellings(column)});
+}
+
 void Road::doubleClickCell(const QString& grid, int row, const QString& column)
 {
     step({QStringLiteral("cell2"), grid, row == 0 ? QStringLiteral("last") : QString::number(row), spellings(column)});
@@ -262,6 +267,11 @@ void Road::readLatin(const QString& window)
 void Road::shot(const QString& name)
 {
     step({QStringLiteral("shot"), name});
+}
+
+void Road::readMemory(const QString& label)
+{
+    step({QStringLiteral("memory"), label});
 }
 
 void Road::answerAlways(const QString& question, const QString& button)
@@ -688,6 +698,24 @@ Road::CurrentRow Road::current(const QString& grid) const
         return {};
     const QStringList cells = read.last().split(u'\x1f');
     return {cells.value(0).toInt(), cells.value(1) == QLatin1String("shown"), cells.mid(2)};
+}
+
+Road::Memory Road::memoryAt(const QString& label) const
+{
+    Memory memory;
+    const QStringList read = logged(QStringLiteral("memory"), label);
+    if (read.isEmpty())
+        return memory;
+    const QStringList figures = read.last().split(u'\t');
+    memory.residentKb = figures.value(0).toLongLong();
+    memory.liveHeap = figures.value(1).toLongLong();
+    memory.objects = figures.value(2).toInt();
+    memory.ownKb = figures.value(3).toLongLong();
+    memory.filesKb = figures.value(4).toLongLong();
+    memory.keptFreeHeap = figures.value(5).toLongLong();
+    for (const QString& count : logged(QStringLiteral("objects"), label).value(0).split(u'\x1f', Qt::SkipEmptyParts))
+        memory.classes.insert(count.section(u'=', 0, -2), count.section(u'=', -1).toInt());
+    return memory;
 }
 
 QStringList Road::cutColumns(const QString& grid) const

@@ -2,6 +2,7 @@
 
 #include "tests/app/ProgramRun.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     // Clicks into a grid's cell; row from 1, 0 for the last row.
     void clickCell(const QString& grid, int row, const QString& column);
     void doubleClickCell(const QString& grid, int row, const QString& column);
+    // Clicks the title of a grid's column.
+    void clickTitle(const QString& grid, const QString& column);
     // A text on the screen; a message that contains it.
     void expect(const QString& text);
     void expectNo(const QString& text);
@@ -57,7 +60,8 @@ public:
     void expectMoving();
     // The text itself on the screen, not its translation.
     void expectExactly(const QString& text);
-    // A button showing the text is on the screen and cannot be clicked.
+    // A button (or an entry of an open menu) showing the text is on the
+    // screen and cannot be clicked.
     void expectDisabled(const QString& text);
     // The window (object name, class or title) shows that title.
     void expectTitle(const QString& window, const QString& title);
@@ -95,6 +99,8 @@ public:
     // The grid's current row, for current().
     void readCurrent(const QString& grid, const QString& as = {});
     void shot(const QString& name);
+    // The program's memory at this point of the walk, for memoryAt().
+    void readMemory(const QString& label);
     // The words after the last ": " of a shown text holding the text (a
     // password the program shows once), kept for a later fill() or login()
     // given Kept.
@@ -207,6 +213,21 @@ public:
         QStringList cells;
     };
     CurrentRow current(const QString& grid) const;
+    // The program's memory at a readMemory(): resident KB (in all, of its
+    // own and of files), live heap bytes (what the allocator handed out and
+    // has not had back), free heap bytes the allocator keeps for reuse, and
+    // the QObjects under its windows and the application and every widget,
+    // in all and by class; -1 and nothing when it was not read.
+    struct Memory {
+        qint64 residentKb = -1;
+        qint64 ownKb = -1;
+        qint64 filesKb = -1;
+        qint64 liveHeap = -1;
+        qint64 keptFreeHeap = -1;
+        int objects = -1;
+        QHash<QString, int> classes;
+    };
+    Memory memoryAt(const QString& label) const;
     // The titles of the columns the grid's last measure() found cut.
     QStringList cutColumns(const QString& grid) const;
     // The width of each column (0 for a hidden one) at the grid's last measure().

@@ -3142,7 +3142,7 @@ class AssignmentRoad : public ::testing::TestWithParam<Language> {};
 // Payroll Portal, Temporary assignments: Omar picked, his trip of last week
 // listed; Edit, the manager named as its approver ticks "Approved" and
 // saves, answering the question: the trip is paid in cash by a voucher of
-// the payroll's assignments. Then Rembursment requests: Sara's claim
+// the payroll's assignments. Then Reimbursement requests: Sara's claim
 // listed with its receipt, whose picture the picture window shows.
 TEST_P(AssignmentRoad, TheManagerApprovesATripPaidInCashAndSeesAClaimsReceipt)
 {

@@ -384,6 +384,12 @@ TEST_F(Checks, PostingWritesTheVoucherHistoryBalanceAndLink)
                                  .arg(voucher))
                       .toString(),
                   QStringLiteral("2/206/26"));
+        // The vendor's name apart from his number.
+        EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).toString(),
+                  QStringLiteral("AP CHECK (%1) for %2 Vendor(%3)")
+                      .arg(check)
+                      .arg(c.vendor == 1 ? QStringLiteral("Gulf Supplies") : QStringLiteral("Euro Traders"))
+                      .arg(c.vendor));
         QHash<qint64, Money> expected;
         for (const auto& [on, amount] : c.voucher)
             expected.insert(on, money(amount));
@@ -436,10 +442,12 @@ TEST_F(Checks, ADiscountWithoutInventoryAccountIsSpreadOverTheItems)
     EXPECT_EQ(balance(1), Money());
 }
 
-// Cheque numbers: a check saved with the bank's proposal takes the bank's
-// next number, also when another check took the proposed one meanwhile;
-// a later save moves neither; a typed number is kept and leaves the
-// counter alone; a number the bank used already is refused.
+// Cheque numbers: a check saved with the bank's proposal takes the number
+// proposed; the next check on the same workstation is proposed the next
+// number; a check whose proposed number another check took meanwhile takes
+// the bank's next one, in the form shown; a later save moves neither; a
+// typed number is kept and leaves the counter alone; a number the bank used
+// already is refused.
 TEST_F(Checks, TheBankGivesEachNumberOnce)
 {
     postedInvoice(601, 1, {{Inventory, "1000"}});
@@ -452,11 +460,17 @@ TEST_F(Checks, TheBankGivesEachNumberOnce)
     const qint64 first = checkId();
     EXPECT_EQ(numberOf(first), QStringLiteral("CH-101/A"));
     EXPECT_EQ(counter(1), money("101"));
+    // The bank's screens show the number last used.
+    ASSERT_TRUE(dmMain->cdsBanks->locate(QStringLiteral("BANK_ID"), 1));
+    EXPECT_EQ(F(*dmMain->cdsBanks, "LAST_CHECK_DIGIT").asInteger(), 101);
 
-    // The workstation still proposes 101: the save gives 102.
-    const qint64 second = savedCheck(1, {{601, "20", "0"}});
-    EXPECT_EQ(numberOf(second), QStringLiteral("CH-102/A"));
+    // The same workstation proposes 102 and stores what it proposed.
+    newCheck(1);
     EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("CH-102/A"));
+    addLine({601, "20", "0"});
+    SaveCheck();
+    const qint64 second = checkId();
+    EXPECT_EQ(numberOf(second), QStringLiteral("CH-102/A"));
     EXPECT_EQ(counter(1), money("102"));
 
     lines().first();
@@ -467,20 +481,35 @@ TEST_F(Checks, TheBankGivesEachNumberOnce)
     EXPECT_EQ(numberOf(second), QStringLiteral("CH-102/A"));
     EXPECT_EQ(counter(1), money("102"));
 
+    // Leaving the bank box proposes the bare number; another workstation
+    // takes 103 meanwhile: the check is stored with 104 alone, and shows it.
+    newCheck(1);
+    CheckBankLeft();
+    EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("103"));
+    addLine({601, "5", "0"});
+    exec("UPDATE BANKS SET LAST_CHECK_DIGIT = 103 WHERE BANK_ID = 1");
+    SaveCheck();
+    EXPECT_EQ(numberOf(checkId()), QStringLiteral("104"));
+    EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("104"));
+    EXPECT_EQ(counter(1), money("104"));
+    // A saved check keeps its number when the bank box is left.
+    CheckBankLeft();
+    EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("104"));
+
     newCheck(1);
     F(checks(), "CHECK_NO").setAsString(QStringLiteral("X-77"));
     addLine({601, "30", "0"});
     SaveCheck();
     EXPECT_EQ(numberOf(checkId()), QStringLiteral("X-77"));
-    EXPECT_EQ(counter(1), money("102"));
+    EXPECT_EQ(counter(1), money("104"));
 
     newCheck(1);
     F(checks(), "CHECK_NO").setAsString(QStringLiteral("X-77"));
     addLine({601, "40", "0"});
     EXPECT_THROW(SaveCheck(), AppError);
-    EXPECT_EQ(counter(1), money("102"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CHECKS")), 3);
-    EXPECT_EQ(paid(601).value(0), money("65"));
+    EXPECT_EQ(counter(1), money("104"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CHECKS")), 4);
+    EXPECT_EQ(paid(601).value(0), money("70"));
     lines().cancelUpdates();
     checks().cancelUpdates();
 }
@@ -734,7 +763,8 @@ TEST_F(Checks, ACheckIsEnteredSavedAndPostedInItsFrameInBothLanguages)
         F(checks(), "VENDOR_ID").setAsInteger(1);
         frame.dbluVendorClick();
         EXPECT_EQ(F(checks(), "BANK_ID").asInteger(), 1);
-        EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QStringLiteral("CH-101/A"));
+        // The number proposed is the number the save stores.
+        EXPECT_EQ(F(checks(), "CHECK_NO").asString(), QString::fromLatin1(language.number));
         // The bank and the vendor shown whole.
         QApplication::processEvents();
         for (QComboBox* box : {static_cast<QComboBox*>(frame.dblubank), static_cast<QComboBox*>(frame.dbluVendor)})

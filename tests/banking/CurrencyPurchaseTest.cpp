@@ -172,7 +172,11 @@ TEST_F(CurrencyPurchaseTest, ThePurchasePanelOfTheRecordReadsTheTypedAmountsAndW
         script->verifyFinished();
         EXPECT_EQ(vouchers(), before);
     }
+    // After the failure "Convert" stays off until "Amount" is clicked again.
     retype(frame.edNewAmuont, QStringLiteral("800"));
+    EXPECT_FALSE(frame.btnConvert->isEnabled());
+    QTest::mouseClick(frame.edLocAmount, Qt::LeftButton);
+    ASSERT_TRUE(frame.btnConvert->isEnabled());
     ScopedDialogScript script({{DialogKind::Information, QStringLiteral("Review and post the created journal voucher")}});
     QTest::mouseClick(frame.btnConvert, Qt::LeftButton);
     script->verifyFinished();

@@ -241,9 +241,9 @@ TEST_F(Transfers, OneVoucherPerVendorAndTheInvoicesPaidAtPosting)
 
     ASSERT_EQ(PostBankTransfer(transfer), TInvoicePostOutcome::Posted);
     const QString prefix = QStringLiteral("AP Electronic transfer (%1) for ").arg(transfer);
-    const QHash<QString, QString> expected{{prefix + QStringLiteral("Gulf SuppliesVendor(1)"), QStringLiteral("2/207/27")},
-                                           {prefix + QStringLiteral("Desert TradersVendor(2)"), QStringLiteral("2/207/27")},
-                                           {prefix + QStringLiteral("Red Sea WorksVendor(3)"), QStringLiteral("2/207/27")}};
+    const QHash<QString, QString> expected{{prefix + QStringLiteral("Gulf Supplies Vendor(1)"), QStringLiteral("2/207/27")},
+                                           {prefix + QStringLiteral("Desert Traders Vendor(2)"), QStringLiteral("2/207/27")},
+                                           {prefix + QStringLiteral("Red Sea Works Vendor(3)"), QStringLiteral("2/207/27")}};
     EXPECT_EQ(vouchersOf(transfer), expected);
     EXPECT_EQ(paid(701), (QList<Money>{money("100"), money("5")}));
     EXPECT_EQ(paid(702), (QList<Money>{money("300"), Money()}));

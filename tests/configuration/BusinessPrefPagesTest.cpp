@@ -186,6 +186,32 @@ TEST_F(BusinessPrefPagesTest, TheStoreListHoldsTheUsersBranchAndAnEmptyStoreKeep
     EXPECT_EQ(PrefRec.Inventory.PartGroup, 6);
 }
 
+// Preferences that name no store yet, as a new user's (the sample
+// company's) do: the page opened and left untouched says nothing, in
+// English and in Arabic.
+TEST_F(BusinessPrefPagesTest, AnUntouchedPageWithoutAStoreLeavesWithoutAMessage)
+{
+    PrefRec.Inventory.WareHouse = 0;
+    SavedPrefRec = PrefRec;
+    FoundationTestHome& home = book->fixture.home().home;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        {
+            ScopedDialogScript nothingSaid;
+            TfrInvPref page(nullptr);
+            page.show();
+            page.FrameShown();
+            page.FrameHidden();
+            nothingSaid->verifyFinished();
+            EXPECT_EQ(PrefRec.Inventory.WareHouse, 0);
+        }
+        if (arabic)
+            home.endTranslation();
+    }
+}
+
 TEST_F(BusinessPrefPagesTest, HiddenShipToAndMailFieldsSurviveSave)
 {
     PrefRec.Purchase.ShipToAddr11 = QStringLiteral("King Fahd Road 12");

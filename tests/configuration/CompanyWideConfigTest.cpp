@@ -17,7 +17,10 @@
 #include "startup/ReconcileErrorDialog.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/shell/ShellBook.h"
+#include "tests/foundation/FoundationTestHome.h"
+#include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
@@ -516,4 +519,36 @@ TEST(CompanyWideOpenedByTheCheck, EachPartAccountIsAskedOnceAnOpening)
     TfrCompanyWideConfig frame(nullptr);
     script->verifyFinished();
     EXPECT_EQ(productPartColumns(frame.MissingColumns), QStringList{QStringLiteral("PROD_PART_SALE_ACC")});
+}
+
+// The frame opened on the company row put into edit, as the main window
+// opens it, and left untouched asks nothing as it closes, in English and in
+// Arabic; a changed value is asked about.
+TEST_F(CompanyWideBook, AnUntouchedFrameClosesWithoutAQuestionInBothLanguages)
+{
+    ClientDataSet& row = *book.mis().cdsCompany;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        FoundationTestHome& home = book.fixture.home().home;
+        if (arabic)
+            home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+        const auto english = qScopeGuard([&] {
+            if (arabic)
+                home.endTranslation();
+        });
+        row.edit();
+        ScopedDialogScript nothingAsked;
+        TfrCompanyWideConfig frame(nullptr);
+        frame.show();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.OkToClose(false), -1);
+        nothingAsked->verifyFinished();
+        const QString question = arabic ? QStringLiteral("التغييرات غير محفوظة") : QStringLiteral("Changes are not saved");
+        ScopedDialogScript asked({{DialogKind::YesNoCancel, question, DialogAnswer::No}});
+        row.fieldByName(QStringLiteral("FACTORY_OVERHEAD_ACC")).setAsInteger(1300);
+        EXPECT_EQ(frame.OkToClose(false), 0);
+        asked->verifyFinished();
+        if (row.state() != DataSetState::Browse)
+            row.cancel();
+    }
 }

@@ -22,7 +22,9 @@
 #include "startup/MisDm.h"
 #include "startup/ReconcileErrorDialog.h"
 #include "startup/ReportDm.h"
+#include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -147,26 +149,24 @@ class OpeningBalanceForm : public OpeningBalances, public ::testing::WithParamIn
 
 }
 
+// Exactly those whose save the book accepts: the administrator and the
+// managers of level 4, of any branch; no one else, whatever he heads.
 TEST(OpeningBalanceRights, WhoMayEnter)
 {
     const struct {
         int level;
         bool admin;
-        int branch;
-        bool head;
-        bool manager;
         bool enters;
     } cases[] = {
-        {2, false, 5, false, false, true},  // a manager of any branch
-        {1, false, 0, true, false, true},   // a head of department of the head office
-        {1, false, 0, false, true, true},   // the head office's branch manager
-        {0, false, 0, false, false, false}, // a head-office clerk
-        {1, false, 2, false, true, false},  // a level-1 branch manager of branch 2
-        {0, true, 3, false, false, true},   // the administrator
+        {4, false, true},  // a manager
+        {0, true, true},   // the administrator
+        {3, false, false}, // level 3
+        {2, false, false}, // level 2
+        {1, false, false}, // a head of department or branch manager of level 1
+        {0, false, false}, // a clerk
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TOpeningBalances::MayEnter(c.level, c.admin, c.branch, c.head, c.manager), c.enters)
-            << c.level << " " << c.branch << " " << c.head << c.manager;
+        EXPECT_EQ(TOpeningBalances::MayEnter(c.level, c.admin), c.enters) << c.level << " " << c.admin;
 }
 
 // Beta Trading has no totals: "Opening balance" shows disabled; entering it
@@ -214,16 +214,17 @@ TEST_P(OpeningBalanceForm, AVendorWithoutTotalsGetsHisOpeningBalance)
 INSTANTIATE_TEST_SUITE_P(Languages, OpeningBalanceForm, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Arabic" : "English"; });
 
-// Omar, level 1 in branch 2, neither head nor manager: the balance does not
-// take his typing, New and Update are off and refused by the entry itself,
-// and the data sets are writable again once the entry is closed.
+// Omar, level 1 in branch 2, neither head nor manager: the window tells him
+// why he only reads as it opens, the balance does not take his typing, New
+// and Update are off and refused by the entry itself, and the data sets are
+// writable again once the entry is closed.
 TEST_F(OpeningBalances, ALevelOneEmployeeOfBranchTwoCanNeitherTypeNorSave)
 {
     CurUserIsDbAdmin = false;
     book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 1, BRANCH_ID = 2 WHERE EMPLOYEE_ID = 2"));
     book.mis().cdsEmployees->refresh();
     book.logIn(2);
-    ScopedDialogScript dialogs;
+    ScopedDialogScript dialogs({{DialogKind::Information, QStringLiteral("Only a manager (security level 4)")}});
     {
         TfmIniImpData form;
         form.show();
@@ -454,3 +455,59 @@ TEST_F(OpeningBalances, TheBankLinesShowTheirReferencesInArabic)
     form.reject();
     dialogs->verifyFinished();
 }
+
+namespace {
+// A clerk's own login on the test server.
+class OpeningBalanceServerRights : public ::testing::TestWithParam<int> {
+protected:
+    OpeningBalanceServerRights() : book(TestDatabase::serverConfigured() ? TestDatabase::Where::Server : TestDatabase::Where::Embedded) {}
+    void SetUp() override
+    {
+        if (!TestDatabase::serverConfigured())
+            GTEST_SKIP() << "no test server";
+        book.addVendor(1, QStringLiteral("Alpha Supplies"));
+        book.createSales();
+    }
+    void TearDown() override { CurUserIsDbAdmin = savedAdmin; }
+
+    SalesBook book;
+    bool savedAdmin = CurUserIsDbAdmin;
+};
+}
+
+// The window and the book agree on the employees of each level, in the
+// head office and heading his department there: the entry admits him
+// exactly when the book takes his own opening balance of a vendor (plain
+// SQL on his login), and tells the others why before they type.
+TEST_P(OpeningBalanceServerRights, TheWindowAdmitsExactlyThoseWhoseSaveTheBookTakes)
+{
+    const int level = GetParam();
+    book.conn().execute(QStringLiteral("UPDATE EMPLOYEES SET BRANCH_ID = 0 WHERE EMPLOYEE_ID = 2"));
+    ClerkLogin clerk(book, 2, {}, level);
+    CurUserIsDepHead = CurUserIsBranchManager = true;
+    const bool admitted = TOpeningBalances::CurrentUserMayEnter();
+    bool taken = true;
+    try {
+        book.mis().sqlConn.execute(QStringLiteral("INSERT INTO VEND_ACC_TOTALS (VENDOR_ID, FISCAL_YEAR_START, OPEN_BALANCE)"
+                                                  " VALUES (1, :Y, 250)"),
+                                   {{QStringLiteral("Y"), book.yearStart()}});
+    } catch (const AppError&) {
+        taken = false; // his rights, or the books' rule on opening balances
+    }
+    EXPECT_EQ(admitted, taken) << "level " << level;
+    EXPECT_EQ(admitted, level == 4);
+    {
+        ScopedDialogScript told;
+        if (!admitted)
+            told->expect({DialogKind::Information, QStringLiteral("Only a manager (security level 4)")});
+        TfmIniImpData form;
+        form.show();
+        EXPECT_EQ(form.btnNew->isEnabled(), admitted);
+        form.reject();
+        told->verifyFinished();
+    }
+    CurUserIsDepHead = CurUserIsBranchManager = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OpeningBalanceServerRights, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });

@@ -141,19 +141,40 @@ TEST_F(EmpJobHoursTest, AClosedJobsHoursAreReadOnly)
     EXPECT_FALSE(EmpJobHours::Changed());
 }
 
-TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
+TEST_F(EmpJobHoursTest, ADayAnotherWorkstationStoredMeanwhileLeavesTheItemsUnstoredAndTheChangesPending)
 {
     const int day = EmpJobHours::NewDay();
     EmpJobHours::AddHours(10, 1001);
-    // Another workstation stored item 1 of that day meanwhile: the race
-    // is told as such, not as a save that failed for no reason given.
-    jc.execute(QStringLiteral("INSERT INTO PA_WORKED_DAY_HOURS (WORKED_DATE, EMPLOYEE_ID, ITEM_NO, JOB_ID, COST_ID, WORKED_HOURS, RATE,"
-                              " RATE_FACTOR) VALUES (%1, 1, 1, 10, 1001, 1, 1, 1)")
+    // Another workstation stored the same new day meanwhile: the race is
+    // told as such, not as a save that failed for no reason given.
+    jc.execute(QStringLiteral("INSERT INTO PA_TIME_SHEETS (EMPLOYEE_ID, WORKED_DATE, PERIOD1_TYPE, PERIOD2_TYPE) VALUES (1, %1, 1, 1)")
                    .arg(day));
     EXPECT_EQ(update(), QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; "
                                        "try again."));
-    EXPECT_EQ(stored(), QStringLiteral("0/1"));
+    EXPECT_EQ(stored(), QStringLiteral("1/0"));
     EXPECT_TRUE(EmpJobHours::Changed());
+}
+
+// Two clerks adding hours to the same employee's day: the other
+// workstation stored item 3 of the day while this clerk's new item was
+// numbered 3 in memory. The save numbers it after the book's highest
+// (4), and both items are kept.
+TEST_F(EmpJobHoursTest, ItemsAnotherWorkstationStoredMeanwhileKeepTheirNumbersAndBothSavesLand)
+{
+    const int day = storedDayWithTwoItems();
+    ASSERT_TRUE(EmpJobHours::AddHours(10, 1003));
+    EXPECT_EQ(F(items(), "ITEM_NO").asInteger(), 3);
+    jc.execute(QStringLiteral("INSERT INTO PA_WORKED_DAY_HOURS (WORKED_DATE, EMPLOYEE_ID, ITEM_NO, JOB_ID, COST_ID, WORKED_HOURS, RATE,"
+                              " RATE_FACTOR) VALUES (%1, 1, 3, 10, 1004, 2, 20, 1)")
+                   .arg(day));
+    EXPECT_EQ(update(), QString());
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT LIST(ITEM_NO || ':' || COST_ID, ',') FROM (SELECT ITEM_NO, COST_ID FROM"
+                                      " PA_WORKED_DAY_HOURS ORDER BY ITEM_NO)"))
+                  .toString(),
+              QStringLiteral("1:1001,2:1002,3:1004,4:1003"));
+    EXPECT_FALSE(EmpJobHours::Changed());
+    EXPECT_TRUE(items().locate(QStringLiteral("COST_ID"), 1003));
+    EXPECT_EQ(F(items(), "ITEM_NO").asInteger(), 4);
 }
 
 // "&Delete day and hour items": the day and both its items go at once; a

@@ -34,6 +34,10 @@
 #include "job_costing/ui/TimeSheetHoursForm.h"
 #include "platform/core/DayNumber.h"
 #include "job_costing/ui/JobCostAccountForm.h"
+#include "ledger/ui/FinanceDetailForm.h"
+#include "ledger/ui/AccDesignForm.h"
+#include "ledger/ui/GenerateAccForm.h"
+#include "foundation/ui/CheckListSelectForm.h"
 #include "shell/ui/HostForm.h"
 #include "foundation/ui/GenSearchForm.h"
 #include "sales/ui/SalesUi.h"
@@ -74,6 +78,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -1409,6 +1416,142 @@ TEST_F(JobCostWindow, TheAccountDesignShowsItsHelpAndPrintsItsLists)
     }
 }
 
+// "Job account design": a click on a column title orders the accounts by
+// it (descriptions, then numbers) and the categories likewise; "Filter on
+// Class" leaves the categories of the class chosen (Delete empties it:
+// every category again); a right click on the categories offers New, Edit
+// and Delete, New opening the category dialog on a new category.
+TEST_F(JobCostWindow, TheAccountDesignOrdersByTitlesFiltersOnClassAndOffersItsCommandsOnARightClick)
+{
+    ScopedDialogScript none;
+    TfmJobCostAccount design;
+    design.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
+    const auto clickTitle = [](DBGrid& grid, const char* field) {
+        QHeaderView* header = grid.horizontalHeader();
+        for (int section = 0; section < header->count(); ++section) {
+            if (grid.columns().at(section).fieldName() == QLatin1String(field)) {
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no column " << field;
+    };
+    const auto column = [](ClientDataSet& rows, const char* field) {
+        QStringList values;
+        for (int recNo = 1; recNo <= rows.recordCount(); ++recNo)
+            values << rows.valueAt(recNo, rows.fieldByName(QString::fromLatin1(field))).toString();
+        return values.join(u',');
+    };
+    ClientDataSet& accounts = *dmMain->cdsAccounts;
+    ClientDataSet& categories = *dmMain->cdsFinancial;
+    clickTitle(*design.grdAccounts, "DESCRIPTION");
+    EXPECT_EQ(column(accounts, "FINANCIAL_ID"), QStringLiteral("2410,2400,1400"));
+    clickTitle(*design.grdAccounts, "ACCOUNT_NAME");
+    EXPECT_EQ(column(accounts, "FINANCIAL_ID"), QStringLiteral("1400,2400,2410"));
+    design.PageControl1->setCurrentWidget(design.tsFinancial);
+    const int all = categories.recordCount();
+    clickTitle(*design.grdFinancial, "DESCRIPTION");
+    QStringList descriptions = column(categories, "DESCRIPTION").split(u',');
+    QStringList sorted = descriptions;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(descriptions, sorted);
+    clickTitle(*design.grdFinancial, "FINANCIAL_ID");
+    QList<int> numbers;
+    for (const QString& number : column(categories, "FINANCIAL_ID").split(u','))
+        numbers << number.toInt();
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end())) << column(categories, "FINANCIAL_ID").toStdString();
+
+    chooseIn(design.cbClass, 2);
+    const int classTwo = jc.value(QStringLiteral("SELECT COUNT(*) FROM FINANCIAL WHERE CLASS = 2")).toInt();
+    EXPECT_EQ(categories.recordCount(), classTwo);
+    EXPECT_TRUE(column(categories, "FINANCIAL_ID").contains(QStringLiteral("2400,2410"))) << column(categories, "FINANCIAL_ID").toStdString();
+    EXPECT_FALSE(column(categories, "FINANCIAL_ID").contains(QStringLiteral("1400")));
+    design.cbClass->setFocus();
+    QTest::keyClick(design.cbClass, Qt::Key_Delete);
+    EXPECT_EQ(categories.recordCount(), all);
+
+    QWidget* viewport = design.grdFinancial->viewport();
+    const QPoint point = design.grdFinancial->visualRect(design.grdFinancial->model()->index(0, 0)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+    QApplication::sendEvent(viewport, &rightClick);
+    QApplication::processEvents();
+    ASSERT_TRUE(design.mnuFinancial->isVisible());
+    QStringList offered;
+    for (QAction* action : design.mnuFinancial->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("New"), QStringLiteral("Edit"), QStringLiteral("Delete")}));
+    bool inserting = false;
+    whenModal<TfmFinanceDetail>([&](TfmFinanceDetail& detail) {
+        inserting = categories.state() == DataSetState::Insert;
+        detail.reject();
+    });
+    QAction* add = design.mnuFinancial->actions().first();
+    QTest::mouseClick(design.mnuFinancial, Qt::LeftButton, {}, design.mnuFinancial->actionGeometry(add).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(inserting);
+    EXPECT_NE(categories.state(), DataSetState::Insert);
+    design.close();
+}
+
+// The chart of accounts' design window of a company whose structure holds
+// the job (40000): "Select account jobs" ticks job 10 among every job,
+// "Select financial category" the work in process; Generate makes that
+// category's account of the job, with the job for its component. The cost
+// centres' ticks are not offered: the structure holds none.
+TEST_F(JobCostWindow, TheChartDesignTicksJobsForAStructureThatHoldsThem)
+{
+    jc.execute(QStringLiteral("UPDATE COMPANY SET COMPONENT_LOCATION = '40000'"));
+    jc.book.mis().cdsCompany->refresh();
+    const auto action = [](QWidget& window, const char* text) {
+        for (QAction* each : window.findChildren<QAction*>())
+            if (each->text() == QLatin1String(text))
+                return each;
+        return static_cast<QAction*>(nullptr);
+    };
+    // Ticks the first row of the check list the action opens.
+    const auto tickFirst = [](QAction* open) {
+        whenModal<TfmCheckListSelect>([](TfmCheckListSelect& form) {
+            const QModelIndex box = form.DBGrid1->model()->index(0, 0);
+            QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, form.DBGrid1->visualRect(box).center());
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+        open->trigger();
+        QApplication::processEvents();
+    };
+    TfmAccDesign design;
+    design.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&design));
+    QAction* jobs = action(design, "Select account jobs");
+    QAction* costs = action(design, "Select account cost centers");
+    ASSERT_NE(jobs, nullptr);
+    ASSERT_NE(costs, nullptr);
+    EXPECT_TRUE(jobs->isEnabled());
+    EXPECT_FALSE(costs->isEnabled());
+    tickFirst(jobs);
+    ClientDataSet& ticked = *dmExtraSale->cdsJobSelect;
+    ASSERT_EQ(ticked.recordCount(), 1);
+    EXPECT_EQ(ticked.fieldByName(QStringLiteral("JobId")).asLargeInt(), 10);
+    EXPECT_TRUE(ticked.fieldByName(QStringLiteral("Selected")).asBoolean());
+    // The work in process, the first category listed.
+    tickFirst(action(design, "Select financial category"));
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("with out its parent")},
+                               {DialogKind::YesNo, QStringLiteral("The account structure has to be set first"), DialogAnswer::Yes},
+                               {DialogKind::YesNoCancel, QStringLiteral("Save the changes?"), DialogAnswer::Yes}});
+    whenModal<TfmGenerateAcc>([](TfmGenerateAcc& window) {
+        QTest::mouseClick(window.btnGenerate, Qt::LeftButton);
+        QApplication::processEvents();
+        window.close();
+    });
+    action(design, "Generate")->trigger();
+    script->verifyFinished();
+    EXPECT_GE(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID = 1400 AND COST_ID IS NULL")).toInt(), 1);
+    EXPECT_EQ(jc.value(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE JOB_ID = 10 AND FINANCIAL_ID <> 1400")).toInt(), 0);
+    design.reject();
+}
+
 // Closing the cost centres frame over a new cost centre that cannot be
 // stored (a number of the reserved range): the refusal, then "Because of
 // an error, modification will be canceled", and the row is dropped.
@@ -2079,8 +2222,14 @@ TEST_F(JobCostWindow, ADayWithAnHourItemIsEnteredInDetailInArabic)
     jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
     jc.book.mis().cdsEmployees->refresh();
     TfmTimeSheetHours dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    {
+        // March holds no day of Sara's yet.
+        ScopedDialogScript told({{DialogKind::Information, TranslateMessageText(QStringLiteral("Add timesheet using the payroll system"))}});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::processEvents();
+        told->verifyFinished();
+    }
     EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(writesArabic(dialog.btnNewDay->text())) << dialog.btnNewDay->text().toStdString();
     EXPECT_TRUE(dialog.dbluEmployee->isEnabled());
@@ -2375,9 +2524,14 @@ TEST_F(JobCostWindow, TheAdvancePageListsTheAccountOfEachSelectedJob)
     jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 1"));
     jc.book.mis().cdsEmployees->refresh();
     TfmTimeSheetHours dialog;
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    {
+        ScopedDialogScript told({{DialogKind::Information, QStringLiteral("Add timesheet using the payroll system")}});
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QApplication::processEvents();
+        told->verifyFinished();
+    }
     dialog.PageControl1->setCurrentIndex(1);
     ASSERT_EQ(dialog.lstJobs->count(), 1);
     dialog.lstJobs->setFocus();

@@ -186,3 +186,35 @@ TEST_F(TimeSheetHoursForm, ItsButtonsAndPagesSpeakArabic)
     for (int page = 0; page < dialog.PageControl1->count(); ++page)
         EXPECT_TRUE(writesArabic(dialog.PageControl1->tabText(page))) << page;
 }
+
+// The dialog tells the newest period's state when it is shown and when
+// another employee is chosen: nothing for Sara, whose March holds her days;
+// "Add timesheet using the payroll system" for Omar, who has none there,
+// and for Sara again once March is posted.
+TEST_F(TimeSheetHoursForm, APeriodWithoutTheEmployeesDaysOrPostedIsTold)
+{
+    const QString AddTimesheet = QStringLiteral("Add timesheet using the payroll system");
+    jc.execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 1 WHERE EMPLOYEE_ID = 2"));
+    jc.book.mis().cdsEmployees->refresh();
+    {
+        ScopedDialogScript script({{DialogKind::Information, AddTimesheet}});
+        TfmTimeSheetHours dialog;
+        show(dialog);
+        QApplication::processEvents();
+        EXPECT_EQ(script->asked().size(), 0);
+        const int omar = dialog.dbluEmployee->findData(2);
+        ASSERT_NE(omar, -1);
+        dialog.dbluEmployee->setFocus();
+        for (int step = dialog.dbluEmployee->currentIndex(); step != omar; step += omar > step ? 1 : -1)
+            QTest::keyClick(dialog.dbluEmployee, omar > step ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+        script->verifyFinished();
+        EXPECT_EQ(dialog.dbluEmployee->currentData().toInt(), 2);
+    }
+    jc.execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET POSTED = 3 WHERE PERIOD_ID = 77"));
+    ScopedDialogScript script({{DialogKind::Information, AddTimesheet}});
+    TfmTimeSheetHours dialog;
+    show(dialog);
+    QApplication::processEvents();
+    script->verifyFinished();
+}

@@ -132,3 +132,21 @@ TEST_F(TimeSheetHours, NineHoursOnOneDayWarnAtEachPostAndAreStored)
                             .arg(toDayNumber(date))),
               money("10"));
 }
+
+// The notice of an employee's newest pay period: March (open) holding
+// Sara's day says nothing; March without any day of Omar's, and February
+// (posted) although it holds Sara's day, ask for the time sheet to be
+// added in payroll.
+TEST_F(TimeSheetHours, APeriodWithoutTheEmployeesDaysOrPostedAsksForTheTimesheet)
+{
+    day(1, QDate(2019, 3, 4));
+    day(1, QDate(2019, 2, 4));
+    const QString AddTimesheet = QStringLiteral("Add timesheet using the payroll system");
+    const struct {
+        int employee;
+        qint64 period;
+        QString notice;
+    } cases[] = {{1, 77, {}}, {2, 77, AddTimesheet}, {1, 76, AddTimesheet}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeEntryPeriodNotice(c.employee, c.period), c.notice) << c.employee << " in " << c.period;
+}

@@ -538,9 +538,9 @@ TEST_F(Chart, TheJobAndCostSelectionsTakePartWhereTheStructureHasThem)
         jobs.fieldByName(QStringLiteral("JobId")).setAsLargeInt(job);
         jobs.post();
     }
-    RegisterJobCostingSelections(&jobs, nullptr, nullptr);
+    RegisterJobCostingSelections(&jobs, nullptr);
     GenerationRequest request = RequestFromSelections();
-    RegisterJobCostingSelections(nullptr, nullptr, nullptr);
+    RegisterJobCostingSelections(nullptr, nullptr);
     EXPECT_EQ(request.components[4], (QList<qint64>{7}));
     EXPECT_TRUE(request.components[5].isEmpty());
     // A job without its department is refused; with it, the job is the last part of the number.

@@ -169,8 +169,14 @@ TEST_F(JobLabour, AJobThatFailsIsLeftWholeAndItsHoursUncosted)
 {
     execute("UPDATE COMPANY SET WORK_IN_PROCESS_ACC = NULL");
     book.mis().cdsCompany->refresh();
-    ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Work in process account was not found")}});
-    EXPECT_THROW(PostJobsDirectLabour(10, march), AppError);
+    // Raised for the caller to show, and not shown here as well.
+    ScopedDialogScript script;
+    try {
+        PostJobsDirectLabour(10, march);
+        ADD_FAILURE() << "the job's labour was costed without its work-in-process account";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Work in process account was not found, record can not be posted"));
+    }
     script->verifyFinished();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE LABOR_COSTED = 1")).toInt(), 0);

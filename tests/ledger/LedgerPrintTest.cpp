@@ -81,7 +81,9 @@ TEST_F(LedgerPrint, AJournalVoucherPrintsItsItemsAndTotals)
     PrintJournalVoucher(file);
     const QString text = pdfText(file).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("March rent"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("31/03/2019")));
+    // The company at its top; the period as the screens write it.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ledger Test Co"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("31-03-2019")));
     EXPECT_TRUE(text.contains(QStringLiteral("GENERAL LEDGER")));
     EXPECT_TRUE(text.contains(QStringLiteral("General")));
     EXPECT_TRUE(text.contains(QStringLiteral("Totals 1,250.50 1,250.50"))) << text.toStdString();

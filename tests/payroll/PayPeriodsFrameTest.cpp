@@ -494,6 +494,25 @@ TEST_F(PayPeriodsFrame, APendingClosingIsFinishedFromTheFrame)
     EXPECT_TRUE(frame.btnFinishClosing->isHidden());
 }
 
+// The payroll window closed with the periods shown leaves no window of its
+// own behind: each opening of the periods kept a hidden box of its choice
+// of journals (one for each or one for both) for the rest of the run.
+TEST_F(PayPeriodsFrame, ClosedItLeavesNoWindowBehind)
+{
+    const auto windows = [] {
+        QStringList classes;
+        for (const QWidget* each : QApplication::topLevelWidgets())
+            classes << QString::fromLatin1(each->metaObject()->className());
+        classes.sort();
+        return classes;
+    };
+    const QStringList before = windows();
+    open();
+    window.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows(), before);
+}
+
 // The modal host shows the frame by its class too, on the branch's periods;
 // Escape shuts the host.
 TEST_F(PayPeriodsFrame, TheModalHostShowsThePeriods)

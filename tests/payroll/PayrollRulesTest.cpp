@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -547,6 +548,54 @@ TEST(TimeSheetMatrixRules, StoredDaysShowTheirHoursByType)
         EXPECT_EQ(matrix.hours(matrix.rowOf(6), 0), c.sickness) << c.period1 << "/" << c.period2;
         EXPECT_EQ(matrix.hours(matrix.rowOf(5), 0), c.absence) << c.period1 << "/" << c.period2;
     }
+}
+
+// A stored day laid over the matrix reads back as the same day types and
+// hours; a column typed into stands for what the day counts will read.
+TEST(TimeSheetMatrixRules, AColumnStandsForTheDayItShows)
+{
+    struct Case {
+        int period1, period2;
+        double total;
+        int restType;  // the day's first half, for a rest day
+        std::optional<TimeSheetMatrix::DayPair> back;
+    };
+    using Pair = TimeSheetMatrix::DayPair;
+    const Case cases[] = {
+        {1, 1, 7.5, 1, Pair{1, 1, 7.5}},  // present, its exact hours
+        {1, 6, 5, 1, Pair{1, 6, 5}},      // 5 present, 3 sick
+        {1, 4, 6, 1, Pair{1, 4, 6}},      // 6 present, 2 unpaid
+        {5, 5, 0, 5, Pair{5, 5, 0}},      // a whole day absent
+        {6, 6, 8, 6, Pair{6, 6, 8}},      // a whole day sick
+        {1, 9, 2, 1, Pair{1, 9, 2}},      // 2 hours of overtime after a full day
+        {3, 9, 3, 3, Pair{3, 9, 3}},      // 3 hours of double time on a weekend
+        {3, 3, 0, 3, std::nullopt},       // a weekend: no hours, nothing to write
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.period1).arg(c.period2).arg(c.total).toStdString());
+        TimeSheetMatrix matrix(8.0, {1, 9, 6, 13, 4, 5}, 30);
+        matrix.layDay(4, c.period1, c.period2, c.total);
+        matrix.keepAsLaid();
+        EXPECT_FALSE(matrix.columnChanged(4));
+        const std::optional<Pair> back = matrix.dayPair(4, c.restType);
+        ASSERT_EQ(back.has_value(), c.back.has_value());
+        if (back) {
+            EXPECT_EQ(back->period1Type, c.back->period1Type);
+            EXPECT_EQ(back->period2Type, c.back->period2Type);
+            EXPECT_EQ(back->totalHours, c.back->totalHours);
+        }
+    }
+    // 4 typed as unpaid leave on a day of 8 regular hours: 4 present, 4
+    // unpaid; only that column changed.
+    TimeSheetMatrix matrix(8.0, {1, 9, 6, 13, 4, 5}, 30);
+    matrix.keepAsLaid();
+    matrix.setHours(matrix.rowOf(4), 7, 4);
+    EXPECT_TRUE(matrix.columnChanged(7));
+    EXPECT_FALSE(matrix.columnChanged(6));
+    const std::optional<Pair> unpaid = matrix.dayPair(7, 1);
+    ASSERT_TRUE(unpaid.has_value());
+    EXPECT_EQ(QStringLiteral("%1/%2 %3").arg(unpaid->period1Type).arg(unpaid->period2Type).arg(unpaid->totalHours),
+              QStringLiteral("1/4 4"));
 }
 
 // Who may change a time sheet by the period's state.

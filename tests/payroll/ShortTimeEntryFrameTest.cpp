@@ -9,6 +9,8 @@
 #include "payroll/ui/MainPayrollForm.h"
 #include "payroll/ui/ShortTimeEntryFrame.h"
 #include "payroll/ui/TimeSheetDetailForm.h"
+#include "payroll/ui/TimeSheetInputForm.h"
+#include "payroll/TimeSheetEdits.h"
 #include "platform/ui/DbControls.h"
 #include "platform/core/DateText.h"
 #include "platform/core/DayNumber.h"
@@ -20,6 +22,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/foundation/FoundationTestHome.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,6 +39,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -198,6 +202,73 @@ TEST_P(ShortTimeEntryFrame, AGridSaveWritesWhatTheCellsAndRowsSay)
     EXPECT_EQ(count(QStringLiteral("EMPLOYEE_ID = 2 AND PERIOD1_TYPE = 4 AND PERIOD2_TYPE = 4 AND TOTAL_HOURS = 0")), 30);
     EXPECT_FALSE(frame.btnUpdate->isEnabled());
     EXPECT_FALSE(frame.btnCancel->isEnabled());
+}
+
+// "Enter month hours" over Sara's month, all present and saved: 4 typed in
+// the unpaid-leave row of the 3rd and 2 in the overtime row of the 4th,
+// "&Update". Her row shows "P"/"U" and "P"/"D" on those days and the other
+// days as they were; the grid's Update stores them with their hours: 4
+// present on the 3rd, 2 of overtime on the 4th.
+TEST_P(ShortTimeEntryFrame, TheMonthHoursEnteredForAnEmployeeReachHisTimeSheet)
+{
+    TfrShortTimeEntry& frame = open();
+    click(frame.btnRefresh);
+    setTimeType(frame, 1, "P");
+    {
+        ScopedDialogScript none;
+        click(frame.btnUpdate);
+    }
+    const auto rowLetters = [&frame] {
+        QStringList letters;
+        for (int position = 1; position <= 30; ++position)
+            letters << cellText(frame, 0, position, false) + cellText(frame, 0, position, true);
+        return letters;
+    };
+    clickCell(frame, 1, 2, false);
+    QStringList expected = rowLetters();
+    expected[2] = QStringLiteral("PU");
+    expected[3] = QStringLiteral("PD");
+    bool shown = false;
+    whenModal<TfmTimeSheetInput>([&](TfmTimeSheetInput& input) {
+        shown = true;
+        QTest::mouseClick(input.btnRefresh, Qt::LeftButton);
+        QTableWidget* grid = input.grid;
+        const auto typeIn = [grid](int row, int column, const char* hours) {
+            grid->setCurrentCell(row, column);
+            grid->editItem(grid->item(row, column));
+            QApplication::processEvents();
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QString::fromLatin1(hours));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QApplication::processEvents();
+        };
+        typeIn(input.Matrix()->rowOf(4), 2, "4");
+        typeIn(input.Matrix()->rowOf(9), 3, "2");
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("4.0"));
+        // The days' titles in the interface language.
+        EXPECT_EQ(writesArabic(grid->horizontalHeaderItem(0)->text()), GetParam()) << grid->horizontalHeaderItem(0)->text().toStdString();
+        QTest::mouseClick(input.btnUpdate, Qt::LeftButton);
+    });
+    click(frame.btnMonthInput);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rowLetters(), expected);
+    {
+        ScopedDialogScript none;
+        click(frame.btnUpdate);
+        none->verifyFinished();
+    }
+    const auto day = [&](int date, int first, int second, int hours) {
+        return count(QStringLiteral("EMPLOYEE_ID = 1 AND WORKED_DATE = %1 AND PERIOD1_TYPE = %2 AND PERIOD2_TYPE = %3 AND TOTAL_HOURS = %4")
+                         .arg(toDayNumber(QDate(2024, 4, date)))
+                         .arg(first)
+                         .arg(second)
+                         .arg(hours));
+    };
+    EXPECT_EQ(day(3, 1, 4, 4), 1);
+    EXPECT_EQ(day(4, 1, 9, 2), 1);
+    EXPECT_EQ(day(5, 1, 1, 8), 1);
 }
 
 // "Q" typed into a cell is refused there: the cell keeps its letter and

@@ -2,6 +2,7 @@
 // what its changes write and that a save is all or nothing.
 
 #include "payroll/TimeGrid.h"
+#include "payroll/TimeSheetEdits.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -142,6 +143,36 @@ TEST(TimeGridLetters, PairsWithoutHoursTakeTheDailyHoursOrAsk)
     // The hours are the branch's, never a fixed eight.
     branch.DailyWorkHourCount = Money::fromDouble(7.5);
     EXPECT_EQ(DefaultPairHours(1, 1, branch).hours, Money::fromDouble(7.5));
+}
+
+// The month matrix written into a row: only the days changed there move;
+// a posted day keeps its letters whatever the matrix says; a weekend
+// worked stays a weekend day.
+TEST(TimeGridLetters, AMonthMatrixChangesTheDaysTypedIntoItOnly)
+{
+    TimeGridRow row;
+    row.EmployeeId = 1;
+    for (int position = 0; position < 5; ++position)
+        row.Days.push_back({45383 + position, QStringLiteral("P"), QStringLiteral("P"), Money::fromInt(8), true, false, false});
+    row.Days[1].ReadOnly = row.Days[1].Posted = true;
+    row.Days[4].First = row.Days[4].Second = QStringLiteral("W");
+    TimeSheetMatrix matrix(8.0, {1, 9, 6, 13, 4, 5}, 30);
+    for (int column = 0; column < 4; ++column)
+        matrix.layDay(column, 1, 1, 8);
+    matrix.layDay(4, 3, 3, 0);
+    matrix.keepAsLaid();
+    EXPECT_EQ(SetRowFromMatrix(row, matrix), 0);
+    EXPECT_FALSE(row.Changed);
+    matrix.setHours(matrix.rowOf(5), 1, 8);  // the posted day
+    matrix.setHours(matrix.rowOf(6), 2, 3);  // 3 sick: 5 present
+    matrix.setHours(matrix.rowOf(9), 4, 6);  // 6 of double time on the weekend
+    EXPECT_EQ(SetRowFromMatrix(row, matrix), 2);
+    EXPECT_TRUE(row.Changed);
+    QStringList days;
+    for (const TimeGridDay& day : row.Days)
+        days << day.First + day.Second + u' ' + day.Hours.value_or(Money()).toString();
+    EXPECT_EQ(days, (QStringList{QStringLiteral("PP 8.0000"), QStringLiteral("PP 8.0000"), QStringLiteral("PS 5.0000"),
+                                 QStringLiteral("PP 8.0000"), QStringLiteral("WD 6.0000")}));
 }
 
 TEST(TimeGridLetters, PositionsRunToTheMonthLengthAndNeverPastTheLastDay)

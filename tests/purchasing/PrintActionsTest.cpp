@@ -22,6 +22,7 @@
 #include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "shell/ui/MainAccForm.h"
+#include "foundation/Translate.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -225,6 +226,44 @@ TEST_F(PrintActions, EveryPrintOfTheListsAndDocumentsFindsItsReportInBothLanguag
         }
         noQuestions->verifyFinished();
     }
+}
+
+// While an order's frame is open the File menu's sixth entry prints the
+// order's pickup request, in both languages; back at the list it prints the
+// list again. An order without a pickup request says so and prints nothing.
+TEST_F(PrintActions, TheOrdersFramePrintsTheOrdersPickupRequest)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO PICKUP_REQUESTS (PICK_UP_ID, ORDER_ID, SHIPER_ID, ENTRY_DATE, INTERNAL_REF,"
+                                       " BRANCH_ID) VALUES (72, 602, 4, CURRENT_DATE, 'PK-072', 1)"));
+    show(dmSales->cdsPickupReq, "PICK_UP_ID", 71);
+    TfmMainAcc workbook;
+    fmMainAcc = &workbook;
+    const auto done = qScopeGuard([] { fmMainAcc = nullptr; });
+    ClientDataSet& orders = *dmSales->cdsPurOrders;
+    show(&orders, "ORDER_ID", 602);
+    TfrPurOrders list(workbook.pnlMain);
+    workbook.show();
+    for (const int language : {2, 1}) {
+        Globals::PrefRec.PrintJob.PrintingLanguage = language;
+        list.btnEditClick();
+        EXPECT_EQ(workbook.Print3->text(), TranslateCaption(QStringLiteral("Print pickup request")));
+        const int first = int(output->files.size());
+        workbook.Print3->trigger();
+        expectPrinted(QStringLiteral("pickup request of order 602"), first, language, "PK-072");
+        // Back at the list.
+        workbook.pnlMain->hide();
+        workbook.pnlMain->show();
+        EXPECT_EQ(workbook.Print3->text(), TranslateCaption(QStringLiteral("Print purchase order list")));
+    }
+    book.conn().execute(QStringLiteral("DELETE FROM PICKUP_REQUESTS WHERE ORDER_ID = 602"));
+    show(dmSales->cdsPickupReq, "PICK_UP_ID", 71);
+    show(&orders, "ORDER_ID", 602);
+    list.btnEditClick();
+    const int first = int(output->files.size());
+    ScopedDialogScript told({DialogStep(DialogKind::Message, QStringLiteral("No Pickup Request was issued for this order"))});
+    workbook.Print3->trigger();
+    told->verifyFinished();
+    EXPECT_EQ(int(output->files.size()), first);
 }
 
 // The purchase order list names its print after the current document's

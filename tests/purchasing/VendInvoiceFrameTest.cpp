@@ -326,3 +326,36 @@ TEST_F(VendInvoiceFrame, TheLineAccountPickerAndLeavingTheGrid)
     ASSERT_EQ(items().recordCount(), 1);
     EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money("25"));
 }
+
+// A saved invoice shows who entered it, who changed it last and its branch,
+// under their captions in the user's language.
+TEST_F(VendInvoiceFrame, TheHeaderShowsWhoEnteredAndLastChangedTheInvoiceAndItsBranch)
+{
+    book.createSales();
+    const struct {
+        bool arabic;
+        const char* entered;
+        const char* editor;
+        const char* branch;
+    } languages[] = {{false, "Entered by:", "Last editor:", "Branch:"}, {true, "أدخله:", "آخر محرر:", "الفرع:"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.arabic ? "Arabic" : "English");
+        const ArabicInterface arabic(book, language.arabic);
+        newInvoice();
+        F(invoices(), "ORIGINATOR").setAsInteger(2);
+        F(invoices(), "EMPLOYEE_ID").setAsInteger(1);
+        F(invoices(), "BRANCH_ID").setAsInteger(1);
+        TfrAccPayInvDetail frame(nullptr);
+        frame.show();
+        QApplication::processEvents();
+        QStringList captions;
+        for (const QLabel* label : frame.pnlMain->findChildren<QLabel*>())
+            captions << label->text();
+        for (const char* caption : {language.entered, language.editor, language.branch})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+        EXPECT_TRUE(frame.DBText2->text().contains(QStringLiteral("Omar"))) << frame.DBText2->text().toStdString();
+        EXPECT_TRUE(frame.DBText1->text().contains(QStringLiteral("Sara"))) << frame.DBText1->text().toStdString();
+        EXPECT_EQ(frame.DBText3->text(), QStringLiteral("Riyadh"));
+        invoices().cancel();
+    }
+}

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -136,7 +138,8 @@ private:
 }
 
 // Each report of each family, in both languages, holds one company name
-// item, from the header set of its language, and none of the old block.
+// item, from the header set of its language, one picture of the image
+// header in its title, and none of the old block.
 TEST(CompanyHeader, EachLayoutNamesTheCompanyOnceFromItsLanguagesHeaderSet)
 {
     for (const char* language : {"ENG", "ARB"}) {
@@ -144,6 +147,9 @@ TEST(CompanyHeader, EachLayoutNamesTheCompanyOnceFromItsLanguagesHeaderSet)
         for (const char* family : Families) {
             const ReportProjectDef project = ReportDefinition::load(familyFile(language, family));
             for (const ReportDef& report : project.reports) {
+                int logos = 0;
+                eachItem(report.title, [&](const ReportItemDef& item) { logos += isParam(item, QStringLiteral("pHeaderBitMap")) ? 1 : 0; });
+                EXPECT_EQ(logos, 1) << language << ' ' << family << ": " << report.name.toStdString();
                 int names = 0;
                 QStringList old;
                 eachItem(report, [&](const ReportItemDef& item) {
@@ -221,4 +227,66 @@ TEST_F(CompanyHeaderPrints, AReportOfEachFamilyPrintsTheHeaderOnce)
             EXPECT_EQ(print(file, *printed, 0), 0) << what;
         }
     }
+}
+
+namespace {
+// The pictures a PDF file holds, as pdfimages lists them.
+int pdfPictures(const QString& pdf)
+{
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!list.waitForFinished(30000))
+        return -1;
+    return std::max(0, int(QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2);
+}
+}
+
+// Every report of every family, in English and in Arabic, printed with the
+// "Image" header (those that print on empty rows): the company's picture
+// where the book has one, its name where it has none.
+TEST_F(CompanyHeaderPrints, WithTheImageHeaderEachReportShowsTheCompanysPictureOrName)
+{
+    const QString pdf = book.fixture.home().home.path(QStringLiteral("image-header.pdf"));
+    const QString logo = ApplicData::ReportsFolder() + QStringLiteral("HeaderLogo.bmp");
+    dmMis->cdsBranches->first();
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET HEADER_FILE_EXT = 'bmp'"));
+    dmMis->cdsBranches->refresh();
+    Globals::PrefRec.PrintJob.HeaderKind = 2;
+    QImage picture(300, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    int printed = 0;
+    for (const bool withPicture : {false, true}) {
+        QFile::remove(logo);
+        if (withPicture)
+            ASSERT_TRUE(picture.save(logo, "BMP"));
+        for (const char* language : {"ENG", "ARB"}) {
+            for (const char* family : Families) {
+                const QString file = familyFile(language, family);
+                for (const ReportDef& report : ReportDefinition::load(file).reports) {
+                    const EmptyConnections rows(report);
+                    ReportProject& project = *dmReport->RvProject;
+                    project.close();
+                    project.setProjectFile(file);
+                    project.open();
+                    FillReportHeaderFooter();
+                    QFile::remove(pdf);
+                    try {
+                        RunReportWithEnglishResources(report.name, pdf);
+                    } catch (const AppError&) {
+                        continue; // a report that needs rows of the program's own lists
+                    }
+                    ++printed;
+                    const std::string what = std::string(language) + ' ' + family + ": " + report.name.toStdString();
+                    const int names = plainText(pdfText(pdf)).count(QStringLiteral("Orchard Traders"));
+                    if (withPicture) {
+                        EXPECT_GE(pdfPictures(pdf), 1) << what;
+                    } else {
+                        EXPECT_GE(names, 1) << what;
+                    }
+                }
+            }
+        }
+    }
+    QFile::remove(logo);
+    EXPECT_GT(printed, 200); // most reports print on empty rows
 }

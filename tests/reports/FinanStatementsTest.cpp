@@ -5,6 +5,7 @@
 // out for the statement and never written, the right to print, the page
 // break, and the window in Arabic printing to PDF.
 
+#include "foundation/Globals.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -693,5 +694,41 @@ TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("Orbit Trading"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("النقد"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1500"))) << text.toStdString();
+}
+
+// The report window proposes the destination of the user's "Send reports
+// directly to:": the statements (drawn in code) go to the printer for
+// "Printer" and to the preview for "Preview"; here the user then sends them
+// into a file.
+struct ProposedDestinations : ToPdfFiles {
+    QList<ReportDestination> proposed;
+    bool askSetup(ReportSetup& setup, const ReportSystem& system) override
+    {
+        proposed << setup.destination;
+        return ToPdfFiles::askSetup(setup, system);
+    }
+};
+
+TEST_F(Statements, ThePrintGoesWhereTheUserSendsReports)
+{
+    major(1, "Assets", 1);
+    minor(11, 1, "Cash");
+    attach(1100, 2, 11);
+    c.setCell(c.book.addAccount(1100, 0), 1, "1500");
+    c.create();
+    TdmReport report;
+    dmReport = &report;
+    const auto forget = qScopeGuard([] { dmReport = nullptr; });
+    ProposedDestinations* prints = installPdfPrints<ProposedDestinations>(c.book.fixture.home().home.path(QStringLiteral("sent")));
+    const int kept = Globals::PrefRec.App.PrintingDestination;
+    const auto back = qScopeGuard([kept] { Globals::PrefRec.App.PrintingDestination = kept; });
+    TfmFinanReports window;
+    window.show();
+    for (const int destination : {1, 0}) {
+        Globals::PrefRec.App.PrintingDestination = destination;
+        QTest::mouseClick(window.Button3, Qt::LeftButton);
+    }
+    EXPECT_EQ(prints->proposed, (QList<ReportDestination>{ReportDestination::Preview, ReportDestination::Printer}));
+    EXPECT_EQ(prints->files.size(), 2);
 }
 } // namespace

@@ -249,7 +249,12 @@ QStringList ratesApartFromTheirAudit(DbConnection& book)
 
 QStringList allFaults(DbConnection& book)
 {
-    return unbalancedVouchers(book) + balanceDifferences(book) + stockDifferences(book) + halfPostedDocuments(book)
-           + halfClosedJobs(book) + halfPostedPayPeriods(book) + ratesApartFromTheirAudit(book);
+    return allFaultsButStock(book) + stockDifferences(book);
+}
+
+QStringList allFaultsButStock(DbConnection& book)
+{
+    return unbalancedVouchers(book) + balanceDifferences(book) + halfPostedDocuments(book) + halfClosedJobs(book)
+           + halfPostedPayPeriods(book) + ratesApartFromTheirAudit(book);
 }
 }

@@ -24,7 +24,10 @@ QStringList balanceDifferences(DbConnection& book);
 
 // What each branch's warehouses hold of a part (ON_HAND) against what its
 // cost layers on the branch's inventory accounts still hold (first in
-// first out and last in first out layers, or the average row).
+// first out and last in first out layers, or the average row). A stock
+// document saved and not yet posted (a sale whose posting lost to another
+// workstation, or was stopped) has moved the one with its save and not
+// the other: they agree once it is posted.
 QStringList stockDifferences(DbConnection& book);
 
 // Documents posted halfway: a posted document without its voucher (those
@@ -51,5 +54,9 @@ QStringList ratesApartFromTheirAudit(DbConnection& book);
 
 // Every check above, the faults of all.
 QStringList allFaults(DbConnection& book);
+
+// Every check but the stock's: the faults of a book that may hold
+// documents saved and not yet posted.
+QStringList allFaultsButStock(DbConnection& book);
 
 }

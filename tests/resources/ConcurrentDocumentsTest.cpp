@@ -104,6 +104,10 @@ TEST(ConcurrentDocuments, EightWorkstationsReceivingPayingAndMovingLoseAndDouble
     }
     for (int k = 0; k < int(std::size(RacedKinds)); ++k)
         EXPECT_EQ(count(RacedKinds[k].postedCount) - before[k], posted[k]) << RacedKinds[k].kind;
+    // What a refused posting left saved is posted as its clerk tries
+    // again, and then the stock agrees with its layers too.
+    EXPECT_EQ(BookChecks::allFaultsButStock(sample.conn()), QStringList());
+    PostingDriver::finishLeftOvers();
     EXPECT_EQ(BookChecks::allFaults(sample.conn()), QStringList());
     QStringList summary;
     for (auto it = told.cbegin(); it != told.cend(); ++it)

@@ -6,13 +6,23 @@
 // update conflict, a transaction number, a procedure or trigger line)
 // reaches what the user is shown, and the book holds afterwards.
 //
+// A posting that lost leaves its document saved, as its clerk saved it: a
+// sale's goods left the warehouse with its save and leave their cost
+// layers when it is posted. So the book is checked at once without its
+// stock, and whole once what was left saved is posted, as its clerk, told
+// to try again, posts it.
+//
 // ORBLEK_CONTENTION_POSTINGS sets the postings of each workstation (a few
 // of each kind by default; scripts/posting-kills.sh --contention runs
 // longer), ORBLEK_CONTENTION_SEED the first kind each workstation takes.
 
 #include "platform/core/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbQuery.h"
+#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "resources/tools/sample/SampleDialogs.h"
+#include "resources/tools/sample/SampleDocuments.h"
 #include "tests/resources/BookChecks.h"
 #include "tests/resources/PostingDriver.h"
 #include "tests/resources/SampleBook.h"
@@ -21,9 +31,12 @@
 
 #include <QMap>
 #include <QRandomGenerator>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr int ContendingWorkstations = 8;
@@ -152,9 +165,81 @@ TEST(PostingContention, EightWorkstationsPostingEveryKindSeeNoEngineText)
             ++told[kind + u' ' + (clear ? QStringLiteral("lost") : refusedMeanwhile(outcome) ? QStringLiteral("refused") : outcome)];
         }
     }
+    EXPECT_EQ(BookChecks::allFaultsButStock(sample.conn()), QStringList());
+    PostingDriver::finishLeftOvers();
     EXPECT_EQ(BookChecks::allFaults(sample.conn()), QStringList());
     QStringList summary;
     for (auto it = told.cbegin(); it != told.cend(); ++it)
         summary << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
     std::cout << summary.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// A bank sale whose posting loses to another workstation holding the
+// part's cost layers past every try is told so and stays saved, unposted:
+// its goods left the warehouse with the save, no layer was drawn, no
+// voucher written. Posted again once the layers are free, the book holds.
+TEST(PostingContention, ASaleThatLostStaysSavedAndPostsWhenTriedAgain)
+{
+    ORBLEK_SKIP_WITHOUT_TEST_SERVER();
+    auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
+    SampleBook sample(TestDatabase::Where::Server, QStringLiteral("ENGLISH_DB.FDB"));
+    sample.conn().setLockTimeout(1);
+    constexpr int Customer = 5;
+    constexpr int Store = 1;
+    const qint64 part = sample.value(QStringLiteral("SELECT FIRST 1 S.PART_ID FROM STORE_PARTS S JOIN PARTS P"
+                                                    " ON P.PART_ID = S.PART_ID WHERE S.STORE_ID = :S AND P.PART_GROUP = 1"
+                                                    " AND S.ON_HAND - COALESCE(S.ALLOCATED, 0) >= 5 ORDER BY S.PART_ID"),
+                                     {{QStringLiteral("S"), Store}})
+                             .toLongLong();
+    ASSERT_NE(part, 0);
+    const auto count = [&](const char* sql) { return sample.value(QString::fromLatin1(sql)).toInt(); };
+    const char* const Unposted = "SELECT COUNT(*) FROM CUST_INVOICES WHERE COALESCE(POSTED, 0) <> 1";
+    const int unposted = count(Unposted);
+    const int vouchers = count("SELECT COUNT(*) FROM JOURNAL_VOUCHERS");
+    const int drawings = count("SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS");
+    ASSERT_EQ(BookChecks::allFaults(sample.conn()), QStringList());
+
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread other([&] {
+        std::unique_ptr<DbConnection> connection = sample.fixture.db().connect();
+        DbTransactionScope scope(*connection);
+        for (const char* layers : {"INVENTORY_PART_COSTS", "INVENTORY_PART_AVRG_COSTS"}) {
+            DbQuery hold(*connection, QStringLiteral("SELECT PART_ID FROM %1 WHERE PART_ID = :P FOR UPDATE WITH LOCK")
+                                          .arg(QString::fromLatin1(layers)));
+            hold.setTransaction(scope.id());
+            hold.setParam(QStringLiteral("P"), part);
+            for (hold.open(); !hold.eof(); hold.next()) {
+            }
+        }
+        holding = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        scope.rollback();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PostingDriver driver(1, [](const QString&) {}, [](const QString&) {});
+    QString told;
+    try {
+        SampleDocuments::sellOnInvoice(Customer, Store, driver.day(), {{part, 1, {}}}, SamplePayment::Bank);
+    } catch (const AppError& error) {
+        told = error.message();
+        PostingDriver::cancelPending();
+    }
+    release = true;
+    other.join();
+    EXPECT_TRUE(told.contains(Clear)) << told.toStdString();
+    EXPECT_EQ(count(Unposted), unposted + 1);
+    const QVariantMap sale{{QStringLiteral("ID"), sample.value(QStringLiteral("SELECT MAX(INVOICE_ID) FROM CUST_INVOICES"))}};
+    EXPECT_EQ(count("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"), vouchers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INVENTORY_PART_COST_DRAWINGS"), drawings);
+    const QStringList apart = BookChecks::stockDifferences(sample.conn());
+    ASSERT_EQ(apart.size(), 1);
+    EXPECT_TRUE(apart.first().startsWith(QStringLiteral("part %1, ").arg(part))) << apart.first().toStdString();
+
+    EXPECT_EQ(BookChecks::allFaultsButStock(sample.conn()), QStringList());
+    PostingDriver::finishLeftOvers();
+    EXPECT_EQ(BookChecks::allFaults(sample.conn()), QStringList());
+    EXPECT_EQ(sample.value(QStringLiteral("SELECT POSTED FROM CUST_INVOICES WHERE INVOICE_ID = :ID"), sale).toInt(), 1);
 }

@@ -253,6 +253,12 @@ int PostingDriver::finishPayPeriodClosings()
     return int(pending.size());
 }
 
+void PostingDriver::finishLeftOvers()
+{
+    SampleDocuments::postUnposted();
+    finishPayPeriodClosings();
+}
+
 void PostingDriver::cancelPending()
 {
     for (QObject* module : {static_cast<QObject*>(dmMis), static_cast<QObject*>(dmReport), static_cast<QObject*>(dmMain),

@@ -41,6 +41,11 @@ public:
     // finished, as the payroll clerk's "Finish closing" does; how many.
     static int finishPayPeriodClosings();
 
+    // What lost or stopped postings left behind finished as their clerks
+    // finish it: every document left saved posted (SampleDocuments::
+    // postUnposted), then every pay period's closing.
+    static void finishLeftOvers();
+
 private:
     QRandomGenerator m_random;
     QDate m_day;

@@ -310,10 +310,7 @@ TEST(PostingKills, TheBookHoldsAfterEveryKill)
         {
             TestDatabase opened(TestDatabase::LocalFile{book});
             DbConnection& conn = opened.connection();
-            const QStringList faults = BookChecks::unbalancedVouchers(conn) + BookChecks::balanceDifferences(conn)
-                                       + BookChecks::halfPostedDocuments(conn) + BookChecks::halfClosedJobs(conn)
-                                       + BookChecks::halfPostedPayPeriods(conn) + BookChecks::ratesApartFromTheirAudit(conn);
-            ASSERT_EQ(faults, QStringList()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
+            ASSERT_EQ(BookChecks::allFaultsButStock(conn), QStringList()) << "kill " << kill << " in " << run.inFlight.toStdString() << ", seed " << seed;
         }
         // What the kill left saved is posted as a clerk would, and then the
         // stock agrees with its layers too.

@@ -22,6 +22,8 @@
 #include "startup/MisDm.h"
 #include "tests/sales/ClerkLogin.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/sales/TestMailPeer.h"
+#include "foundation/Globals.h"
 #include "foundation/InetUtl.h"
 #include "foundation/ui/SelectRecordForm.h"
 #include "platform/ui/DataSource.h"
@@ -919,6 +921,40 @@ TEST_F(CreditNotes, TheNoteIsMailedToTheCustomerOfItsInvoice)
     CurMailServer.SenderPasWrd.clear();
     EXPECT_EQ(mail.Recipient, QStringLiteral("buyer@gulf.example"));
     EXPECT_EQ(mail.Subject, QStringLiteral("CREDIT NOTE: %1, For Invoice: 640").arg(note));
+}
+
+// The note mailed as a PDF through the test mail server: the user confirms
+// the send and the note is marked e-mailed; a second Email asks whether to
+// send it again, and No sends nothing. (Skipped without the network peers
+// that ./test.sh starts.)
+TEST_F(CreditNotes, AMailedNoteIsMarkedAndASecondMailAsksFirst)
+{
+    const TestMailPeer peer({"ENG_ACC_RECEIVABLE.orpt", "ARB_ACC_RECEIVABLE.orpt"});
+    if (!peer.available())
+        GTEST_SKIP() << "The test network peers are not running (./test.sh starts them)";
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    addInvoice(641, {}, {{1, "5", "10"}}, false);
+    const qint64 note = addNote(641, {{1, "2", "10"}});
+    exec("UPDATE CUSTOMERS SET EMAIL = 'buyer@gulf.example' WHERE CUSTOMER_ID = 1");
+    open(book.sales().cdsCustInvoices);
+    open(book.sales().cdsCustomers);
+    book.sales().cdsCustomers->refresh();
+    TfrCustReturns list(nullptr);
+    ASSERT_TRUE(book.sales().cdsCreditNotes->locate(QStringLiteral("CREDIT_NOTE_ID"), note));
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Was email sending successful?"), DialogAnswer::Yes}});
+        list.btnEmailClick();
+        script->verifyFinished();
+    }
+    const QString emailed = QStringLiteral("SELECT EMAILED FROM CREDIT_NOTES WHERE CREDIT_NOTE_ID = %1").arg(note);
+    EXPECT_EQ(book.value(emailed).toInt(), 1);
+    EXPECT_FALSE(TestMailPeer::Received(QStringLiteral("CREDIT NOTE: %1, For Invoice: 641").arg(note)).isEmpty());
+    {
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Email already been sent"), DialogAnswer::No}});
+        list.btnEmailClick();
+        script->verifyFinished();
+    }
+    EXPECT_EQ(book.value(emailed).toInt(), 1);
 }
 
 // A clerk of level 2 with his own login posts a note: the returned invoice

@@ -275,7 +275,7 @@ TEST_F(PaymentPosting, CashPaymentWritesTheReceiptHistoryBalanceLinkAndMark)
                                         " FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1")
                              .arg(voucher))
                   .toString(),
-              QStringLiteral("3/306/30/AR PAYMENT (900) for Local customerCustomer(1)"));
+              QStringLiteral("3/306/30/AR PAYMENT (900) for Local customer Customer(1)"));
     const QHash<qint64, Money> expected{{account(Cash), money("500")}, {account(Receivable), money("-500")}};
     EXPECT_EQ(itemsOf(voucher), expected);
     EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(AMOUNT, ',') FROM (SELECT AMOUNT FROM CUST_TRANS_HISTORY"

@@ -16,6 +16,7 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -119,15 +120,33 @@ TEST_F(ReportParams, TheHeaderFollowsTheHeaderKind)
     EXPECT_EQ(HeaderPhoneFax({}, QStringLiteral("456"), QStringLiteral("PHONE: "), QStringLiteral("; FAX: ")),
               QStringLiteral(" FAX: 456"));
 
-    // Image headers: the extension with or without its dot.
+    // Image headers without the company's pictures: the text header, so
+    // that the print names the company.
     Globals::PrefRec.PrintJob.HeaderKind = 2;
+    const QString headerLogo = ApplicData::ReportsFolder() + QStringLiteral("HeaderLogo.bmp");
+    const QString footerLogo = ApplicData::ReportsFolder() + QStringLiteral("FooterLogo.png");
+    QFile::remove(headerLogo);
+    QFile::remove(footerLogo);
     FillReportHeaderFooter();
     values = printed();
     EXPECT_EQ(values.value(QStringLiteral("Headerkind")), QStringLiteral("2"));
+    EXPECT_EQ(values.value(QStringLiteral("CompanyName_L")), QStringLiteral("Orbit Trading"));
     const ReportProject& project = *dmReport->RvProject;
-    EXPECT_EQ(project.param(QStringLiteral("pHeaderBitMap")), ApplicData::ReportsFolder() + QStringLiteral("HeaderLogo.bmp"));
-    EXPECT_EQ(project.param(QStringLiteral("pFooterBitMap")), ApplicData::ReportsFolder() + QStringLiteral("FooterLogo.png"));
+    EXPECT_EQ(project.param(QStringLiteral("pHeaderBitMap")), QString());
+
+    // With them: the pictures, the extension with or without its dot, and
+    // no text header.
+    QImage logo(40, 8, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(headerLogo, "BMP"));
+    ASSERT_TRUE(logo.save(footerLogo, "PNG"));
+    FillReportHeaderFooter();
+    values = printed();
+    EXPECT_EQ(project.param(QStringLiteral("pHeaderBitMap")), headerLogo);
+    EXPECT_EQ(project.param(QStringLiteral("pFooterBitMap")), footerLogo);
     EXPECT_EQ(values.value(QStringLiteral("CompanyName_L")), QString()); // the text set of the print before is gone
+    QFile::remove(headerLogo);
+    QFile::remove(footerLogo);
 
     // Kind 0 leaves nothing of an earlier header.
     Globals::PrefRec.PrintJob.HeaderKind = 0;

@@ -12,6 +12,9 @@
 #include "tests/sales/SalesBook.h"
 
 #include <QDate>
+#include <algorithm>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,4 +283,38 @@ TEST(SalesModule, ADocumentListOpensOnItsNewestDocument)
         EXPECT_EQ(documents.recNo(), 1) << list.key;
         EXPECT_EQ(F(documents, list.key).asInteger(), 3) << list.key;
     }
+}
+
+// A branch's invoice list reads its invoices a few screens at a time, the
+// database giving them in the list's order (the latest date first, within
+// a date the latest invoice), and reads on as it is scrolled; another order
+// reads the rest first.
+TEST(SalesModule, TheInvoiceListReadsItsLatestInvoicesFirstAFewScreensAtATime)
+{
+    SalesBook book;
+    book.logIn(1);
+    book.addCustomer(1, QStringLiteral("Acme"));
+    const QDate start(QDate::currentDate().year(), 1, 1);
+    constexpr int Invoices = 250;
+    std::vector<std::pair<QDate, int>> expected; // the list's order
+    for (int id = 1; id <= Invoices; ++id) {
+        const QDate date = start.addDays(id * 37 % 90); // dates in no order of the numbers
+        book.addCustomerInvoice(id, 1, date);
+        expected.emplace_back(date, id);
+    }
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    book.createSales();
+    ClientDataSet& invoices = *book.sales().cdsCustInvoices;
+    EXPECT_LT(invoices.recordCount(), Invoices) << "the first screens alone";
+    for (int recNo = 1; recNo <= Invoices; ++recNo, invoices.next()) {
+        ASSERT_EQ(invoices.recNo(), recNo);
+        ASSERT_EQ(F(invoices, "INVOICE_ID").asInteger(), expected[size_t(recNo - 1)].second) << recNo;
+    }
+    invoices.first();
+    invoices.refresh();
+    ASSERT_LT(invoices.recordCount(), Invoices);
+    invoices.setIndexName(QStringLiteral("ndxId"));
+    EXPECT_EQ(invoices.recordCount(), Invoices);
+    invoices.last();
+    EXPECT_EQ(F(invoices, "INVOICE_ID").asInteger(), Invoices);
 }

@@ -81,6 +81,28 @@ TEST_F(SalesPrint, ACustomerInvoicePrintsInBothLanguages)
     }
 }
 
+// Each invoice layout the receivables preferences offer ("Hard copy
+// invoice") prints the invoice in both languages: its number, customer,
+// line and net total.
+TEST_F(SalesPrint, EachOfferedInvoiceLayoutPrintsInBothLanguages)
+{
+    const QString kept = Globals::PrefRec.AccRec.InvoiceHardCopy;
+    for (const char* layout : {"INVOICE", "SIMPLE INVOICE"}) {
+        Globals::PrefRec.AccRec.InvoiceHardCopy = QString::fromLatin1(layout);
+        for (const int language : {2, 1}) {
+            Globals::PrefRec.PrintJob.PrintingLanguage = language;
+            const QString pdf = file(QStringLiteral("layout-%1.pdf").arg(language));
+            QFile::remove(pdf);
+            EXPECT_NO_THROW(PrintCustomerInvoice(pdf)) << layout;
+            const QString text = plainText(pdfText(pdf)).simplified();
+            for (const char* expected : {"501", "Acme Stores", "Steel bolt", "1,050.00", "Orbit Trading"})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+                    << layout << ' ' << language << ": " << expected << "\n" << text.toStdString();
+        }
+    }
+    Globals::PrefRec.AccRec.InvoiceHardCopy = kept;
+}
+
 // Two prints in a row: the second begins without the first one's
 // parameters, so a value it does not set is empty, never the first's.
 TEST_F(SalesPrint, APrintBeginsWithoutTheLastPrintsParameters)

@@ -6,6 +6,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -284,4 +286,43 @@ TEST_F(JcMainFormTest, TheWorkBookOpensWithItsGeneralLedgerPanelOnceTheChecksPas
     EXPECT_FALSE(fmMainAcc->isVisible());
     // The lookups were not reloaded at the first opening; the time is recorded.
     EXPECT_TRUE(fmJcMain->CurrentTime.isValid());
+}
+
+namespace {
+// The process's resident memory of its own (its heaps among it), in KB.
+qint64 ownResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).simplified().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+}
+
+// The allocator keeps what a window frees, for the window to reuse; back
+// at the main window, the window opened from it closed, what it freed goes
+// back to the system.
+TEST_F(JcMainFormTest, WhatAWindowOfTheMainMenuFreedGoesBackWhenItCloses)
+{
+    KeepFreedMemoryForReuse();
+    book.logInWith(1, {1, 2, 3, 4, 5, 6, 8, 9}, 2);
+    constexpr qint64 Freed = 48 * 1024; // KB, in blocks of 1 KB
+    qint64 kept = -1;
+    ModuleWindows::Register(QStringLiteral("TfmMainPayroll"), [&kept](QWidget*) {
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (qint64 block = 0; block < Freed; ++block) {
+            blocks.push_back(std::make_unique<char[]>(1024));
+            std::fill_n(blocks.back().get(), 1024, char(block));
+        }
+        blocks.clear();
+        kept = ownResidentKb();
+    });
+    const auto unregister = qScopeGuard([] { ModuleWindows::Unregister(QStringLiteral("TfmMainPayroll")); });
+    action("actMainPayroll")->trigger();
+    ASSERT_GT(kept, Freed);
+    EXPECT_LT(ownResidentKb(), kept - Freed / 2);
 }

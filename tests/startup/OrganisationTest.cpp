@@ -205,6 +205,11 @@ TEST_F(ReportPicturesTest, OpeningTheCompanyWritesItsHeaderPicture)
     setPictures(QStringLiteral(".jpg"), QVariant());
     EXPECT_EQ(fileBytes(reports() + QStringLiteral("HeaderLogo.jpg")), header);
 
+    // An extension without its dot names the same file as with it.
+    setPictures(QStringLiteral("bmp"), header);
+    EXPECT_EQ(fileBytes(reports() + QStringLiteral("HeaderLogo.bmp")), header);
+    EXPECT_FALSE(QFile::exists(reports() + QStringLiteral("HeaderLogobmp")));
+
     // An extension that would name another folder writes nothing.
     setPictures(QStringLiteral("/../evil"), header);
     EXPECT_FALSE(QFile::exists(reports() + QStringLiteral("../evil")));

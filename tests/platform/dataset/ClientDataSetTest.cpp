@@ -1320,13 +1320,13 @@ TEST(ClientDataSet, RowsComeInPacketsAsTheCursorNeedsThem)
     EXPECT_EQ(ds.recordCount(), 6);
     EXPECT_EQ(ds.getNextPacket(), 3);
     EXPECT_EQ(ds.recordCount(), 9);
-    ds.last(); // every row
+    ds.last(); // every row: the rest asked for at once
     EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 10);
     EXPECT_FALSE(ds.hasMoreRows());
     EXPECT_EQ(ds.getNextPacket(), 0);
     EXPECT_EQ(ds.changeCount(), 1);
     EXPECT_EQ(ds.lookup(QStringLiteral("ID"), 1, QStringLiteral("QTY")).toInt(), 100);
-    EXPECT_EQ(provider.asked, (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(provider.asked, (std::vector<int>{3, 3, 3, -1}));
 
     // No rows until asked; then, without fetch on demand, only when asked.
     ds.close();
@@ -1389,6 +1389,10 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
          },
          {},
          {9, 10}},
+        {"filtering turned on without a filter: the first packet, the rest as the list scrolls",
+         {},
+         [](ClientDataSet& ds) { ds.setFiltered(true); },
+         {1, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1405,10 +1409,62 @@ TEST(ClientDataSet, AnOrderOrAFilterSeesEveryRowOfAListReadInPackets)
             c.afterOpen(ds);
         // Counted before a walk, which fetches on demand as it goes.
         EXPECT_EQ(ds.recordCount(), int(c.expected.size()));
-        if (c.beforeOpen || c.afterOpen) {
+        if (ds.hasMoreRows())
+            EXPECT_EQ(ids(ds).size(), 10u);
+        else
             EXPECT_EQ(ids(ds), c.expected);
-        }
     }
+}
+
+// A provider that gives the rows in the order of an index: with that index
+// in force the list shows its rows in order as they come, the rest read as
+// it scrolls; another order, a search or a refresh that stays on a record
+// further down reads them first; fetchRemainingRows() reads the rest and
+// leaves the cursor where it was.
+TEST(ClientDataSet, AListGivenInAnIndexOrderShowsItsRowsAsTheyComeWithThatIndexInForce)
+{
+    PagingProvider provider;
+    auto items = makeItems(tenItems());
+    items->addIndex(QStringLiteral("ndxQtyDown"), QStringLiteral("QTY"), IndexOption::Descending);
+    items->setIndexName(QStringLiteral("ndxQtyDown"));
+    provider.all = items->data();
+    std::reverse(provider.all.rows.begin(), provider.all.rows.end()); // as its statement orders them
+    provider.all.fields[0].providerFlags |= ProviderFlag::InKey; // a refresh finds its record by ID
+    ClientDataSet ds;
+    ds.setProvider(&provider);
+    ds.setPacketRecords(3);
+    ds.setPacketIndexName(QStringLiteral("ndxQtyDown"));
+    ds.afterOpen = [](ClientDataSet& list) {
+        list.addIndex(QStringLiteral("ndxQtyDown"), QStringLiteral("QTY"), IndexOption::Descending);
+        list.addIndex(QStringLiteral("ndxId"), QStringLiteral("ID"));
+        list.setIndexName(QStringLiteral("ndxQtyDown"));
+    };
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 10);
+    ds.setRecNo(3);
+    ds.next();
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 7);
+
+    // A refresh on a record beyond the first packet stays on it.
+    ds.refresh();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 7);
+    EXPECT_EQ(ds.recordCount(), 10);
+    ds.first();
+    ds.refresh(); // the first record: the first packet alone
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.fetchRemainingRows(), 7);
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("ID")).asInteger(), 10);
+
+    // Another order sees every row.
+    ds.first();
+    ds.refresh();
+    ASSERT_EQ(ds.recordCount(), 3);
+    ds.setIndexName(QStringLiteral("ndxId"));
+    EXPECT_EQ(ids(ds), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 // A row edited field by field, corrected and changed with the log off keeps

@@ -244,6 +244,23 @@ TEST_P(ProviderFetch, PacketsComeFromTheDatabaseAsTheyAreAskedFor)
     EXPECT_EQ(scalar(openCursors).toInt(), 0);
 }
 
+// A packet that ends on the last row is as full as asked: the next ask
+// finds nothing more without running the query again over every row read.
+TEST_P(ProviderFetch, APacketEndingOnTheLastRowLeavesNothingToReadAgain)
+{
+    ClientDataSet& cds = *parts.dataSet;
+    cds.setPacketRecords(3);
+    cds.open();
+    ASSERT_EQ(cds.recordCount(), 3); // every part
+    EXPECT_TRUE(cds.hasMoreRows());
+    const quint64 before = conn().activity().statements;
+    EXPECT_EQ(cds.getNextPacket(), 0);
+    EXPECT_FALSE(cds.hasMoreRows());
+    EXPECT_EQ(conn().activity().statements, before);
+    cds.refresh(); // a new reading reads from the start again
+    EXPECT_EQ(cds.recordCount(), 3);
+}
+
 TEST_P(ProviderFetch, ComputedColumnsAreReadOnlyAndComeBackFromTheDatabase)
 {
     conn().executeDirect(QStringLiteral("ALTER TABLE PARTS ADD STOCK_VALUE COMPUTED BY (PRICE * QTY)"));

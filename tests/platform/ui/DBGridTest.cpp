@@ -1,5 +1,6 @@
 #include "tests/platform/ui/AccountsFixture.h"
 
+#include "platform/dataset/DataProvider.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/GridColumns.h"
@@ -1837,4 +1838,150 @@ TEST(DBGrid, AListKeepingItsRowsDrawnDrawsARecordPostedToItsPlaceAndTheRowsCurre
                " colour it takes now; the others as drawn before in their colours";
         EXPECT_EQ(s.staleRows(), std::vector<int>());
     }
+}
+
+namespace {
+// A list of numbered rows handed out in packets, as a provider that keeps
+// its query open does.
+class NumberedRows : public DataProvider {
+public:
+    explicit NumberedRows(int rows) : m_rows(rows) {}
+    DataPacket fetch(ClientDataSet& target) override { return fetchPacket(target, -1, true); }
+    DataPacket fetchPacket(ClientDataSet&, int count, bool restart) override
+    {
+        if (restart)
+            m_next = 0;
+        DataPacket packet;
+        FieldDef id;
+        id.name = QStringLiteral("ID");
+        id.type = FieldType::Integer;
+        packet.fields.append(id);
+        for (int read = 0; (count < 0 || read < count) && m_next < m_rows; ++read) {
+            DataPacket::Row row;
+            row.values = {QVariant(++m_next)};
+            packet.rows.push_back(std::move(row));
+        }
+        return packet;
+    }
+    int applyUpdates(ClientDataSet&, int) override { return 0; }
+
+private:
+    int m_rows;
+    int m_next = 0;
+};
+}
+
+// Ctrl+End goes to the list's last record, the rows not read yet read
+// first (the view alone would stop at the last row read), and Ctrl+Home
+// back to the first; the row shown current is the record's.
+TEST(DBGrid, CtrlEndAndCtrlHomeGoToTheLastAndFirstRecordOfAListReadInPackets)
+{
+    NumberedRows provider(250);
+    ClientDataSet list;
+    list.setProvider(&provider);
+    list.setPacketRecords(100);
+    list.open();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_FALSE(list.hasMoreRows());
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 250);
+    EXPECT_EQ(grid.currentIndex().row(), 249);
+    EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), 249) << "the last row in view";
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_EQ(list.fieldByName(QStringLiteral("ID")).asInteger(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+// A record appended to a list read in packets shows after the last row
+// read, where the grid makes it current: no more rows are read while it is
+// being inserted (each packet would lay the grid out anew and move the new
+// record on); once posted, the list reads on as it scrolls again.
+TEST(DBGrid, AListReadInPacketsReadsNoMoreRowsWhileARecordIsAppended)
+{
+    NumberedRows provider(250);
+    ClientDataSet list;
+    list.setProvider(&provider);
+    list.setPacketRecords(100);
+    list.open();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    list.append();
+    settleEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 101);
+    EXPECT_EQ(grid.currentIndex().row(), 100);
+    EXPECT_FALSE(grid.model()->canFetchMore({}));
+    list.fieldByName(QStringLiteral("ID")).setAsInteger(1000);
+    list.post();
+    settleEvents();
+    EXPECT_TRUE(list.hasMoreRows());
+    EXPECT_TRUE(grid.model()->canFetchMore({}));
+}
+
+// Rows past the first screens of a long list are measured as they come
+// into view: a longer figure there widens its column, not cut short.
+TEST(DBGrid, AFigurePastTheFirstScreensWidensItsColumnAsItComesIntoView)
+{
+    ClientDataSet list;
+    list.addField(QStringLiteral("ID"), FieldType::Integer);
+    list.addField(QStringLiteral("AMOUNT"), FieldType::Money);
+    list.createDataSet();
+    list.setLogChanges(false);
+    for (int id = 1; id <= 400; ++id)
+        list.appendRecord({id, QVariant::fromValue(Money::fromInt(id == 398 ? 123456789 : 5))});
+    list.first();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    const int before = grid.columnWidth(1);
+    const QString longest = list.displayTextAt(398, list.fieldByName(QStringLiteral("AMOUNT")));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    settleEvents();
+    EXPECT_GT(grid.columnWidth(1), before);
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(longest)) << "the amount shown whole";
+}
+
+// A filter that keeps far fewer rows shows the list from its first row,
+// current and in view; the rows went from the end, not from the row that
+// was current, which would have carried the view to the list's end.
+TEST(DBGrid, AFilterThatLeavesFewerRowsShowsTheFirstRowInView)
+{
+    ClientDataSet list;
+    list.addField(QStringLiteral("ID"), FieldType::Integer);
+    list.addField(QStringLiteral("POSTED"), FieldType::Integer);
+    list.createDataSet();
+    list.setLogChanges(false);
+    for (int id = 1; id <= 3000; ++id)
+        list.appendRecord({id, id <= 20 ? 1 : id % 2});
+    list.first();
+    DataSource source(&list);
+    DBGrid grid;
+    grid.setDataSource(&source);
+    grid.setOptions(DBGrid::Option::RowSelect | DBGrid::Option::Titles);
+    grid.resize(300, 200);
+    grid.show();
+    settleEvents();
+    list.setRecNo(15);
+    settleEvents();
+    // As the voucher list's View entry puts its filter in force.
+    list.setFiltered(false);
+    list.setFilter(QStringLiteral("(POSTED = 0)"));
+    list.setFiltered(true);
+    settleEvents();
+    ASSERT_EQ(list.recNo(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.rowAt(0), 0) << "the first row in view";
 }

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataProvider.h"
 #include "platform/ui/DBDateTimePicker.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DataSetTableModel.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/LayoutDirection.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -278,6 +279,66 @@ TEST(DbControls, LookupComboShowsTheListFieldAndWritesTheKey)
     QTest::keyClick(&box, Qt::Key_Delete);
     EXPECT_EQ(f.field("CLASS").asInteger(), 2);
     EXPECT_EQ(box.itemText(2), QStringLiteral("INCOME"));
+}
+
+// A list read in packets (a long list of parts): the box shows and offers
+// a row far beyond the rows read first, as does a grid's picking column of
+// a lookup field over it.
+TEST(DbControls, LookupsOverAListReadInPacketsSeeEveryRowOfIt)
+{
+    struct Numbered : DataProvider {
+        int next = 0;
+        DataPacket fetch(ClientDataSet& target) override { return fetchPacket(target, -1, true); }
+        DataPacket fetchPacket(ClientDataSet&, int count, bool restart) override
+        {
+            if (restart)
+                next = 0;
+            DataPacket packet;
+            for (const auto& [name, type] : {std::pair("CODE", FieldType::Integer), std::pair("DESCRIPTION", FieldType::String)}) {
+                FieldDef def;
+                def.name = QString::fromLatin1(name);
+                def.type = type;
+                def.size = type == FieldType::String ? 40 : 0;
+                packet.fields.append(def);
+            }
+            for (int read = 0; (count < 0 || read < count) && next < 250; ++read) {
+                DataPacket::Row row;
+                ++next;
+                row.values = {QVariant(next), QVariant(QStringLiteral("Part %1").arg(next))};
+                packet.rows.push_back(std::move(row));
+            }
+            return packet;
+        }
+        int applyUpdates(ClientDataSet&, int) override { return 0; }
+    };
+    Numbered provider;
+    ClientDataSet parts;
+    parts.setProvider(&provider);
+    parts.setPacketRecords(100);
+    parts.open();
+    DataSource partsSource(&parts);
+
+    ClientDataSet lines;
+    lines.addField(QStringLiteral("PART_ID"), FieldType::Integer);
+    Field& name = lines.addField(QStringLiteral("PartName"), FieldType::String, 40, FieldKind::Lookup);
+    name.setLookup(QStringLiteral("PART_ID"), &parts, QStringLiteral("CODE"), QStringLiteral("DESCRIPTION"));
+    lines.createDataSet();
+    lines.appendRecord({240});
+    DataSource linesSource(&lines);
+    EXPECT_EQ(DataSetTableModel::lookupChoices(name).size(), 250);
+
+    for (const bool bound : {false, true}) {
+        parts.refresh();
+        ASSERT_TRUE(parts.hasMoreRows());
+        DBLookupComboBox box;
+        box.setListSource(&partsSource);
+        box.setKeyField(QStringLiteral("CODE"));
+        box.setListField(QStringLiteral("DESCRIPTION"));
+        if (bound)
+            bind(box, linesSource, "PART_ID");
+        EXPECT_EQ(box.count(), 250) << (bound ? "bound" : "a choice of the screen's own");
+        EXPECT_EQ(box.currentText(), bound ? QStringLiteral("Part 240") : QString());
+    }
 }
 
 // A box bound to no field (a choice of the screen's own, as a store to
