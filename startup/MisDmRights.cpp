@@ -130,10 +130,18 @@ struct RightsPlan {
     bool grants = false;               // private tables are left out
 };
 
+// A rights statement on the object that failed: the engine's reason goes
+// to the client error log, the user reads which rights were not changed.
+QString rightsFailure(const QString& object, const QString& user, const AppError& error)
+{
+    ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
+    return translated("The rights of %1 on %2 could not be changed").arg(user, object) + QStringLiteral("\r\n");
+}
+
 // Runs the plan on each object in order, all in one transaction (a commit
 // for each of a few hundred statements made the first start of a book wait
-// for many seconds); a failing statement is logged and its message
-// collected, and the object's statements still due are skipped.
+// for many seconds); a failing statement is logged and said, and the
+// object's statements still due are skipped.
 QString runRights(DbConnection& connection, const QStringList& objects, const QString& user, const RightsPlan& plan)
 {
     QString errors;
@@ -145,8 +153,7 @@ QString runRights(DbConnection& connection, const QStringList& objects, const QS
             try {
                 statement(connection, object, user, scope.id());
             } catch (const AppError& error) {
-                ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
-                errors += error.message() + QStringLiteral("\r\n");
+                errors += rightsFailure(object, user, error);
                 break;
             }
         }
@@ -213,6 +220,78 @@ void TdmMis::SetUpRights()
 }
 
 namespace {
+// The catalogue's kinds of object a user is granted rights on.
+enum class ObjectType { Table = 0, Procedure = 5 };
+
+// Revokes every privilege on the object from the user, whoever granted it
+// (only the book's administrator may revoke another's grants), one
+// privilege and grantor at a time: a grantor's revoke names only what he
+// granted.
+void revokeFromEveryGrantor(DbConnection& connection, const QString& object, ObjectType type, const QString& user,
+                            int transaction)
+{
+    // The connected user's own grants are revoked as his (an empty name).
+    DbQuery grants(connection, QStringLiteral("SELECT DISTINCT IIF(RDB$GRANTOR = CURRENT_USER, '', TRIM(RDB$GRANTOR)),"
+                                              " TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
+                                              " WHERE RDB$USER = :USER_NAME AND RDB$RELATION_NAME = :OBJECT_NAME"
+                                              " AND RDB$OBJECT_TYPE = :OBJECT_TYPE AND RDB$USER_TYPE = 8"
+                                              " AND RDB$PRIVILEGE IN ('S', 'I', 'U', 'D', 'R', 'X')"));
+    grants.setTransaction(transaction);
+    grants.setParams({{QStringLiteral("USER_NAME"), user},
+                      {QStringLiteral("OBJECT_NAME"), object},
+                      {QStringLiteral("OBJECT_TYPE"), int(type)}});
+    static const QHash<QString, unsigned> privileges{{QStringLiteral("S"), DbSecurity::Select},
+                                                     {QStringLiteral("I"), DbSecurity::Insert},
+                                                     {QStringLiteral("U"), DbSecurity::Update},
+                                                     {QStringLiteral("D"), DbSecurity::Delete},
+                                                     {QStringLiteral("R"), DbSecurity::References}};
+    QList<std::pair<QString, QString>> found;
+    for (grants.open(); !grants.eof(); grants.next())
+        found.append({grants.value(0).toString(), grants.value(1).toString()});
+    grants.close();
+    for (const auto& [grantor, privilege] : std::as_const(found)) {
+        if (privilege == QLatin1String("X"))
+            DbSecurity::revokeExecute(connection, object, user, transaction, grantor);
+        else
+            DbSecurity::revokeOnTable(connection, privileges.value(privilege), object, user, transaction, grantor);
+    }
+}
+
+// Takes back what others granted the user (the administrator at the
+// book's first start, another manager): a revoke takes back the revoking
+// user's own grants only, so a rights service's revokes would fail on
+// theirs. The administrator's connection revokes them by their grantor;
+// without it they stay, and the revokes that meet them say so.
+void revokeOthersGrants(TdmMis& dm, const QString& user)
+{
+    DbQuery others(dm.sqlConn, QStringLiteral("SELECT DISTINCT TRIM(RDB$RELATION_NAME), RDB$OBJECT_TYPE FROM RDB$USER_PRIVILEGES"
+                                              " WHERE RDB$USER = :USER_NAME AND RDB$USER_TYPE = 8 AND RDB$GRANTOR <> CURRENT_USER"
+                                              " AND RDB$OBJECT_TYPE IN (0, 5)"));
+    others.setParam(QStringLiteral("USER_NAME"), user);
+    QList<std::pair<QString, ObjectType>> objects;
+    for (others.open(); !others.eof(); others.next())
+        objects.append({others.value(0).toString(), ObjectType(others.value(1).toInt())});
+    others.close();
+    if (objects.isEmpty())
+        return;
+    DbConnection admin;
+    try {
+        dm.ConnectAsAdminToSecondConnection(admin);
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("Others' grants to %1 without the administrator: %2").arg(user, error.message()));
+        return;
+    }
+    DbTransactionScope scope(admin);
+    for (const auto& [object, type] : std::as_const(objects)) {
+        try {
+            revokeFromEveryGrantor(admin, object, type, user, scope.id());
+        } catch (const AppError& error) {
+            ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(object, user, error.message()));
+        }
+    }
+    scope.commit();
+}
+
 // EmpId 0: the current row of cdsEmployees; another number is located
 // there first.
 bool locateEmployee(TdmMis& dm, int EmpId)
@@ -228,9 +307,10 @@ QString employeeRights(TdmMis& dm, int EmpId, const QStringList& objects, const 
 {
     if (!locateEmployee(dm, EmpId))
         return {};
-    const QString user = dm.cdsEmployees->isEmpty() ? QString()
-                                                    : dm.cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString();
-    return runRights(dm.sqlConn, objects, GenUtil::upperAsciiLetters(user), plan);
+    const QString user = GenUtil::upperAsciiLetters(
+        dm.cdsEmployees->isEmpty() ? QString() : dm.cdsEmployees->fieldByName(QStringLiteral("USER_ID")).asString());
+    revokeOthersGrants(dm, user);
+    return runRights(dm.sqlConn, objects, user, plan);
 }
 }
 
@@ -341,34 +421,6 @@ QString TdmMis::GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QS
     return dbUserRights(sqlConn, UserId, TblName, TblNameList, tablePlan(access));
 }
 
-namespace {
-// Revokes every privilege on the table from the user, whoever granted it
-// (only the book's administrator may revoke another's grants), one
-// privilege and grantor at a time: a grantor's revoke names only what he
-// granted.
-void revokeFromEveryGrantor(DbConnection& connection, const QString& table, const QString& user, int transaction)
-{
-    // The connected user's own grants are revoked as his (an empty name).
-    DbQuery grants(connection, QStringLiteral("SELECT DISTINCT IIF(RDB$GRANTOR = CURRENT_USER, '', TRIM(RDB$GRANTOR)),"
-                                              " TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
-                                              " WHERE RDB$USER = :USER_NAME AND RDB$RELATION_NAME = :TABLE_NAME"
-                                              " AND RDB$USER_TYPE = 8 AND RDB$PRIVILEGE IN ('S', 'I', 'U', 'D', 'R')"));
-    grants.setTransaction(transaction);
-    grants.setParams({{QStringLiteral("USER_NAME"), user}, {QStringLiteral("TABLE_NAME"), table}});
-    static const QHash<QString, unsigned> privileges{{QStringLiteral("S"), DbSecurity::Select},
-                                                     {QStringLiteral("I"), DbSecurity::Insert},
-                                                     {QStringLiteral("U"), DbSecurity::Update},
-                                                     {QStringLiteral("D"), DbSecurity::Delete},
-                                                     {QStringLiteral("R"), DbSecurity::References}};
-    QList<std::pair<QString, unsigned>> found;
-    for (grants.open(); !grants.eof(); grants.next())
-        found.append({grants.value(0).toString(), privileges.value(grants.value(1).toString())});
-    grants.close();
-    for (const auto& [grantor, privilege] : std::as_const(found))
-        DbSecurity::revokeOnTable(connection, privilege, table, user, transaction, grantor);
-}
-}
-
 QString TdmMis::ApplyPayReading(const QString& UserId)
 {
     const QString user = GenUtil::upperAsciiLetters(UserId);
@@ -381,19 +433,34 @@ QString TdmMis::ApplyPayReading(const QString& UserId)
     } catch (const AppError& error) {
         ApplicData::LogClientError(QStringLiteral("Pay rights of %1 without the administrator: %2").arg(user, error.message()));
     }
-    DbConnection& connection = admin.isConnected() ? admin : sqlConn;
+    DbConnection& revoking = admin.isConnected() ? admin : sqlConn;
     QString errors;
-    DbTransactionScope scope(connection);
-    for (const QString& table : std::as_const(TblNameList)) {
-        if (!isPayTable(table))
-            continue;
+    QStringList revoked;
+    {
+        DbTransactionScope scope(revoking);
+        for (const QString& table : std::as_const(TblNameList)) {
+            if (!isPayTable(table))
+                continue;
+            try {
+                revokeFromEveryGrantor(revoking, table, ObjectType::Table, user, scope.id());
+                revoked << table;
+            } catch (const AppError& error) {
+                errors += rightsFailure(table, user, error);
+            }
+        }
+        scope.commit();
+    }
+    if (!access)
+        return errors;
+    // The grants are the user's own, as those of every other rights service:
+    // his own revokes take them back when his level changes again (a revoke
+    // takes back the revoking user's grants only).
+    DbTransactionScope scope(sqlConn);
+    for (const QString& table : std::as_const(revoked)) {
         try {
-            revokeFromEveryGrantor(connection, table, user, scope.id());
-            if (access)
-                grantTable(*access)(connection, table, user, scope.id());
+            grantTable(*access)(sqlConn, table, user, scope.id());
         } catch (const AppError& error) {
-            ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(table, user, error.message()));
-            errors += error.message() + QStringLiteral("\r\n");
+            errors += rightsFailure(table, user, error);
         }
     }
     scope.commit();

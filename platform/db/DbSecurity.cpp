@@ -38,6 +38,12 @@ QString grantOption(bool withGrantOption)
     return withGrantOption ? QStringLiteral(" WITH GRANT OPTION") : QString();
 }
 
+// GRANTED BY the user named, when one is.
+QString grantedByClause(const QString& grantedBy)
+{
+    return grantedBy.isEmpty() ? QString() : QStringLiteral(" GRANTED BY ") + quoteIdentifier(grantedBy);
+}
+
 void execute(DbConnection& connection, const QString& sql, std::optional<int> transaction)
 {
     if (transaction)
@@ -93,10 +99,9 @@ void DbSecurity::grantOnTable(DbConnection& connection, unsigned privileges, con
 void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                                std::optional<int> transaction, const QString& grantedBy)
 {
-    const QString grantor = grantedBy.isEmpty() ? QString() : QStringLiteral(" GRANTED BY ") + quoteIdentifier(grantedBy);
     execute(connection,
             QStringLiteral("REVOKE %1 ON %2 FROM %3%4")
-                .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user), grantor),
+                .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user), grantedByClause(grantedBy)),
             transaction);
 }
 
@@ -124,9 +129,10 @@ void DbSecurity::grantExecute(DbConnection& connection, const QString& procedure
 }
 
 void DbSecurity::revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,
-                               std::optional<int> transaction)
+                               std::optional<int> transaction, const QString& grantedBy)
 {
     execute(connection,
-            QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM %2").arg(quoteIdentifier(procedure), quoteIdentifier(user)),
+            QStringLiteral("REVOKE EXECUTE ON PROCEDURE %1 FROM %2%3")
+                .arg(quoteIdentifier(procedure), quoteIdentifier(user), grantedByClause(grantedBy)),
             transaction);
 }

@@ -42,7 +42,8 @@ enum TablePrivilege : unsigned {
 void grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                   bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 // With grantedBy, the privileges another user granted (GRANTED BY: only
-// the server's administrator or the database's owner may).
+// the server's administrator or the database's owner may); the same for
+// revokeExecute.
 void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                    std::optional<int> transaction = std::nullopt, const QString& grantedBy = {});
 // UPDATE of the columns named only.
@@ -51,5 +52,5 @@ void grantUpdateOnColumns(DbConnection& connection, const QString& table, const 
 void grantExecute(DbConnection& connection, const QString& procedure, const QString& user,
                   bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
 void revokeExecute(DbConnection& connection, const QString& procedure, const QString& user,
-                   std::optional<int> transaction = std::nullopt);
+                   std::optional<int> transaction = std::nullopt, const QString& grantedBy = {});
 }

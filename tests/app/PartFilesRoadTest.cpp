@@ -82,8 +82,6 @@ void addInventoryClerk(Road& road)
     road.waitWindow(QStringLiteral("fmEmpList"));
     road.click(QStringLiteral("Exit"));
     EmployeeSteps::changeUserWithKeptPassword(road, QStringLiteral("omar"), QStringLiteral("Omar-own-5531"));
-    road.expect(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
-    road.click(QStringLiteral("OK"));
 }
 
 // In the vendors' part files window: the sample maker picked and loaded.
@@ -102,14 +100,12 @@ void loadTheSampleMaker(Road& road)
 class NewCompanyPartFilesRoad : public ::testing::TestWithParam<Language> {};
 
 // On a new company made with the wizard its administrator adds an inventory
-// clerk, who opens the work book first: the company's settings are shown
-// (Back), the work book opens and its inventory check sets the cost method
-// to first in first out, then asks to add parts now: Yes shows the text
-// import (closed as it is), then offers the vendors' part files: Yes opens
-// them; the sample maker's file loaded, "Add all records" adds its five
-// parts; the check then asks for the company's product inventory category.
-// The part list shows the parts; the book holds each with its bar code and
-// its row in the branch's store, made for the first part.
+// clerk, who opens the work book first: its inventory check asks to add
+// parts now: Yes shows the text import (closed as it is), then offers the
+// vendors' part files: Yes opens them; the sample maker's file loaded, "Add
+// all records" adds its five parts. The part list shows the parts; the book
+// holds each with its bar code and its row in the branch's store, made for
+// the first part, and the wizard's cost method, average cost.
 TEST_P(NewCompanyPartFilesRoad, TheClerksFirstWorkBookOffersTheVendorsPartFiles)
 {
     Road road(GetParam());
@@ -123,11 +119,7 @@ TEST_P(NewCompanyPartFilesRoad, TheClerksFirstWorkBookOffersTheVendorsPartFiles)
                                      "Continue?"),
                       QStringLiteral("Yes"));
     road.click(QStringLiteral("Work book"));
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.click(QStringLiteral("Back"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
-    road.expect(QStringLiteral("Inventory cost method is not set. It will be set to"));
-    road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Simple data such as Parts, Customer, Vendors... can be imported from the old system. You can add them now"
                                 " or later but at least Parts has to be entered now. Do you want to add parts now?"));
     road.click(QStringLiteral("Yes"));
@@ -146,9 +138,6 @@ TEST_P(NewCompanyPartFilesRoad, TheClerksFirstWorkBookOffersTheVendorsPartFiles)
     road.shot(QStringLiteral("part-files-added"));
     road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("Close"));
-    // The check goes on: the new company has no product inventory category.
-    road.expect(QStringLiteral("Go to company wide configuration and set the company product inventory account catagory"));
-    road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
     road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Inventory items"));
@@ -164,7 +153,7 @@ TEST_P(NewCompanyPartFilesRoad, TheClerksFirstWorkBookOffersTheVendorsPartFiles)
                   "SELECT COUNT(*), MIN(S.NAME) FROM STORE_PARTS R JOIN PARTS P ON P.PART_ID = R.PART_ID"
                   " JOIN STORES S ON S.STORE_ID = R.STORE_ID WHERE P.PART_BAR_CODE LIKE '628999%'"))),
               (QStringLiteral("5 ") + road.shown(QStringLiteral("Main Branch Store"))).toStdString());
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY"))), "2");
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY"))), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewCompanyPartFilesRoad, BothLanguages,

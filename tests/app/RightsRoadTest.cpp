@@ -445,9 +445,8 @@ TEST_P(DbUserRoad, ALoginIsGivenToAnEmployeeWithoutOneAndAClosedRequestChangesNo
     road.fill(QStringLiteral("Database user id"), QStringLiteral("james"));
     road.fill(QStringLiteral("Database password"), QStringLiteral("James-pass-5"));
     road.click(QStringLiteral("Ok"));
-    road.expectExactly(road.arabic() ? QStringLiteral("لا توجد صلاحية اختيار على ") + QChar(0x2066)
-                                           + QStringLiteral("TABLE EMPLOYEE_AUTHORITY") + QChar(0x2069)
-                                     : QStringLiteral("no permission for SELECT access to TABLE EMPLOYEE_AUTHORITY"));
+    road.expect(road.arabic() ? QStringLiteral("صلاحياتك لا تسمح لك بقراءة") : QStringLiteral("Your rights do not let you read"));
+    road.expect(QStringLiteral("EMPLOYEE_AUTHORITY"));
     road.shot(QStringLiteral("db-user-refused"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmJcMain"));

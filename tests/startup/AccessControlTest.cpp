@@ -13,7 +13,10 @@
 #include "tests/startup/OrganisationBook.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 const QString NotAManager = QStringLiteral("You need to be a database manager to perform this operation");
@@ -333,6 +336,90 @@ TEST_P(RightsChangeTest, ALevelTwoUserCannotMakeAnAdministratorAndTheServerRefus
     script->verifyFinished();
     EXPECT_EQ(hindsLevel(), 4);
     EXPECT_TRUE(RightsOf(*book->fixture.db().connect(), hind).contains(QStringLiteral("EMPLOYEES:+++++DIRSU")));
+}
+
+// Sara, the level-4 administrator a new company's wizard makes, adds a
+// clerk on her own login as the employee editor does: his row, then his
+// login with a temporary password, then level 2, whose pay reading the
+// administrator's connection applies, then his rights granted. Each step
+// goes through without a word, and the clerk holds exactly the rights of
+// Omar, given level 2 by the administrator. (The pay rights were the
+// administrator's grants, which her revoke could not take back: the rights
+// step failed on every pay table in the engine's words.)
+TEST_P(RightsChangeTest, AnAdministratorsOwnLoginAddsAClerkWithExactlyHisRights)
+{
+    const QString clerk = QStringLiteral("CL") + QString::number(QCoreApplication::applicationPid() % 1000000);
+    const auto dropClerk = qScopeGuard([&] {
+        if (GetParam() == TestDatabase::Where::Server && DbSecurity::userExists(book->conn(), clerk))
+            DbSecurity::dropUser(book->conn(), clerk);
+    });
+    logInAs(1, sara);
+    ClientDataSet& employees = *dm().cdsEmployees;
+    const auto save = [&](const std::function<void()>& change) {
+        ScopedDialogScript none;
+        change();
+        employees.post();
+        EXPECT_EQ(employees.applyUpdates(0), 0);
+        EXPECT_EQ(dm().LastServerUserErrors, QStringList());
+        none->verifyFinished();
+    };
+    save([&] {
+        employees.append();
+        employees.fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Clerk"));
+        employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(1);
+    });
+    const qint64 employee = employees.fieldByName(QStringLiteral("EMPLOYEE_ID")).asLargeInt();
+    save([&] {
+        employees.edit();
+        employees.fieldByName(QStringLiteral("USER_ID")).setAsString(clerk.toLower());
+        employees.fieldByName(QStringLiteral("STATUS")).setAsInteger(1);
+        employees.fieldByName(QStringLiteral("SECURITY_PROFILE")).setAsInteger(1);
+        dm().SetEmployeePasWrd(Password, Password);
+        employees.fieldByName(QStringLiteral("PASWRD_CHANGE_DUE")).setAsInteger(1);
+    });
+    save([&] {
+        employees.edit();
+        employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(2);
+    });
+    {
+        ScopedDialogScript none;
+        ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), employee));
+        EXPECT_EQ(dm().ApplyEmpSecurityLevel(0), QString());
+        none->verifyFinished();
+    }
+    auto admin = book->fixture.db().connect();
+    const QSet<QString> rights = RightsOf(*admin, clerk);
+    EXPECT_TRUE(rights.contains(QStringLiteral("EMPLOYEES:DIRSU")));
+    EXPECT_EQ(rights, RightsOf(*admin, omar));
+    if (GetParam() == TestDatabase::Where::Server) {
+        EXPECT_EQ(readValue(*book->fixture.db().connect(clerk, Password), QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES")).toInt(),
+                  5);
+    }
+}
+
+// Omar's rights were given by the administrator; Sara lowers him to level
+// 1 on her own login: the administrator's grants go too, and he keeps
+// exactly the view rights and the procedures. (Her revokes could not take
+// back the administrator's grants: every table failed.)
+TEST_P(RightsChangeTest, AnAdministratorsOwnLoginChangesRightsAnotherGranted)
+{
+    logInAs(1, sara);
+    ClientDataSet& employees = *dm().cdsEmployees;
+    ASSERT_TRUE(employees.locate(QStringLiteral("EMPLOYEE_ID"), 2));
+    employees.edit();
+    employees.fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(1);
+    employees.post();
+    {
+        ScopedDialogScript none;
+        EXPECT_EQ(employees.applyUpdates(0), 0);
+        EXPECT_EQ(dm().ApplyEmpSecurityLevel(2), QString());
+        none->verifyFinished();
+    }
+    const QSet<QString> rights = RightsOf(*book->fixture.db().connect(), omar);
+    EXPECT_TRUE(rights.contains(QStringLiteral("BRANCHES:S")));
+    EXPECT_TRUE(rights.contains(QStringLiteral("MAIL_SENDER_PASSWORD:X")));
+    for (const QString& right : rights)
+        EXPECT_TRUE(right.endsWith(QLatin1String(":S")) || right.endsWith(QLatin1String(":X"))) << right.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, RightsChangeTest,

@@ -138,6 +138,9 @@ TEST_F(RightsTest, FailuresAreReturnedAndLoggedAndNamesWithQuotesAreDelimited)
     const int tables = int(std::count_if(dm().TblNameList.begin(), dm().TblNameList.end(),
                                          [](const QString& table) { return !TdmMis::IsPrivateTable(table); }));
     EXPECT_EQ(errors.count(QStringLiteral("\r\n")), tables);
+    // Said in the user's words, the engine's reason logged only.
+    EXPECT_EQ(errors.count(QStringLiteral(" could not be changed\r\n")), tables) << errors.left(300).toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("The rights of  on EMPLOYEES could not be changed"))) << errors.left(300).toStdString();
     EXPECT_EQ(ApplicData::ErrorLogList().size() - logged, 2 * tables);   // a separator line and the entry
     employees->setFiltered(false);
 
