@@ -389,8 +389,17 @@ qint64 TfrPayPeriods::periodId() const
 
 bool TfrPayPeriods::hasTimeSheets() const
 {
-    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    return sheets.active() && !sheets.isEmpty();
+    return m_hasTimeSheets;
+}
+
+// The period's time sheets as the book holds them: other screens write
+// them without this frame's datasets.
+void TfrPayPeriods::readTimeSheetsHeld()
+{
+    ClientDataSet& records = DataSet();
+    m_hasTimeSheets = records.active() && !records.isEmpty() && records.state() != DataSetState::Insert
+                      && PeriodHasTimeSheets(dmMis->sqlConn, toDayNumber(F(records, "START_DATE").asDate()),
+                                             F(records, "LAST_DATE").asInteger());
 }
 
 void TfrPayPeriods::dbluBranchClick()
@@ -471,6 +480,7 @@ void TfrPayPeriods::PeriodAfterScroll()
 void TfrPayPeriods::RecordShown()
 {
     ClientDataSet& records = DataSet();
+    readTimeSheetsHeld();
     BuildPeriodTotals();
     {
         RaisedFlag skipping(SkipDataChngEvent);
@@ -840,6 +850,8 @@ void TfrPayPeriods::btnClearForReporcessClick()
     }
     if (!Dialogs::instance().askYesNo({}, translated("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
         return;
+    if (!dmExtra->cdsTimeSheetsByPeriod->hasPendingChanges())
+        dmExtra->cdsTimeSheetsByPeriod->refresh();
     dbgTimeSheets->show();
     ShowTranslatedMessage(QStringLiteral("Double click on the time sheet grid to start deleting. To cancel click this button again"));
 }
