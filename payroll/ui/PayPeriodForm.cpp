@@ -226,6 +226,7 @@ void TfmPayPeriod::storeDate(const char* column, const QDate& day)
         setEndByType();
     } else {
         field("LAST_DATE").setAsInteger(toDayNumber(day));
+        SetPayPeriodLedgerPeriod(periods(), day);
     }
 }
 
@@ -236,6 +237,7 @@ void TfmPayPeriod::setEndByType()
         return;
     const QDate last = PayPeriodLastDate(PayPeriodType(type), field("START_DATE").asDate());
     field("LAST_DATE").setAsInteger(toDayNumber(last));
+    SetPayPeriodLedgerPeriod(periods(), last);
     const bool skip = std::exchange(SkipDataChngEvent, true);
     dtpEnding->setDate(last);
     SkipDataChngEvent = skip;

@@ -11,6 +11,7 @@
 #include "payroll/PayPeriodCorrection.h"
 #include "payroll/LeaveRun.h"
 #include "payroll/PayPeriods.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/PayrollRunSink.h"
 #include "payroll/PeriodPosting.h"
@@ -534,6 +535,7 @@ void TfrPayPeriods::dateChosen(bool start)
         dbluPeriodTypeClick();
     } else {
         F(records, "LAST_DATE").setAsInteger(toDayNumber(chosen));
+        SetPayPeriodLedgerPeriod(records, chosen);
     }
 }
 
@@ -545,7 +547,9 @@ void TfrPayPeriods::dbluPeriodTypeClick()
     if (type < 1 || type > 4 || !start.isValid() || !records.editing())
         return;
     RaisedFlag skipping(SkipDataChngEvent);
-    F(records, "LAST_DATE").setAsInteger(toDayNumber(PayPeriodLastDate(PayPeriodType(type), start)));
+    const QDate last = PayPeriodLastDate(PayPeriodType(type), start);
+    F(records, "LAST_DATE").setAsInteger(toDayNumber(last));
+    SetPayPeriodLedgerPeriod(records, last);
     showDates();
 }
 

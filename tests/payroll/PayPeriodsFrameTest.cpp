@@ -72,6 +72,7 @@ protected:
         execute("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS, TERMINATED,"
                 " GRADE_ID, PAY_PERIOD) VALUES (3, 'Huda', 'Nasser', 'HUDA', 1, 2, 1, 0, 1, 1)");
         book.mis().cdsEmployees->refresh();
+        book.addCalendarYear(2024);
         book.createLedger();
         extra = std::make_unique<TdmExtra>();
         dmExtra = extra.get();
