@@ -8,8 +8,6 @@
 #include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 
-#include <QDateTime>
-#include <QVariantMap>
 
 namespace BankReconcile {
 namespace {
@@ -72,8 +70,7 @@ int ReconcileSelected(int bankId, const QList<TTicked>& ticked)
     checkRight();
     DbConnection& connection = dmMis->sqlConn;
     DbTransactionScope scope(connection);
-    DbQuery mark(connection, QStringLiteral("UPDATE BANK_RECONCILE SET RECONCILED = 1, SELECTED = 0, R_DATE = :R_DATE"
-                                            " WHERE ENTRY_ID = :ENTRY_ID AND BANK_ID = :BANK_ID"));
+    DbQuery mark(connection, QStringLiteral("EXECUTE PROCEDURE RECONCILE_BANK_ENTRY (:ENTRY_ID, :BANK_ID, :R_DATE)"));
     mark.setTransaction(scope.id());
     const QDate today = QDate::currentDate();
     for (const TTicked& row : ticked) {
@@ -81,7 +78,7 @@ int ReconcileSelected(int bankId, const QList<TTicked>& ticked)
         mark.setParam(QStringLiteral("ENTRY_ID"), row.EntryId);
         mark.setParam(QStringLiteral("BANK_ID"), bankId);
         mark.execute();
-        if (mark.rowsAffected() != 1)
+        if (mark.value(0).toInt() != 1)
             throw AppError(TranslateMessageText(QStringLiteral("The bank entry was not found: ")) + QString::number(row.EntryId));
     }
     scope.commit();
@@ -93,24 +90,13 @@ int UnReconcileAll(int bankId)
     checkRight();
     DbConnection& connection = dmMis->sqlConn;
     DbTransactionScope scope(connection);
-    const QVariantMap bank{{QStringLiteral("BANK_ID"), bankId}};
-    DbQuery count(connection, QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE WHERE BANK_ID = :BANK_ID AND RECONCILED = 1"));
-    count.setTransaction(scope.id());
-    count.setParams(bank);
-    count.open();
-    const qint64 reconciled = count.value(0).toLongLong();
-    count.close();
-    connection.execute(QStringLiteral("UPDATE BANK_RECONCILE SET RECONCILED = 0, SELECTED = 0, R_DATE = NULL WHERE BANK_ID = :BANK_ID"),
-                       bank, scope.id());
-    connection.execute(QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
-                                      " EMPLOYEE_ID, CHANGED_AT) VALUES ('BANK_RECONCILE', :K, 'RECONCILED', :O, '0', :E, :T)"),
-                       {{QStringLiteral("K"), QStringLiteral("BANK_ID=%1").arg(bankId)},
-                        {QStringLiteral("O"), QStringLiteral("%1 reconciled").arg(reconciled)},
-                        {QStringLiteral("E"), currentEmployee("EMPLOYEE_ID")},
-                        {QStringLiteral("T"), QDateTime::currentDateTime()}},
-                       scope.id());
+    DbQuery unmark(connection, QStringLiteral("EXECUTE PROCEDURE UNRECONCILE_BANK (:BANK_ID, :EMPLOYEE_ID)"));
+    unmark.setTransaction(scope.id());
+    unmark.setParams({{QStringLiteral("BANK_ID"), bankId}, {QStringLiteral("EMPLOYEE_ID"), currentEmployee("EMPLOYEE_ID")}});
+    unmark.execute();
+    const int reconciled = unmark.value(0).toInt();
     scope.commit();
-    return int(reconciled);
+    return reconciled;
 }
 
 }

@@ -2,13 +2,13 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordServices.h"
 #include "sales/DocumentVoucher.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -160,16 +160,26 @@ qint64 PostCardStatement(qint64 statementId)
     header.AccDep = administeredBy;
     header.Exact = true;
 
-    ClearPostingStaging();
-    try {
+    const auto stage = [&] {
+        ClearPostingStaging();
         for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, true))
             dm.InsertIntDepJorRow(line.AccountId, line.Amount, false);
         for (const TLine& line : StatementLines(statement.CardType, statement.Items, gainLoss, false))
             dm.InsertIntDepJorRow(line.AccountId, line.Amount, true);
-        TPostingTransaction transaction;
-        const qint64 voucher = WriteDocumentVoucher(header, transaction.id());
-        MarkDocumentPosted("CARD_STATEMENTS", "STATEMENT_ID", statementId, voucher, employee, transaction.id());
-        transaction.commit();
+    };
+    try {
+        stage();
+        // A posting that lost to another workstation's is written again
+        // from its lines staged anew.
+        qint64 voucher = 0;
+        RunRetryingUpdateConflicts(
+            [&] {
+                TPostingTransaction transaction;
+                voucher = WriteDocumentVoucher(header, transaction.id());
+                MarkDocumentPosted("CARD_STATEMENTS", "STATEMENT_ID", statementId, voucher, employee, transaction.id());
+                transaction.commit();
+            },
+            stage);
         return voucher;
     } catch (const AppError& error) {
         LastErrorText = error.message();
@@ -181,23 +191,25 @@ qint64 PostCardStatement(qint64 statementId)
 int AddItemsToStatement(qint64 statementId, const QList<qint64>& entryIds)
 {
     DbConnection& connection = dmMis->sqlConn;
-    DbTransactionScope scope(connection);
-    const QVariantList statement = firstRow(QStringLiteral("SELECT POSTED, CARD_ID FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"),
-                                            {{QStringLiteral("S"), statementId}}, scope.id());
-    if (statement.isEmpty())
-        throw translated("Was not able to get card id");
-    refuseWhenPosted(statement[0]);
-    DbQuery put(connection, QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = :S WHERE ENTRY_ID = :E AND CARD_ID = :C"
-                                           " AND STATEMENT_ID IS NULL RETURNING TOTAL_AMOUNT"));
-    put.setTransaction(scope.id());
     int withoutTotal = 0;
-    for (qint64 entry : entryIds) {
-        put.setParams({{QStringLiteral("S"), statementId}, {QStringLiteral("E"), entry}, {QStringLiteral("C"), statement[1]}});
-        put.execute();
-        if (put.rowsAffected() == 1 && put.value(0).isNull())
-            ++withoutTotal;
-    }
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        const QVariantList statement = firstRow(
+            QStringLiteral("SELECT POSTED, CARD_ID FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"), {{QStringLiteral("S"), statementId}},
+            transaction);
+        if (statement.isEmpty())
+            throw translated("Was not able to get card id");
+        refuseWhenPosted(statement[0]);
+        DbQuery put(connection, QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = :S WHERE ENTRY_ID = :E AND CARD_ID = :C"
+                                               " AND STATEMENT_ID IS NULL RETURNING TOTAL_AMOUNT"));
+        put.setTransaction(transaction);
+        withoutTotal = 0;
+        for (qint64 entry : entryIds) {
+            put.setParams({{QStringLiteral("S"), statementId}, {QStringLiteral("E"), entry}, {QStringLiteral("C"), statement[1]}});
+            put.execute();
+            if (put.rowsAffected() == 1 && put.value(0).isNull())
+                ++withoutTotal;
+        }
+    });
     return withoutTotal;
 }
 
@@ -212,16 +224,17 @@ bool StatementMayBeEdited(bool posted)
 void DeleteStatement(qint64 statementId)
 {
     DbConnection& connection = dmMis->sqlConn;
-    DbTransactionScope scope(connection);
     const QVariantMap key{{QStringLiteral("S"), statementId}};
-    const QVariantList statement = firstRow(QStringLiteral("SELECT POSTED FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"), key, scope.id());
-    if (statement.isEmpty())
-        return;
-    refuseWhenPosted(statement[0]);
-    connection.execute(QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = NULL WHERE STATEMENT_ID = :S"), key, scope.id());
-    connection.execute(QStringLiteral("DELETE FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S AND COALESCE(POSTED, 0) = 0"), key,
-                       scope.id());
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        const QVariantList statement =
+            firstRow(QStringLiteral("SELECT POSTED FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S"), key, transaction);
+        if (statement.isEmpty())
+            return;
+        refuseWhenPosted(statement[0]);
+        connection.execute(QStringLiteral("UPDATE CARD_BOOK SET STATEMENT_ID = NULL WHERE STATEMENT_ID = :S"), key, transaction);
+        connection.execute(QStringLiteral("DELETE FROM CARD_STATEMENTS WHERE STATEMENT_ID = :S AND COALESCE(POSTED, 0) = 0"), key,
+                           transaction);
+    });
 }
 
 }

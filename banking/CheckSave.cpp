@@ -1,7 +1,6 @@
 #include "banking/CheckSave.h"
 
 #include "foundation/Translate.h"
-#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "platform/core/AppError.h"
@@ -387,9 +386,7 @@ void SaveCheck()
         fail("Already posted");
     lines().checkBrowseMode();
     CalcCheckTotals();
-    // A save that lost the bank's counter or an invoice to another
-    // workstation's save is made again; its changes are still pending.
-    RunRetryingUpdateConflicts([&c] { SaveMasterDetailOrRaise(c, lines(), CheckHeaderCallback, CheckItemsCallback); });
+    SaveMasterDetailOrRaise(c, lines(), CheckHeaderCallback, CheckItemsCallback);
 }
 
 void DeleteCheck()

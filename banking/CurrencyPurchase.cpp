@@ -3,11 +3,11 @@
 #include "foundation/GenUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/db/DbTransactionScope.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
@@ -107,18 +107,26 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
     const QDate period = postingPeriod();
     const int fiscalYear = dm.GetFiscalYearFromPeriod(period);
 
-    emptyStaging();
-    dm.InsertIntDepJorRow(destination, purchase.NewAmount, false);
-    dm.InsertIntDepJorRow(gainLoss, purchase.Amount - purchase.NewAmount, false);
-    dm.InsertIntDepJorRow(source, -purchase.Amount, true);
+    const auto stage = [&] {
+        emptyStaging();
+        dm.InsertIntDepJorRow(destination, purchase.NewAmount, false);
+        dm.InsertIntDepJorRow(gainLoss, purchase.Amount - purchase.NewAmount, false);
+        dm.InsertIntDepJorRow(source, -purchase.Amount, true);
+    };
+    stage();
+    // The purchase is a document of its own, kept in its voucher: the
+    // voucher is its source, and it reaches the balances when the ledger
+    // posts it, as every document's voucher does.
+    const qint64 voucher = dmMis->GetNextTableKey(QStringLiteral("JOURNAL_VOUCHERS"));
     QVariantMap header{
+        {QStringLiteral("VOUCHER_ID"), voucher},
         {QStringLiteral("PERIOD"), period},
         {QStringLiteral("FISCAL_YEAR"), fiscalYear},
         {QStringLiteral("ENTERED_ON"), QDate::currentDate()},
         {QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Money transfer from local currency to : "))
                                             + field(currencies, "DESCRIPTION").asString() + QStringLiteral(" At rate: ")
                                             + purchase.RateText},
-        {QStringLiteral("SOURCE_KEY"), QVariant()},
+        {QStringLiteral("SOURCE_KEY"), voucher},
         {QStringLiteral("LEDGER_ID"), 1},
         {QStringLiteral("SUB_LEDGER"), 105},
         {QStringLiteral("CLASS_ID"), 25},
@@ -130,9 +138,9 @@ qint64 WriteCurrencyPurchaseVoucher(const TPurchase& purchase)
     if (administeredBy != 0)
         header.insert(QStringLiteral("BR_DEP_ID"), dm.ConvertAccountDepToBranchDep(administeredBy, branch));
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        const qint64 voucher = dm.WriteStagedJournalVoucher(header);
-        scope.commit();
+        // A voucher that lost a row to another workstation is written
+        // again from its lines staged anew.
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int) { dm.WriteStagedJournalVoucher(header); }, stage);
         return voucher;
     } catch (const AppError& error) {
         LastErrorText = error.message();

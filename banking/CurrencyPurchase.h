@@ -6,12 +6,14 @@
 #include <QtGlobal>
 
 // Buying a currency from a bank in the company currency: one journal
-// voucher (ledger 1, sub-ledger 105, class 25, no source document) that
-// debits the destination bank's account with the amount received, credits
-// the source bank's account with the amount paid and puts the difference on
-// the currency's exchange gain/loss account. The database moves the three
-// accounts' period balances with the voucher's items, in the transaction
-// that writes it; the voucher is left unposted for review.
+// voucher (ledger 1, sub-ledger 105, class 25) that debits the destination
+// bank's account with the amount received, credits the source bank's
+// account with the amount paid and puts the difference on the currency's
+// exchange gain/loss account. The purchase has no record but its voucher,
+// which is its own source document (SOURCE_KEY its key): left unposted for
+// review, it moves the three accounts' period balances when the ledger
+// posts it, as a document's voucher does. A period the branch of one of
+// its accounts has shut refuses it ("Can not save to a closed period").
 namespace CurrencyPurchase {
 
 struct TPurchase {

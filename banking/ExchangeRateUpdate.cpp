@@ -3,19 +3,20 @@
 #include "foundation/ApplicData.h"
 #include "foundation/NetTransfer.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetTypes.h"
+#include "platform/dataset/Field.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -47,6 +48,7 @@ TFeedRate readRate(const QString& code, const QString& text, const QString& line
 {
     TFeedRate rate;
     rate.Code = code.toUpper();
+    rate.Line = line;
     const qsizetype point = text.indexOf(u'.');
     if (text.count(u'.') > 1 || text.size() - (point < 0 ? 0 : 1) > MaxDigits || text == QStringLiteral("."))
         throw badRate(line);
@@ -70,6 +72,24 @@ Money ratio(const TFeedRate& numerator, const TFeedRate& denominator)
     for (int i = 0; i < numerator.Scale; ++i)
         bottom *= 10;
     return Money::fromRaw(std::int64_t(Money::divideRounded(top, bottom, Rounding::HalfEven)));
+}
+
+// Whether two rates of the document are the same number (0.9165 and
+// 0.91650 are).
+bool sameRate(const TFeedRate& a, const TFeedRate& b)
+{
+    __int128 left = a.Digits;
+    __int128 right = b.Digits;
+    for (int i = a.Scale; i < b.Scale; ++i)
+        left *= 10;
+    for (int i = b.Scale; i < a.Scale; ++i)
+        right *= 10;
+    return left == right;
+}
+
+AppError refusedLine(const char* english, const QString& line)
+{
+    return AppError(TranslateMessageText(QString::fromLatin1(english)) + line);
 }
 
 // Each ISO code of the country-currency list with its numeric id and name.
@@ -124,44 +144,27 @@ QVariant currentEmployee()
     return field(employee, "EMPLOYEE_ID").value();
 }
 
-// The rate rows and their audit lines of one transaction, each statement
-// prepared once and run with new values for every rate.
+// The rate rows of one transaction, each through the book's procedure that
+// writes its audit line with it, prepared once and run with new values for
+// every rate.
 class RateWriter {
 public:
     RateWriter(DbConnection& connection, int transaction, const QVariant& employee)
-        : m_update(connection, QStringLiteral("UPDATE CURRENCY_RATES SET XCHNG_RATE = :R WHERE ISO_CURR_ID = :ISO")),
-          m_insert(connection, QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (:ISO, :R)")),
-          m_audit(connection, QStringLiteral("INSERT INTO AUDIT_LOG (TABLE_NAME, RECORD_KEY, FIELD_NAME, OLD_VALUE, NEW_VALUE,"
-                                             " EMPLOYEE_ID, CHANGED_AT) VALUES ('CURRENCY_RATES', :K, 'XCHNG_RATE', :O, :N, :E, :T)"))
+        : m_set(connection, QStringLiteral("EXECUTE PROCEDURE SET_EXCHANGE_RATE (:ISO, :R, :E)"))
     {
-        for (DbQuery* query : {&m_update, &m_insert, &m_audit})
-            query->setTransaction(transaction);
-        m_audit.setParamAt(3, employee);
-        m_audit.setParamAt(4, QDateTime::currentDateTime());
+        m_set.setTransaction(transaction);
+        m_set.setParamAt(2, employee);
     }
 
     void write(const TRateProposal& rate)
     {
-        const QVariant rateValue = QVariant::fromValue(rate.NewRate);
-        if (rate.RowExists) {
-            m_update.setParamAt(0, rateValue);
-            m_update.setParamAt(1, rate.IsoId);
-            m_update.execute();
-        } else {
-            m_insert.setParamAt(0, rate.IsoId);
-            m_insert.setParamAt(1, rateValue);
-            m_insert.execute();
-        }
-        m_audit.setParamAt(0, QString::number(rate.IsoId));
-        m_audit.setParamAt(1, rate.RowExists ? QVariant(rate.OldRate.toString()) : QVariant());
-        m_audit.setParamAt(2, rate.NewRate.toString());
-        m_audit.execute();
+        m_set.setParamAt(0, rate.IsoId);
+        m_set.setParamAt(1, QVariant::fromValue(rate.NewRate));
+        m_set.execute();
     }
 
 private:
-    DbQuery m_update;
-    DbQuery m_insert;
-    DbQuery m_audit;
+    DbQuery m_set;
 };
 
 void markUpdated(DbConnection& connection, int transaction, const QDate& today)
@@ -213,6 +216,27 @@ bool TRateProposal::InBand() const
     return (NewRate - OldRate).abs().raw() * 100 <= OldRate.raw() * BandPercent;
 }
 
+QList<TRateProposal> OutOfBand(const QList<TRateProposal>& rates)
+{
+    QList<TRateProposal> outside;
+    for (const TRateProposal& rate : rates)
+        if (!rate.InBand() && !(rate.RowExists && rate.NewRate == rate.OldRate))
+            outside << rate;
+    return outside;
+}
+
+bool ConfirmOutOfBand(const QList<TRateProposal>& rates)
+{
+    const QList<TRateProposal> outside = OutOfBand(rates);
+    if (outside.isEmpty())
+        return true;
+    QString text = TranslateMessageText(QStringLiteral("These rates moved more than 20% from the stored ones, or are new:"));
+    for (const TRateProposal& rate : outside)
+        text += u'\n' + rate.Name + QStringLiteral(": ") + rate.OldRate.toString() + QStringLiteral(" -> ") + rate.NewRate.toString();
+    text += u'\n' + TranslateMessageText(QStringLiteral("Apply all the rates?"));
+    return Dialogs::instance().askYesNo({}, text);
+}
+
 QStringList FeedLines(const QByteArray& body)
 {
     QXmlStreamReader xml(body);
@@ -248,6 +272,24 @@ QList<TFeedRate> ParseExchangeRateFeed(const QStringList& lines)
     return rates;
 }
 
+namespace {
+// The company currency's units per unit of the line's currency; one that
+// rounds to nothing is refused with its line.
+Money derivedRate(const TFeedRate& companyRate, const TFeedRate& rate)
+{
+    const Money derived = ratio(companyRate, rate);
+    if (derived.raw() == 0)
+        throw refusedLine("The rates document gives a rate that rounds to 0.0000; no rate was changed: ", rate.Line);
+    return derived;
+}
+
+Money dollarRate(const TFeedRate& companyRate)
+{
+    TFeedRate dollar{QStringLiteral("USD"), 1, 0, companyRate.Line};
+    return derivedRate(companyRate, dollar);
+}
+}
+
 QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
 {
     const QHash<QString, TListedCurrency> listed = listedCurrencies();
@@ -258,6 +300,9 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
         const auto found = listed.constFind(rate.Code);
         if (found == listed.constEnd())
             continue;
+        const auto earlier = byIso.constFind(found->IsoId);
+        if (earlier != byIso.constEnd() && !sameRate(*earlier, rate))
+            throw refusedLine("The rates document gives one currency two rates; no rate was changed: ", rate.Line);
         byIso.insert(found->IsoId, rate);
         if (found->IsoId == company)
             companyRate = rate;
@@ -283,9 +328,9 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
         if (iso == company)
             proposal.NewRate = Money::fromInt(1);
         else if (iso == UsDollar)
-            proposal.NewRate = ratio(companyRate, {QStringLiteral("USD"), 1, 0});
+            proposal.NewRate = dollarRate(companyRate);
         else if (byIso.contains(iso))
-            proposal.NewRate = ratio(companyRate, byIso.value(iso));
+            proposal.NewRate = derivedRate(companyRate, byIso.value(iso));
         else
             continue;
         dollarSeen = dollarSeen || iso == UsDollar;
@@ -296,7 +341,7 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed)
         TRateProposal dollar;
         dollar.IsoId = UsDollar;
         dollar.Name = nameOfIso(names, UsDollar);
-        dollar.NewRate = ratio(companyRate, {QStringLiteral("USD"), 1, 0});
+        dollar.NewRate = dollarRate(companyRate);
         dollar.RowExists = false;
         proposals << dollar;
     }
@@ -308,18 +353,17 @@ int ApplyRates(const QList<TRateProposal>& rates, const QDate& today)
     DbConnection& connection = dmMis->sqlConn;
     const QVariant employee = currentEmployee();
     QList<TRateProposal> written;
-    {
-        DbTransactionScope scope(connection);
-        RateWriter writer(connection, scope.id(), employee);
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        written.clear();
+        RateWriter writer(connection, transaction, employee);
         for (const TRateProposal& rate : rates) {
             if (rate.RowExists && rate.NewRate == rate.OldRate)
                 continue;
             writer.write(rate);
             written << rate;
         }
-        markUpdated(connection, scope.id(), today);
-        scope.commit();
-    }
+        markUpdated(connection, transaction, today);
+    });
     putWrittenRates(written);
     refreshDataSet(dmMis->cdsGlobalConfigData);
     return int(written.size());
@@ -335,13 +379,45 @@ void SetRate(int isoId, Money rate)
     const QVariant stored = dmMain->cdsXchngRates->opened().lookup(QStringLiteral("ISO_CURR_ID"), isoId, QStringLiteral("XCHNG_RATE"));
     change.OldRate = moneyOf(stored);
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        RateWriter(dmMis->sqlConn, scope.id(), currentEmployee()).write(change);
-        scope.commit();
+        RunInRetriedTransaction(dmMis->sqlConn,
+                                [&](int transaction) { RateWriter(dmMis->sqlConn, transaction, currentEmployee()).write(change); });
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral("Failed to change the exchange rate")) + u'\n' + error.message());
     }
     putWrittenRates({change});
+}
+
+int ApplyTypedRates()
+{
+    ClientDataSet& list = *dmMain->cdsXchngRates;
+    if (list.state() != DataSetState::Browse)
+        list.post();
+    QList<TRateProposal> typed;
+    const Field& iso = field(list, "ISO_CURR_ID");
+    const Field& rate = field(list, "XCHNG_RATE");
+    const QVariant current = iso.value();
+    for (list.first(); !list.eof(); list.next()) {
+        if (list.updateStatus() != UpdateStatus::Modified || !rate.changed())
+            continue;
+        TRateProposal change;
+        change.IsoId = iso.asInteger();
+        change.OldRate = moneyOf(rate.oldValue());
+        change.NewRate = moneyOf(rate.value());
+        if (change.NewRate.raw() <= 0)
+            throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
+        typed << change;
+    }
+    list.locate(QStringLiteral("ISO_CURR_ID"), current);
+    {
+        DbTransactionScope scope(dmMis->sqlConn);
+        RateWriter writer(dmMis->sqlConn, scope.id(), currentEmployee());
+        for (const TRateProposal& change : std::as_const(typed))
+            writer.write(change);
+        scope.commit();
+    }
+    list.cancelUpdates();
+    putWrittenRates(typed);
+    return int(typed.size());
 }
 
 TUpdateSchedule UpdateSchedule()
@@ -364,11 +440,12 @@ void SaveInterval(int days)
         throw AppError(TranslateMessageText(QStringLiteral("The number is not correct")));
     DbConnection& connection = dmMis->sqlConn;
     QVariantMap params{{QStringLiteral("D"), QString::fromLatin1(OptionName)}, {QStringLiteral("G"), days}};
-    DbTransactionScope scope(connection);
-    if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, scope.id()) == 0)
-        connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"), params,
-                           scope.id());
-    scope.commit();
+    RunInRetriedTransaction(connection, [&](int transaction) {
+        if (connection.execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET ST_GROUP = :G WHERE DESCRIPTION = :D"), params, transaction)
+            == 0)
+            connection.execute(QStringLiteral("INSERT INTO GLOBAL_CONFIG_DATA (DESCRIPTION, STATUS, ST_GROUP) VALUES (:D, 0, :G)"),
+                               params, transaction);
+    });
     refreshDataSet(dmMis->cdsGlobalConfigData);
 }
 

@@ -29,6 +29,7 @@ struct TFeedRate {
     QString Code;
     qint64 Digits = 0;
     int Scale = 0;
+    QString Line; // the document's line, trimmed, for a refusal to name
 };
 
 // The document's text as lines: the text content of a well-formed XML
@@ -58,7 +59,12 @@ struct TRateProposal {
 // raises "The rates document lists no exchange rate; no rate was changed";
 // a company currency the document does not list, other than the US dollar,
 // raises "The rates document does not list the company currency; no rate
-// was changed".
+// was changed". A currency listed on two lines (two countries sharing it)
+// must have one rate: two rates raise "The rates document gives one
+// currency two rates; no rate was changed: " with the second line. A rate
+// that comes to less than 0.0001 of the company currency raises "The rates
+// document gives a rate that rounds to 0.0000; no rate was changed: " with
+// its line.
 QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed);
 
 // Applies the proposals whose rate differs from the stored one, each with
@@ -66,6 +72,15 @@ QList<TRateProposal> ProposeRates(const QList<TFeedRate>& feed);
 // := today, made with an interval of 72 days when missing), all in one
 // transaction or none. Refreshes the rate dataset. Returns the rates changed.
 int ApplyRates(const QList<TRateProposal>& rates, const QDate& today);
+
+// The proposals marked "!" in the rate table that would change a rate:
+// those outside the band, and rows still to be made.
+QList<TRateProposal> OutOfBand(const QList<TRateProposal>& rates);
+// Asks, through the dialog seam, before rates outside the band are applied
+// ("These rates moved more than 20% from the stored ones, or are new. Apply
+// all the rates?" with each of them named): true when there is none or the
+// user answers Yes.
+bool ConfirmOutOfBand(const QList<TRateProposal>& rates);
 
 // The option row "UpdatingXchngRate" as stored: the day of the last update
 // (invalid when never) and the days between updates (72 when missing).
@@ -83,6 +98,13 @@ void SaveInterval(int days);
 // one transaction; the day of the last update stays. A row the database
 // refuses raises "Failed to change the exchange rate" with its reason.
 void SetRate(int isoId, Money rate);
+
+// The rates typed into the rate list (dmMain->cdsXchngRates, a pending
+// edit posted first), each written with its audit row, in one transaction
+// or none; a typed rate not above 0 raises "The number is not correct" and
+// nothing is written. The list then drops its changes and shows the rates
+// written. Returns how many.
+int ApplyTypedRates();
 
 // The user may change the rate table: a SECURITY_LEVEL above 1, the head of
 // his department, the branch manager or the database administrator.

@@ -1,11 +1,11 @@
 #include "configuration/AccPeriodConfig.h"
 
-#include "configuration/ConfigHost.h"
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "ledger/GenShared.h"
 #include "ledger/MainDm.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -132,12 +132,17 @@ QDate startOfYear()
 
 bool MayChangePeriods()
 {
-    return ConfigHost::MayConfigure();
+    if (CurUserIsDbAdmin)
+        return true;
+    const ClientDataSet* employee = dmMis ? dmMis->cdsCurEmp : nullptr;
+    return employee && employee->active() && !employee->isEmpty()
+           && employee->fieldByName(QStringLiteral("SECURITY_LEVEL")).asInteger() == 4;
 }
 
 void CheckMayChangePeriods()
 {
-    ConfigHost::CheckMayConfigure();
+    if (!MayChangePeriods())
+        refuse("A manager is needed to modify this info");
 }
 
 void AddFiscalYear(const QDate& start)

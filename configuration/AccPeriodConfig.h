@@ -9,9 +9,9 @@
 // operation writes and applies at once (years and branch periods together,
 // all or nothing) and raises its refusal as AppError. The page
 // (TfrAccPeriodConfig) only asks the user and calls these. Every operation
-// that changes a year or a period is for a manager (level 2 or more) or the
-// database administrator; anyone else is refused before anything is read
-// or asked.
+// that changes a year or a period is for a manager (level 4) or the
+// database administrator, as the book itself keeps the calendar; anyone
+// else is refused before anything is read or asked.
 namespace AccPeriodConfig {
 
 // Whether the current user may change the fiscal years and periods.

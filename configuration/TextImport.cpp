@@ -4,6 +4,7 @@
 #include "foundation/GlobalsRoutines.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
@@ -18,6 +19,8 @@
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -40,11 +43,6 @@ bool isOpenTable(const QString& name)
         if (name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-bool isIntegerType(DbFieldType type)
-{
-    return type == DbFieldType::SmallInt || type == DbFieldType::Integer || type == DbFieldType::BigInt;
 }
 
 // The next value of the working text up to the separator (consumed), or
@@ -94,20 +92,84 @@ QString datePattern(QString format)
     return format.replace(u'D', u'd').replace(u'Y', u'y');
 }
 
+bool storableDate(const QDate& date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 9999;
+}
+
 std::optional<QDate> readDate(const QString& text)
 {
     const QString t = text.trimmed();
     for (const QString& pattern : {ShortDateFormat, QStringLiteral("yyyy-MM-dd"), datePattern(ConfigRec.App.ImpDataDateFormat.toUpper())}) {
         const QDate date = QDate::fromString(t, pattern);
-        if (date.isValid())
+        if (storableDate(date))
             return date;
     }
     return std::nullopt;
 }
 
+// A date as readDate reads it, or a date and time "yyyy-MM-dd hh:mm:ss".
+std::optional<QVariant> readDateTime(const QString& text)
+{
+    if (const std::optional<QDate> date = readDate(text))
+        return QVariant(*date);
+    const Timestamp stamp = Timestamp::fromString(text.trimmed());
+    if (stamp.isValid() && storableDate(stamp.date()))
+        return QVariant::fromValue(stamp);
+    return std::nullopt;
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Plain decimal digits: a sign, digits with at most one point, no exponent,
+// no name of a number ("NaN", "inf"); the digits before the point.
+std::optional<int> plainDecimalDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    int before = 0;
+    int after = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] == u'.' && !point) {
+            point = true;
+        } else if (t[i] >= u'0' && t[i] <= u'9') {
+            ++(point ? after : before);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (before + after == 0)
+        return std::nullopt;
+    return before;
+}
+
+// The digits before the point without the leading zeros.
+int significantDigits(const QString& text, int before)
+{
+    const QString t = text.trimmed();
+    const qsizetype start = !t.isEmpty() && (t[0] == u'-' || t[0] == u'+') ? 1 : 0;
+    int zeros = 0;
+    while (zeros < before && t[start + zeros] == u'0')
+        ++zeros;
+    return before - zeros;
+}
+
 QString translated(const char* text)
 {
     return TranslateMessageText(QString::fromLatin1(text));
+}
+
+// A value of the text inside a refusal: its first 40 characters, in an
+// Arabic message isolated in a direction of its own, so that "0000-00-00"
+// reads as typed and not with its parts turned around.
+QString shownValue(const QString& text)
+{
+    const QString value = text.left(40);
+    return ArabicMode ? QChar(0x2068) + value + QChar(0x2069) : value;
 }
 
 void parseLine(const TTable& table, const QStringList& names, const QString& text, QChar sep, qint64 offset,
@@ -122,6 +184,10 @@ void parseLine(const TTable& table, const QStringList& names, const QString& tex
             continue;
         }
         QString value = takeValue(rest, sep);
+        if (holdsControlCharacter(value)) {
+            out.refusal = translated("The value of the column %1 holds a control character").arg(table.columns.at(column).name);
+            return;
+        }
         if (value.startsWith(u'[')) {
             out.values[column].reset();
             continue;
@@ -135,7 +201,7 @@ void parseLine(const TTable& table, const QStringList& names, const QString& tex
             bool ok = false;
             const qint64 key = value.trimmed().toLongLong(&ok);
             if (!ok) {
-                out.refusal = translated("'%1' is not a valid whole number").arg(value);
+                out.refusal = translated("'%1' is not a valid whole number").arg(shownValue(value));
                 return;
             }
             value = QString::number(key + offset);
@@ -174,20 +240,26 @@ QVariant boundValue(const TColumn& column, const QString& text, QString& refusal
     case Kind::Date:
         if (const std::optional<QDate> date = readDate(text))
             return *date;
-        refusal = translated("The date '%1' cannot be read").arg(text);
+        refusal = translated("The value '%1' of the column %2 is not a date").arg(shownValue(text), column.name);
+        return {};
+    case Kind::DateTime:
+        if (const std::optional<QVariant> stamp = readDateTime(text))
+            return *stamp;
+        refusal = translated("The value '%1' of the column %2 is not a date").arg(shownValue(text), column.name);
         return {};
     case Kind::WholeNumber: {
         const qint64 number = text.trimmed().toLongLong(&ok);
         if (!ok)
-            refusal = translated("The value '%1' of the column %2 is not a whole number").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is not a whole number").arg(shownValue(text), column.name);
         else if (column.limit > 0 && (number > column.limit || number < -column.limit - 1))
-            refusal = translated("The value '%1' of the column %2 is too large").arg(text.left(40), column.name);
+            refusal = translated("The value '%1' of the column %2 is too large").arg(shownValue(text), column.name);
         break;
     }
     case Kind::Number:
-        QLocale::c().toDouble(text.trimmed(), &ok);
-        if (!ok)
-            refusal = translated("The value '%1' of the column %2 is not a number").arg(text.left(40), column.name);
+        if (const std::optional<int> before = plainDecimalDigits(text); !before)
+            refusal = translated("The value '%1' of the column %2 is not a number").arg(shownValue(text), column.name);
+        else if (column.limit > 0 && significantDigits(text, *before) > column.limit)
+            refusal = translated("The value '%1' of the column %2 is too large").arg(shownValue(text), column.name);
         break;
     case Kind::Text:
         if (column.limit > 0 && text.size() > column.limit)
@@ -197,6 +269,26 @@ QVariant boundValue(const TColumn& column, const QString& text, QString& refusal
         break;
     }
     return text;
+}
+
+// The refusal of a value of the table's single whole-number key column: a
+// negative key, or one that leaves its column no room for the next key the
+// table's counter hands out (the counter moves past the imported keys).
+QString keyRefusal(const TTable& table, const TColumn& column, const QVariant& value)
+{
+    if (!OffsetApplies(table) || column.kind != TColumn::Kind::WholeNumber
+        || column.name.compare(table.keyColumns.first(), Qt::CaseInsensitive) != 0 || value.isNull())
+        return {};
+    const qint64 key = value.toString().trimmed().toLongLong();
+    const qint64 largest = column.limit > 0 ? column.limit : std::numeric_limits<qint64>::max();
+    if (key < 0)
+        return translated("The key %1 of the column %2 is negative").arg(key).arg(column.name);
+    if (key >= largest)
+        return translated("The key %1 of the column %2 leaves no room for the next keys: it must be below %3")
+            .arg(key)
+            .arg(column.name)
+            .arg(largest);
+    return {};
 }
 
 // One prepared INSERT per set of written columns, in the import's transaction.
@@ -244,6 +336,8 @@ QString insertLine(Inserts& inserts, const TTable& table, const TParsedLine& lin
             continue;
         QString refusal;
         values << boundValue(table.columns.at(i), *line.values.at(i), refusal);
+        if (refusal.isEmpty())
+            refusal = keyRefusal(table, table.columns.at(i), values.last());
         if (!refusal.isEmpty())
             return refusal;
         columns << i;
@@ -257,22 +351,6 @@ QString insertLine(Inserts& inserts, const TTable& table, const TParsedLine& lin
         return QString::fromUtf8(e.what());
     }
     return {};
-}
-
-void moveNextKey(DbConnection& conn, const TTable& table, int transaction)
-{
-    if (!OffsetApplies(table))
-        return;
-    DbQuery query(conn, QStringLiteral("SELECT MAX(%1) FROM %2")
-                            .arg(quoteColumnName(conn, table.name, table.keyColumns.first()), quoteTableName(conn, table.name)));
-    query.setTransaction(transaction);
-    query.open();
-    bool ok = false;
-    const qint64 highest = query.eof() ? 0 : query.value(0).toLongLong(&ok);
-    if (!ok || highest <= 0)
-        return;
-    NextKeyStatements statements(conn);
-    GetNextTableKeyIn(statements, table.name, transaction, -highest);
 }
 
 }
@@ -346,9 +424,12 @@ TColumn columnOf(const DbColumn& column)
         imported.kind = column.scale == 0 ? Kind::WholeNumber : Kind::Number;
         break;
     case DbFieldType::Numeric:
+        imported.kind = Kind::Number;
+        break;
     case DbFieldType::Float:
     case DbFieldType::Double:
         imported.kind = Kind::Number;
+        imported.limit = 15; // the digits a double keeps exactly
         break;
     case DbFieldType::Char:
     case DbFieldType::VarChar:
@@ -358,11 +439,18 @@ TColumn columnOf(const DbColumn& column)
     case DbFieldType::Date:
         imported.kind = Kind::Date;
         break;
+    case DbFieldType::Timestamp:
+        imported.kind = Kind::DateTime;
+        break;
     default:
         break;
     }
-    if (imported.kind == Kind::Number)
-        imported.limit = 0;
+    // A decimal number keeps its precision less its decimals before the
+    // point; an integer column with decimals, those of its storage.
+    if (imported.kind == Kind::Number && column.type != DbFieldType::Float && column.type != DbFieldType::Double) {
+        const int precision = column.size > 0 ? column.size : 18;
+        imported.limit = std::max(precision - column.scale, 0);
+    }
     return imported;
 }
 }
@@ -451,14 +539,7 @@ TResult Import(DbConnection& Conn, const TTable& Table, const TRequest& Request,
     }
     if (!result.refused.isEmpty())
         return result;  // the scope rolls every line back
-    const bool integerKey = OffsetApplies(checked) && [&] {
-        for (const DbColumn& column : DbMetadata::tableColumns(Conn, checked.name))
-            if (column.name == checked.keyColumns.first())
-                return isIntegerType(column.type);
-        return false;
-    }();
-    if (integerKey)
-        moveNextKey(Conn, checked, scope.id());
+    // The book moves the table's key counter past the imported keys itself.
     scope.commit();
     result.stored = int(lines.size());
     return result;

@@ -22,6 +22,12 @@ class TdmMis;
 // A value with an English month abbreviation ("12-JAN-20") is read with the
 // import date format (ConfigRec.App.ImpDataDateFormat, ImportDateSeparator)
 // and written in the program's date format; any other value stays as typed.
+// A value that its column cannot hold exactly is refused with its line and
+// column, in the user's language: one holding a control character (a NUL
+// would cut it), a number written other than as plain digits with at most
+// one point ("1e300", "NaN", "inf") or with more digits before its point
+// than the column keeps, a date that is no day of the years 1 to 9999
+// ("0000-00-00").
 //
 // Only the tables of ImportTables() take rows; every name is checked against
 // the catalogue and quoted, every value is bound as a parameter of its
@@ -44,12 +50,13 @@ QStringList ImportTables(DbConnection& Conn);
 
 // A column of the chosen table as the catalogue declares it.
 struct TColumn {
-    enum class Kind { Other, Text, WholeNumber, Number, Date };
+    enum class Kind { Other, Text, WholeNumber, Number, Date, DateTime };
     QString name;
     bool required = false;  // NOT NULL: ticked in the form's column list
     Kind kind = Kind::Other;
     // The most characters of a text column; for a whole number, the largest
-    // value (0: none known).
+    // value; for a decimal number, the most digits before its point (0:
+    // none known).
     qint64 limit = 0;
 };
 // A table open to the import with its columns in declared order and its
@@ -102,10 +109,12 @@ struct TResult {
     QList<TRefusal> refused;   // every refused line with its reason
     bool saved() const { return refused.isEmpty(); }
 };
-// Writes the lines in one transaction; one refused line stores none. With
-// a single integer key column the table's next key moves past the highest
-// value in the same transaction. Throws AppError when the user may not
-// import (Allowed false) or the table is not open to the import.
+// Writes the lines in one transaction; one refused line stores none. A
+// single whole-number key column takes no negative key and none that leaves
+// the column no room for the next key; the book moves the table's key
+// counter past the imported keys in the same transaction. Throws AppError
+// when the user may not import (Allowed false) or the table is not open to
+// the import.
 TResult Import(DbConnection& Conn, const TTable& Table, const TRequest& Request, bool Allowed);
 
 }

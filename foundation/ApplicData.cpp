@@ -1,6 +1,7 @@
 #include "foundation/ApplicData.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/LostRace.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -348,6 +349,7 @@ void InitErrorLog()
     if (QFileInfo::exists(s.errorLogFile))
         s.errorLogList = readLines(s.errorLogFile);
     rotateErrorLogWhenFull();
+    LostRace::setLogWriter(&LogClientError);
 }
 
 void LogClientError(const QString& text)

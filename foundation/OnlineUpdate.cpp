@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QScopeGuard>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <openssl/evp.h>
@@ -81,9 +82,30 @@ QStringList itemTexts(const QList<TFileItem>& items)
     return texts;
 }
 
-bool validName(const QString& name)
+// A name that leads out of the update folder: a path, a parent, or a
+// drive ("C:x.exe" is x.exe in the current folder of drive C).
+bool leavesTheFolder(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QStringLiteral(".."));
+    return name.contains(u'/') || name.contains(u'\\') || name.contains(QStringLiteral("..")) || name.contains(u':');
+}
+
+// A name that is no file's: empty, the folder itself, or holding a control
+// character (a NUL cuts it, a line break splits the lists kept one item a
+// line).
+bool plainName(const QString& name)
+{
+    if (name.isEmpty() || name == QStringLiteral("."))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The name with its control characters written out, to be shown.
+QString shownName(const QString& name)
+{
+    QString shown;
+    for (QChar c : name)
+        shown += c.category() == QChar::Other_Control ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return shown;
 }
 
 // Fetches name from the update site into path.
@@ -362,11 +384,15 @@ TFileList ParseRemoteFileList(const QString& Text)
         const TFileItem item = ParseItem(text);
         if (parts.size() != 3 || item.Version.isEmpty() || !hexHash)
             throw UpdateRefused(t("The file list has an item without version or hash: ") + text);
-        if (!validName(item.Name))
-            throw UpdateRefused(t("The file list names a file outside the update folder: ") + item.Name);
-        if (names.contains(item.Name))
+        if (leavesTheFolder(item.Name))
+            throw UpdateRefused(t("The file list names a file outside the update folder: ") + shownName(item.Name));
+        if (!plainName(item.Name))
+            throw UpdateRefused(t("The file list holds a name that is not a plain file name: ") + shownName(item.Name));
+        // Two names that differ only in letter case are one file where the
+        // program is installed.
+        if (names.contains(item.Name.toCaseFolded()))
             throw UpdateRefused(t("The file list names a file twice: ") + item.Name);
-        names.insert(item.Name);
+        names.insert(item.Name.toCaseFolded());
         list.Items << item;
     }
     return list;

@@ -20,7 +20,9 @@
 //   the listed files, among them the updater "Updater.exe" with
 //   "Updater.ARA" and "Updater.ENU".
 // A list whose signature does not verify, an item without version or hash,
-// or a name holding "/", "\" or ".." is refused as a whole. Every file
+// a name holding "/", "\", ".." or a drive's ":", the name ".", a name
+// holding a control character (a NUL, a line break), or two names that
+// differ only in letter case, is refused as a whole. Every file
 // fetched is checked against its hash before anything is handed over; a
 // file that does not match refuses the update and nothing is handed over.
 //
@@ -62,8 +64,10 @@ struct TFileList {
 // and ",", each trimmed, empty ones dropped.
 QStringList FileItems(const QString& Text);
 // A remote list read whole: raises AppError naming the fault for an item
-// without version or hash, a hash that is not 64 hex digits, a name that is
-// empty or holds "/", "\" or "..", or a name listed twice.
+// without version or hash, a hash that is not 64 hex digits, a name that
+// leads out of the update folder ("/", "\", "..", a drive's ":"), one that
+// is no plain file name (empty, ".", a control character), or a name
+// listed twice (letter case ignored).
 TFileList ParseRemoteFileList(const QString& Text);
 // One item of a list ("name=version" or "name=version=hash"), unchecked.
 TFileItem ParseItem(const QString& Item);

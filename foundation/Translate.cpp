@@ -6,6 +6,7 @@
 #include "foundation/DictionaryFormat.h"
 #include "foundation/QtTranslations.h"
 #include "platform/core/AppError.h"
+#include "platform/core/LostRace.h"
 #include "platform/core/UiText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacketFormats.h"
@@ -288,7 +289,12 @@ QString TranslateMessageText(const QString& text)
 
 void ShowTranslatedMessage(const QString& text)
 {
-    Dialogs::instance().showMessage(DialogKind::Message, {}, TranslateMessageText(text));
+    Dialogs::instance().showMessage(DialogKind::Message, {}, ShownErrorText(text));
+}
+
+QString ShownErrorText(const QString& text)
+{
+    return LostRace::shownText(TranslateMessageText(text));
 }
 
 QString tr(const char* english)

@@ -71,8 +71,14 @@ QString RequestedKeyboardLayout();
 // else LookupMessageTranslation(text).
 QString TranslateMessageText(const QString& text);
 // TranslateMessageText(text) in the plain message box of the dialog seam
-// (no icon, OK, the application's name as caption).
+// (no icon, OK, the application's name as caption), as ShownErrorText
+// shows it.
 void ShowTranslatedMessage(const QString& text);
+// A failure's text as the user is shown it: TranslateMessageText(text), or,
+// when it holds the engine's words of a race lost to another workstation,
+// the one clear message (LostRace::shownText; the words go to the client
+// error log).
+QString ShownErrorText(const QString& text);
 // TranslateMessageText of an English text written in the code (UTF-8).
 QString tr(const char* english);
 // A failure told in the user's language: raises AppError with tr(english).

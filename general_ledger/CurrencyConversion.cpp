@@ -4,6 +4,7 @@
 #include "foundation/Translate.h"
 #include "general_ledger/ClosingVoucher.h"
 #include "general_ledger/PeriodClosing.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -228,24 +229,26 @@ TConversionStatus createConversion(const std::function<bool()>& exists, const st
     const TClosingPeriod& state = ClosingPeriodState();
     const int fiscalYear = dmMain->GetFiscalYearFromPeriod(state.ClosingPeriod);
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        for (auto currency = plan.pickedCategories.cbegin(); currency != plan.pickedCategories.cend(); ++currency)
-            for (auto column = currency->cbegin(); column != currency->cend(); ++column)
-                // The column is one of the program's category columns, never outside input.
-                dmMis->sqlConn.execute(QStringLiteral("UPDATE CURRENCY SET %1 = :V WHERE CURRENCY_ID = :C").arg(column.key()),
-                                       {{QStringLiteral("V"), column.value()}, {QStringLiteral("C"), currency.key()}},
-                                       scope.id());
-        QVariantMap header = ClosingVoucherHeader(state.ClosingPeriod, fiscalYear, state.ClosingPeriodBranch, 106,
-                                                  tr("CURRENCY CONVERSION FOR BRANCH: "));
-        header.insert(QStringLiteral("ENTERED_ON"), state.ClosingPeriod);
-        header.insert(QStringLiteral("AUTO_REVERSE"), 1);
-        TClosingVoucher voucher(header, scope.id());
-        for (const TConversionLine& line : plan.lines)
-            voucher.line(line.account, line.amount);
-        voucher.finish();
-        scope.commit();
+        qint64 written = 0;
+        RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+            for (auto currency = plan.pickedCategories.cbegin(); currency != plan.pickedCategories.cend(); ++currency)
+                for (auto column = currency->cbegin(); column != currency->cend(); ++column)
+                    // The column is one of the program's category columns, never outside input.
+                    dmMis->sqlConn.execute(QStringLiteral("UPDATE CURRENCY SET %1 = :V WHERE CURRENCY_ID = :C").arg(column.key()),
+                                           {{QStringLiteral("V"), column.value()}, {QStringLiteral("C"), currency.key()}},
+                                           transaction);
+            QVariantMap header = ClosingVoucherHeader(state.ClosingPeriod, fiscalYear, state.ClosingPeriodBranch, 106,
+                                                      tr("CURRENCY CONVERSION FOR BRANCH: "));
+            header.insert(QStringLiteral("ENTERED_ON"), state.ClosingPeriod);
+            header.insert(QStringLiteral("AUTO_REVERSE"), 1);
+            TClosingVoucher voucher(header, transaction);
+            for (const TConversionLine& line : plan.lines)
+                voucher.line(line.account, line.amount);
+            voucher.finish();
+            written = voucher.key();
+        });
         if (Key)
-            *Key = voucher.key();
+            *Key = written;
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;

@@ -6,6 +6,7 @@
 #include "general_ledger/JournalEntry.h"
 #include "ledger/ConflictRetry.h"
 #include "ledger/GenShared.h"
+#include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "ledger/PartyBalances.h"
 #include "ledger/Shared.h"
@@ -62,14 +63,7 @@ qint64 currentVoucherId()
 
 void insertItem(qint64 voucher, int itemNo, qint64 account, Money amount, std::optional<int> transaction)
 {
-    DbQuery insert(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                  " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
-    insert.setTransaction(transaction);
-    insert.setParams({{QStringLiteral("VOUCHER_ID"), voucher},
-                      {QStringLiteral("ITEM_NO"), itemNo},
-                      {QStringLiteral("ACCOUNT_ID"), account},
-                      {QStringLiteral("AMOUNT"), QVariant::fromValue(amount)}});
-    ExecuteChangingARow(insert);
+    dmMain->JournalWriter().insertItem(transaction, voucher, itemNo, account, amount);
 }
 
 void insertBankRows(qint64 voucher, int bank, const QString& checkNo, const QVariant& checkDate, Money amount,
@@ -1132,7 +1126,7 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
                           + TdmMain::TransClassText(voucher.subLedger));
     const QString history = QString::fromLatin1(source->history);
     const bool hasHistory = tableExists(history);
-    inTransaction([&](int transaction) {
+    RunRetryingUpdateConflicts([&] { inTransaction([&](int transaction) {
         const QVariantMap key{{QStringLiteral("K"), voucher.sourceKey}};
         if (dmMis->sqlConn.execute(
                 QStringLiteral("UPDATE %1 SET RELEATED_REC_REF = NULL, POSTED = 0 WHERE INVOICE_ID = :K").arg(table), key,
@@ -1156,6 +1150,6 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
         dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
         if (dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
             fail("Failed to delete the masteer record");
-    });
+    }); });
     tell("The link was removed and record is unposted. You can delete or modifiy the source record");
 }

@@ -3,13 +3,13 @@
 #include "foundation/RecordSearch.h"
 #include "foundation/Translate.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/JobLabour.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/MisDm.h"
 
@@ -86,11 +86,11 @@ void CloseJob(TdmExtraSale& module)
 
     // The pending changes go first, so that the labour costing reads the
     // job and its cost centres as they are being saved.
-    DbTransactionScope scope(dmMis->sqlConn);
-    applyPending(jobs);
-    applyPending(costs);
-    PostJobsDirectLabour(job, period);
-    scope.commit();
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int) {
+        applyPending(jobs);
+        applyPending(costs);
+        PostJobsDirectLabour(job, period);
+    });
 
     jobs.refresh();
     jobs.locate(QStringLiteral("JOB_ID"), job);

@@ -1,6 +1,7 @@
 #include "ledger/JobLabour.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "ledger/SharedVoucher.h"
@@ -10,7 +11,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -18,7 +18,6 @@
 #include <QMap>
 #include <QScopeGuard>
 #include <QVariantMap>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -330,12 +329,11 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
                 throw AppError(tr("Job project was not found"));
             if (job == 0 && row.projectBranch != branch)
                 continue;
-            std::optional<DbTransactionScope> scope;
-            if (!inCallers)
-                scope.emplace(dmMis->sqlConn);
-            emptyStaging();
-            QMap<int, Money> labour;
-            if (costJob(row, branch, branchData, payPeriod, labour)) {
+            const auto costOne = [&] {
+                emptyStaging();
+                QMap<int, Money> labour;
+                if (!costJob(row, branch, branchData, payPeriod, labour))
+                    return;
                 const QString description = tr("Direct labour expenses of job: ") + QString::number(row.jobId)
                                             + QStringLiteral(" \"") + row.description + QStringLiteral("\"");
                 const qint64 entry = CreateJobLabourJournalVouchers(description, row.jobId, row.linkEntry, payPeriod);
@@ -343,9 +341,11 @@ void PostJobsDirectLabour(qint64 job, const TPayPeriod& payPeriod)
                              : QStringLiteral("UPDATE JOBS SET RELEATED_REC_REF = :ENTRY WHERE JOB_ID = :JOB"),
                     {{QStringLiteral("ENTRY"), entry}, {QStringLiteral("JOB"), row.jobId}});
                 addToSalarySummary(labour, payPeriod);
-            }
-            if (scope)
-                scope->commit();
+            };
+            if (inCallers)
+                costOne();
+            else
+                RunInRetriedTransaction(dmMis->sqlConn, [&](int) { costOne(); });
             emptyStaging();
         } catch (const AbortError&) {
             emptyStaging();

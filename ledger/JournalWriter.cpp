@@ -1,5 +1,6 @@
 #include "ledger/JournalWriter.h"
 
+#include "foundation/Translate.h"
 #include "ledger/Shared.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
@@ -12,8 +13,16 @@
 struct TJournalWriter::Private {
     explicit Private(DbConnection& c)
         : connection(c),
+          // No row when the account's branch has shut the voucher's
+          // period; a voucher or account that is missing fails as the
+          // plain insert would. The branch and the period are found each by
+          // its key, and their period row by its own.
           item(c, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                 " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)")),
+                                 " SELECT CAST(:VOUCHER_ID AS BIGINT), CAST(:ITEM_NO AS INTEGER), CAST(:ACCOUNT_ID AS BIGINT),"
+                                 " CAST(:AMOUNT AS NUMERIC(18, 4)) FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1"
+                                 " FROM BRANCH_PERIODS P WHERE P.SHUT_DOWN = 1"
+                                 " AND P.BRANCH_ID = (SELECT A.BRANCH_ID FROM ACCOUNTS A WHERE A.ACCOUNT_ID = :ACCOUNT_ID)"
+                                 " AND P.END_DATE = (SELECT V.PERIOD FROM JOURNAL_VOUCHERS V WHERE V.VOUCHER_ID = :VOUCHER_ID))")),
           sums(c, QStringLiteral("SELECT SUM(IIF(AMOUNT > 0, AMOUNT, 0)), SUM(IIF(AMOUNT < 0, AMOUNT, 0))"
                                  " FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :VOUCHER_ID")),
           totals(c, QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = :DEBIT, CREDIT_AMOUNT = :CREDIT"
@@ -67,6 +76,11 @@ struct TJournalWriter::Private {
     Written written;
 };
 
+TClosedPeriodRefusal::TClosedPeriodRefusal()
+    : AppError(TranslateMessageText(QStringLiteral("Can not save to a closed period")))
+{
+}
+
 TJournalWriter::TJournalWriter(DbConnection& connection) : d(std::make_unique<Private>(connection)) {}
 
 TJournalWriter::~TJournalWriter() = default;
@@ -91,7 +105,9 @@ void TJournalWriter::insertItem(std::optional<int> transaction, qint64 voucher, 
     query.setParam(QStringLiteral("ITEM_NO"), itemNo);
     query.setParam(QStringLiteral("ACCOUNT_ID"), account);
     query.setParam(QStringLiteral("AMOUNT"), QVariant::fromValue(amount));
-    ExecuteChangingARow(query);
+    query.execute();
+    if (query.rowsAffected() == 0)
+        throw TClosedPeriodRefusal();
     d->itemWritten(transaction, voucher, amount);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 
 #include <QString>
@@ -9,11 +10,23 @@
 
 class DbConnection;
 
+// An item refused because the branch of its account has shut the period of
+// its voucher: "Can not save to a closed period", translated. Whoever holds
+// the transaction rolls it back, so that nothing of the posting stays.
+class TClosedPeriodRefusal : public AppError {
+public:
+    TClosedPeriodRefusal();
+};
+
 // The statements that write journal vouchers on one connection, each
 // prepared once and run with bound values in the transaction given (none:
 // a transaction of its own): a header, an item, and the header's debit and
-// credit totals from its items. Writes follow the three-try rule
-// (ExecuteChangingARow). Must not outlive the connection.
+// credit totals from its items. The header and the totals follow the
+// three-try rule (ExecuteChangingARow). Every posting writes its items here,
+// and none goes into a shut period: an item is inserted only while the
+// branch of its account has not shut the period of its voucher
+// (BRANCH_PERIODS, read by the item's own statement, so in the posting's
+// transaction). Must not outlive the connection.
 class TJournalWriter {
 public:
     explicit TJournalWriter(DbConnection& connection);
@@ -24,6 +37,8 @@ public:
     // Inserts a JOURNAL_VOUCHERS row with the given columns (names checked
     // against the catalogue).
     void insertHeader(std::optional<int> transaction, const QVariantMap& columns);
+    // Refused (TClosedPeriodRefusal, nothing inserted) when the account's
+    // branch has shut the voucher's period.
     void insertItem(std::optional<int> transaction, qint64 voucher, int itemNo, qint64 account, Money amount);
     // DEBIT_AMOUNT := the sum of the voucher's positive item amounts,
     // CREDIT_AMOUNT := the sum of its negative ones (both 0 without items).

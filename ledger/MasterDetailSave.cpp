@@ -184,21 +184,31 @@ bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDelta
     return cancelChangesAfterFailure(Master, Detail, masterFailed);
 }
 
+namespace {
+// Callbacks and applies in one transaction; a refused row rolls everything
+// back and raises its reason: no part of it is tried again.
+void saveWholeOrNothing(ClientDataSet& master, ClientDataSet& detail, const TDeltaCallback& parent,
+                        const TDeltaCallback& child)
+{
+    DbTransactionScope scope(dmMis->sqlConn);
+    runCallbacks(parent, child);
+    bool masterFailed = false;
+    LastErrorText.clear();
+    if (applyMasterDetailUpdates(master, detail, scope.id(), masterFailed, true) > 0)
+        throw AppError(LastErrorText);
+    scope.commit();
+}
+}
+
 void SaveMasterDetailOrRaise(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
-                             const TDeltaCallback& ChildDeltaCallback)
+                             const TDeltaCallback& ChildDeltaCallback, const std::function<void()>& BeforeRetry)
 {
     const ProviderErrorHandlers handlers(Master, Detail);
     if (!loadDeltas(Master, Detail))
         return;
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        runCallbacks(ParentDeltaCallback, ChildDeltaCallback);
-        bool masterFailed = false;
-        LastErrorText.clear();
-        // A refused row rolls everything back: no part of it is tried again.
-        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed, true) > 0)
-            throw AppError(LastErrorText);
-        scope.commit();
+        RunRetryingUpdateConflicts([&] { saveWholeOrNothing(Master, Detail, ParentDeltaCallback, ChildDeltaCallback); },
+                                   BeforeRetry);
     } catch (const AppError& error) {
         LastErrorText = error.message();
         throw;
@@ -210,13 +220,7 @@ bool ApplyMasterAndDetail(ClientDataSet& Master, ClientDataSet& Detail)
     Master.checkBrowseMode();
     Detail.checkBrowseMode();
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
-        bool masterFailed = false;
-        LastErrorText.clear();
-        // A refused row rolls everything back: no part of it is tried again.
-        if (applyMasterDetailUpdates(Master, Detail, scope.id(), masterFailed, true) > 0)
-            throw AppError(LastErrorText);
-        scope.commit();
+        RunRetryingUpdateConflicts([&] { saveWholeOrNothing(Master, Detail, {}, {}); });
         return true;
     } catch (const AppError& error) {
         LastErrorText = error.message();

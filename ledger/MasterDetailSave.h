@@ -36,15 +36,17 @@ using TDeltaCallback = std::function<void()>;
 bool SaveMasterDetail(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
                       const TDeltaCallback& ChildDeltaCallback, const std::function<void()>& BeforeRetry = {});
 
-// The same save without questions or messages, for imports: a refused row
-// or a failing callback rolls everything back and raises AppError with the
-// reason (kept in LastErrorText); the changes stay in the datasets.
+// The same save without questions or messages: a refused row or a failing
+// callback rolls everything back and raises AppError with the reason (kept
+// in LastErrorText); the changes stay in the datasets. A transaction lost
+// to another workstation's runs again as SaveMasterDetail's does.
 void SaveMasterDetailOrRaise(ClientDataSet& Master, ClientDataSet& Detail, const TDeltaCallback& ParentDeltaCallback,
-                             const TDeltaCallback& ChildDeltaCallback);
+                             const TDeltaCallback& ChildDeltaCallback, const std::function<void()>& BeforeRetry = {});
 
 // The same applies without callbacks, questions or messages: true when both
 // change logs were written and committed, false when a refused row or an
-// error rolled it back (the changes stay; LastErrorText says why).
+// error rolled it back (the changes stay; LastErrorText says why). A lost
+// race runs again, as above.
 bool ApplyMasterAndDetail(ClientDataSet& Master, ClientDataSet& Detail);
 
 // The update-error handler that a save attaches to the providers: keeps the

@@ -1,6 +1,7 @@
 #include "ledger/Shared.h"
 
 #include "foundation/Translate.h"
+#include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/Money.h"
@@ -53,11 +54,9 @@ void ExecuteChangingARow(DbQuery& Query)
 
 void InsertJournalVoucherItem(const QVariantMap& Params)
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
-                                                 " VALUES (:VOUCHER_ID, :ITEM_NO, :ACCOUNT_ID, :AMOUNT)"));
-    query.setTransaction(dmMain->CallerTransaction());
-    query.setParams(Params);
-    ExecuteChangingARow(query);
+    const auto param = [&Params](const char* name) { return Params.value(QString::fromLatin1(name)); };
+    dmMain->JournalWriter().insertItem(dmMain->CallerTransaction(), param("VOUCHER_ID").toLongLong(), param("ITEM_NO").toInt(),
+                                       param("ACCOUNT_ID").toLongLong(), moneyOf(param("AMOUNT")));
 }
 
 void MarkJournalVoucherPosted(qint64 VoucherId, std::optional<int> Transaction)

@@ -26,8 +26,9 @@ void ExecuteChangingARow(DbQuery& Query);
 Money PercentOf(Money Amount, double Rate);
 
 // Inserts one item (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT of Params) into
-// JOURNAL_VOUCHER_ITEMS on dmMis->sqlConn in the caller's transaction, by
-// the three-try rule.
+// JOURNAL_VOUCHER_ITEMS on dmMis->sqlConn in the caller's transaction,
+// through the ledger's voucher writer (TJournalWriter: refused in a shut
+// period).
 void InsertJournalVoucherItem(const QVariantMap& Params);
 // Marks the voucher posted on dmMis->sqlConn in the transaction given (none:
 // the caller's), every item written: the database refuses it unless its

@@ -1,12 +1,12 @@
 #include "ledger/TaxVouchers.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/WallClock.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
-#include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -36,21 +37,20 @@ QVariant selectValue(const QString& sql, const QVariantMap& params)
 }
 
 // Runs work in the caller's transaction, else in one of its own committed
-// when it returns (rolled back on a failure, whose message is kept).
+// when it returns (rolled back on a failure, whose message is kept), run
+// again when it lost to another workstation's.
 template <typename Work>
 auto inCallerOrOwnTransaction(Work&& work)
 {
     if (dmMain->CallerTransaction())
         return work();
     try {
-        DbTransactionScope scope(dmMis->sqlConn);
         if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            scope.commit();
+            RunInRetriedTransaction(dmMis->sqlConn, [&](int) { work(); });
         } else {
-            auto result = work();
-            scope.commit();
-            return result;
+            std::optional<decltype(work())> result;
+            RunInRetriedTransaction(dmMis->sqlConn, [&](int) { result = work(); });
+            return *result;
         }
     } catch (const AppError& error) {
         LastErrorText = error.message();

@@ -3,13 +3,16 @@
 #include "foundation/Translate.h"
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
+#include "ledger/ConflictRetry.h"
 #include "payroll/PayrollGen.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/core/LostRace.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/dataset/ScopedHandler.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/DialogSeam.h"
@@ -100,11 +103,23 @@ Money hourlyRate()
     return F(employee, "HOURLY_RATE").asMoney();
 }
 
+// A refused row fails the save with message; a new row whose key another
+// workstation stored meanwhile (two clerks adding one employee's day or
+// its items at the same time) fails it as the race it lost.
 void applyOrFail(ClientDataSet& rows, const char* message)
 {
     rows.checkBrowseMode();
+    bool duplicate = false;
+    const auto other = rows.onReconcileError;
+    ScopedHandler keep(rows.onReconcileError, [&duplicate, &other](ClientDataSet& dataSet, const ReconcileError& error,
+                                                                   UpdateKind kind, ReconcileAction& action) {
+        if (kind == UpdateKind::Insert && DbError::isDuplicateKey(error.engineCode))
+            duplicate = true;
+        else if (other)
+            other(dataSet, error, kind, action);
+    });
     if (rows.changeCount() > 0 && rows.applyUpdates(0) > 0)
-        throw refusal(message);
+        throw duplicate ? AppError(LostRace::userText()) : refusal(message);
 }
 }
 
@@ -278,11 +293,11 @@ void Update()
         items().checkBrowseMode();
     if (!Changed())
         return;
-    DbTransactionScope scope(dmMis->sqlConn);
-    applyOrFail(days(), "Error saving employee time sheet");
-    if (items().active())
-        applyOrFail(items(), "Error saving employee time hour details");
-    scope.commit();
+    RunInRetriedTransaction(dmMis->sqlConn, [](int) {
+        applyOrFail(days(), "Error saving employee time sheet");
+        if (items().active())
+            applyOrFail(items(), "Error saving employee time hour details");
+    });
 }
 
 void SaveDays()
@@ -294,9 +309,7 @@ void SaveDays()
     days().checkBrowseMode();
     if (days().changeCount() == 0)
         return;
-    DbTransactionScope scope(dmMis->sqlConn);
-    applyOrFail(days(), "Error saving employee time sheet");
-    scope.commit();
+    RunInRetriedTransaction(dmMis->sqlConn, [](int) { applyOrFail(days(), "Error saving employee time sheet"); });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "payroll/DayCounts.h"
 #include "payroll/PayPeriods.h"
@@ -561,13 +562,19 @@ LeaveRunOutcome RunLeaveProcessing(DbConnection& connection, qint64 periodId, Pa
         effective.ResolveAccount = [](int category, int employeeId) {
             return dmMain ? dmMain->ConvertFinancialToAnAccount(category, employeeId, -1, -1, -1, -1, -1, -1) : qint64(0);
         };
-    DbTransactionScope scope(connection);
-    const PayPeriodRecord period = CheckPayPeriodRun(connection, periodId, PayPeriodRun::Leaves, scope.id());
-    LeaveRun run(connection, period, sink, effective, scope.id());
-    const LeaveRunOutcome outcome = run.run();
-    if (outcome.NoEmployees)
-        return outcome;
-    ChangePayPeriodState(connection, scope.id(), periodId, PayPeriodRun::Leaves, period.State);
-    scope.commit();
+    // A run that lost a row to another workstation's posting runs again.
+    LeaveRunOutcome outcome;
+    RunRetryingUpdateConflicts(
+        [&] {
+            DbTransactionScope scope(connection);
+            const PayPeriodRecord period = CheckPayPeriodRun(connection, periodId, PayPeriodRun::Leaves, scope.id());
+            LeaveRun run(connection, period, sink, effective, scope.id());
+            outcome = run.run();
+            if (outcome.NoEmployees)
+                return;
+            ChangePayPeriodState(connection, scope.id(), periodId, PayPeriodRun::Leaves, period.State);
+            scope.commit();
+        },
+        EmptyJournalBuffers);
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "payroll/PayPayments.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/SharedVoucher.h"
 #include "payroll/PayRunData.h"
@@ -546,11 +547,16 @@ std::optional<PaymentGeneration> GeneratePayments(qint64 PeriodId, const std::fu
     if (PaymentsGenerated(PeriodId) && !ConfirmReplace())
         return std::nullopt;
     try {
-        DbTransactionScope scope(connection);
-        PayRunContext run(connection, scope.id(), ReadPayPeriod(connection, PeriodId, scope.id()));
-        PaymentGeneration result = Generation(run).Run();
-        EmptyJournalBuffers();
-        scope.commit();
+        std::optional<PaymentGeneration> result;
+        RunRetryingUpdateConflicts(
+            [&] {
+                DbTransactionScope scope(connection);
+                PayRunContext run(connection, scope.id(), ReadPayPeriod(connection, PeriodId, scope.id()));
+                result = Generation(run).Run();
+                EmptyJournalBuffers();
+                scope.commit();
+            },
+            EmptyJournalBuffers);
         return result;
     } catch (...) {
         EmptyJournalBuffers();
@@ -558,7 +564,8 @@ std::optional<PaymentGeneration> GeneratePayments(qint64 PeriodId, const std::fu
     }
 }
 
-void PostPayments(qint64 PeriodId)
+namespace {
+void postPaymentsOnce(qint64 PeriodId)
 {
     DbConnection& connection = dmMis->sqlConn;
     try {
@@ -592,6 +599,13 @@ void PostPayments(qint64 PeriodId)
         EmptyJournalBuffers();
         throw;
     }
+}
+}
+
+void PostPayments(qint64 PeriodId)
+{
+    // A posting that lost to another workstation's runs again.
+    RunRetryingUpdateConflicts([PeriodId] { postPaymentsOnce(PeriodId); });
 }
 
 std::vector<qint64> PaymentPeriodsToPost(qint64 CurrentPeriodId)

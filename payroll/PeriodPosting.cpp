@@ -2,6 +2,7 @@
 
 #include "foundation/Translate.h"
 #include "ledger/JobLabour.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/SharedVoucher.h"
 #include "payroll/PayRunData.h"
@@ -134,7 +135,7 @@ void freezePeriodEmployees(const PayRunContext& run)
     throw AppError(tr("Already processed"));
 }
 
-void postPeriod(DbConnection& connection, const PayPeriodRecord& period, PayrollRunSink& sink, bool mixedJournal)
+void postPeriodOnce(DbConnection& connection, const PayPeriodRecord& period, PayrollRunSink& sink, bool mixedJournal)
 {
     DbTransactionScope scope(connection);
     // First, so that another workstation posting the period waits here and
@@ -156,6 +157,12 @@ void postPeriod(DbConnection& connection, const PayPeriodRecord& period, Payroll
     freezePeriodEmployees(run);
     SetPayPeriodClosingPending(connection, scope.id(), period.PeriodId, true);
     scope.commit();
+}
+
+// The posting run again when it lost a row to another workstation's.
+void postPeriod(DbConnection& connection, const PayPeriodRecord& period, PayrollRunSink& sink, bool mixedJournal)
+{
+    RunRetryingUpdateConflicts([&] { postPeriodOnce(connection, period, sink, mixedJournal); }, EmptyJournalBuffers);
 }
 
 // The overhead lines of an employee whose salary is charged to overhead,
@@ -202,7 +209,7 @@ void stageOverhead(const PayRunContext& run, const PayRunEmployee& employee)
         dm.InsertJournalRow(overhead, jobs, indirect);
 }
 
-void closePeriod(DbConnection& connection, const PayPeriodRecord& period)
+void closePeriodOnce(DbConnection& connection, const PayPeriodRecord& period)
 {
     DbTransactionScope scope(connection);
     PayRunContext run(connection, scope.id(), period);
@@ -234,6 +241,12 @@ void closePeriod(DbConnection& connection, const PayPeriodRecord& period)
     periodVoucher(run, tr("Adustment of facotry overhead with indirect labour "));
     EmptyJournalBuffers();
     scope.commit();
+}
+
+// The closing run again when it lost a row to another workstation's.
+void closePeriod(DbConnection& connection, const PayPeriodRecord& period)
+{
+    RunRetryingUpdateConflicts([&] { closePeriodOnce(connection, period); }, EmptyJournalBuffers);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "payroll/SalaryRun.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "payroll/DayCounts.h"
 #include "payroll/HeadAmounts.h"
@@ -383,7 +384,8 @@ void payEmployee(PayRunContext& run, const PayRunEmployee& employee, const std::
 
 } // namespace
 
-void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
+namespace {
+void processSalariesOnce(qint64 PeriodId, PayrollRunSink& Sink)
 {
     DbConnection& connection = dmMis->sqlConn;
     DbTransactionScope scope(connection);
@@ -426,4 +428,11 @@ void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
     EmptyJournalBuffers();
     ChangePayPeriodState(connection, scope.id(), PeriodId, PayPeriodRun::Salary, period.State);
     scope.commit();
+}
+}
+
+void ProcessSalaries(qint64 PeriodId, PayrollRunSink& Sink)
+{
+    // A run that lost a row to another workstation's posting runs again.
+    RunRetryingUpdateConflicts([&] { processSalariesOnce(PeriodId, Sink); }, EmptyJournalBuffers);
 }

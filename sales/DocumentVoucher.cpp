@@ -294,6 +294,10 @@ TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, con
         if (!refusal.text.isEmpty())
             Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.text);
         return TInvoicePostOutcome::Refused;
+    } catch (const TClosedPeriodRefusal& refusal) {
+        clear();
+        Dialogs::instance().showMessage(DialogKind::Message, {}, refusal.message());
+        return TInvoicePostOutcome::Refused;
     } catch (const AppError& error) {
         LastErrorText = error.message();
         clear();

@@ -48,7 +48,8 @@ struct TPostingRefused {
 // another workstation (RunRetryingUpdateConflicts). write() may refuse as
 // well (TPostingRefused) on what it reads before it writes anything: its
 // transaction is rolled back, the staging cleared, cleanUp() run and the
-// refusal answered as prepare()'s. On a failure the staging is cleared,
+// refusal answered as prepare()'s; so is a voucher item refused in a shut
+// period (TClosedPeriodRefusal). On a failure the staging is cleared,
 // cleanUp() runs, LastErrorText takes the message and the failure goes on.
 TInvoicePostOutcome RunDocumentPosting(const std::function<void()>& prepare, const std::function<void(int Transaction)>& write,
                                        const std::function<void()>& cleanUp = {});

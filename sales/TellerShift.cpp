@@ -1,13 +1,13 @@
 #include "sales/TellerShift.h"
 
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/SharedPostings.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
-#include "platform/db/DbTransactionScope.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 
@@ -25,11 +25,11 @@ void SaveTellerShift(ClientDataSet& Shift)
     shift.BR_DEP_ID = CurEmpInt("DEPARTMENT_ID");
     shift.BR_DIV_ID = CurEmpInt("DIVISION_ID");
     const Money returned = F(Shift, "RETURNED_FLOAT").asMoney();
-    DbTransactionScope scope(dmMis->sqlConn);
-    const UpdateResult result = provider->applyInTransaction(Shift, 0, scope.id());
-    if (result.errorCount() > 0)
-        throw AppError(result.refused.front().error.message);
-    if (returned > Money())
-        CreatePosShiftJournalVoucher(-returned, shift);
-    scope.commit();
+    RunInRetriedTransaction(dmMis->sqlConn, [&](int transaction) {
+        const UpdateResult result = provider->applyInTransaction(Shift, 0, transaction);
+        if (result.errorCount() > 0)
+            throw AppError(result.refused.front().error.message);
+        if (returned > Money())
+            CreatePosShiftJournalVoucher(-returned, shift);
+    });
 }

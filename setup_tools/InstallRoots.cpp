@@ -44,6 +44,29 @@ QString LocationRoot(int functionId)
     }
 }
 
+namespace {
+// The folder as it resolves, when it exists.
+QString resolvedFolder(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : folder(real);
+}
+}
+
+bool ContainsResolved(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    for (const QString& root : {Prefix(), CommonDataRoot(), UserDataRoot()}) {
+        const QString resolved = resolvedFolder(root);
+        if (real.startsWith(resolved) && real.size() > resolved.size())
+            return true;
+    }
+    const QString parent = folder(QFileInfo(real).path());
+    return parent == resolvedFolder(ApplicationsFolder()) || parent == resolvedFolder(DesktopFolder());
+}
+
 bool Contains(const QString& path)
 {
     if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)

@@ -25,5 +25,9 @@ QString LocationRoot(int functionId);
 // True for a clean absolute path below one of the first four folders, or
 // directly in the applications or the desktop folder.
 bool Contains(const QString& path);
+// True for an existing path that, every symbolic link on its way followed,
+// still lies where Contains() allows (the folders themselves resolved): a
+// folder of an installation replaced by a link leads nowhere else.
+bool ContainsResolved(const QString& path);
 
 }

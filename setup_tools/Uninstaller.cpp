@@ -47,6 +47,20 @@ void removeEmptyParents(const QString& path)
             return;
 }
 
+// A file of the program's own (its settings, its record) removed where it
+// resolves inside the install folders; one that a link leads elsewhere
+// stays and is reported.
+void removeOwnFile(const QString& path, TUninstallResult& result)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (!InstallRoots::ContainsResolved(path))
+        result.Kept.append(path + QStringLiteral(": ") + tr("outside the install folders"));
+    else
+        QFile::remove(path);
+}
+
 void deleteInstalledFiles(const QString& record, TUninstallResult& result)
 {
     QFile list(record + OnlineUpdate::InstallerFileListName);
@@ -60,7 +74,7 @@ void deleteInstalledFiles(const QString& record, TUninstallResult& result)
         if (!info.exists() && !info.isSymLink())
             continue;
         QString reason;
-        if (!InstallRoots::Contains(path))
+        if (!InstallRoots::Contains(path) || !InstallRoots::ContainsResolved(path))
             reason = tr("outside the install folders");
         else if (!hashes.contains(path))
             reason = tr("not recorded at installation");
@@ -74,7 +88,8 @@ void deleteInstalledFiles(const QString& record, TUninstallResult& result)
         }
         removeEmptyParents(path);
     }
-    list.remove();
+    list.close();
+    removeOwnFile(list.fileName(), result);
 }
 
 // The program's own folders, emptied of empty sub-folders; those left
@@ -100,14 +115,14 @@ void tidyProgramFolders(const TSetupIni& ini, TUninstallResult& result)
 // The program's settings: the settings file, the installation's secret
 // beside it ("codec.key", startup/PasswordCodec.h), which is of no use
 // without them, and their folder when that is then empty.
-void removeSettings(const TSetupIni& ini)
+void removeSettings(const TSetupIni& ini, TUninstallResult& result)
 {
     if (!IsSinglePathComponent(ini.ApplicExeName))
         return;
     const QString settings = SettingsStore::defaultPath(ini.ExeBaseName());
     const QString folder = QFileInfo(settings).path();
-    QFile::remove(settings);
-    QFile::remove(folder + QStringLiteral("/codec.key"));
+    removeOwnFile(settings, result);
+    removeOwnFile(folder + QStringLiteral("/codec.key"), result);
     QDir().rmdir(folder);
 }
 
@@ -117,7 +132,7 @@ void removeRecord(const QString& record, TUninstallResult& result)
                       OnlineUpdate::InstallerFileListName, InstallRecord::Uninstaller, InstallRecord::RecordIni};
     names += InstallRecord::LanguageFiles;
     for (const QString& name : names)
-        QFile::remove(record + name);
+        removeOwnFile(record + name, result);
     if (QFileInfo(record).isDir() && !QDir().rmdir(record))
         result.FoldersLeft.append(record.chopped(1));
 }
@@ -150,7 +165,7 @@ TUninstallResult UninstallProduct(const TSetupIni& ini, bool RemoveFiles)
     const QString record = FindInstallRecord(ini.GuidId);
     if (RemoveFiles)
         deleteInstalledFiles(record, result);
-    removeSettings(ini);
+    removeSettings(ini, result);
     if (RemoveFiles)
         tidyProgramFolders(ini, result);
     removeRecord(record, result);

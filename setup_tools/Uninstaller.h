@@ -16,9 +16,11 @@ struct TSetupIni;
 // GUID.
 // With RemoveFiles: the list of installed files must be there (else the
 // removal stops); its lines are walked from the last to the first, and a
-// line's file is deleted only when its path lies under the install roots
-// and it still has the SHA-256 the record holds for that path; any other
-// line's file stays and is reported.
+// line's file is deleted only when its path lies under the install roots,
+// also once every symbolic link on its way is followed (a folder of the
+// installation replaced by a link leads nowhere else), and it still has the
+// SHA-256 the record holds for that path; any other line's file stays and
+// is reported. The settings and the record's files go the same way.
 // Then the accounting program's settings go: the settings file, the
 // installation's secret beside it, and their folder when then empty. With
 // RemoveFiles, folders emptied by the deletions go too, and the program's

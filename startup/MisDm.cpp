@@ -7,6 +7,7 @@
 #include "foundation/Translate.h"
 #include "foundation/VersionInfo.h"
 #include "platform/core/AppError.h"
+#include "platform/core/LostRace.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
@@ -97,14 +98,20 @@ void ResetApplicationTerminate()
 
 void ShowApplicationError(const AppError& error)
 {
-    // The engine's own message reads in Arabic through its error code tables.
-    const QString localized =
-        ArabicMode && dmMis && dynamic_cast<const DbError*>(&error) ? dmMis->LocalizeDBError(error.message()) : QString();
-    dialogs().showMessage(DialogKind::Error, {}, localized.isEmpty() ? TranslateMessageText(error.message()) : localized);
+    // The engine's own message reads in Arabic through its error code
+    // tables; a race lost to another workstation reads as the one clear
+    // message.
+    const QString localized = ArabicMode && dmMis && dynamic_cast<const DbError*>(&error)
+                                      && !LostRace::holdsEngineWords(error.message())
+                                  ? dmMis->LocalizeDBError(error.message())
+                                  : QString();
+    dialogs().showMessage(DialogKind::Error, {}, localized.isEmpty() ? ShownErrorText(error.message()) : localized);
 }
 
 QString ShownEngineMessage(const QString& engineMessage)
 {
+    if (LostRace::holdsEngineWords(engineMessage))
+        return LostRace::shownText(engineMessage);
     const QString localized = ArabicMode && dmMis ? dmMis->LocalizeDBError(engineMessage) : QString();
     return localized.isEmpty() ? engineMessage : localized + u'\n' + engineMessage;
 }

@@ -27,9 +27,21 @@ namespace {
 // them.
 bool isPrivateTable(const QString& table)
 {
-    return table == QLatin1String("MAIL_PASSWORDS") || table == QLatin1String("EMPLOYEE_PASSWORDS")
-           || table == QLatin1String("VOUCHERS_OF_TRANSACTION") || table == QLatin1String("PARTY_MOVES_OF_TRANSACTION")
-           || table == QLatin1String("DOCUMENTS_OF_TRANSACTION");
+    static const QStringList tables{QStringLiteral("MAIL_PASSWORDS"),
+                                    QStringLiteral("EMPLOYEE_PASSWORDS"),
+                                    QStringLiteral("VOUCHERS_OF_TRANSACTION"),
+                                    QStringLiteral("PARTY_MOVES_OF_TRANSACTION"),
+                                    QStringLiteral("DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("PARTY_DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_PARTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_DOCUMENTS_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_LINES_OF_TRANSACTION"),
+                                    QStringLiteral("STOCK_MOVES_OF_TRANSACTION"),
+                                    QStringLiteral("VOUCHERS_POSTED_OF_TRANSACTION"),
+                                    QStringLiteral("BOOK_LINES_OF_TRANSACTION"),
+                                    QStringLiteral("BANK_MARKS_OF_TRANSACTION"),
+                                    QStringLiteral("RATES_OF_TRANSACTION")};
+    return tables.contains(table);
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
@@ -129,8 +141,13 @@ bool TdmMis::IsPrivateTable(const QString& table)
 
 bool TdmMis::IsPrivateProcedure(const QString& procedure)
 {
-    return procedure == QLatin1String("GL_BALANCE_MOVE") || procedure == QLatin1String("PARTY_HISTORY_WRITTEN")
-           || procedure == QLatin1String("PARTY_TOTALS_MOVED");
+    static const QStringList privateProcedures{
+        QStringLiteral("GL_BALANCE_MOVE"),      QStringLiteral("PARTY_HISTORY_LINE"),   QStringLiteral("PARTY_CELL_MOVED"),
+        QStringLiteral("PARTY_CELLS_MOVED"),    QStringLiteral("HISTORY_DOCUMENT"),     QStringLiteral("HISTORY_DOCUMENT_UNPOSTED"),
+        QStringLiteral("POSTED_VOUCHER_ITEMS"), QStringLiteral("KEY_COUNTER_ABOVE"),    QStringLiteral("STOCK_LINE_WRITTEN"),
+        QStringLiteral("STOCK_DOCUMENT_TAKEN"), QStringLiteral("STOCK_DOCUMENT_STATE"), QStringLiteral("STOCK_LINE_DELETED"),
+        QStringLiteral("STOCK_PART_MOVED")};
+    return privateProcedures.contains(procedure);
 }
 
 void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,

@@ -114,7 +114,7 @@ public:
     // report project opened again with its file; true then, and the caller
     // calls SetToArabic after the run. False in an English session, which
     // changes nothing.
-    bool LoadEngResForRaveReports();
+    bool LoadEngResForReports();
 
     // ---- Lookup lists ----
     //

@@ -290,7 +290,7 @@ void TdmReport::SetToArabic()
     SetArabicMode();
 }
 
-bool TdmReport::LoadEngResForRaveReports()
+bool TdmReport::LoadEngResForReports()
 {
     if (!ArabicMode)
         return false;

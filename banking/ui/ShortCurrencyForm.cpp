@@ -148,6 +148,10 @@ void TfmShortCurrency::btnUpdXchngRateClick()
 
 void TfmShortCurrency::btnUpdateClick()
 {
+    // Rates marked "!" are applied only when the user says so; otherwise
+    // nothing is, and the proposals stay on show.
+    if (!ConfirmOutOfBand(m_proposals))
+        return;
     ApplyRates(m_proposals, QDate::currentDate());
     m_proposals.clear();
     accept();

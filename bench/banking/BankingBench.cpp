@@ -7,9 +7,10 @@
 // of its own; the paths take turns, a tenth of the runs at a time, and the
 // audit rows of ours and of the raw path that writes them are compared at
 // the end. (2) The currency purchase
-// voucher (its key, the header, three lines whose balance cells the
-// database moves, the totals), against the same rows written at the raw
-// client API (the key in a commit of its own, the rest in one). The pages
+// voucher (its key, the header with the voucher as its source, three lines
+// in an open period, the totals; the balance cells move when the ledger
+// posts it), against the same rows written at the raw client API (the key
+// in a commit of its own, the rest in one). The pages
 // each path's runs write to the book are counted too.
 //
 //   bench_banking [updates] [purchases]   defaults 50 and 2000; embedded
@@ -290,7 +291,7 @@ int main(int argc, char** argv)
         RawStatement header(fb, prepareIn,
                             QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION,"
                                            " SOURCE_KEY, LEDGER_ID, SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID,"
-                                           " AUTO_REVERSE, POSTED) VALUES (:ID, :P, :Y, :AT, :D, NULL, 1, 105, 25, 1, 1, 1, 0, 0)"));
+                                           " AUTO_REVERSE, POSTED) VALUES (:ID, :P, :Y, :AT, :D, :SOURCE, 1, 105, 25, 1, 1, 1, 0, 0)"));
         RawStatement item(fb, prepareIn,
                           QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
                                          " VALUES (:ID, :NO, :A, :AMOUNT)"));
@@ -309,7 +310,8 @@ int main(int argc, char** argv)
             fb.check();
             ITransaction* in = fb.startTransaction();
             header.bind({{QStringLiteral("ID"), id}, {QStringLiteral("P"), firstPeriod()}, {QStringLiteral("Y"), BenchYearStart()},
-                         {QStringLiteral("AT"), QDate::currentDate()}, {QStringLiteral("D"), description}});
+                         {QStringLiteral("AT"), QDate::currentDate()}, {QStringLiteral("D"), description},
+                         {QStringLiteral("SOURCE"), id}});
             header.execute(in);
             int no = 0;
             for (const auto& [account, value] : {std::pair(DestinationAccount, Money::fromInt(800)),
@@ -355,12 +357,18 @@ int main(int argc, char** argv)
                .arg(double(oursPages) / updates, 0, 'f', 1)
                .arg(double(rawAuditedPages) / updates, 0, 'f', 1)
                .arg(double(rawPages) / updates, 0, 'f', 1);
-    const QString balances = QStringLiteral("SELECT LIST(PERIOD1_BALANCE, ' ') FROM GL_ACC_BALANCES");
-    const QString oursBalances = summary(oursFile, balances), rawBalances = summary(rawFile, balances);
+    // The lines by account, and the balance cells, which neither path moves
+    // before the ledger posts the vouchers.
+    const QString lines = QStringLiteral("SELECT LIST(S, ' ') FROM (SELECT SUM(AMOUNT) AS S FROM JOURNAL_VOUCHER_ITEMS"
+                                         " GROUP BY ACCOUNT_ID ORDER BY ACCOUNT_ID)");
+    const QString balances = QStringLiteral("SELECT COALESCE(LIST(PERIOD1_BALANCE, ' '), 'none') FROM GL_ACC_BALANCES"
+                                            " WHERE PERIOD1_BALANCE <> 0");
+    const QString ours = summary(oursFile, lines) + QStringLiteral(", balances moved: ") + summary(oursFile, balances);
+    const QString raw = summary(rawFile, lines) + QStringLiteral(", balances moved: ") + summary(rawFile, balances);
     out << QStringLiteral("currency purchase voucher, 3 lines, %1 vouchers, embedded: %2/s, raw %3/s, ratio %4x (goal 3x); %5\n")
                .arg(purchases)
                .arg(perSecond(purchases, oursPurchase), perSecond(purchases, rawPurchase), ratio(oursPurchase, rawPurchase))
-               .arg(oursBalances == rawBalances ? QStringLiteral("balances ") + oursBalances + QStringLiteral(" on both books")
-                                                : QStringLiteral("ours ") + oursBalances + QStringLiteral(", raw ") + rawBalances);
+               .arg(ours == raw ? QStringLiteral("lines by account ") + ours + QStringLiteral(" on both books")
+                                : QStringLiteral("ours ") + ours + QStringLiteral(", raw ") + raw);
     return 0;
 }

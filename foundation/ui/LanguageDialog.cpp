@@ -41,7 +41,7 @@ bool runFormAction(const std::function<void()>& action)
     } catch (const AbortError&) {
         return false;
     } catch (const AppError& error) {
-        Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
+        Dialogs::instance().showMessage(DialogKind::Error, {}, ShownErrorText(error.message()));
         return false;
     }
 }

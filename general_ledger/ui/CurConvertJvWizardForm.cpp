@@ -1,11 +1,11 @@
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
 
+#include "banking/ExchangeRateUpdate.h"
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
 #include "general_ledger/CurrencyConversion.h"
 #include "general_ledger/PeriodClosing.h"
 #include "ledger/MainDm.h"
-#include "platform/core/AppError.h"
 #include "platform/core/DateText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
@@ -60,13 +60,8 @@ TfmCurConvertJvWizard::TfmCurConvertJvWizard(QWidget* parent) : LanguageDialog(p
     DataSource1->onDataChange = [this](DataSource&, const Field*) { dataChanged(); };
     DataSource1->onStateChange = [this](DataSource&) { dataChanged(); };
     connect(btnUpdate, &QPushButton::clicked, this, [this] {
-        runFormAction([] {
-            ClientDataSet& rates = *dmMain->cdsXchngRates;
-            if (rates.state() != DataSetState::Browse)
-                rates.post();
-            if (rates.applyUpdates(0) > 0)
-                throw AppError(LastErrorText);
-        });
+        // Each rate typed goes to the book with its audit line.
+        runFormAction([] { ExchangeRateUpdate::ApplyTypedRates(); });
         dataChanged();
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] {

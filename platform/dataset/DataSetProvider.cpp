@@ -16,6 +16,7 @@
 #include "platform/db/DbMetadata.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "platform/db/LockConflictRetry.h"
 
 #include <QBitArray>
 #include <QPointer>
@@ -1034,10 +1035,12 @@ int DataSetProvider::applyUpdates(ClientDataSet& source, int maxErrors, UpdateRe
     if (const std::optional<int> joined = d->joinedTransaction()) {
         result = applyInTransaction(source, maxErrors, *joined);
     } else {
-        DbTransactionScope own(d->connection());
-        result = applyInTransaction(source, maxErrors, own.id());
-        if (!result.rolledBack)
-            own.commit();
+        LockConflictRetry::run([&] {
+            DbTransactionScope own(d->connection());
+            result = applyInTransaction(source, maxErrors, own.id());
+            if (!result.rolledBack)
+                own.commit();
+        });
     }
     return reconcile(source, result);
 }
@@ -1164,7 +1167,10 @@ std::optional<UpdateError> DataSetProvider::Private::writeOne(DataSetProvider& p
     } catch (const DbError& e) {
         if (e.kind() == DbError::Kind::Other)
             plansStale = true; // read the table again at the next apply, in case it changed
-        if (e.kind() == DbError::Kind::ConnectionLost)
+        // A lost connection stops the apply; so does a race lost to
+        // another connection, which no row of this apply can mend: the
+        // whole transaction must run again.
+        if (e.kind() == DbError::Kind::ConnectionLost || e.kind() == DbError::Kind::LockConflict)
             throw;
         return UpdateError{e.message(), e.sqlCode(), e.engineCode()};
     } catch (const AppError& e) {

@@ -75,7 +75,11 @@ struct UpdateResult {
 // instead of overwritten. Hidden fields take part as their other flags say
 // (they are hidden from screens only). A row edited back to its original
 // values is not sent. A refused row does not stop the others unless the
-// error limit is passed; a lost connection stops the apply.
+// error limit is passed; a lost connection stops the apply, and so does a
+// race lost to another connection (DbError of kind LockConflict): no row is
+// at fault, the whole transaction must run again. An apply in a transaction
+// of its own is run again so (LockConflictRetry::run) before the conflict
+// reaches the caller; inside a caller's transaction the caller runs it.
 //
 // Transactions: an apply runs in the SQL dataset's transaction() when it has
 // one, else in the connection's open DbTransactionScope, else in a scope of

@@ -32,6 +32,10 @@ public:
     // The name of the database's exception, empty for other failures.
     QString exceptionName() const { return m_exceptionName; }
 
+    // Whether an engine code (a refused row's) says a new row took a key
+    // that another row holds: a primary or unique key violated.
+    static bool isDuplicateKey(int engineCode);
+
 private:
     Kind m_kind;
     int m_sqlCode;

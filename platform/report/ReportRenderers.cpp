@@ -109,7 +109,7 @@ QString htmlPage(const ReportDocument& document, const ReportPage& page)
 }
 }
 
-QString PdfRenderer::displayName() const { return uiText("Adobe Acrobat (PDF)"); }
+QString PdfRenderer::displayName() const { return uiText("PDF Document (PDF)"); }
 QStringList PdfRenderer::extensions() const { return {QStringLiteral("pdf")}; }
 
 void PdfRenderer::render(const ReportDocument& document, const QString& fileName) const

@@ -13,7 +13,7 @@ class ReportRenderer : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // As the setup window lists it: "Adobe Acrobat (PDF)".
+    // As the setup window lists it: "PDF Document (PDF)".
     virtual QString displayName() const = 0;
     // Extensions without the dot, the first the usual one.
     virtual QStringList extensions() const = 0;

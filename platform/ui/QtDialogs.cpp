@@ -1,6 +1,7 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/LostRace.h"
 #include "platform/ui/ApplicationTitle.h"
 #include "platform/ui/LayoutDirection.h"
 
@@ -213,7 +214,13 @@ DialogReply QtDialogs::ask(const DialogRequest& request)
         return fileDialog(request, parent, direction);
     case DialogKind::Print:
         return printDialog(request, parent, direction);
-    default:
-        return messageBox(request, parent, direction);
+    default: {
+        // The last guard of the messages: the engine's words of a race lost
+        // to another workstation never reach the user, whichever road let
+        // them through; the clear message does, and the words are logged.
+        DialogRequest shown = request;
+        shown.text = LostRace::shownText(request.text);
+        return messageBox(shown, parent, direction);
+    }
     }
 }

@@ -18,7 +18,7 @@
 TRptConn::TRptConn(QWidget* parent) : LanguageDialog(parent)
 {
     setObjectName(QStringLiteral("RptConn"));
-    setWindowTitle(QStringLiteral("Sample Rave Project"));
+    setWindowTitle(QStringLiteral("Sample Report Project"));
     Label1 = new QLabel(QStringLiteral("Available Reports"));
     lbReport = new QListWidget;
     lbReport->setObjectName(QStringLiteral("lbReport"));

@@ -13,7 +13,11 @@
 // name or by its text without "&") is clicked.
 // ORBLEK_DRIVER_STEPS: a file of road steps (DriverSteps.h), walked with
 // real mouse and key input; ORBLEK_DRIVER_SHOTS the folder of its pictures.
+// ORBLEK_DRIVER_TRUSTED_CA: the certificate authority of the tests' HTTPS
+// peer, which the program then trusts as it trusts the machine's own
+// authorities (a road that fetches a document from the peer).
 #include "DriverSteps.h"
+#include "foundation/NetTransfer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +57,8 @@ public:
                     m_answers.append(QString::fromUtf8(line).split(u'\t'));
             }
         }
+        if (qEnvironmentVariableIsSet("ORBLEK_DRIVER_TRUSTED_CA"))
+            NetTransfer::setTrustedCaFile(qEnvironmentVariable("ORBLEK_DRIVER_TRUSTED_CA"));
         m_log.setFileName(qEnvironmentVariable("ORBLEK_DRIVER_LOG"));
         if (!m_log.fileName().isEmpty())
             m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);

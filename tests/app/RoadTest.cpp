@@ -2418,7 +2418,7 @@ class CurrencyPurchaseRoad : public ::testing::TestWithParam<Language> {};
 // currency named in the interface language; the purchase panel ticked
 // open, 1000 riyals paid from the head-office bank for 975 riyals' worth of
 // dollars in the Jeddah branch's bank, Convert, then Back to the list: the
-// book holds the unposted voucher 1 / 105 / 25 without source document,
+// book holds the unposted voucher 1 / 105 / 25, its own source document,
 // the bank's lines and the gain/loss account's difference.
 TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDifference)
 {
@@ -2470,10 +2470,10 @@ TEST_P(CurrencyPurchaseRoad, TheDollarsBoughtFromTheRecordAreBookedWithTheirDiff
         listed = listed || row.contains(named("US Dollar", "دولار أمريكي"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("currencies")));
     const QList<QStringList> book = road.bookRows(QStringLiteral(
-        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, COALESCE(V.SOURCE_KEY, 0), V.LEDGER_ID, V.CLASS_ID"
+        "SELECT A.ACCOUNT_NAME, CAST(I.AMOUNT AS INTEGER), V.POSTED, IIF(V.SOURCE_KEY = V.VOUCHER_ID, 1, 0), V.LEDGER_ID, V.CLASS_ID"
         " FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE V.SUB_LEDGER = 105 ORDER BY I.ITEM_NO"));
-    EXPECT_EQ(Road::joined(book), "1005-01 975 0 0 1 25\n4700-00 25 0 0 1 25\n1005-00 -1000 0 0 1 25");
+    EXPECT_EQ(Road::joined(book), "1005-01 975 0 1 1 25\n4700-00 25 0 1 1 25\n1005-00 -1000 0 1 1 25");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CurrencyPurchaseRoad, BothLanguages,

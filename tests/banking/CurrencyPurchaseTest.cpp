@@ -1,6 +1,7 @@
-// Buying a currency: the voucher 1 / 105 / 25 without source document, its
-// three lines and the three period balances in one transaction; no bank, no
-// voucher; a failure at the last balance leaves nothing behind.
+// Buying a currency: the voucher 1 / 105 / 25, its own source document,
+// with its three lines in one transaction, the three period balances moved
+// when the ledger posts it; no bank, no voucher; a failure at the last line
+// leaves nothing behind.
 
 #include "banking/CurrencyPurchase.h"
 #include "banking/ui/CurrencyDetailFrame.h"
@@ -59,7 +60,7 @@ protected:
 };
 }
 
-TEST_F(CurrencyPurchaseTest, APurchaseWritesItsVoucherAndMovesTheThreeBalances)
+TEST_F(CurrencyPurchaseTest, APurchaseWritesItsVoucherWhoseBalancesMoveWhenTheLedgerPostsIt)
 {
     const struct {
         const char* newAmount;
@@ -85,11 +86,13 @@ TEST_F(CurrencyPurchaseTest, APurchaseWritesItsVoucherAndMovesTheThreeBalances)
         EXPECT_EQ(stored.ledger, 1);
         EXPECT_EQ(stored.subLedger, 105);
         EXPECT_EQ(stored.classId, 25);
-        EXPECT_EQ(stored.sourceKey, 0);
-        EXPECT_TRUE(j.value(QStringLiteral("SELECT SOURCE_KEY FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher)).isNull());
+        EXPECT_EQ(stored.sourceKey, voucher);
         EXPECT_EQ(stored.posted, 0);
         EXPECT_EQ(stored.period, JournalBook::March);
         EXPECT_EQ(stored.description, QStringLiteral("Money transfer from local currency to : Euro At rate: 4.1"));
+        EXPECT_EQ(marchCells(), before);
+        j.show(voucher);
+        ASSERT_EQ(j.entry->Post(), TPostOutcome::Posted);
         const QList<Money> after = marchCells();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(after[i] - before[i], expected[i]) << i;
@@ -121,17 +124,17 @@ TEST_F(CurrencyPurchaseTest, WithoutAGainLossCategoryADeclinedPickWritesNothing)
     EXPECT_EQ(vouchers(), before);
 }
 
-TEST_F(CurrencyPurchaseTest, AFailureAtTheLastBalanceLeavesNoVoucherAndNoBalanceMoved)
+TEST_F(CurrencyPurchaseTest, AFailureAtTheLastLineLeavesNoVoucherAndNoBalanceMoved)
 {
-    j.book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'the source balance is refused'"));
-    j.book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_REFUSE_SOURCE FOR GL_ACC_BALANCES BEFORE INSERT OR UPDATE POSITION 50 AS"
+    j.book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'the source line is refused'"));
+    j.book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_REFUSE_SOURCE FOR JOURNAL_VOUCHER_ITEMS BEFORE INSERT POSITION 50 AS"
                                                " BEGIN IF (NEW.ACCOUNT_ID = %1) THEN EXCEPTION TEST_REFUSED; END")
                                     .arg(j.bank));
     const QList<Money> before = marchCells();
     const int vouchersBefore = vouchers();
     ScopedDialogScript script;
     const QString message = thrownMessage([&] { CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase("800")); });
-    EXPECT_TRUE(message.contains(QStringLiteral("the source balance is refused"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("the source line is refused"))) << message.toStdString();
     EXPECT_EQ(vouchers(), vouchersBefore);
     EXPECT_EQ(j.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID IN (%1, %2)").arg(destination).arg(gainLoss)), 0);
     EXPECT_EQ(marchCells(), before);
@@ -174,5 +177,11 @@ TEST_F(CurrencyPurchaseTest, ThePurchasePanelOfTheRecordReadsTheTypedAmountsAndW
     QTest::mouseClick(frame.btnConvert, Qt::LeftButton);
     script->verifyFinished();
     EXPECT_EQ(vouchers(), before + 1);
-    EXPECT_EQ(marchCells(), (QList<Money>{money("800"), money("200"), money("-1000")}));
+    const TStoredVoucher stored =
+        ReadStoredVoucher(j.value(QStringLiteral("SELECT MAX(VOUCHER_ID) FROM JOURNAL_VOUCHERS")).toLongLong());
+    QList<Money> lines;
+    for (const TStoredVoucher::Item& item : stored.items)
+        lines << item.amount;
+    EXPECT_EQ(lines, (QList<Money>{money("800"), money("200"), money("-1000")}));
+    EXPECT_EQ(marchCells(), (QList<Money>{Money(), Money(), Money()}));
 }

@@ -205,6 +205,10 @@ TEST_F(RateUpdate, ARefusedDocumentChangesNothing)
          "The rates document does not list the company currency; no rate was changed"},
         {"a rate of 0", Document + QStringList{QStringLiteral("Yen JPY0")},
          "The rates document holds a rate that is not a number above 0: Yen JPY0"},
+        {"a rate that comes to 0.0000 dirhams", Document + QStringList{QStringLiteral("Japanese yen JPY200000")},
+         "The rates document gives a rate that rounds to 0.0000; no rate was changed: Japanese yen JPY200000"},
+        {"one currency at two rates, the second named", Document + QStringList{QStringLiteral("Austria EUR0.93")},
+         "The rates document gives one currency two rates; no rate was changed: Austria EUR0.93"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(thrownMessage([&] { ApplyRates(ProposeRates(ParseExchangeRateFeed(c.lines)), Today); }),
@@ -214,6 +218,57 @@ TEST_F(RateUpdate, ARefusedDocumentChangesNothing)
         EXPECT_EQ(status(), toDayNumber(LastUpdate)) << c.what;
     }
     EXPECT_EQ(auditRows(), 0);
+}
+
+// A currency listed again at the same rate, however written, is the same
+// rate: two countries sharing it.
+TEST_F(RateUpdate, OneCurrencyListedTwiceAtOneRateIsOneRate)
+{
+    EXPECT_EQ(ApplyRates(ProposeRates(ParseExchangeRateFeed(Document + QStringList{QStringLiteral("Austria EUR0.91650")})), Today),
+              3);
+    EXPECT_EQ(rate(978), QStringLiteral("4.0071"));
+}
+
+// Rates marked "!" (outside the band, or rows still to be made) are
+// applied only when the user says so; No leaves every rate and the day of
+// the last update as they were; rates all within the band ask nothing.
+TEST_F(RateUpdate, RatesOutsideTheBandAreAppliedOnlyWhenTheUserSaysSo)
+{
+    book.conn().execute(QStringLiteral("INSERT INTO CURRENCY_RATES (ISO_CURR_ID, XCHNG_RATE) VALUES (840, 3.6725)"));
+    book.dm().cdsXchngRates->refresh();
+    const QStringList inBand{QStringLiteral("UAE Dirham AED3.6725"), QStringLiteral("Swiss Franc CHF0.8")};
+    const QStringList yenMoves = inBand + QStringList{QStringLiteral("Japanese yen JPY107")};
+    const struct {
+        const char* what;
+        QStringList document;
+        bool asked;
+        DialogAnswer answer;
+        const char* franc; // the franc's rate afterwards
+        const char* yen;
+    } cases[] = {
+        {"all within the band", inBand, false, DialogAnswer::Yes, "4.5906", "0.0245"},
+        {"the yen 40% up, declined", yenMoves, true, DialogAnswer::No, "4.5000", "0.0245"},
+        {"the yen 40% up, accepted", yenMoves, true, DialogAnswer::Yes, "4.5906", "0.0343"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<TRateProposal> proposals = ProposeRates(ParseExchangeRateFeed(c.document));
+        ScopedDialogScript script(c.asked ? QList<DialogStep>{{DialogKind::YesNo, QStringLiteral("Apply all the rates?"), c.answer}}
+                                          : QList<DialogStep>{});
+        if (ConfirmOutOfBand(proposals))
+            ApplyRates(proposals, Today);
+        script->verifyFinished();
+        if (c.asked)
+            EXPECT_TRUE(script->asked().value(0).text.contains(QStringLiteral("0.0245 -> 0.0343"))) << script->asked().value(0).text.toStdString();
+        EXPECT_EQ(rate(756), QString::fromLatin1(c.franc));
+        EXPECT_EQ(rate(392), QString::fromLatin1(c.yen));
+        EXPECT_EQ(status(), toDayNumber(c.answer == DialogAnswer::Yes ? Today : LastUpdate));
+        setRate(756, "4.5");
+        setRate(392, "0.0245");
+        book.conn().execute(QStringLiteral("UPDATE GLOBAL_CONFIG_DATA SET STATUS = :S WHERE DESCRIPTION = 'UpdatingXchngRate'"),
+                            {{QStringLiteral("S"), toDayNumber(LastUpdate)}});
+        book.dm().cdsXchngRates->refresh();
+    }
 }
 
 // A document that is empty, binary junk, not UTF-8, one endless line or an
@@ -397,7 +452,10 @@ TEST_F(RateUpdate, InArabicTheRateTableShowsTheProposalsRightToLeftAndSavesThem)
         EXPECT_TRUE(proposed.contains(QLocale().toString(3.6725, 'f', 4) + QStringLiteral(" !"))) << proposed.join(u' ').toStdString();
         EXPECT_EQ(allRates(), StoredRates);
         ASSERT_TRUE(form.btnUpdate->isEnabled());
+        // The marked dollar row is applied once the user says so.
+        ScopedDialogScript script({{DialogKind::YesNo, TranslateMessageText(QStringLiteral("Apply all the rates?")), DialogAnswer::Yes}});
         QTest::mouseClick(form.btnUpdate, Qt::LeftButton);
+        script->verifyFinished();
         EXPECT_FALSE(form.isVisible());
     }
     book.fixture.home().home.endTranslation();

@@ -10,6 +10,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/ledger/LedgerBook.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -234,7 +235,7 @@ TEST_F(TextImportTest, BadValuesAreRefusedByLineAndNothingIsStored)
         {"a day that is no date", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;31-FEB-20"), 1,
          QStringLiteral("'31/02/2020' is not a valid date")},
         {"a date that is no date at all", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;soon"), 1,
-         QStringLiteral("The date 'soon' cannot be read")},
+         QStringLiteral("The value 'soon' of the column COST_DATE is not a date")},
         {"a price that is no number", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;12,5.0"), 1,
          QStringLiteral("The value '12,5.0' of the column COST is not a number")},
     };
@@ -248,4 +249,110 @@ TEST_F(TextImportTest, BadValuesAreRefusedByLineAndNothingIsStored)
         EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table))),
                   QList<QStringList>{{QStringLiteral("0")}});
     }
+}
+
+// The imported keys of a table's single key column leave room for the key
+// its counter hands out next (the import moves the counter past them):
+// a key at the top of its column's range, after the offset too, and a
+// negative key are refused naming the line; a key just below the top is
+// stored and the next new row takes the top.
+TEST_F(TextImportTest, ImportedKeysLeaveRoomForTheNextOnes)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        const char* names;
+        const char* data;
+        qint64 offset;
+        QString reason; // empty: stored
+    } cases[] = {
+        {"a customer at the top of the column's range", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "7;First;1\n2147483647;Last;1", 0,
+         QStringLiteral("The key 2147483647 of the column CUSTOMER_ID leaves no room for the next keys: it must be below 2147483647")},
+        {"a negative customer", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "-5;Minus;1", 0,
+         QStringLiteral("The key -5 of the column CUSTOMER_ID is negative")},
+        {"a unit raised to the top by the offset", "PART_UNITS", "CODE;DESCRIPTION", "7;Box", 32760,
+         QStringLiteral("The key 32767 of the column CODE leaves no room for the next keys: it must be below 32767")},
+        {"a customer just below the top", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID", "2147483646;Almost last;1", 0, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TResult result = import(QString::fromLatin1(c.table), QString::fromLatin1(c.names), QString::fromLatin1(c.data),
+                                      Separator::Semicolon, c.offset);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(result.saved());
+            continue;
+        }
+        ASSERT_EQ(result.refused.size(), 1);
+        EXPECT_EQ(result.refused.first().line, QString::fromLatin1(c.data).count(u'\n') + 1);
+        EXPECT_EQ(result.refused.first().reason, c.reason);
+    }
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT LIST(CUSTOMER_ID) FROM CUSTOMERS")),
+              QList<QStringList>{{QStringLiteral("2147483646")}});
+    EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM PART_UNITS")), QList<QStringList>{{QStringLiteral("0")}});
+    EXPECT_EQ(book.mis().GetNextTableKey(QStringLiteral("CUSTOMERS")), 2147483647);
+}
+
+// Values their column cannot hold exactly, each refused with its line and
+// column in the user's language before anything reaches the book: a control
+// character (a NUL would cut the text), a number in any form but plain
+// digits or with more digits before its point than the column keeps, a
+// date that is no day of the years 1 to 9999.
+TEST_F(TextImportTest, ValuesTheirColumnCannotHoldAreRefusedNamingLineAndColumn)
+{
+    const QString nul(QChar(0));
+    const struct {
+        const char* what;
+        const char* table;
+        const char* names;
+        QString data;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"a NUL in a text", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n2;Ba") + nul + QStringLiteral("g"), 2,
+         "The value of the column DESCRIPTION holds a control character"},
+        {"a bell in a text", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Bo\x07x"), 1,
+         "The value of the column DESCRIPTION holds a control character"},
+        {"a carriage return inside a line", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\r2;Bag\n3;Crate"), 1,
+         "The value of the column DESCRIPTION holds a control character"},
+        {"a NUL in a key", "PART_UNITS", "CODE;DESCRIPTION", QStringLiteral("1;Box\n2") + nul + QStringLiteral(";Bag"), 2,
+         "The value of the column CODE holds a control character"},
+        {"day zero", "PART_VENDORS", "PART_ID;VENDOR_ID;COST_DATE", QStringLiteral("1;1;0000-00-00"), 1,
+         "The value '0000-00-00' of the column COST_DATE is not a date"},
+        {"day zero of a date and time", "CUSTOMERS", "CUSTOMER_ID;NAME;CURRENCY_ID;LAST_INVOICE_DATE",
+         QStringLiteral("1;Ali;1;2020-01-05\n2;Omar;1;0000-00-00 10:00:00"), 2,
+         "The value '0000-00-00 10:00:00' of the column LAST_INVOICE_DATE is not a date"},
+        {"an exponent", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;1e300"), 1,
+         "The value '1e300' of the column COST is not a number"},
+        {"not a number by name", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;NaN"), 1,
+         "The value 'NaN' of the column COST is not a number"},
+        {"infinity", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;-inf"), 1,
+         "The value '-inf' of the column COST is not a number"},
+        {"more digits than the amount keeps", "PART_VENDORS", "PART_ID;VENDOR_ID;COST", QStringLiteral("1;1;123456789012345.5"), 1,
+         "The value '123456789012345.5' of the column COST is too large"},
+        {"not a number by name, a percentage", "PRICING_PERCENTAGES", "PERCENTAGE", QStringLiteral("inf"), 1,
+         "The value 'inf' of the column PERCENTAGE is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TResult result = import(QString::fromLatin1(c.table), QString::fromLatin1(c.names), c.data);
+        EXPECT_EQ(result.stored, 0);
+        ASSERT_EQ(result.refused.size(), 1);
+        EXPECT_EQ(result.refused.first().line, c.line);
+        EXPECT_EQ(result.refused.first().reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(rowsOf(book.conn(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(c.table))),
+                  QList<QStringList>{{QStringLiteral("0")}});
+    }
+    // Plain digits, leading zeros and all, are taken.
+    const TResult taken = import(QStringLiteral("PART_VENDORS"), QStringLiteral("PART_ID;VENDOR_ID;COST;COST_DATE"),
+                                 QStringLiteral("1;1;00012345678901234.5;0001-01-01\n2;1;-.5;2024-02-29"));
+    EXPECT_TRUE(taken.saved()) << (taken.refused.isEmpty() ? std::string() : taken.refused.first().reason.toStdString());
+    // In Arabic the refusal reads in Arabic, the column as it is and the
+    // value isolated in its own direction (a date is not turned around).
+    book.fixture.home().home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const TResult arabic = import(QStringLiteral("PART_VENDORS"), QStringLiteral("PART_ID;VENDOR_ID;COST;COST_DATE"),
+                                  QStringLiteral("3;1;1e300;2024-01-01\n4;1;1;0000-00-00"));
+    book.fixture.home().home.endTranslation();
+    ASSERT_EQ(arabic.refused.size(), 2);
+    EXPECT_EQ(arabic.refused.first().reason, QStringLiteral("القيمة '\u20681e300\u2069' في العمود COST ليست رقما"));
+    EXPECT_EQ(arabic.refused.last().reason, QStringLiteral("القيمة '\u20680000-00-00\u2069' في العمود COST_DATE ليست تاريخا"));
 }

@@ -140,7 +140,7 @@ TEST_F(GlobalsTest, CleanStoreGivesTheDefaults)
 TEST_F(GlobalsTest, WrittenRecordsReadBackUnchanged)
 {
     TPrefRec p;
-    p.App = {"Main printer", "Acrobat", "Reports", "Sales", "Store", "Cash", 1025, true, 2, 3, "DejaVu Sans",
+    p.App = {"Main printer", "PdfPrinter", "Reports", "Sales", "Store", "Cash", 1025, true, 2, 3, "DejaVu Sans",
              false, 120, 262144, 4000000000u, true, "company@example.com", "branch@example.com"};
     p.Acc = {12, 2, 2031};
     p.AccPay = {2, "Vendor invoice", 3, 4, 5, 2, "Buyer", "Dammam", "ES", "Bahrain", "RFQ body\nsecond line",

@@ -62,6 +62,11 @@ TEST(UpdateFileList, AListWithAnUnsafeNameOrWithoutAHashIsRefusedWhole)
         {u"ORBLEK=1=abc"_s, "without version or hash"},
         {u"ORBLEK=1="_s + hash.left(63) + u'g', "without version or hash"},
         {u"ORBLEK=1="_s + hash + u",ORBLEK=2="_s + hash, "twice"},
+        {u"C:x.exe=1="_s + hash, "outside the update folder: C:x.exe"},
+        {u".=1="_s + hash, "not a plain file name: ."},
+        {u"ORBLEK"_s + QChar(0) + u".exe=1="_s + hash, "not a plain file name: ORBLEK\\x00.exe"},
+        {u"ORBLEK\n.exe=1="_s + hash, "not a plain file name: ORBLEK\\x0a.exe"},
+        {u"ORBLEK=1="_s + hash + u",orblek=2="_s + hash, "twice: orblek"},
     };
     for (const auto& c : cases) {
         const QString failure = thrownMessage([&] { ParseRemoteFileList(u"Version=1;"_s + c.item); });

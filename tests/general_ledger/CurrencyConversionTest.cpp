@@ -8,6 +8,7 @@
 #include "general_ledger/ui/CurConvertJvWizardForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
+#include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/DBGrid.h"
@@ -274,6 +275,34 @@ TEST_F(CurrencyConversion, TheWizardListsTheForeignRatesUnderTheCountryAndTheRat
     EXPECT_EQ(rates->index(0, 0).data().toString(), QStringLiteral("United States"));
     EXPECT_TRUE(rates->index(0, 1).data().toString().startsWith(QStringLiteral("3.75"))) << rates->index(0, 1).data().toString().toStdString();
     EXPECT_TRUE(wizard.btnCreate->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A rate typed into the wizard's list and saved with Update goes to the
+// book with its audit line, before and after, in the name of the one who
+// typed it; the list keeps no change pending.
+TEST_F(CurrencyConversion, ARateTypedInTheWizardIsSavedWithItsAuditLine)
+{
+    c.create();
+    TfmCurConvertJvWizard wizard;
+    wizard.show();
+    ClientDataSet& rates = *c.book.dm().cdsXchngRates;
+    ASSERT_TRUE(rates.locate(QStringLiteral("ISO_CURR_ID"), 840));
+    rates.edit();
+    rates.fieldByName(QStringLiteral("XCHNG_RATE")).setAsMoney(Money::fromRaw(37700));
+    ASSERT_TRUE(wizard.btnUpdate->isEnabled());
+    wizard.btnUpdate->click();
+    EXPECT_EQ(c.value(QStringLiteral("SELECT CAST(XCHNG_RATE AS VARCHAR(20)) FROM CURRENCY_RATES WHERE ISO_CURR_ID = 840")).toString(),
+              QStringLiteral("3.7700"));
+    EXPECT_EQ(c.value(QStringLiteral("SELECT LIST(OLD_VALUE || '>' || NEW_VALUE || ' ' || EMPLOYEE_ID) FROM AUDIT_LOG"
+                                     " WHERE TABLE_NAME = 'CURRENCY_RATES' AND RECORD_KEY = '840'"))
+                  .toString(),
+              QStringLiteral("3.7500>3.7700 1"));
+    EXPECT_EQ(rates.changeCount(), 0);
+    EXPECT_FALSE(wizard.btnUpdate->isEnabled());
 }
 
 } // namespace

@@ -231,7 +231,12 @@ TEST_F(YearClosing, TheClosingVouchersOnTheYearsLastDayKeepMovingPeriod13)
     manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 50 WHERE VOUCHER_ID = %1 AND ACCOUNT_ID = %2")
                         .arg(toRetained)
                         .arg(summary));
-    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = %1").arg(toRetained));
+    // Posted again with the totals of its changed items.
+    manager.execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1,"
+                                   " DEBIT_AMOUNT = (SELECT SUM(IIF(AMOUNT > 0, AMOUNT, 0)) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1),"
+                                   " CREDIT_AMOUNT = (SELECT SUM(IIF(AMOUNT < 0, AMOUNT, 0)) FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = %1)"
+                                   " WHERE VOUCHER_ID = %1")
+                        .arg(toRetained));
     EXPECT_EQ(c.cell(retained, 13), money("-450"));
     EXPECT_EQ(c.cell(summary, 13), money("50"));
     EXPECT_EQ(c.cell(retained, 12), Money());

@@ -338,9 +338,9 @@ TEST_F(PayrollData, AReportRunsWithEnglishResourcesOnlyFromAnArabicSession)
     auto report = std::make_unique<TdmReport>();
     const bool wasArabic = ArabicMode;
     ArabicMode = false;
-    EXPECT_FALSE(report->LoadEngResForRaveReports());
+    EXPECT_FALSE(report->LoadEngResForReports());
     SetArabicMode();
-    EXPECT_TRUE(report->LoadEngResForRaveReports());
+    EXPECT_TRUE(report->LoadEngResForReports());
     EXPECT_EQ(RequestedResourceLocale(), 1033);
     EXPECT_TRUE(ArabicMode);
     report->SetToArabic();

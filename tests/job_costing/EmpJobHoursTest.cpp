@@ -145,11 +145,13 @@ TEST_F(EmpJobHoursTest, AnItemRefusedLeavesItsDayUnstoredAndTheChangesPending)
 {
     const int day = EmpJobHours::NewDay();
     EmpJobHours::AddHours(10, 1001);
-    // Another workstation stored item 1 of that day meanwhile.
+    // Another workstation stored item 1 of that day meanwhile: the race
+    // is told as such, not as a save that failed for no reason given.
     jc.execute(QStringLiteral("INSERT INTO PA_WORKED_DAY_HOURS (WORKED_DATE, EMPLOYEE_ID, ITEM_NO, JOB_ID, COST_ID, WORKED_HOURS, RATE,"
                               " RATE_FACTOR) VALUES (%1, 1, 1, 10, 1001, 1, 1, 1)")
                    .arg(day));
-    EXPECT_EQ(update(), QStringLiteral("Error saving employee time hour details"));
+    EXPECT_EQ(update(), QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; "
+                                       "try again."));
     EXPECT_EQ(stored(), QStringLiteral("0/1"));
     EXPECT_TRUE(EmpJobHours::Changed());
 }

@@ -330,7 +330,7 @@ TEST_F(Chart, AnAccountVouchersUseIsNeverDeleted)
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, DESCRIPTION) VALUES (1, 'Stock bought')"));
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (1, 1, %1, -50)").arg(used));
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES (1, 2, %1, 50)").arg(other));
-    book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = 1"));
+    book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1, DEBIT_AMOUNT = 50, CREDIT_AMOUNT = -50 WHERE VOUCHER_ID = 1"));
     book.createLedger();
     ClientDataSet& accounts = *book.dm().cdsGlAccounts;
     ASSERT_TRUE(accounts.locate(QStringLiteral("ACCOUNT_ID"), used));

@@ -2,6 +2,7 @@
 // written items, header totals, the sign-keyed set of the salary run,
 // document reference keys and the three-try rule.
 
+#include "ledger/JournalWriter.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
@@ -200,6 +201,50 @@ TEST_F(Journal, AFailedPostingLeavesNothingBehind)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")).toInt(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")).toInt(), 0);
+}
+
+// An item goes into a voucher only while its account's branch keeps the
+// voucher's period open: a line of a branch that shut it refuses the whole
+// posting in the user's words, whatever the other lines' branches.
+TEST_F(Journal, AnItemInAPeriodItsAccountsBranchShutIsRefused)
+{
+    constexpr qint64 OtherBranch = 15;
+    book.addAccount(1100, 2, {}, {}, {}, {}, {}, OtherBranch);
+    book.addCalendarYear(2019);
+    book.shutPeriods(2, QDate(2019, 3, 31));
+    const struct {
+        const char* what;
+        QDate period;
+        qint64 counter;
+        bool refused;
+    } cases[] = {
+        {"March, both lines of the open branch", QDate(2019, 3, 31), B, false},
+        {"March, a line of the branch that shut it", QDate(2019, 3, 31), OtherBranch, true},
+        {"April, still open in both branches", QDate(2019, 4, 30), OtherBranch, false},
+    };
+    TdmMain& dm = book.dm();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")).toInt();
+        if (dm.cdsContJoVoItems->active())
+            dm.cdsContJoVoItems->emptyDataSet();
+        dm.InsertIntDepJorRow(A, money("10"), false);
+        dm.InsertIntDepJorRow(c.counter, money("-10"), true);
+        QString refusal;
+        {
+            DbTransactionScope scope(book.conn());
+            try {
+                dm.WriteStagedJournalVoucher({{QStringLiteral("PERIOD"), c.period},
+                                              {QStringLiteral("FISCAL_YEAR"), 43466},
+                                              {QStringLiteral("BRANCH_ID"), 1}});
+                scope.commit();
+            } catch (const TClosedPeriodRefusal& error) {
+                refusal = error.message();
+            }
+        }
+        EXPECT_EQ(refusal, c.refused ? QStringLiteral("Can not save to a closed period") : QString());
+        EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")).toInt(), before + (c.refused ? 0 : 2));
+    }
 }
 
 TEST_F(Journal, TheVoucherADocumentProduced)

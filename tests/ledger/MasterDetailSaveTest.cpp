@@ -4,6 +4,7 @@
 
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbTransactionScope.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -12,6 +13,7 @@
 #include "tests/ledger/LedgerBook.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 class MasterDetailSave : public ::testing::Test {
@@ -176,4 +178,72 @@ TEST_F(MasterDetailSave, TheSimpleFormAppliesOrRollsBackSilently)
     EXPECT_TRUE(LastErrorText.contains(QStringLiteral("JVITEM_ACCID"))) << LastErrorText.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHER_ITEMS")), 1);
     EXPECT_EQ(items().changeCount(), 2);
+}
+
+// The voucher's header held by another workstation's open transaction: no
+// row is refused for it and no engine words are shown. The save runs
+// again, and goes through once the other lets go; while the other holds
+// on, every form of the save ends with the one clear message, nothing
+// written and the change kept.
+TEST_F(MasterDetailSave, ARaceLostToAnotherWorkstationRunsAgainThenSaysSoClearly)
+{
+    enum class Form { WithQuestions, Silent, Simple };
+    const struct {
+        const char* what;
+        Form form;
+        bool letsGo; // the other commits after the save's first run lost
+    } cases[] = {
+        {"with questions, let go", Form::WithQuestions, true},
+        {"silent, let go", Form::Silent, true},
+        {"with questions, held", Form::WithQuestions, false},
+        {"silent, held", Form::Silent, false},
+        {"simple, held", Form::Simple, false},
+    };
+    const QString clear =
+        QStringLiteral("Another workstation was changing the same records at the same time. Nothing was posted; try again.");
+    const qint64 voucher = savedVoucher();
+    book.conn().setLockTimeout(0);
+    const std::unique_ptr<DbConnection> other = book.fixture.db().connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<DbTransactionScope> holding(std::in_place, *other);
+        other->execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DESCRIPTION = DESCRIPTION WHERE VOUCHER_ID = :V"),
+                       {{QStringLiteral("V"), voucher}}, holding->id());
+        journals().edit();
+        journals().fieldByName(QStringLiteral("DESCRIPTION")).setAsString(QString::fromLatin1(c.what));
+        journals().post();
+        const auto letGo = [&] {
+            if (c.letsGo && holding)
+                holding->commit();
+        };
+        bool saved = false;
+        switch (c.form) {
+        case Form::WithQuestions: {
+            ScopedDialogScript script(c.letsGo ? QList<DialogStep>{} : QList<DialogStep>{{DialogKind::Message, clear}});
+            saved = SaveMasterDetail(journals(), items(), {}, {}, letGo);
+            script->verifyFinished();
+            break;
+        }
+        case Form::Silent:
+            try {
+                SaveMasterDetailOrRaise(journals(), items(), {}, {}, letGo);
+                saved = true;
+            } catch (const AppError&) {
+            }
+            break;
+        case Form::Simple:
+            saved = ApplyMasterAndDetail(journals(), items());
+            break;
+        }
+        holding.reset();
+        EXPECT_EQ(saved, c.letsGo);
+        const QString stored = book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = %1").arg(voucher))
+                                   .toString();
+        EXPECT_EQ(stored == QString::fromLatin1(c.what), c.letsGo);
+        if (!c.letsGo) {
+            EXPECT_EQ(LastErrorText, clear);
+            EXPECT_EQ(journals().changeCount(), 1);
+            journals().cancelUpdates();
+        }
+    }
 }

@@ -262,10 +262,8 @@ TEST_F(BooksRules, AManagersOwnLoginClosesTheYear)
     const qint64 retained = book.addAccount(5200, 1);
     book.conn().execute(QStringLiteral("UPDATE COMPANY SET INCOME_SUMMARY = 5100, RETAINED_EARNINGS = 5200, DIVIDEND = 5300"));
     book.addCalendarYear(lastYear);
-    for (int branch = 0; branch <= 2; ++branch)
-        book.shutPeriods(branch, QDate(lastYear, 12, 31));
-    // A cash sale of last November, saved on the entry screen: its items
-    // count for the balances.
+    // A cash sale of last November, saved on the entry screen before the
+    // year's periods were shut: its items count for the balances.
     const int lastYearStart = toDayNumber(QDate(lastYear, 1, 1));
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, DESCRIPTION)"
                                        " VALUES (8001, '%1-11-30', %2, 1, 'November sale')")
@@ -277,6 +275,8 @@ TEST_F(BooksRules, AManagersOwnLoginClosesTheYear)
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT) VALUES"
                                        " (8001, 2, %1, -300)")
                             .arg(revenue));
+    for (int branch = 0; branch <= 2; ++branch)
+        book.shutPeriods(branch, QDate(lastYear, 12, 31));
     for (ClientDataSet* dataSet : {book.mis().cdsCompany, book.mis().cdsBranches}) {
         dataSet->close();
         dataSet->open();

@@ -5,6 +5,7 @@
 #include "hr/ExtraDm.h"
 #include "job_costing/ExtraSaleDm.h"
 #include "job_costing/JobClosing.h"
+#include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "payroll/EmpJobHours.h"
 #include "payroll/LeaveRun.h"
@@ -20,6 +21,7 @@
 #include "resources/tools/sample/SampleDocuments.h"
 #include "resources/tools/sample/SampleJournal.h"
 #include "sales/OwedAmounts.h"
+#include "sales/SalesDm.h"
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -249,6 +251,23 @@ int PostingDriver::finishPayPeriodClosings()
     for (const qint64 period : pending)
         FinishClosing(period, sink);
     return int(pending.size());
+}
+
+void PostingDriver::cancelPending()
+{
+    for (QObject* module : {static_cast<QObject*>(dmMis), static_cast<QObject*>(dmReport), static_cast<QObject*>(dmMain),
+                            static_cast<QObject*>(dmSales)}) {
+        if (!module)
+            continue;
+        for (ClientDataSet* dataSet : module->findChildren<ClientDataSet*>()) {
+            if (!dataSet->active())
+                continue;
+            if (dataSet->state() != DataSetState::Browse)
+                dataSet->cancel();
+            if (dataSet->changeCount() > 0)
+                dataSet->cancelUpdates();
+        }
+    }
 }
 
 void PostingDriver::postOne()

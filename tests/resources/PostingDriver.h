@@ -19,6 +19,10 @@ public:
     // before and after hear each kind's name around its posting.
     PostingDriver(quint32 seed, std::function<void(const QString&)> before, std::function<void(const QString&)> after);
 
+    // The day the documents are dated (today, in the book's last fiscal
+    // year).
+    QDate day() const { return m_day; }
+
     // One document of a kind picked at random posted (or passed over).
     void postOne();
 
@@ -28,6 +32,10 @@ public:
     // One document of the kind (its place in kinds()) posted; false when
     // it was passed over.
     bool post(int kind);
+
+    // What a failed posting left pending in the data modules' datasets
+    // dropped, as the user's Cancel in its frame drops it.
+    static void cancelPending();
 
     // The closing of every posted pay period that a stop left pending
     // finished, as the payroll clerk's "Finish closing" does; how many.

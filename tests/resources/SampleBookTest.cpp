@@ -120,7 +120,9 @@ TEST_P(SampleBookTest, TheYearsBooksHold)
 }
 
 // The checks are not blind: each fault written into the book behind the
-// program's back is found, and only it, until it is mended.
+// program's back is found, and only it, until it is mended. A fault the
+// book's own rules refuse is written with that rule switched off, as a
+// repair tool that bypasses them would leave it.
 TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
 {
     SampleBook book(image());
@@ -133,10 +135,11 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
         QString mend;
         Check check;
         const char* found;
+        const char* rule = nullptr; // the book's trigger that refuses the fault
     } faults[] = {
         {QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = DEBIT_AMOUNT + 1 WHERE ") + firstVoucher,
          QStringLiteral("UPDATE JOURNAL_VOUCHERS SET DEBIT_AMOUNT = DEBIT_AMOUNT - 1 WHERE ") + firstVoucher,
-         BookChecks::unbalancedVouchers, "voucher "},
+         BookChecks::unbalancedVouchers, "voucher ", "JOURNAL_VOUCHER_RULES"},
         {QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = COALESCE(PERIOD1_BALANCE, 0) + 1 WHERE ") + firstAccount,
          QStringLiteral("UPDATE GL_ACC_BALANCES SET PERIOD1_BALANCE = PERIOD1_BALANCE - 1 WHERE ") + firstAccount,
          BookChecks::balanceDifferences, "account "},
@@ -147,13 +150,19 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
          QStringLiteral("UPDATE STORE_PARTS SET ON_HAND = ON_HAND - 1 WHERE PART_ID = 1 AND STORE_ID = 2"),
          BookChecks::stockDifferences, "part 1, branch 1"},
         {QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 0"), QStringLiteral("UPDATE CREDIT_NOTES SET POSTED = 1"),
-         BookChecks::halfPostedDocuments, "voucher "},
+         BookChecks::halfPostedDocuments, "voucher ", "HISTORY_DOCUMENTS_CHECKED"},
         {QStringLiteral("UPDATE JOURNAL_VOUCHERS SET CLASS_ID = 25 WHERE CLASS_ID = 29"),
          QStringLiteral("UPDATE JOURNAL_VOUCHERS SET CLASS_ID = 29 WHERE CLASS_ID = 25"),
          BookChecks::halfPostedDocuments, "CREDIT_NOTES "},
     };
+    const auto rule = [&](const char* trigger, const char* state) {
+        if (trigger)
+            book.conn().executeDirect(QStringLiteral("ALTER TRIGGER %1 %2").arg(QLatin1String(trigger), QLatin1String(state)));
+    };
     for (const auto& f : faults) {
+        rule(f.rule, "INACTIVE");
         ASSERT_EQ(book.conn().execute(f.fault), 1) << f.fault.toStdString();
+        rule(f.rule, "ACTIVE");
         const QStringList found = f.check(book.conn());
         ASSERT_EQ(found.size(), 1) << f.fault.toStdString();
         EXPECT_TRUE(found.first().startsWith(QString::fromLatin1(f.found))) << found.first().toStdString();
@@ -166,6 +175,9 @@ TEST_P(SampleBookTest, TheChecksFindAFaultWrittenBehindTheProgramsBack)
                     book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHER_ITEMS SET AMOUNT = AMOUNT + 1 WHERE ") + firstVoucher
                                         + QStringLiteral(" AND ITEM_NO = 1"));
                 }).contains(QStringLiteral("The voucher is posted: it can not be changed or deleted")));
+    for (const auto& f : faults)
+        if (f.rule)
+            EXPECT_FALSE(thrownMessage([&] { book.conn().execute(f.fault); }).isEmpty()) << f.fault.toStdString();
 }
 
 // What an accountant finds to try the program's roads on: customer and

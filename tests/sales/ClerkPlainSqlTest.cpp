@@ -258,8 +258,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         {"an unposted payment taken with a voucher of his own, the totals moved by another amount than its history",
          QStringLiteral("EXECUTE BLOCK AS BEGIN"
                         " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
-                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
-                        " VALUES (9901, %2, %1, 625, 0);"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, CLASS_ID, POSTED)"
+                        " VALUES (9901, %2, %1, 625, 30, 0);"
                         " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9901);"
                         " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 400 WHERE CUSTOMER_ID = 1; END")
              .arg(year, period),
@@ -267,8 +267,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         {"a posted invoice taken again with a voucher of his own, its history and totals moved alike",
          QStringLiteral("EXECUTE BLOCK AS BEGIN"
                         " UPDATE CUST_INVOICES SET PAYMENT = PAYMENT WHERE INVOICE_ID = 540;"
-                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
-                        " VALUES (9903, %2, %1, 540, 0);"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, CLASS_ID, POSTED)"
+                        " VALUES (9903, %2, %1, 540, 23, 0);"
                         " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 23, 540, %1, %2, 9903);"
                         " UPDATE CUST_ACC_TOTALS SET PERIOD1_BALANCE = PERIOD1_BALANCE - 500 WHERE CUSTOMER_ID = 1; END")
              .arg(year, period),
@@ -276,8 +276,8 @@ TEST(ClerkPlainSql, NothingHeChangesAroundTheBooksRules)
         {"an unposted payment's history line left without its totals",
          QStringLiteral("EXECUTE BLOCK AS BEGIN"
                         " UPDATE PAYMENTS SET POSTED = 0 WHERE PAYMENT_ID = 625;"
-                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, POSTED)"
-                        " VALUES (9902, %2, %1, 625, 0);"
+                        " INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, SOURCE_KEY, CLASS_ID, POSTED)"
+                        " VALUES (9902, %2, %1, 625, 30, 0);"
                         " EXECUTE PROCEDURE INSERT_CUST_HISTORY (1, -500, 30, 625, %1, %2, 9902); END")
              .arg(year, period),
          "A party's history and period totals move together"},

@@ -193,6 +193,41 @@ TEST_F(InstallTest, FilesOutsideTheRootsOrChangedStayAndAreReported)
     EXPECT_FALSE(QFileInfo::exists(record()));
 }
 
+// Folders of the installation replaced by links to folders elsewhere
+// holding files of the same names and contents (the program's Doc folder,
+// the settings folder): the uninstaller follows no link out of the install
+// folders; what lies outside stays, and each listed file it did not delete
+// is reported.
+TEST_F(InstallTest, ALinkOutOfTheInstallFoldersIsNotFollowed)
+{
+    installAndUse();
+    const QString settings = SettingsStore::defaultPath(QStringLiteral("a"));
+    const struct {
+        QString inside;   // a file in the installation's folder
+        QString outside;  // where the folder's link leads
+    } links[] = {
+        {docFile(), home.path(QStringLiteral("elsewhere/Doc"))},
+        {settings, home.path(QStringLiteral("elsewhere/settings"))},
+    };
+    for (const auto& link : links) {
+        const QString folder = QFileInfo(link.inside).path();
+        const QString file = link.outside + u'/' + QFileInfo(link.inside).fileName();
+        putFile(file, fileBytes(link.inside));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile::link(link.outside, folder));
+    }
+
+    const TUninstallResult result = UninstallProduct(ReadSetupIni(record() + QStringLiteral("Setup.ini")), true);
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.inside.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(link.outside + u'/' + QFileInfo(link.inside).fileName()));
+        EXPECT_TRUE(result.Kept.contains(link.inside + QStringLiteral(": outside the install folders")))
+            << result.Kept.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(programFile()));
+    EXPECT_FALSE(QFileInfo::exists(record()));
+}
+
 TEST_F(InstallTest, TheRunningProgramsLockRefusesTheUninstaller)
 {
     installAndUse();

@@ -95,10 +95,19 @@ TEST_F(ClerkStatements, AViewOnlyClerkMovesNoStockAndMarksNoDocumentThroughThePr
     EXPECT_TRUE(adminValue(QStringLiteral("SELECT INVOICE_ID FROM PROJECTS WHERE PROJECT_ID = 80")).isNull());
     EXPECT_TRUE(adminValue(QStringLiteral("SELECT INVOICE_ID FROM PURCHASE_ORDERS WHERE ORDER_ID = 90")).isNull());
 
-    // A clerk who may change the stock himself still moves it through the
-    // procedure.
+    // A clerk who may change the stock himself moves it through the
+    // procedure only with a document of the part: his receipt's line of it,
+    // written in the same transaction.
     DbSecurity::grantOnTable(admin(), DbSecurity::Update, QStringLiteral("STORE_PARTS"), clerk);
-    EXPECT_EQ(refusal(QStringLiteral("EXECUTE PROCEDURE INCREASE_PART_STOCK(10, 1, 10, 7, 1)")), QString());
+    DbSecurity::grantOnTable(admin(), DbSecurity::Insert, QStringLiteral("RECEIPT_ITEMS"), clerk);
+    admin().execute(QStringLiteral("INSERT INTO RECEIPTS (RECEIPT_ID, ORDER_ID, STORE_ID, PERIOD, FISCAL_YEAR) VALUES (75, 90, 1,"
+                                   " '2024-01-31', 45292)"));
+    EXPECT_TRUE(refusal(QStringLiteral("EXECUTE PROCEDURE INCREASE_PART_STOCK(10, 1, 10, 7, 1)"))
+                    .contains(QStringLiteral("A part's stock and cost layers move only with the documents that hold it")));
+    EXPECT_EQ(refusal(QStringLiteral("EXECUTE BLOCK AS DECLARE COST NUMERIC(18,4); BEGIN"
+                                     " INSERT INTO RECEIPT_ITEMS (RECEIPT_ID, ITEM_NO, PART_ID, QUANTITY, COST) VALUES (75, 1, 10, 10, 7);"
+                                     " EXECUTE PROCEDURE INCREASE_PART_STOCK(10, 1, 10, 7, 1) RETURNING_VALUES :COST; END")),
+              QString());
     EXPECT_EQ(adminValue(QStringLiteral("SELECT STOCK1 FROM STORE_PARTS WHERE PART_ID = 10")).value<Money>(), Money::fromInt(20));
     EXPECT_EQ(adminValue(QStringLiteral("SELECT COST1 FROM STORE_PARTS WHERE PART_ID = 10")).value<Money>(), Money::fromInt(6));
 }

@@ -1,6 +1,7 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/core/LostRace.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbError.h"
@@ -209,6 +210,18 @@ TEST_F(ErrorLogTest, AnEnginesFailureIsShownInArabicOnAnArabicInterface)
             ShowApplicationError(AppError(refusal));
         script->verifyFinished();
     }
+    // A race lost to another workstation is never the engine's words, in
+    // either language: not even their Arabic reading ("Post: deadlock"
+    // above), but the one clear message in the interface language.
+    const QString lost = QStringLiteral("deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 77");
+    for (const bool arabic : {true, false}) {
+        ArabicMode = arabic;
+        ScopedDialogScript script({{DialogKind::Error, LostRace::userText()}});
+        ShowApplicationError(DbError(lost, DbError::Kind::LockConflict));
+        script->verifyFinished();
+        EXPECT_FALSE(script->asked().value(0).text.contains(QStringLiteral("حالة جمود")));
+    }
+    ArabicMode = false;
 }
 
 // A change the engine refuses, as the "Update Error" dialog shows it: on an

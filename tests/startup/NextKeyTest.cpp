@@ -167,6 +167,52 @@ TEST_F(NextKeyTest, TableNamesAreTheCataloguesWhateverTheLetterCase)
     EXPECT_EQ(rows.value(0), QVariant(qint64(3)));
 }
 
+// Rows written by hand with keys above their table's counter (a voucher, a
+// bank line, a pay period) move the counter past them at once, so the next
+// key handed out is above them whoever asks; a counter not made yet, or
+// still empty, is left to the service. A key at the top of its column's
+// range is refused: no key would be left to hand out after it.
+TEST_F(NextKeyTest, RowsWrittenByHandKeepTheCounterAboveThem)
+{
+    TdmMis& dm = fixture.dm();
+    const struct {
+        const char* table;
+        const char* insert;
+        qint64 key;
+    } rows[] = {
+        {"JOURNAL_VOUCHERS", "INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, POSTED) VALUES (:K, 0)", 90001},
+        {"BANK_BOOK", "INSERT INTO BANK_BOOK (ENTRY_ID, CHECK_NO) VALUES (:K, 'x')", 990001},
+        {"PA_PAY_PERIODS", "INSERT INTO PA_PAY_PERIODS (PERIOD_ID) VALUES (:K)", 77},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.table);
+        const QString table = QString::fromLatin1(row.table);
+        EXPECT_EQ(dm.GetNextTableKey(table), 1);
+        conn().execute(QString::fromLatin1(row.insert), {{QStringLiteral("K"), row.key}});
+        EXPECT_EQ(newKey(table), QVariant(row.key + 1));
+        // A row below the counter leaves it as it is.
+        conn().execute(QString::fromLatin1(row.insert), {{QStringLiteral("K"), 5}});
+        EXPECT_EQ(newKey(table), QVariant(row.key + 1));
+        EXPECT_EQ(dm.GetNextTableKey(table), row.key + 1);
+    }
+    // Renumbered above the counter, a row moves it too.
+    conn().execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET PERIOD_ID = 500 WHERE PERIOD_ID = 5"));
+    EXPECT_EQ(newKey(QStringLiteral("PA_PAY_PERIODS")), QVariant(qint64(501)));
+
+    addLogRows(20);
+    EXPECT_EQ(newKey(Log), QVariant(QStringLiteral("no row")));
+    for (const char* top : {"INSERT INTO ERROR_LOG (LOG_ENTRY_ID) VALUES (9223372036854775807)",
+                            "INSERT INTO PART_UNITS (CODE) VALUES (32767)"}) {
+        SCOPED_TRACE(top);
+        try {
+            conn().execute(QString::fromLatin1(top));
+            ADD_FAILURE() << "a key at the top of its range was let through";
+        } catch (const DbError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("The key leaves no room for the next keys of its table"));
+        }
+    }
+}
+
 TEST_F(NextKeyTest, PeekShowsTheNextKeyWithoutTakingIt)
 {
     TdmMis& dm = fixture.dm();

@@ -695,7 +695,9 @@ TEST(UpdateScriptOfOlderBooks, SecondLanguageNamesWidenAndLoseTheEmptyOnes)
 TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
 {
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
-        buildFromSchemaScripts(connection, 1000, QString());
+        // The schema of that day: the scripts before the sections that
+        // followed it.
+        buildFromSchemaScripts(connection, 450, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
         for (const char* sql : {
                  "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Cash at bank', 1, 2)",

@@ -25,8 +25,10 @@ const KnownText Known[] = {
     {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
     // A material purchase order received in one step.
     {"Part receipts were created successfully", DialogAnswer::Ok, false},
-    // A job closed.
-    {"Before closing the job", DialogAnswer::Yes, false},
+    // A job closed (the whole question: its translation is the whole's).
+    {"Before closing the job, you must make sure that all worked hours has been entered, and all material requestions"
+     " should've been  posted, Continue?",
+     DialogAnswer::Yes, false},
     // A job's vendor material request posted.
     {"A vendor invoice was created and added to the system", DialogAnswer::Ok, false},
 };

@@ -8,6 +8,7 @@
 #include "tests/platform/dataset/ProviderTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -408,4 +409,44 @@ TEST_P(ProviderTransactions, AOneRowApplyFollowsTheCallersSavepoints)
     save.commit();
     EXPECT_EQ(partInDb(2), text("25 n2"));
     EXPECT_EQ(cds.changeCount(), 0);
+}
+
+// A row that another connection's open transaction holds: no row of the
+// apply is at fault, the race is lost, and the apply fails as a whole with
+// the lock conflict (in a transaction of its own after running again a few
+// times), every row written before it undone and the change log kept
+// whole, whatever refusals the caller tolerates; once the other connection
+// is done, the same apply goes through.
+TEST_P(ProviderTransactions, ARaceLostToAnotherConnectionFailsTheWholeApply)
+{
+    conn().setLockTimeout(0);
+    auto otherConnection = db().connect();
+    ClientDataSet& mine = *parts.dataSet;
+    parts.provider->setUpdateMode(DataSetProvider::UpdateMode::WhereKeyOnly);
+    mine.open();
+    change(mine, 2, "QTY", 21);
+    change(mine, 1, "QTY", 11);
+    const QStringList before = partsInDb();
+    {
+        DbTransactionScope holding(*otherConnection);
+        otherConnection->execute(QStringLiteral("UPDATE PARTS SET NOTE = 'held' WHERE PART_ID = 1"), {}, holding.id());
+        for (const bool inCallersTransaction : {false, true}) {
+            SCOPED_TRACE(inCallersTransaction ? "in the caller's transaction" : "in a transaction of its own");
+            std::optional<DbTransactionScope> callers;
+            if (inCallersTransaction)
+                callers.emplace(conn());
+            try {
+                mine.applyUpdates(-1);
+                ADD_FAILURE() << "applied past a held row";
+            } catch (const DbError& error) {
+                EXPECT_EQ(error.kind(), DbError::Kind::LockConflict) << error.message().toStdString();
+            }
+            callers.reset();
+            EXPECT_EQ(partsInDb(), before);
+            EXPECT_EQ(mine.changeCount(), 2);
+        }
+        holding.commit();
+    }
+    EXPECT_EQ(mine.applyUpdates(0), 0);
+    EXPECT_EQ(partsInDb(), (QStringList{text("1 Bolt 11"), text("2 Nut 21"), text("3 Washer 30")}));
 }

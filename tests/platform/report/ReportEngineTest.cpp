@@ -315,7 +315,7 @@ TEST_F(ReportEngineTest, FileOutputPicksTheRendererByExtension)
         const char* file;
         const char* renderer;
     } cases[] = {{"inv.HTML", "Web Page (HTML)"}, {"inv.html", "Web Page (HTML)"}, {"inv.Htm", "Web Page (HTML)"},
-                 {"inv.pdf", "Adobe Acrobat (PDF)"}, {"inv", "Adobe Acrobat (PDF)"}};
+                 {"inv.pdf", "PDF Document (PDF)"}, {"inv", "PDF Document (PDF)"}};
     for (const auto& c : cases)
         EXPECT_EQ(system.rendererForFile(QString::fromLatin1(c.file))->displayName(), QString::fromLatin1(c.renderer));
 }

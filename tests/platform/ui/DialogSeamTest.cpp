@@ -1,4 +1,5 @@
 #include "platform/core/AppError.h"
+#include "platform/core/UiText.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -280,4 +281,37 @@ TEST(DialogSeam, ABoxsTextStandsAtItsLeadingEdge)
             EXPECT_LE(before, after + 3) << c.text << ": " << before << " before the text, " << after << " after it";
         }
     }
+}
+
+// The program's boxes are the last guard of the messages: a text holding
+// the engine's words of a race lost to another workstation, from whatever
+// road, shows the one clear message in the interface language; any other
+// text shows as it is.
+TEST(DialogSeam, TheEnginesWordsOfALostRaceNeverReachABox)
+{
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"deadlock\n-update conflicts with concurrent update\n-concurrent transaction number is 21251",
+         "[ar] Another workstation was changing the same records at the same time. Nothing was posted; try again."},
+        {"Failed to change the exchange rate\nlock conflict on no wait transaction",
+         "[ar] Another workstation was changing the same records at the same time. Nothing was posted; try again."},
+        {"Record changed by another user", "Record changed by another user"},
+    };
+    setUiTextTranslator([](const QString& english) { return QStringLiteral("[ar] ") + english; });
+    auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return false; }));
+    for (const auto& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shown = box->text().remove(QChar(0x200E)).remove(QChar(0x200F));
+            box->button(QMessageBox::Ok)->click();
+        });
+        Dialogs::instance().showMessage(DialogKind::Error, {}, QString::fromUtf8(c.text));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.text;
+    }
+    Dialogs::install(std::move(previous));
+    setUiTextTranslator(nullptr);
 }

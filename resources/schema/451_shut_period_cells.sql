@@ -1,0 +1,162 @@
+-- What a user's own SQL on his login can not do around the program's rules,
+-- beyond 160_ledger_rules.sql, for shut periods and posted vouchers:
+-- - no cell of a shut period's balances moves, whoever writes the voucher
+--   and however (a voucher of the entry screen's, a document's voucher
+--   posted, a voucher unposted, moved or renumbered): a manager reopens
+--   the period first;
+-- - a voucher becomes posted only with header totals that are its items'
+--   sums, and a posted voucher keeps them so.
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE GL_BALANCE_MOVE (ACCOUNT_ID BIGINT, AMOUNT NUMERIC(18,4), PERIOD DATE, FISCAL_YEAR INTEGER,
+    PERIOD_NO SMALLINT = NULL)
+AS
+DECLARE VARIABLE N SMALLINT;
+DECLARE VARIABLE CELL NUMERIC(18,4);
+DECLARE VARIABLE TRIES SMALLINT = 0;
+DECLARE VARIABLE BRANCH SMALLINT;
+DECLARE VARIABLE CELL_END DATE;
+BEGIN
+    IF (AMOUNT IS NULL OR AMOUNT = 0 OR ACCOUNT_ID IS NULL OR ACCOUNT_ID = 0 OR PERIOD IS NULL OR FISCAL_YEAR IS NULL) THEN
+        EXIT;
+    IF (ABS(AMOUNT) > 99999999999999.9999) THEN
+        EXCEPTION BOOKS_RULE 'The amount is beyond what the books can hold';
+    EXECUTE PROCEDURE GL_PERIOD_NUMBER (:PERIOD, :FISCAL_YEAR) RETURNING_VALUES :N;
+    IF (N = 0) THEN
+        EXCEPTION BOOKS_RULE 'The period was not found in the fiscal year';
+    IF (PERIOD_NO = 13) THEN
+        N = 13;
+    -- A shut period's cell does not move: the period of the cell (the
+    -- year's closing date for the closing cell) shut for the account's
+    -- branch, or for any branch when the account names none.
+    CELL_END = PERIOD;
+    IF (PERIOD_NO = 13) THEN
+        SELECT PERIOD13_END_DATE FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = :FISCAL_YEAR INTO :CELL_END;
+    SELECT BRANCH_ID FROM ACCOUNTS WHERE ACCOUNT_ID = :ACCOUNT_ID INTO :BRANCH;
+    IF (EXISTS (SELECT 1 FROM BRANCH_PERIODS WHERE BRANCH_ID = :BRANCH AND END_DATE = :CELL_END AND SHUT_DOWN = 1)
+        OR (BRANCH IS NULL AND EXISTS (SELECT 1 FROM BRANCH_PERIODS WHERE END_DATE = :CELL_END AND SHUT_DOWN = 1))) THEN
+        EXCEPTION BOOKS_RULE 'Can not save to a closed period';
+    -- The row is written where it is and made where it is not. A row another
+    -- workstation made meanwhile (its insert refused as a duplicate) is
+    -- written by the next turn; an update that finds no row is never taken
+    -- for a written amount.
+    WHILE (1 = 1) DO
+    BEGIN
+        UPDATE GL_ACC_BALANCES SET
+                PERIOD1_BALANCE = IIF(:N = 1, COALESCE(PERIOD1_BALANCE, 0) + :AMOUNT, PERIOD1_BALANCE),
+                PERIOD2_BALANCE = IIF(:N = 2, COALESCE(PERIOD2_BALANCE, 0) + :AMOUNT, PERIOD2_BALANCE),
+                PERIOD3_BALANCE = IIF(:N = 3, COALESCE(PERIOD3_BALANCE, 0) + :AMOUNT, PERIOD3_BALANCE),
+                PERIOD4_BALANCE = IIF(:N = 4, COALESCE(PERIOD4_BALANCE, 0) + :AMOUNT, PERIOD4_BALANCE),
+                PERIOD5_BALANCE = IIF(:N = 5, COALESCE(PERIOD5_BALANCE, 0) + :AMOUNT, PERIOD5_BALANCE),
+                PERIOD6_BALANCE = IIF(:N = 6, COALESCE(PERIOD6_BALANCE, 0) + :AMOUNT, PERIOD6_BALANCE),
+                PERIOD7_BALANCE = IIF(:N = 7, COALESCE(PERIOD7_BALANCE, 0) + :AMOUNT, PERIOD7_BALANCE),
+                PERIOD8_BALANCE = IIF(:N = 8, COALESCE(PERIOD8_BALANCE, 0) + :AMOUNT, PERIOD8_BALANCE),
+                PERIOD9_BALANCE = IIF(:N = 9, COALESCE(PERIOD9_BALANCE, 0) + :AMOUNT, PERIOD9_BALANCE),
+                PERIOD10_BALANCE = IIF(:N = 10, COALESCE(PERIOD10_BALANCE, 0) + :AMOUNT, PERIOD10_BALANCE),
+                PERIOD11_BALANCE = IIF(:N = 11, COALESCE(PERIOD11_BALANCE, 0) + :AMOUNT, PERIOD11_BALANCE),
+                PERIOD12_BALANCE = IIF(:N = 12, COALESCE(PERIOD12_BALANCE, 0) + :AMOUNT, PERIOD12_BALANCE),
+                PERIOD13_BALANCE = IIF(:N = 13, COALESCE(PERIOD13_BALANCE, 0) + :AMOUNT, PERIOD13_BALANCE)
+            WHERE ACCOUNT_ID = :ACCOUNT_ID AND FISCAL_YEAR_START = :FISCAL_YEAR
+            RETURNING DECODE(:N, 1, PERIOD1_BALANCE, 2, PERIOD2_BALANCE, 3, PERIOD3_BALANCE, 4, PERIOD4_BALANCE,
+                             5, PERIOD5_BALANCE, 6, PERIOD6_BALANCE, 7, PERIOD7_BALANCE, 8, PERIOD8_BALANCE,
+                             9, PERIOD9_BALANCE, 10, PERIOD10_BALANCE, 11, PERIOD11_BALANCE, 12, PERIOD12_BALANCE,
+                             PERIOD13_BALANCE)
+            INTO :CELL;
+        IF (ROW_COUNT > 0) THEN
+            LEAVE;
+        TRIES = TRIES + 1;
+        IF (TRIES > 3) THEN
+            EXCEPTION BOOKS_RULE 'The balance row of the account could not be written; try again';
+        BEGIN
+            INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START) VALUES (:ACCOUNT_ID, :FISCAL_YEAR);
+            WHEN GDSCODE unique_key_violation DO
+            BEGIN
+            END
+        END
+    END
+    IF (ABS(CELL) > 99999999999999.9999) THEN
+        EXCEPTION BOOKS_RULE 'The amount is beyond what the books can hold';
+END^
+
+-- A posted voucher's items sum to exactly 0 and its header totals are
+-- theirs: DEBIT_AMOUNT the sum of its debits, CREDIT_AMOUNT of its credits
+-- (negative). Checked as the voucher becomes posted, and as a manager
+-- changes the totals of a posted one.
+CREATE PROCEDURE POSTED_VOUCHER_ITEMS (VOUCHER BIGINT, DEBIT_AMOUNT NUMERIC(18,4), CREDIT_AMOUNT NUMERIC(18,4))
+AS
+DECLARE VARIABLE DEBITS NUMERIC(18,4);
+DECLARE VARIABLE CREDITS NUMERIC(18,4);
+BEGIN
+    SELECT COALESCE(SUM(IIF(AMOUNT > 0, AMOUNT, 0)), 0), COALESCE(SUM(IIF(AMOUNT < 0, AMOUNT, 0)), 0)
+        FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :VOUCHER INTO :DEBITS, :CREDITS;
+    IF (DEBITS + CREDITS <> 0) THEN
+        EXCEPTION BOOKS_RULE 'The balance of all the items should be zero';
+    IF (COALESCE(DEBIT_AMOUNT, 0) <> DEBITS OR COALESCE(CREDIT_AMOUNT, 0) <> CREDITS) THEN
+        EXCEPTION BOOKS_RULE 'The voucher''s totals differ from its items';
+END^
+
+-- A voucher is posted (1) or not (0), and becomes posted only with its
+-- items and totals as POSTED_VOUCHER_ITEMS wants them. A posted voucher is
+-- not deleted; while posted it keeps its key, period, fiscal year and
+-- source document, and only a manager changes anything else of it or
+-- unposts it.
+CREATE OR ALTER TRIGGER JOURNAL_VOUCHER_RULES FOR JOURNAL_VOUCHERS BEFORE INSERT OR UPDATE OR DELETE POSITION 1
+AS
+DECLARE VARIABLE MANAGER SMALLINT;
+BEGIN
+    IF (DELETING) THEN
+    BEGIN
+        IF (OLD.POSTED = 1) THEN
+            EXCEPTION BOOKS_RULE 'The voucher is posted: it can not be changed or deleted';
+        EXIT;
+    END
+    IF (NEW.POSTED NOT IN (0, 1)) THEN
+        EXCEPTION BOOKS_RULE 'A voucher is posted (1) or not (0)';
+    IF (INSERTING) THEN
+    BEGIN
+        -- Written posted, it has no items yet.
+        IF (NEW.POSTED = 1) THEN
+            EXECUTE PROCEDURE POSTED_VOUCHER_ITEMS (NEW.VOUCHER_ID, NEW.DEBIT_AMOUNT, NEW.CREDIT_AMOUNT);
+        EXIT;
+    END
+    IF (OLD.POSTED = 1) THEN
+    BEGIN
+        IF (NEW.POSTED = 1 AND (NEW.VOUCHER_ID <> OLD.VOUCHER_ID OR NEW.PERIOD IS DISTINCT FROM OLD.PERIOD
+            OR NEW.FISCAL_YEAR IS DISTINCT FROM OLD.FISCAL_YEAR OR NEW.SOURCE_KEY IS DISTINCT FROM OLD.SOURCE_KEY)) THEN
+            EXCEPTION BOOKS_RULE 'The voucher is posted: it can not be changed or deleted';
+        IF (NEW.POSTED = 1 AND NEW.PERIOD_NO IS NOT DISTINCT FROM OLD.PERIOD_NO
+            AND NEW.ENTERED_ON IS NOT DISTINCT FROM OLD.ENTERED_ON AND NEW.DESCRIPTION IS NOT DISTINCT FROM OLD.DESCRIPTION
+            AND NEW.LEDGER_ID IS NOT DISTINCT FROM OLD.LEDGER_ID AND NEW.SUB_LEDGER IS NOT DISTINCT FROM OLD.SUB_LEDGER
+            AND NEW.CLASS_ID IS NOT DISTINCT FROM OLD.CLASS_ID AND NEW.EMPLOYEE_ID IS NOT DISTINCT FROM OLD.EMPLOYEE_ID
+            AND NEW.ORIGINATOR IS NOT DISTINCT FROM OLD.ORIGINATOR AND NEW.BRANCH_ID IS NOT DISTINCT FROM OLD.BRANCH_ID
+            AND NEW.BR_DEP_ID IS NOT DISTINCT FROM OLD.BR_DEP_ID AND NEW.BR_DIV_ID IS NOT DISTINCT FROM OLD.BR_DIV_ID
+            AND NEW.AUTO_REVERSE IS NOT DISTINCT FROM OLD.AUTO_REVERSE
+            AND NEW.DEBIT_AMOUNT IS NOT DISTINCT FROM OLD.DEBIT_AMOUNT
+            AND NEW.CREDIT_AMOUNT IS NOT DISTINCT FROM OLD.CREDIT_AMOUNT AND NEW.IMPORTED IS NOT DISTINCT FROM OLD.IMPORTED
+            AND NEW.REVERSAL_GL_TRANS_ID IS NOT DISTINCT FROM OLD.REVERSAL_GL_TRANS_ID
+            AND NEW.ALLOCATIONAL_GL_TRANS_ID IS NOT DISTINCT FROM OLD.ALLOCATIONAL_GL_TRANS_ID) THEN
+            EXIT;
+        EXECUTE PROCEDURE BOOK_MANAGER RETURNING_VALUES :MANAGER;
+        IF (MANAGER = 0) THEN
+        BEGIN
+            IF (NEW.POSTED = 0) THEN
+                EXCEPTION BOOKS_RULE 'Only a manager can unpost a voucher';
+            EXCEPTION BOOKS_RULE 'The voucher is posted: it can not be changed or deleted';
+        END
+        IF (NEW.POSTED = 0 OR (NEW.DEBIT_AMOUNT IS NOT DISTINCT FROM OLD.DEBIT_AMOUNT
+                               AND NEW.CREDIT_AMOUNT IS NOT DISTINCT FROM OLD.CREDIT_AMOUNT)) THEN
+            EXIT;
+    END
+    IF (NEW.POSTED = 1) THEN
+        EXECUTE PROCEDURE POSTED_VOUCHER_ITEMS (NEW.VOUCHER_ID, NEW.DEBIT_AMOUNT, NEW.CREDIT_AMOUNT);
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON ACCOUNTS TO PROCEDURE GL_BALANCE_MOVE;
+GRANT SELECT ON BRANCH_PERIODS TO PROCEDURE GL_BALANCE_MOVE;
+GRANT SELECT ON FISCAL_YEAR_PERIODS TO PROCEDURE GL_BALANCE_MOVE;
+GRANT SELECT ON JOURNAL_VOUCHER_ITEMS TO PROCEDURE POSTED_VOUCHER_ITEMS;
+GRANT USAGE ON EXCEPTION BOOKS_RULE TO PROCEDURE POSTED_VOUCHER_ITEMS;
+GRANT EXECUTE ON PROCEDURE POSTED_VOUCHER_ITEMS TO TRIGGER JOURNAL_VOUCHER_RULES;
