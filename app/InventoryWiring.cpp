@@ -2,6 +2,7 @@
 
 #include "foundation/ui/SelectRecordForm.h"
 #include "inventory/StockPosting.h"
+#include "inventory/ui/AddBarCodeInfoForm.h"
 #include "inventory/ui/InitialInvSetupForm.h"
 #include "inventory/ui/InventPartsWizardForm.h"
 #include "ledger/InventorySetupCheck.h"
@@ -56,6 +57,10 @@ void WireInventory()
     ModuleWindows::Register(QStringLiteral("InventoryInitialSetup"), [](QWidget* parent) {
         TInventorySetupScreens screens;
         screens.ImportTextData = [parent] { ModuleWindows::Show(QStringLiteral("TfmImportTxtData"), QStringLiteral("Import data"), parent); };
+        screens.AddVendorPartFiles = [parent] {
+            TfmAddBarCodeInfo partFiles(parent);
+            partFiles.exec();
+        };
         screens.SelectAdjustment = selectAdjustment;
         screens.EditAdjustment = editAdjustment;
         screens.InitialCostWizard = initialCostWizard;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Gives the inventory's first-use check and the adjustment posting their
-// windows: the initial set-up dialog, the initial part-cost wizard and the
-// adjustment record in the modal host; the check itself is offered to the
-// main window and the workbook as the module window "InventoryInitialSetup".
+// windows: the initial set-up dialog, the vendors' part files window, the
+// initial part-cost wizard and the adjustment record in the modal host; the
+// check itself is offered to the main window and the workbook as the
+// module window "InventoryInitialSetup".
 void WireInventory();

@@ -114,6 +114,8 @@ bool StartProgram(const QString& exePath, const QStringList& arguments)
     holdRunningLock();
     Globals::InitGlobals(QStringList{exePath} + arguments);
     InitTranslate(QLocale::system());
+    // The preferences' own texts in the language just chosen.
+    Globals::ReadAllPrefs();
     InitVersionInfo();
     // The built-in mail sender's password is enciphered as the administrator's
     // (by the installer, under the shipped codec password).

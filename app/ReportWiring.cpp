@@ -1,5 +1,7 @@
 #include "app/ReportWiring.h"
 
+#include "platform/report/ReportSystem.h"
+#include "reports/SpreadsheetRenderer.h"
 #include "reports/ui/AccPayInvAnalysisFrame.h"
 #include "reports/ui/FinanRepDesignForm.h"
 #include "reports/ui/FinanReportsForm.h"
@@ -11,11 +13,15 @@
 #include "reports/ui/ReportFrame.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/ModuleWindows.h"
+#include "startup/ReportDm.h"
 
 #include <QPointer>
 
 void WireReports()
 {
+    // Beside the engine's PDF and HTML files: a report's figures as a workbook.
+    if (dmReport)
+        new SpreadsheetRenderer(dmReport->RvSystem1);
     FrameRegistry::Register<TfrRepBackGround>();
     FrameRegistry::Register<TfrRepAccPayInvAnalysis>();
     FrameRegistry::Register<TfrRepAccRecOverdue>();

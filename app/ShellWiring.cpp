@@ -195,7 +195,7 @@ void WireShell()
     ModuleWindows::Register(QStringLiteral("TfmMoneyDraw"), [](QWidget* parent) { TfmMoneyDraw(parent).exec(); });
     // The text import, from "Import data" and the inventory's initial set-up.
     ModuleWindows::Register(QStringLiteral("TfmImportTxtData"), [](QWidget* parent) { TfmImportTxtData(parent).exec(); });
-    // The opening balances of a company taken over ("Initilize records").
+    // The opening balances of a company taken over ("Initialize records").
     ModuleWindows::Register(QStringLiteral("TfmIniImpData"), [](QWidget* parent) { TfmIniImpData(parent).exec(); });
     FrameRegistry::Register<TfrAssets>();
     FrameRegistry::Register<TfrAssetDetail>();

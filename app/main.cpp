@@ -2,6 +2,7 @@
 #include "app/ProgramSignals.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/ProgramIcon.h"
+#include "foundation/ui/WindowPlacement.h"
 #include "platform/core/AppError.h"
 #include "platform/core/ProcessMemory.h"
 #include "platform/ui/DialogSeam.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ORBLEK"));
     QApplication::setDesktopFileName(QStringLiteral("orblek"));
     QApplication::setWindowIcon(ProgramIcon());
+    KeepWindowsOnScreen(app);
     Dialogs::install(std::make_unique<QtDialogs>());
     StartupScreens::install(std::make_unique<StartupScreensUi>());
     RecordScreens::install(std::make_unique<RecordScreensUi>());

@@ -153,7 +153,7 @@ qint64 PostCardStatement(qint64 statementId)
     header.LedgerId = 1;
     header.SubLedger = 113;
     header.ClassId = 234;
-    header.Description = TranslateMessageText(QStringLiteral("Adjusment of Credit card no: ")) + statement.CardDescription;
+    header.Description = TranslateMessageText(QStringLiteral("Adjustment of Credit card no: ")) + statement.CardDescription;
     header.Period = dm.GetCurFiscalPeriod();
     header.FiscalYear = dm.GetCurFiscalYear();
     header.Originator = employee;

@@ -286,19 +286,6 @@ void CheckLineInvoiceChosen(qint64 InvoiceId)
         F(items, "PAYMENT_AMOUNT").setAsMoney(CheckLineOwing() - F(items, "CASH_DISCOUNT").asMoney());
 }
 
-QString OutstandingInvoiceVendors()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT I.VENDOR_ID, V.NAME FROM VENDOR_INVOICES I"
-                                                 " LEFT JOIN VENDORS V ON V.VENDOR_ID = I.VENDOR_ID"
-                                                 " WHERE I.BRANCH_ID = :BRANCH AND %1 > 0.09 ORDER BY I.INVOICE_ID")
-                                      .arg(OwedAmount::VendorInvoiceSql(QStringLiteral("I"))));
-    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
-    QString text;
-    for (query.open(); !query.eof(); query.next())
-        text += query.value(0).toString() + QStringLiteral("    ") + query.value(1).toString() + u'\n';
-    return text.isEmpty() ? text : tr(" ID      NAME ") + u'\n' + text;
-}
-
 bool CheckLineAmountsAccepted()
 {
     ClientDataSet& items = lines();

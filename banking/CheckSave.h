@@ -49,11 +49,6 @@ QString CheckLineInvoiceFilter();
 // The invoice picked for the current line: INVOICE_ID, and a line that
 // pays nothing yet pays what the invoice owes (full payment proposed).
 void CheckLineInvoiceChosen(qint64 InvoiceId);
-// "Outstanding": the vendors of the branch's invoices that still owe more
-// than 0.09 (the one owed formula): " ID      NAME " (translated), a line
-// break, then per invoice the vendor's key, four blanks and his name, one a
-// line; empty when there are none.
-QString OutstandingInvoiceVendors();
 // What the current line's invoice owed before this check: what it owes in
 // the database plus what the line applied to it when it was saved (0 for
 // a line without an invoice).

@@ -18,7 +18,7 @@ AppError notSaved()
 {
     return AppError(TranslateMessageText(
         QStringLiteral("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-                       "databae field length will not be truncated... they will generate an error so make sure all text length is ok")));
+                       "database field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
 
 // Applies the currencies' change log in the scope's transaction, then

@@ -225,7 +225,7 @@ bool TransferLineAccepted()
         return true;
     F(items, "CASH_DISCOUNT").setAsMoney(Money());
     F(items, "PAYMENT_AMOUNT").setAsMoney(owing);
-    tell("Amount was not accepted. If payment is correct, make sure discount is enteted only in the final payment.");
+    tell("Amount was not accepted. If payment is correct, make sure discount is entered only in the final payment.");
     return false;
 }
 

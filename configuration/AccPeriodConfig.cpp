@@ -174,11 +174,11 @@ bool IsAllowedPeriodCount(int count)
 void CheckYearCanBeDivided()
 {
     CheckMayChangePeriods();
-    requireOpen("Year is laready closed");
+    requireOpen("Year is already closed");
     ClientDataSet& list = years();
     if (list.fieldByName(QStringLiteral("ContainsTransaction")).asBoolean()
         || !dmMain->OkToDeleteFiscalYear(list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()))
-        refuse("Year is laready used");
+        refuse("Year is already used");
 }
 
 void DivideYear(int count, const std::function<QString(int)>& periodName)
@@ -209,10 +209,10 @@ void RedateYear(const QDate& start, int count, const std::function<QString(int)>
 void MoveYearStart(const QDate& start)
 {
     CheckMayChangePeriods();
-    requireOpen("Year is laready closed");
+    requireOpen("Year is already closed");
     ClientDataSet& list = years();
     if (!dmMain->OkToDeleteFiscalYear(list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).asInteger()))
-        refuse("Year is laready used");
+        refuse("Year is already used");
     list.edit();
     list.fieldByName(QStringLiteral("FISCAL_YEAR_START")).setAsInteger(toDayNumber(start));
     list.fieldByName(QStringLiteral("ACTIVE_PERIOD")).setAsDate(start);

@@ -24,8 +24,8 @@ void CheckMayChangePeriods();
 void AddFiscalYear(const QDate& start);
 // 12, 6, 4, 3 or 2: the counts of periods that cover a year exactly.
 bool IsAllowedPeriodCount(int count);
-// Refuses a closed year ("Year is laready closed") and a year with
-// transactions or vouchers of its own ("Year is laready used").
+// Refuses a closed year ("Year is already closed") and a year with
+// transactions or vouchers of its own ("Year is already used").
 void CheckYearCanBeDivided();
 // The year's periods made anew, count of them (12, 6, 4, 3 or 2) covering
 // its twelve months, with an open branch period for every branch, in one

@@ -114,7 +114,7 @@ void CheckMayConfigure()
 const std::array<KeyTable, KeyTableCount>& KeyTables()
 {
     static const std::array<KeyTable, KeyTableCount> tables = {{
-        {"Jornale vouchers", "JOURNAL_VOUCHERS"},
+        {"Journal vouchers", "JOURNAL_VOUCHERS"},
         {"Accounts", "ACCOUNTS"},
         {"Vendors", "VENDORS"},
         {"Vendor Invoices", "VENDOR_INVOICES"},
@@ -134,7 +134,7 @@ const std::array<KeyTable, KeyTableCount>& KeyTables()
         {"Currency", "CURRENCY"},
         {"Pay Checks", "PA_PAYMENT_CHECKS"},
         {"Evaluations", "PA_EMP_INCREASES"},
-        {"Beneficeries", "BENEFICIAIES"},
+        {"Beneficiaries", "BENEFICIAIES"},
         {"Projects", "PROJECTS"},
         {"Products", "PRODUCTIONS"},
         {"Costs", "COSTS"},
@@ -196,7 +196,7 @@ bool AcceptBookPath(ClientDataSet& list, const QString& shownPath, const QString
     Dialogs::instance().showMessage(
         DialogKind::Message, {},
         TranslateMessageText(QStringLiteral(
-            "What you entered is not correct, Enter a coorrct book location path or revert to the old settings")));
+            "What you entered is not correct, Enter a correct book location path or revert to the old settings")));
     return false;
 }
 

@@ -874,6 +874,12 @@ void AddExistingEmpAndSystemAdministrator(const QString& filesFolder)
                 say("Administration account was created on the database");
         }
     }
+    // A branch without a manager is managed by the book's first
+    // administrator, so that nobody's login finds it without one.
+    execute(QStringLiteral("UPDATE BRANCHES SET BRANCH_MANAGER = (SELECT FIRST 1 EMPLOYEE_ID FROM EMPLOYEES "
+                           "WHERE SECURITY_LEVEL > 3 ORDER BY EMPLOYEE_ID) WHERE COALESCE(BRANCH_MANAGER, 0) = 0 "
+                           "AND EXISTS (SELECT 1 FROM EMPLOYEES WHERE SECURITY_LEVEL > 3)"));
+    reopenIfOpen(dmMis->cdsBranches);
     reopen(&employees);
 }
 
@@ -881,14 +887,27 @@ namespace {
 // The company's default categories of the categories held, with the
 // assignments given, in one statement (in the step's transaction when
 // there is one); a column whose category is missing is left as it is: no
-// category to point at.
+// category to point at. Every account the work book looks for before it
+// opens is among them, so that the company the wizard made opens its work
+// book without asking: parts bought and parts made share the stock, sale
+// and cost categories, services cost as parts do. The company values its
+// stock at average cost and lists its parts at cost, unless it was told
+// otherwise.
 void updateCompany(QStringList assignments, const QSet<int>& held)
 {
     static const std::pair<const char*, int> defaults[] = {
-        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000}, {"VEND_PART_SALE_COST_ACC", 4000},
-        {"SERVICE_SALE_ACC", 3020},        {"INCOME_TAX_ACC", 4900},     {"ACCRUED_INCOME_TAX_ACC", 2250},
-        {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},  {"DIVIDEND", 2225},
+        {"VEND_PART_INVENTORY_ACC", 1200}, {"VEND_PART_SALE_ACC", 3000},      {"VEND_PART_SALE_COST_ACC", 4000},
+        {"PROD_PART_INVENTORY_ACC", 1200}, {"PROD_PART_SALE_ACC", 3000},      {"PROD_PART_SALE_COST_ACC", 4000},
+        {"SERVICE_SALE_ACC", 3020},        {"SERVICE_SALE_COST_ACC", 4000},   {"INCOME_TAX_ACC", 4900},
+        {"ACCRUED_INCOME_TAX_ACC", 2250},  {"INCOME_SUMMARY", 5030},          {"RETAINED_EARNINGS", 5010},
+        {"DIVIDEND", 2225},                {"TRANSFER_FINAN_ID", 1900},       {"TRANSFER_GAIN_LOSE_FINAN_ID", 4950},
+        {"WORK_IN_PROCESS_ACC", 1250},     {"FACTORY_OVERHEAD_ACC", 4150},    {"SALARIES_PAYABLE_ACC", 2100},
+        {"SALARIES_AND_WAGES_ACC", 4100},  {"POS_CASH_TRANSFER_ACC", 1020},   {"POS_CASH_TILL_ACC", 1030},
+        {"POS_CHEQUE_TILL_ACC", 1040},     {"POS_CRED_CARD_TILL_ACC", 1050},  {"POS_VOUCHER_TILL_ACC", 1060},
     };
+    constexpr int AverageCost = 1;
+    assignments << QStringLiteral("COST_CALC_METHOD = COALESCE(COST_CALC_METHOD, %1)").arg(AverageCost)
+                << QStringLiteral("PRICE_FACTOR = COALESCE(PRICE_FACTOR, 1)");
     QVariantMap values;
     for (const auto& [column, category] : defaults) {
         if (!held.contains(category))
@@ -897,8 +916,9 @@ void updateCompany(QStringList assignments, const QSet<int>& held)
         assignments << QString::fromLatin1(column) + QStringLiteral(" = :") + param;
         values.insert(param, category);
     }
-    if (!assignments.isEmpty())
-        execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
+    execute(QStringLiteral("UPDATE COMPANY SET ") + assignments.join(QStringLiteral(", ")), values);
+    // No commission between departments until the branch sets one.
+    execute(QStringLiteral("UPDATE BRANCHES SET INT_DEP_TRANS_COMM_RATE = 0 WHERE INT_DEP_TRANS_COMM_RATE IS NULL"));
 }
 }
 
@@ -907,16 +927,17 @@ void SetCompanyDefaultCategories()
     const QList<int> categories = categoriesBetween(1000, 5999);
     updateCompany({}, QSet<int>(categories.cbegin(), categories.cend()));
     reopen(dmMis->cdsCompany);
+    reopenIfOpen(dmMis->cdsBranches);
 }
 
 bool CreateSimpleAccounts()
 {
     say(joined({
                "The basic account categories will be listed for editing. You may add more or delete",
-               "some of the existing catagories. If a category is to be used, we recommand that you keep",
+               "some of the existing categories. If a category is to be used, we recommend that you keep",
                "the number as its since those numbers are used for settings. If the number is changed, you",
                "must change those settings using the old number. The description can be changed without a problem as long "
-               "as it is gives the intintioned message"}));
+               "as it is gives the intended message"}));
     say("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none required "
         "categories...");
     run(screens().editFinancialCategories);
@@ -938,6 +959,7 @@ bool CreateSimpleAccounts()
         transaction.commit();
     }
     reopen(dmMis->cdsCompany);
+    reopenIfOpen(dmMis->cdsBranches);
     reopen(dmMain->cdsAccounts);
     reopenIfOpen(dmMain->cdsGlAccounts);
     return true;
@@ -967,7 +989,7 @@ int ConfigureAccountStructure()
     };
     static const Component components[] = {
         {u'1', "DEPARTMENTS", 1, "You have an account structure that includes “DEPARTMENT”. Please, enter your company departments"},
-        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divions"},
+        {u'2', "DIVISIONS", 2, "You have an account structure that includes “DIVISION”. Please, enter your company divisions"},
         {u'3', "FUNDS", 3, "You have an account structure that includes “FUNDS”. Please, enter your company Funds"},
     };
     for (const Component& component : components) {
@@ -991,7 +1013,7 @@ int ConfigureAccountStructure()
     say(tr("You have to add accounts to the system") + QStringLiteral("\n\r")
         + joined({"Press on the accounts button to complete that task", "Select the help tab to see an example of creating accounts"}));
     if (Dialogs::instance().askYesNo(
-            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to confinue "
+            {}, tr("Building account is a time consuming process. Even though you can build them now, we advice you to continue "
                    "with the setting process and build them when you run the application after the setting process completion.")
                     + QStringLiteral("\n\r\n\r") + tr("Do you want to build accounts next time you run the application?")))
         return 1;
@@ -1042,7 +1064,7 @@ bool addInShortForm(ClientDataSet& employees)
 // first login. Saved without a login when either is not given.
 bool giveEditedEmployeeALogin(ClientDataSet& employees)
 {
-    const QString caption = tr("Database Credintials");
+    const QString caption = tr("Database Credentials");
     const QString user = Dialogs::instance().inputText(caption, tr("enter employee database user: "), {}).trimmed();
     const QString password = user.isEmpty() ? QString()
                                             : Dialogs::instance().maskedInput(caption, tr("enter employee initial password: "), {});
@@ -1100,16 +1122,21 @@ int CreateDomesticCurrency()
     const auto category = [](int number) { return categoryExists(number) ? QVariant(number) : QVariant(); };
     StepTransaction transaction;
     // Its cash is the cash on hand, which the cash sales, the customers'
-    // cash payments and the point of sale take.
+    // cash payments and the point of sale take; what a customer will not
+    // pay is written off as a bad debt; a currency not the company's
+    // gains and loses on its rate.
     execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION, ACC_PAY_ACCOUNT_ID, ACC_REC_ACCOUNT_ID, "
-                           "ACC_PAY_DIS_ACC_ID, ACC_REC_DIS_ACC_ID, CASH_ACCOUNT_ID) VALUES (:ID, :D, :AP, :AR, :APD, :ARD, :CASH)"),
+                           "ACC_PAY_DIS_ACC_ID, ACC_REC_DIS_ACC_ID, CASH_ACCOUNT_ID, DEF_ACC_REC_WRITE_OFFS, "
+                           "EXCHANGE_GAIN_LOSE_ACC_ID) VALUES (:ID, :D, :AP, :AR, :APD, :ARD, :CASH, :WOFF, :XGL)"),
             {{QStringLiteral("ID"), id},
              {QStringLiteral("D"), first ? tr("Company Main Currency") : tr("Currency")},
              {QStringLiteral("AP"), category(2000)},
              {QStringLiteral("AR"), category(1110)},
              {QStringLiteral("APD"), category(3050)},
              {QStringLiteral("ARD"), category(4500)},
-             {QStringLiteral("CASH"), category(1010)}});
+             {QStringLiteral("CASH"), category(1010)},
+             {QStringLiteral("WOFF"), category(4600)},
+             {QStringLiteral("XGL"), category(4700)}});
     // The company's main currency is the company's own and that of every
     // branch still without one; a currency the user gave stays.
     if (first) {
@@ -1161,7 +1188,7 @@ bool askBasicAccountsOnly()
 {
     if (!SetupChoice().Structure.contains(u'S'))
         say("An account is made of many parts such as financial, department and divisions but simple accounts are made of "
-            "financial catagories only. You have not selected simple accounts which mean you have to do more work when "
+            "financial categories only. You have not selected simple accounts which mean you have to do more work when "
             "creating the accounts");
     if (!ask("Basic accounts can be created from the existing financial categories directly. You have selected a company "
              "structure requires additional work such as adding department and/or division components. Do you want to continue "
@@ -1221,7 +1248,7 @@ int ExecuteSetupStep(int L)
     if (L < 0) {
         CreateCompanyRecord();
         say(joined({
-               "To aid with configuring the application, select a templete for compoany structure",
+               "To aid with configuring the application, select a template for company structure",
                "The following are the account possible structures. They are self explanatory"}));
         SetupChoice().Structure = ChooseCompanyStructure();
         setUpBranches();
@@ -1280,7 +1307,7 @@ int ExecuteSetupStep(int L)
 
     // Banks.
     if (count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ACCOUNT_ID < 8000")) == 0) {
-        say(tr("A bank is needed for most uses, but adding a bank requires the existance of a corresponding general ledger account")
+        say(tr("A bank is needed for most uses, but adding a bank requires the existence of a corresponding general ledger account")
             + QStringLiteral("\n\r")
             + tr("Your opted not to create accounts at present time, therefore, add banks after creating general ledger accounts "
                  "later"));

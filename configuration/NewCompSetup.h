@@ -110,11 +110,14 @@ void LoadTemplateTables(const QString& folder);
 void LoadTemplateTablesAndRefresh(const QString& folder);
 // The employees of the book left ("EmpTempTbl.XML" in filesFolder) and
 // their rights, kept one by one as the user says, then at least one
-// administrator (SECURITY_LEVEL 4).
+// administrator (SECURITY_LEVEL 4), who manages the branches without a
+// manager.
 void AddExistingEmpAndSystemAdministrator(const QString& filesFolder);
 // The basic chart: every branch gets one account per category below 8000
 // (category as four digits, "-", branch as two), and the company its
-// default categories.
+// default categories: every account the work book looks for, the average
+// cost and a price factor of 1 (unless set), and no commission between
+// departments.
 bool CreateSimpleAccounts();
 // The accounts through their design: the structure of the account numbers
 // is set; each component it names (1 department, 2 division, 3 fund) is
@@ -129,7 +132,7 @@ void SetCompanyDefaultCategories();
 // "N" departments and divisions, "B" many branches; "S" when cancelled.
 QString ChooseCompanyStructure();
 // A new employee with his login: in the employee editor, then his database
-// user and initial password asked ("Database Credintials"), the password
+// user and initial password asked ("Database Credentials"), the password
 // masked; the password goes to his server user (or, without a server, its
 // hash to the book) and must be changed at his first login. Without the
 // editor, the short employee form. False when the user left the editor or
@@ -137,7 +140,8 @@ QString ChooseCompanyStructure();
 // kept without a login).
 bool AddNewEmployeeWithDbUser();
 // The company currency: a new CURRENCY row keyed by the country picked in
-// the country list (0 when the pick was cancelled), with the receivable, payable and cash categories;
+// the country list (0 when the pick was cancelled), with the receivable,
+// payable, discount, cash, write-off and exchange categories;
 // returns its CURRENCY_ID. Raises when that currency exists. The first
 // currency becomes the company's and that of the branches without one.
 int CreateDomesticCurrency();

@@ -246,7 +246,7 @@ void TOpeningBalances::SetPage(Page page)
     if (page == Page::Bank) {
         Dialogs::instance().showMessage(
             DialogKind::Information, {},
-            message("No initilizing is needed for any bank that has any entry in company initial setup Journal Voucher"));
+            message("No initializing is needed for any bank that has any entry in company initial setup Journal Voucher"));
         Dialogs::instance().showMessage(
             DialogKind::Information, {},
             message("Be careful not to end up with duplicate records if you ignored the previous message"));

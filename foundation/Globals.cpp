@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 namespace Globals {
@@ -364,6 +365,16 @@ void writeFields(const QString& section, const Field<Rec> (&fields)[N], const Re
     }
 }
 
+// The texts the program gives a preference the user has set no value of
+// his own for (a new party's city, state, country and contact's job title,
+// the mails' bodies): written in English, given in the interface language.
+template <class Rec>
+void inInterfaceLanguage(Rec& defaults, std::initializer_list<QString Rec::*> texts)
+{
+    for (QString Rec::*text : texts)
+        defaults.*text = TranslateMessageText(defaults.*text);
+}
+
 int today()
 {
     return toDayNumber(QDate::currentDate());
@@ -405,27 +416,38 @@ void ReadPrintJobPrefs()
 {
     TPrintJobPref defaults;
     defaults.EmailPathForPdfDoc = ApplicData::TempFolder();
+    inInterfaceLanguage(defaults, {&TPrintJobPref::City, &TPrintJobPref::Zip});
     readFields(PrintJobSection, PrintJobFields, PrefRec.PrintJob, defaults);
 }
 
 void ReadPayablePrefs()
 {
-    readFields(PayableSection, PayableFields, PrefRec.AccPay, TAccPayPref());
+    TAccPayPref defaults;
+    inInterfaceLanguage(defaults, {&TAccPayPref::DefJobTitle, &TAccPayPref::DefCity, &TAccPayPref::DefState,
+                                   &TAccPayPref::DefCountry, &TAccPayPref::RfqMailBody, &TAccPayPref::POMailBody});
+    readFields(PayableSection, PayableFields, PrefRec.AccPay, defaults);
 }
 
 void ReadPurchasingPrefs()
 {
-    readFields(PurchasingSection, PurchasingFields, PrefRec.Purchase, TPurchasePref());
+    TPurchasePref defaults;
+    inInterfaceLanguage(defaults, {&TPurchasePref::PurOrdEmailBody, &TPurchasePref::RfqEmailBody});
+    readFields(PurchasingSection, PurchasingFields, PrefRec.Purchase, defaults);
 }
 
 void ReadReceivablePrefs()
 {
-    readFields(ReceivableSection, ReceivableFields, PrefRec.AccRec, TAccRecPref());
+    TAccRecPref defaults;
+    inInterfaceLanguage(defaults, {&TAccRecPref::DefJobTitle, &TAccRecPref::DefCity, &TAccRecPref::DefState,
+                                   &TAccRecPref::DefCountry, &TAccRecPref::InvMailBody, &TAccRecPref::OffMailBody});
+    readFields(ReceivableSection, ReceivableFields, PrefRec.AccRec, defaults);
 }
 
 void ReadSalesPrefs()
 {
-    readFields(SalesSection, SalesFields, PrefRec.Sales, TSalesPref());
+    TSalesPref defaults;
+    inInterfaceLanguage(defaults, {&TSalesPref::SaleOrdEmailBody, &TSalesPref::InvEmailBody});
+    readFields(SalesSection, SalesFields, PrefRec.Sales, defaults);
 }
 
 void ReadMisPrefs()

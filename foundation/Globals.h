@@ -185,7 +185,7 @@ struct TPurchasePref {
     QString ShipToMobile;
     QString ShipToFax;
     QString PurOrdEmailBody = QStringLiteral("Please, find attached our purchase order");
-    QString RfqEmailBody = QStringLiteral("Please, find attached our request for qoutation");
+    QString RfqEmailBody = QStringLiteral("Please, find attached our request for quotation");
     bool AllowRowEntryWithTheSamePartNo = false;
     bool operator==(const TPurchasePref&) const = default;
 };
@@ -224,7 +224,7 @@ struct TSalesPref {
     QString ShipmentRemark;
     QString ProjectTitle;
     QString DeliveryRemarks;
-    QString SaleOrdEmailBody = QStringLiteral("Please, find attached our qoutation");
+    QString SaleOrdEmailBody = QStringLiteral("Please, find attached our quotation");
     QString InvEmailBody = QStringLiteral("Please, find attached your invoice");
     bool AllowRowEntryWithTheSamePartNo = false;
     bool operator==(const TSalesPref&) const = default;
@@ -337,6 +337,10 @@ extern QChar ImportFieldSeparator;
 extern bool ImportFormatConfirmed;
 
 // Readers: each reads one section of the store into the current record.
+// A text the program gives a preference without a value stored (a new
+// party's city, state, country and contact's job title, the mails' bodies,
+// the printed city and zip) is in the interface language of the reading:
+// the records are read again when the language is chosen or switched.
 void ReadAppPrefs();
 void ReadAccountsPrefs();
 void ReadInventoryPrefs();

@@ -162,7 +162,7 @@ std::optional<qint64> versionOf(const TFileItem& item)
     const qint64 version = item.Version.toLongLong(&ok);
     if (ok)
         return version;
-    ApplicData::LogClientError(t("Error with this file versioin") + u' ' + item.Name);
+    ApplicData::LogClientError(t("Error with this file version") + u' ' + item.Name);
     return std::nullopt;
 }
 
@@ -267,7 +267,7 @@ void fetchUpdater(const QString& work, const TFileList& remote)
 std::optional<TFileList> compareLists(const QString& work)
 {
     if (!IsOnline(UpdateBaseUrl)) {
-        ApplicData::LogClientError(QStringLiteral("Was not able to connect for new updats"));
+        ApplicData::LogClientError(QStringLiteral("Was not able to connect for new updates"));
         return std::nullopt;
     }
     post(t("Start downloading: ") + work + QStringLiteral("RemoteFileList"));
@@ -313,8 +313,8 @@ void firstCheck(const QString& work)
 bool laterCheck(const QString& work, qint64 checks)
 {
     post(t("Looking for new updates...."));
-    post(t("Preperation...."));
-    post(t("Copying preperation files...."));
+    post(t("Preparation...."));
+    post(t("Copying preparation files...."));
     const std::optional<TFileList> remote = compareLists(work);
     if (!remote)
         return false;

@@ -112,7 +112,7 @@ void UpdateAssetQuantity(Money change, qint64 asset)
             return;
     }
     LastFailedSql = statement;
-    throw AppError(tr("Tryid 3 times to apply this SQL Statement with no success, (") + statement + u')');
+    throw AppError(tr("Tried 3 times to apply this SQL Statement with no success, (") + statement + u')');
 }
 
 TSaveOutcome SaveAssetMovements()

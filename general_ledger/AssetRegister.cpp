@@ -68,7 +68,7 @@ TSaveOutcome SaveAsset(bool editingAllowed)
     if (!assets.hasPendingChanges())
         return TSaveOutcome::NothingToSave;
     if (!editingAllowed) {
-        inform("This record can not be modifed");
+        inform("This record can not be modified");
         dropChanges(assets);
         return TSaveOutcome::Refused;
     }
@@ -81,7 +81,7 @@ TSaveOutcome SaveAsset(bool editingAllowed)
     }
     if (assets.changeCount() > 0 && assets.applyUpdates(0) > 0) {
         inform("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-               "databae field length will not be truncated... they will generate an error so make sure all text length is ok");
+               "database field length will not be truncated... they will generate an error so make sure all text length is ok");
         return TSaveOutcome::NotSaved;
     }
     dmMis->Inserting = false;

@@ -35,7 +35,7 @@ enum class TSaveOutcome {
 // "&Update" of the record: posts an open edit and applies the pending
 // changes of dmMain->cdsAssets. An asset without a class is not saved
 // ("Choose the asset class (Consumable or Tools) before saving"); without
-// the editing right "This record can not be modifed" is shown and the
+// the editing right "This record can not be modified" is shown and the
 // changes dropped.
 TSaveOutcome SaveAsset(bool editingAllowed);
 

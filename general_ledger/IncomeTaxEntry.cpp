@@ -51,7 +51,7 @@ TTaxEntries PrepareIncomeTaxEntries()
     const int accruedCategory = CompanyInteger("ACCRUED_INCOME_TAX_ACC");
     const int deferredCategory = CompanyInteger("DEFFERED_TAX_ASSET_FINAN");
     if (taxCategory < 1 || accruedCategory < 1)
-        result.Problem = tr("Income tax financial catagories are not set");
+        result.Problem = tr("Income tax financial categories are not set");
     if (CompanyInteger("TAX_DUE_METHOD") != 1)
         result.Problem = tr("Income tax is not an income function");
     if (!result.Problem.isEmpty())

@@ -37,7 +37,7 @@ struct TTaxEntries {
 
 // Works out the period's accruals of the branch (CreateIncomeTaxAccruals,
 // committed on their own) and reads each unit's figures. A problem text
-// ("Income tax financial catagories are not set", "Income tax is not an
+// ("Income tax financial categories are not set", "Income tax is not an
 // income function") leaves no unit. A branch without a tax rate shows no
 // income.
 TTaxEntries PrepareIncomeTaxEntries();

@@ -535,7 +535,7 @@ bool TJournalEntry::Delete(bool itemOnly)
     const QString fromAnotherSystem =
         TranslateMessageText(QStringLiteral("This record was generated from another system"))
         + TranslateMessageText(QStringLiteral(" it is not recommended to delete the record. but if deleted, you need"))
-        + TranslateMessageText(QStringLiteral(" to go to the source system and make sure to treate this deletion effect Are you sure"
+        + TranslateMessageText(QStringLiteral(" to go to the source system and make sure to treat this deletion effect Are you sure"
                                               " you want to continue deleting this record? "));
     DialogSeam& dialogs = Dialogs::instance();
     if (itemOnly) {
@@ -662,7 +662,7 @@ void TJournalEntry::ChangeSign()
         item("AMOUNT").setAsMoney(-item("AMOUNT").asMoney());
         list.post();
     }
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Applay updates?"))))
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Apply updates?"))))
         Save();
     buttonsChanged();
 }

@@ -76,7 +76,7 @@ public:
     bool Delete(bool item);
     // A new unposted copy of the voucher in the next period, saved.
     void Duplicate();
-    // Negates every item; asks "Applay updates?" and saves on Yes.
+    // Negates every item; asks "Apply updates?" and saves on Yes.
     void ChangeSign();
     // An amount typed in the Debit (credit false) or Credit column of the
     // current item: Credit stores its negative. An item with its account is

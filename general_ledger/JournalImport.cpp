@@ -97,7 +97,7 @@ void keepTheRest(ClientDataSet& workHeaders, ClientDataSet* workItems, const QSe
     workHeaders.saveToFile(QDir(folder).filePath(QStringLiteral("ImportedMaster.cds")), DataFormat::Binary);
     if (workItems)
         workItems->saveToFile(QDir(folder).filePath(QStringLiteral("ImportedDetail.cds")), DataFormat::Binary);
-    ShowTranslatedMessage(QStringLiteral("Error occured while importing. None saved data are kept for later processing"));
+    ShowTranslatedMessage(QStringLiteral("Error occurred while importing. None saved data are kept for later processing"));
 }
 }
 

@@ -1149,7 +1149,7 @@ void DeleteDocumentJournalVoucher(qint64 voucherId)
         }
         dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHER_ITEMS WHERE VOUCHER_ID = :ID"), id, transaction);
         if (dmMis->sqlConn.execute(QStringLiteral("DELETE FROM JOURNAL_VOUCHERS WHERE VOUCHER_ID = :ID"), id, transaction) != 1)
-            fail("Failed to delete the masteer record");
+            fail("Failed to delete the master record");
     }); });
-    tell("The link was removed and record is unposted. You can delete or modifiy the source record");
+    tell("The link was removed and record is unposted. You can delete or modify the source record");
 }

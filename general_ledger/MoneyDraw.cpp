@@ -36,13 +36,13 @@ int dividendCategory()
     if (category > 0)
         return category;
     if (Dialogs::instance().askYesNoCancel(
-            {}, tr("The financial catagory for the Dividend account was not found. Do you want to supply one?"))
+            {}, tr("The financial category for the Dividend account was not found. Do you want to supply one?"))
         == DialogAnswer::Yes) {
         const int picked = dmMain->SelectFinancialCategory({});
         if (picked > 0)
             return picked;
     }
-    throw AppError(tr("The financial catagory for the Dividend account was not found"));
+    throw AppError(tr("The financial category for the Dividend account was not found"));
 }
 
 // The unit that administers the employee's branch (ADMINISTERED_BY);

@@ -272,7 +272,7 @@ TVatSubmission SubmitVatReturn(const QDate& Period, const QDate& Today)
         return TVatSubmission::TooEarly;
     }
     if (!schedule.exists) {
-        const QString answer = Dialogs::instance().inputText(tr("Time Duratiion"), tr("Enter days count to allow next execution: "),
+        const QString answer = Dialogs::instance().inputText(tr("Time Duration"), tr("Enter days count to allow next execution: "),
                                                              QStringLiteral("90"));
         bool ok = false;
         days = answer.trimmed().toInt(&ok);

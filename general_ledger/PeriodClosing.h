@@ -68,7 +68,7 @@ void FinishPeriodClosing();
 // "LastVATsubmission": STATUS the day number of the last voucher, ST_GROUP
 // the days before the next). The interval is checked first ("This command
 // can not be executed before" and the date); without a schedule the user
-// is asked for the days ("Time Duratiion"). The voucher is written posted,
+// is asked for the days ("Time Duration"). The voucher is written posted,
 // and the date recorded in the same transaction only when one was written.
 enum class TVatSubmission { NoTaxes, TooEarly, NothingDue, Written };
 TVatSubmission SubmitVatReturn(const QDate& Period, const QDate& Today);

@@ -268,7 +268,7 @@ struct TGeneration {
         if (balance.isZero())
             return;
         TClosingVoucher voucher =
-            header(0, tr("Year End Closing: Resesting Dividend (Drawings) to retained earning. Year: ")
+            header(0, tr("Year End Closing: Resetting Dividend (Drawings) to retained earning. Year: ")
                           + QString::number(TdmMain::ConvertToCalanderFiscalYear(fromDayNumber(state.Year))));
         voucher.line(retained, balance);
         voucher.line(drawings, -balance);
@@ -435,9 +435,9 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
 {
     State.Load(State.Year);
     const std::pair<const char*, const char*> categories[] = {
-        {"INCOME_SUMMARY", "Income summary financial catagory is not set"},
-        {"RETAINED_EARNINGS", "Retained earning financial catagory is not set"},
-        {"DIVIDEND", "Owner withdrawls financial catagory is not set"}};
+        {"INCOME_SUMMARY", "Income summary financial category is not set"},
+        {"RETAINED_EARNINGS", "Retained earning financial category is not set"},
+        {"DIVIDEND", "Owner withdrawals financial category is not set"}};
     for (const auto& [column, message] : categories)
         if (CompanyInteger(column) < 1) {
             tell(message);

@@ -14,6 +14,8 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <algorithm>
+
 TdmExtra* dmExtra = nullptr;
 
 TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), parent), m_followers(new Followers)
@@ -34,6 +36,7 @@ TdmExtra::TdmExtra(QObject* parent) : DataModule(QStringLiteral("dmExtra"), pare
                                            ReconcileAction& action) { dmMis->GeneralReconcileError(ds, e, kind, action); };
     }
     makePayPeriods();
+    m_followers->closedToUser = [this](const ClientDataSet& dataSet) { return closedToUser(dataSet); };
     // The report projects read the module's datasets under these names;
     // the salary cheque and fund connections have no dataset of their own.
     ReportDataConnection::bindAll({{"rdcEmpEarnAmountByPeriod", cdsEmpEarnAmountByPeriod, false},
@@ -94,10 +97,26 @@ void TdmExtra::seedEvaluations()
         cdsEvaluations->cancelUpdates();
 }
 
+QList<ClientDataSet*> TdmExtra::payDataSets() const
+{
+    return {cdsEmpSalaryHeads, cdsEmpLoans,  cdsBeneficiaries, cdsEmpIncrease,         cdsWageLists,
+            cdsPayChecks,      cdsEmpEarnAmountByPeriod, cdsEmpEarnAmountDetails, cdsPeriodGradeJournals};
+}
+
+bool TdmExtra::closedToUser(const ClientDataSet& dataSet) const
+{
+    if (dmMis->ReadsPay())
+        return false;
+    const QList<ClientDataSet*> pay = payDataSets();
+    return std::any_of(pay.begin(), pay.end(), [&dataSet](const ClientDataSet* each) { return each == &dataSet; });
+}
+
 namespace {
+// Opens the dataset unless it is open, or over a table of pay the user may
+// not read (dmExtra->closedToUser).
 void openTable(ClientDataSet* dataSet, const char* label)
 {
-    if (!dataSet->active())
+    if (!dataSet->active() && !(dmExtra && dmExtra->closedToUser(*dataSet)))
         dmMis->OpenTableAvoidingNoPermissionErr(*dataSet, QString::fromLatin1(label));
 }
 
@@ -124,6 +143,11 @@ void TdmExtra::OpenCurUserTbls()
 {
     if (Globals::ConfigRec.Initialize.FirstTimeToRun)
         return;
+    // Read under an earlier login, pay stays in no dataset of a user who
+    // may not read it.
+    for (ClientDataSet* dataSet : payDataSets())
+        if (closedToUser(*dataSet))
+            dataSet->close();
     openDirect(cdsBranchHolidays);
     fillCalendar();
     openDirect(cdsEmpDesignations);

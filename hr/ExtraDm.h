@@ -38,7 +38,7 @@ public:
     // their files until the next creation.
     void RefreshLookupFieldValList() {}
     // Display labels of every field ("LEAVE_ID" reads "Leave Id") with
-    // "0.00" for amounts and "#0.00" for floating-point numbers.
+    // "#,##0.00" for amounts and floating-point numbers.
     void MakeTblFieldNameReadable();
     // Appends a payment row of check generation (Total = Amount).
     void InsertPaymentRow(int EmpId, int BenefId, const Money& Amount);
@@ -168,6 +168,12 @@ public:
     ClientDataSet* cdsTimeSheetByEmpClone;
     ClientDataSet* cdsCalcSrcClone;
 
+    // The datasets over the tables of pay, opened and followed only for a
+    // login that reads pay (dmMis->ReadsPay()); closedToUser: one of them,
+    // the user not reading pay.
+    QList<ClientDataSet*> payDataSets() const;
+    bool closedToUser(const ClientDataSet& dataSet) const;
+
 private:
     void makeTables(DbConnection& connection);
     void makeEmployeeTables(DbConnection& connection);
@@ -180,6 +186,7 @@ private:
     void makeDefaults();
     void makePayPeriods();
     void openApplicationTables(int code);
+
     void seedEvaluations();
     struct Followers;
     std::unique_ptr<Followers> m_followers;

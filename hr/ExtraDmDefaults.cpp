@@ -5,6 +5,7 @@
 
 #include "foundation/Translate.h"
 #include "hr/ExtraDmFollowers.h"
+#include "hr/PayPeriodDays.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
@@ -15,6 +16,8 @@
 #include "startup/MisDm.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 QVariant user(const char* field)
@@ -217,6 +220,16 @@ bool payPeriodExists(const QVariant& branch, const QVariant& start, const QVaria
     return !query.eof();
 }
 
+// Whether the row is a new period or one given other days, branch or kind.
+bool placedAnew(ClientDataSet& ds)
+{
+    if (ds.updateStatus() == UpdateStatus::Inserted)
+        return true;
+    const char* const placing[] = {"START_DATE", "LAST_DATE", "BRANCH_ID", "PERIOD_TYPE"};
+    return std::any_of(std::begin(placing), std::end(placing),
+                       [&ds](const char* name) { return F(ds, name).oldValue() != F(ds, name).value(); });
+}
+
 [[noreturn]] void payPeriodAlreadyExists()
 {
     throw AppError(TranslateMessageText(QStringLiteral("Pay period already exists")));
@@ -247,17 +260,32 @@ void TdmExtra::makePayPeriods()
         else if (dmMain && dmMain->cdsBanks->active() && !dmMain->cdsBanks->isEmpty())
             set(ds, "BANK_ID", currentValue(dmMain->cdsBanks, "BANK_ID"));
     });
+    // A period of the days of another of its branch already exists; one
+    // sharing a day with another of its branch and kind is refused, naming
+    // that one.
     cdsPayPeriods->beforeApplyUpdates = [](ClientDataSet& ds) {
-        if (ds.isEmpty() || ds.updateStatus() != UpdateStatus::Inserted)
+        if (ds.isEmpty() || ds.updateStatus() == UpdateStatus::Unmodified || ds.updateStatus() == UpdateStatus::Deleted
+            || !placedAnew(ds))
             return;
         if (payPeriodExists(F(ds, "BRANCH_ID").value(), F(ds, "START_DATE").value(), F(ds, "LAST_DATE").value()))
             payPeriodAlreadyExists();
+        if (F(ds, "START_DATE").isNull() || F(ds, "LAST_DATE").isNull())
+            return;
+        if (const std::optional<PayPeriodSpan> other =
+                OverlappingPayPeriod(dmMis->sqlConn, F(ds, "PERIOD_ID").asLargeInt(), F(ds, "BRANCH_ID").value(),
+                                     F(ds, "PERIOD_TYPE").value(), toDayNumber(F(ds, "START_DATE").asDate()),
+                                     F(ds, "LAST_DATE").asInteger()))
+            throw AppError(PayPeriodOverlapRefusal(*other));
     };
-    // The book refuses a period of the same branch and days that another
-    // workstation saved meanwhile.
+    // The book refuses a period of the same branch and days, or sharing a
+    // day with one of its branch and kind, that another workstation saved
+    // meanwhile.
     cdsPayPeriods->onReconcileError = [](ClientDataSet& ds, const ReconcileError& e, UpdateKind kind, ReconcileAction& action) {
         if (kind != UpdateKind::Delete && e.message.contains(QLatin1String("PA_PAY_PERIODS_DAYS"), Qt::CaseInsensitive))
             payPeriodAlreadyExists();
+        if (kind != UpdateKind::Delete && e.message.contains(QLatin1String("PK_PA_PAY_PERIOD_DAYS"), Qt::CaseInsensitive))
+            throw AppError(TranslateMessageText(
+                QStringLiteral("The pay period shares days with another period of its branch and kind")));
         dmMis->GeneralReconcileError(ds, e, kind, action);
     };
 }

@@ -57,7 +57,9 @@ void TdmExtra::Followers::dataSetChanged(ClientDataSet& dataSet, DataSetEvent ev
     for (Link& link : links) {
         if (link.master != &dataSet || !link.detail->active() || link.detail->hasPendingChanges())
             continue;
-        if (link.params(dataSet) != link.opened)
+        if (closedToUser && closedToUser(*link.detail))
+            link.detail->close();
+        else if (link.params(dataSet) != link.opened)
             link.detail->refresh();
     }
 }

@@ -29,6 +29,8 @@ struct TdmExtra::Followers : DataSetObserver {
     void dataSetChanged(ClientDataSet& dataSet, DataSetEvent event, const Field* field) override;
 
     std::vector<Link> links;
+    // A detail the user may not read is closed instead of read again.
+    std::function<bool(const ClientDataSet&)> closedToUser;
     // Masters of another module may go first.
     std::vector<QPointer<ClientDataSet>> masters;
 };

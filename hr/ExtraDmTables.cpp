@@ -16,7 +16,8 @@ void orderOnOpen(ClientDataSet* dataSet, const char* fields)
 }
 
 // Opening `master` opens each detail (through the permission check when a
-// label is given); closing it closes them first.
+// label is given) but those over pay the user may not read; closing it
+// closes them first.
 void openWith(ClientDataSet* master, std::initializer_list<std::pair<ClientDataSet*, const char*>> details)
 {
     const std::vector<std::pair<ClientDataSet*, const char*>> list(details);
@@ -25,7 +26,7 @@ void openWith(ClientDataSet* master, std::initializer_list<std::pair<ClientDataS
         if (previous)
             previous(ds);
         for (const auto& [detail, label] : list) {
-            if (detail->active())
+            if (detail->active() || (dmExtra && dmExtra->closedToUser(*detail)))
                 continue;
             if (label)
                 dmMis->OpenTableAvoidingNoPermissionErr(*detail, QString::fromLatin1(label));

@@ -80,10 +80,11 @@ LeaveToApprove readLeave(DbConnection& connection, int transaction, qint64 entry
                                            " P.PERIOD_ID, P.REPORT_ACTUAL_DATE, COALESCE(P.TOTAL_YEARS, 0), COALESCE(P.TOTAL_MONTHS, 0),"
                                            " COALESCE(P.TOTAL_DAYS, 0), COALESCE(P.PERIOD_YEARS, 0), COALESCE(P.PERIOD_MONTHS, 0),"
                                            " COALESCE(P.PERIOD_DAYS, 0) FROM PA_LEAVE_REQUESTS R"
-                                           " JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                           " JOIN %1 E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
                                            " LEFT JOIN PA_SERVICE_PERIODS P ON P.PERIOD_ID = (SELECT MAX(S.PERIOD_ID)"
                                            " FROM PA_SERVICE_PERIODS S WHERE S.EMPLOYEE_ID = R.EMPLOYEE_ID)"
-                                           " WHERE R.ENTRY_ID = :ID"),
+                                           " WHERE R.ENTRY_ID = :ID")
+                                .arg(EmployeesReadFrom()),
                             entryId);
     LeaveToApprove result;
     if (leave->eof())

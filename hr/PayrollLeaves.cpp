@@ -19,7 +19,7 @@ const DefaultLeave Defaults[] = {
     {"UL", "Unpaid leave", 1, 70.0, 70, 1, 1, 0, 0},
     {"HJ", "Pilgrimage leave", 1, 1.0, 0, 0, 1, 1, 0},
     {"SR", "Reward leave", 2, 1.0, 0, 0, 1, 1, 0},
-    {"IA", "Industrial Accedent", 1, 120.0, 120, 1, 1, 0, 0},
+    {"IA", "Industrial Accident", 1, 120.0, 120, 1, 1, 0, 0},
     {"ZF", "Family sickness", 1, None, None, None, None, None, None},
     {"ZS", "Study Leave", 1, None, None, None, None, None, None},
 };

@@ -19,48 +19,48 @@ const BilingualRow DayTypes[] = {
     {1, "Straight Regular Time", "الحضور العادي"},
     {2, "On Duty Or On Call: Reduced rate", "حاضر للإستدعاء"},
     {3, "Week end", "عطلة نهاسة الإسبوع"},
-    {4, "Unpaid leave with execuse", "غياب بعذر غير مدفوع"},
-    {5, "Unpaid leave with no execuse", "غياب بدون عذر"},
+    {4, "Unpaid leave with excuse", "غياب بعذر غير مدفوع"},
+    {5, "Unpaid leave with no excuse", "غياب بدون عذر"},
     {6, "Sick Leave", "غياب مرضي"},
-    {7, "Earend Leave", "غياب لوقت مستحق"},
+    {7, "Earned Leave", "غياب لوقت مستحق"},
     {8, "Compensated or overtime hours", "وقت إضافي غير مدفوع"},
     {9, "Double time hours", "وقت إضافي مدفوع"},
-    {10, "Offical holiday", "عطلة رسمية"},
+    {10, "Official holiday", "عطلة رسمية"},
     {11, "Vacation", "إجازة سنوية"},
     {12, "Maternity", "إجازة أمومة"},
     {13, "Approved paid leave", "غياب موافق عليه"}};
 const char* const DayTypeKeys[] = {"-", "P", "O", "W", "U", "A", "S", "E", "X", "D", "H", "V", "M", "Z"};
-const BilingualRow ExtendedTimeTypes[] = {{1, "Course.. travling...", "كورس و سفر ...."},
+const BilingualRow ExtendedTimeTypes[] = {{1, "Course.. travelling...", "كورس و سفر ...."},
                                             {2, "Family member sickness", "مرض فرد من العائلة"},
-                                            {3, "Fmaily occation. Borne, death", "مناسبة عائلية ولادة موت"}};
+                                            {3, "Family occasion. Borne, death", "مناسبة عائلية ولادة موت"}};
 const BilingualRow Activities[] = {{1, "Regular Work hours", nullptr}, {2, "Overtime Work hours", nullptr}, {3, "Admin hours", nullptr},
                                      {4, "Travel hours", nullptr},       {5, "Eating hours", nullptr},
-                                     {6, "Training hurs", nullptr},      {7, "Course attending", nullptr},
+                                     {6, "Training hours", nullptr},      {7, "Course attending", nullptr},
                                      {8, "Double time hours", nullptr}};
 const BilingualRow HeadElementSources[] = {{1, "Timesheet records based", "وقتي من قيود الحضور"},
                                              {2, "Flat/Percent or function generated", "مبلغ ثابت أو نسبي أو محسوب"},
                                              {3, "Product of worked days", "الحاصل من أيام العمل"},
                                              {4, "Product of salary heads", "الحاصل من أعمدة الراتب"}};
 const BilingualRow DirectAmountTypes[] = {{1, "Flat Amount", "مبلغ ثابت"},
-                                            {2, "Perecnt of fixd basic pay", "نسبة من الراتب الأساسي الثابت"},
-                                            {3, "Perecntof actuall basic pay", "نسبة من الراتب الأساسي الحاصل"},
-                                            {4, "Perecnt of actuall gross pay", "نسبة من الراتب الكلي"},
-                                            {5, "Perecnt of earned basic", "نسبة من الراتب الأساسي المكتسب"},
+                                            {2, "Percent of fixed basic pay", "نسبة من الراتب الأساسي الثابت"},
+                                            {3, "Perecntof actual basic pay", "نسبة من الراتب الأساسي الحاصل"},
+                                            {4, "Percent of actual gross pay", "نسبة من الراتب الكلي"},
+                                            {5, "Percent of earned basic", "نسبة من الراتب الأساسي المكتسب"},
                                             {6, "Internal calculation sum", "حاصل جمع حسابات داخلية"}};
-const BilingualRow CommissionMethods[] = {{1, "Base pay plus percentage of slaes", nullptr},
+const BilingualRow CommissionMethods[] = {{1, "Base pay plus percentage of sales", nullptr},
                                             {2, "Base pay plus pice rate", nullptr},
                                             {3, "dRAW AGAINST COMMISSION", nullptr},
                                             {4, "Hand calculated method", nullptr}};
-const BilingualRow PayPeriodTypes[] = {{1, "Monthly - Sallaried employee", "راتب شهري"},
+const BilingualRow PayPeriodTypes[] = {{1, "Monthly - Salaried employee", "راتب شهري"},
                                          {2, "Semi Monthly - 24 pay", "راتب نصف شهري - 24 دفعة"},
                                          {3, "Fourteen nights - 26 pay", "راتب كل 14 يوم - 26 دفعة"},
-                                         {4, "weeky - 52 pay", "راتب اسبوعي - 52 دفعة"}};
+                                         {4, "weekly - 52 pay", "راتب اسبوعي - 52 دفعة"}};
 const BilingualRow EarnDedOperations[] = {
     {1, "Add pay element To Earn Deduct Total", "أضف العامود إلى  مجموع الدخل/الإقتطاع"},
     {2, "Multiply By Attendance Total", "أضرب في مجموع ساعات الحضور"},
     {3, "Divide By Attendance Total", "أقسم على مجموع ساعات الحضور"},
     {4, "Subtract Pay Head From Earn Deduct Total", "نقّص العامود من  مجموع الدخل/الإقتطاع"}};
-const BilingualRow SalaryHeadTypes[] = {{1, "Deductiion from Employee", "خصم من راتب الموظف"},
+const BilingualRow SalaryHeadTypes[] = {{1, "Deduction from Employee", "خصم من راتب الموظف"},
                                           {2, "Earning for Employee", "إضافة لراتب الموظف"},
                                           {3, "Employee's Statutory Deduction", "إقتطاع قانوني من راتب الموظف"},
                                           {4, "Employer's Statutory Contribution", "إقتطاع قانوني من رب العمل"},

@@ -6,6 +6,7 @@
 #include "platform/core/AppError.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
 
 #include <QVariant>
 
@@ -24,7 +25,8 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
 {
     DbQuery approver(connection, QStringLiteral("SELECT E.SECURITY_PROFILE, (SELECT COUNT(*) FROM BRANCHES B"
                                                 " WHERE B.BRANCH_ID = :BRANCH_ID AND B.BRANCH_MANAGER = E.EMPLOYEE_ID)"
-                                                " FROM EMPLOYEES E WHERE E.EMPLOYEE_ID = :EMPLOYEE_ID"));
+                                                " FROM %1 E WHERE E.EMPLOYEE_ID = :EMPLOYEE_ID")
+                                     .arg(EmployeesReadFrom()));
     if (transaction != 0)
         approver.setTransaction(transaction);
     approver.setParams({{QStringLiteral("EMPLOYEE_ID"), approverId}, {QStringLiteral("BRANCH_ID"), branchId}});
@@ -37,13 +39,13 @@ bool MayApprove(DbConnection& connection, int transaction, qint64 approverId, co
 void CheckApproval(DbConnection& connection, int transaction, const RequestKind& kind, qint64 key, qint64 userId)
 {
     DbQuery request(connection, QStringLiteral("SELECT R.APPROVED_BY, R.EMPLOYEE_ID, R.ENTERED_BY, COALESCE(R.APPROVED, 0),"
-                                               " (SELECT U.SECURITY_PROFILE FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
-                                               " (SELECT COUNT(*) FROM EMPLOYEES U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT U.SECURITY_PROFILE FROM %3 U WHERE U.EMPLOYEE_ID = :USER_ID),"
+                                               " (SELECT COUNT(*) FROM %3 U WHERE U.EMPLOYEE_ID = :USER_ID),"
                                                " (SELECT COUNT(*) FROM BRANCHES B WHERE B.BRANCH_ID = E.BRANCH_ID"
                                                " AND B.BRANCH_MANAGER = :USER_ID)"
-                                               " FROM %1 R LEFT JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                               " FROM %1 R LEFT JOIN %3 E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
                                                " WHERE R.%2 = :ID")
-                                    .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn)));
+                                    .arg(QString::fromLatin1(kind.table), QString::fromLatin1(kind.keyColumn), EmployeesReadFrom()));
     request.setTransaction(transaction);
     request.setParams({{QStringLiteral("ID"), key}, {QStringLiteral("USER_ID"), userId}});
     request.open();
@@ -82,13 +84,13 @@ void Approve(DbConnection& connection, const RequestKind& kind, qint64 key, qint
     approve.setParams(params);
     approve.execute();
     if (approve.rowsAffected() == 0)
-        refuse("wpdates were not saved");
+        refuse("updates were not saved");
     scope.commit();
 }
 
 QString ApproverMail(DbConnection& connection, qint64 approverId)
 {
-    DbQuery approver(connection, QStringLiteral("SELECT EMAIL FROM EMPLOYEES WHERE EMPLOYEE_ID = :ID"));
+    DbQuery approver(connection, QStringLiteral("SELECT EMAIL FROM %1 WHERE EMPLOYEE_ID = :ID").arg(EmployeesReadFrom()));
     approver.setParam(QStringLiteral("ID"), approverId);
     approver.open();
     return approver.eof() ? QString() : approver.value(0).toString().trimmed();

@@ -210,7 +210,15 @@ double WeightOf(const QString& PackagedQuantity)
     return number ? weight : 1.0;
 }
 
-void AddPartFromMakerRow(ClientDataSet& Info, bool Apply)
+QString SpecificationOf(const QString& Manufacturer, const QString& Brand, const QString& Color)
+{
+    QString specification = Manufacturer + QStringLiteral("/") + Brand;
+    if (!Color.isEmpty())
+        specification += QStringLiteral("- Color: ") + Color;
+    return specification;
+}
+
+void AddPartFromMakerRow(ClientDataSet& Info)
 {
     const auto text = [&Info](const char* name) {
         const Field* field = Info.findField(QString::fromLatin1(name));
@@ -222,17 +230,12 @@ void AddPartFromMakerRow(ClientDataSet& Info, bool Apply)
     parts.append();
     F(parts, "PART_BAR_CODE").setAsString(text("PART_ID"));
     F(parts, "DESCRIPTION").setAsString(text("product_name"));
-    QString specification = text("manufacturer") + QStringLiteral("/") + text("brand");
-    if (!text("color").isEmpty())
-        specification += QStringLiteral("- Color: ") + text("color");
-    F(parts, "SPECEFICATION").setAsString(specification);
+    F(parts, "SPECEFICATION").setAsString(SpecificationOf(text("manufacturer"), text("brand"), text("color")));
     F(parts, "MEASUREMENTS").setAsString(MeasurementOf(text("net_weight")));
     F(parts, "WEIGHT").setAsFloat(WeightOf(text("packaged_quantity")));
     if (const Field* picture = Info.findField(QStringLiteral("pic1")); picture && !picture->isNull())
         F(parts, "PHOTO").setValue(picture->value());
     parts.post();
-    if (Apply && parts.applyUpdates(0) > 0)
-        throw AppError(TranslateMessageText(QStringLiteral("The part was not saved")));
 }
 
 }

@@ -63,12 +63,15 @@ int AssignDepartments(const TBulkAssignment& Assignment, const std::function<voi
 bool ApplyBulkChanges();
 
 // A maker file's row made a part: net weight "500 g" keeps only the unit
-// letters ("g"), a packaged quantity that is not a number weighs 1.
+// letters ("g"), a packaged quantity that is not a number weighs 1, the
+// specification is the maker, "/", the brand, and "- Color: " with the
+// color when there is one.
 QString MeasurementOf(const QString& NetWeight);
 double WeightOf(const QString& PackagedQuantity);
+QString SpecificationOf(const QString& Manufacturer, const QString& Brand, const QString& Color);
 // Inserts and posts a part from the current row of a maker file (PART_ID
 // the bar code, product_name, manufacturer, brand, color, net_weight,
-// packaged_quantity, pic1); applied when Apply (no refused row tolerated).
-void AddPartFromMakerRow(ClientDataSet& Info, bool Apply);
+// packaged_quantity, pic1), left for the caller to apply.
+void AddPartFromMakerRow(ClientDataSet& Info);
 
 }

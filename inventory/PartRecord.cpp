@@ -134,7 +134,7 @@ QString GroupNotice(const ClientDataSet& Parts)
             return CompanyInteger(notice.category) == 0 ? TranslateMessageText(QString::fromLatin1(notice.notice)) : QString();
     }
     if (F(Parts, "SOLD").asInteger() == 0 && F(Parts, "MONEY_TRANS_FINANCIAL").asInteger() == 0)
-        throw AppError(TranslateMessageText(QStringLiteral("None part item sale or cost financial catagory has to be set")));
+        throw AppError(TranslateMessageText(QStringLiteral("None part item sale or cost financial category has to be set")));
     return {};
 }
 

@@ -41,7 +41,7 @@ void ChooseGroup(ClientDataSet& Parts, int Group);
 // Update's look at the group of the current part: the notice when the
 // company's sale category of groups 1 to 3 is not set (empty when it is);
 // a part of any other group that is not sold and names no category is
-// refused ("None part item sale or cost financial catagory has to be set").
+// refused ("None part item sale or cost financial category has to be set").
 QString GroupNotice(const ClientDataSet& Parts);
 
 // The tax boxes: the first three taxes of the user's branch

@@ -3,12 +3,15 @@
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
+#include "platform/core/AppError.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/DbQuery.h"
 #include "startup/MisDm.h"
 
+#include <QMap>
 #include <QSet>
 #include <QVariant>
 #include <algorithm>
@@ -24,6 +27,17 @@ Money quantityOf(const Field& field)
 bool keepsNoStock(qint64 part)
 {
     return !dmMain->LocateInvPart(part) || dmMain->cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger() > 2;
+}
+
+// A quantity as a user writes it: no trailing zeros after the point.
+QString quantityText(Money quantity)
+{
+    QString text = quantity.toString(Money::Decimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }
 
 struct TLine {
@@ -43,14 +57,20 @@ struct TStockDocumentSave::Private {
     // A line of the part into the store, sign -1 taking it back: its
     // quantity on hand, or for a reserving store its undelivered units
     // allocated and its delivered ones off hand.
-    static void move(int store, const TStoreColumn& column, const TLine& line, int sign)
+    void move(int store, const TStoreColumn& column, const TLine& line, int sign)
     {
         if (store == 0 || line.part == 0 || keepsNoStock(line.part))
             return;
         const std::int64_t s = column.sign * sign;
         if (!column.reserves) {
-            if (!line.quantity.isZero())
-                dmMain->AddStorePartOnHand(line.part, store, line.quantity.multipliedBy(s));
+            if (line.quantity.isZero())
+                return;
+            const std::optional<Money> onHand = dmMain->AddStorePartOnHand(line.part, store, line.quantity.multipliedBy(s));
+            if (column.holds && onHand) {
+                THeld& held = holding[{store, line.part}];
+                held.onHand = *onHand;
+                held.lowered = held.lowered || s < 0;
+            }
             return;
         }
         const Money reserved = line.quantity - line.delivered;
@@ -75,12 +95,44 @@ struct TStockDocumentSave::Private {
         return std::any_of(stores.cbegin(), stores.cend(), [](const TStoreColumn& store) { return store.isSigned; });
     }
 
+    // Refuses the save when a store that must hold what leaves it was left
+    // with less than nothing of a part the save took out of it.
+    void checkHeld() const
+    {
+        for (auto it = holding.cbegin(); it != holding.cend(); ++it) {
+            const auto [store, part] = it.key();
+            const Money onHand = it.value().onHand;
+            if (!it.value().lowered || onHand >= Money())
+                continue;
+            Money taken;
+            for (const TLine& line : asTheyStand)
+                if (line.part == part)
+                    taken += line.quantity;
+            DbQuery names(dmMis->sqlConn, QStringLiteral("SELECT S.NAME, P.DESCRIPTION FROM STORES S, PARTS P"
+                                                         " WHERE S.STORE_ID = :STORE AND P.PART_ID = :PART"));
+            names.setTransaction(dmMain->CallerTransaction());
+            names.setParams({{QStringLiteral("STORE"), store}, {QStringLiteral("PART"), part}});
+            names.open();
+            throw AppError(tr("The store \"%1\" holds %2 of \"%3\": the movement cannot take %4 out of it")
+                               .arg(names.value(0).toString(), quantityText(onHand + taken), names.value(1).toString(),
+                                    quantityText(taken)));
+        }
+    }
+
     ClientDataSet& header;
     ClientDataSet& items;
     QList<TStoreColumn> stores;
     QList<int> oldStore;
     QList<int> newStore;
     QList<TLine> asTheyStand;
+    // Of a store that must hold what leaves it and a part the save moved
+    // there: the quantity on hand the last move wrote, and whether the save
+    // took any out.
+    struct THeld {
+        Money onHand;
+        bool lowered = false;
+    };
+    QMap<std::pair<int, qint64>, THeld> holding;
 };
 
 TStockDocumentSave::TStockDocumentSave(ClientDataSet& Header, ClientDataSet& Items, QList<TStoreColumn> Stores)
@@ -108,7 +160,7 @@ TStockDocumentSave::~TStockDocumentSave() = default;
 
 QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::MovementStores()
 {
-    return {{QStringLiteral("FROM_STORE"), -1}, {QStringLiteral("TO_STORE"), 1}};
+    return {{QStringLiteral("FROM_STORE"), -1, false, false, true}, {QStringLiteral("TO_STORE"), 1}};
 }
 
 QList<TStockDocumentSave::TStoreColumn> TStockDocumentSave::AdjustmentStores()
@@ -186,10 +238,13 @@ void TStockDocumentSave::ParentDeltaCallback()
         for (const TLine& line : d->asTheyStand) {
             if (changed.contains(line.itemNo))
                 continue;
-            Private::move(d->oldStore[i], d->stores[i], line, -1);
-            Private::move(d->newStore[i], d->stores[i], line, 1);
+            d->move(d->oldStore[i], d->stores[i], line, -1);
+            d->move(d->newStore[i], d->stores[i], line, 1);
         }
     }
+    // Without item changes no callback follows this one.
+    if (changed.isEmpty())
+        d->checkHeld();
 }
 
 void TStockDocumentSave::ChildDeltaCallback()
@@ -219,4 +274,5 @@ void TStockDocumentSave::ChildDeltaCallback()
         const bool before = status == UpdateStatus::Unmodified || status == UpdateStatus::Deleted;
         d->moveLine(line, before, before ? -1 : 1);
     }
+    d->checkHeld();
 }

@@ -23,12 +23,16 @@ public:
     // A store column of the header and the sign with which a line's
     // quantity reaches that store; reserves: the line's quantity is
     // requested, its DELIVERED handed out (a material request); signed: a
-    // line's quantity is a gain or (negative) a loss (an adjustment).
+    // line's quantity is a gain or (negative) a loss (an adjustment);
+    // holds: the store must hold what leaves it (a movement's sending
+    // store), else the save is refused naming the store, the part, what the
+    // store holds for the document and what the document takes.
     struct TStoreColumn {
         QString column;
         int sign = 1;
         bool reserves = false;
         bool isSigned = false;
+        bool holds = false;
     };
     // The save context is taken when the save is made (the stores of the
     // header, a copy of the items as they stand); lives for one save.

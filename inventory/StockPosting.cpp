@@ -170,7 +170,7 @@ public:
     {
         for (const TBranch* branch : {&from, &to})
             if (branch->manager == 0)
-                fail("The branch data should be updated to inclulde a branch manager");
+                fail("The branch data should be updated to include a branch manager");
         const qint64 drawing = dmMain->NewCostDrawingId();
         DbQuery costs(dmMis->sqlConn, QStringLiteral("UPDATE STOCK_MOVEMENT_ITEMS SET COST = :COST, COST_ID = :COST_ID,"
                                                      " TO_COST = :TO_COST, TO_COST_ID = :TO_COST_ID"
@@ -279,7 +279,7 @@ private:
                                        {QStringLiteral("BRANCH"), branch.id}},
                                       m_transaction);
         if (branch.stockMovementCategory <= 0 || first.isEmpty())
-            fail("Branch Stock Movement Account is worong, Account could not be located");
+            fail("Branch Stock Movement Account is wrong, Account could not be located");
         return first.value(QStringLiteral("ACCOUNT_ID")).toLongLong();
     }
 
@@ -295,7 +295,7 @@ private:
                                                  "Stock Movement account  was not found, Order can not be posted");
         const qint64 account = dmMain->ConvertFinancialToAnAccount(category, 0, branch, -1, -1, -1, -1, -1);
         if (account <= 0)
-            fail("Branch Stock Movement Account is worong, Account could not be located");
+            fail("Branch Stock Movement Account is wrong, Account could not be located");
         return account;
     }
 
@@ -550,7 +550,7 @@ TAdjustmentKind askAdjustmentKind()
         if (!Dialogs::instance().askYesNo({}, tr("It is better to keep all the entries for initial inventory setup in one record."
                                                   " but you can have as many records as you want, Do you want to pursue posting"
                                                   " operation?")))
-            throw TPostingRefused{tr("Add the additional items on your convienience, and when finished adding items, you must post"
+            throw TPostingRefused{tr("Add the additional items on your convenience, and when finished adding items, you must post"
                                      " the record")};
         SetInitialInvSetUpPending(false);
     } else {

@@ -18,7 +18,7 @@ namespace CostCenters {
 
 namespace {
 const char* const NotSaved =
-    "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+    "The changes you made was not saved... make sure you entered all required data. Text field longer than the database "
     "field length will not be truncated... they will generate an error so make sure all text length is ok";
 
 void save(ClientDataSet& rows, void (TdmReport::*reload)())

@@ -113,7 +113,7 @@ ClientDataSet* memoryList(QObject* module, const char* name,
 const BilingualRow ExpTypes[] = {
     {1, "Service total amount", "مجموع قيمة الخدمةات"},
     {2, "Job total amount", "مجموع تكلفة المهمة"},
-    {3, "Labour dirct expsens", "تكلفة العمالة المباشرة"},
+    {3, "Labour direct expense", "تكلفة العمالة المباشرة"},
     {4, "Material direct expense", "تكلفة المواد المباشرة"},
 };
 }

@@ -59,7 +59,7 @@ int category(const char* column, const char* account)
     const int value = CompanyInteger(column);
     if (value <= 0)
         throw AppError(TranslateMessageText(
-            QStringLiteral("Go to the company record and assign a financial catagory for \"%1\"").arg(QString::fromLatin1(account))));
+            QStringLiteral("Go to the company record and assign a financial category for \"%1\"").arg(QString::fromLatin1(account))));
     return value;
 }
 
@@ -117,8 +117,8 @@ AccountChart::RunResult Generate(const Request& request)
     Categories service{wip, 0, 0};
     Categories product{wip, 0, 0};
     if (anyService) {
-        service[1] = category("SERVICE_SALE_ACC", "Sevice sale account");
-        service[2] = category("SERVICE_SALE_COST_ACC", "Sevice cost of sale account");
+        service[1] = category("SERVICE_SALE_ACC", "Service sale account");
+        service[2] = category("SERVICE_SALE_COST_ACC", "Service cost of sale account");
     }
     if (anyProduct) {
         category("PROD_PART_INVENTORY_ACC", "Product inventory account");

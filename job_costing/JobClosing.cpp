@@ -25,7 +25,7 @@ void applyPending(ClientDataSet& dataSet)
     dataSet.checkBrowseMode();
     if (dataSet.changeCount() > 0 && dataSet.applyUpdates(0) > 0)
         throw refusal("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-                      "databae field length will not be truncated... they will generate an error so make sure all text length is ok");
+                      "database field length will not be truncated... they will generate an error so make sure all text length is ok");
 }
 
 // The branch of the project's creator, located in cdsBranches.
@@ -76,7 +76,7 @@ void CloseJob(TdmExtraSale& module)
         throw refusal("This job has already been closed");
     if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral(
                                               "Before closing the job, you must make sure that all worked hours has been entered, and "
-                                              "all material requestions should've been  posted, Continue?"))))
+                                              "all material requests should've been  posted, Continue?"))))
         throw AbortError();
     const int branch = creatorBranch(projects);
     if (F(jobs, "CLOSE_DATE").isNull())

@@ -59,7 +59,7 @@ void Edit()
     if (!list.hasRows())
         fail("Could not find the task");
     if (F(list, "POSTED").asInteger() == 1)
-        fail("This record can not be modifed");
+        fail("This record can not be modified");
     list.edit();
 }
 

@@ -13,7 +13,7 @@ namespace JobTasks {
 // job") and while tasks wait to be saved ("You have to apply or cancel
 // updates first").
 void New();
-// The current task in edit; "This record can not be modifed" once converted.
+// The current task in edit; "This record can not be modified" once converted.
 void Edit();
 // The task of the job, reached among the project's jobs (cdsJobsByProject,
 // "Could not find the job") and the job's tasks ("Could not find the

@@ -182,7 +182,7 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
     if (!MatReqMayBeChanged(Header) || PostedInBook(QStringLiteral("MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"), request)) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modifed, Changes will be refert"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be refert"));
         Items.cancelUpdates();
         Header.cancelUpdates();
         return false;
@@ -208,7 +208,7 @@ ReceivableLists::TDocumentMail PlanMatRequestMail(const ClientDataSet& Header)
     project.setParam(QStringLiteral("JOB"), F(Header, "JOB_ID").asLargeInt());
     project.open();
     if (project.eof())
-        fail("The materail request was not found");
+        fail("The material request was not found");
     return ReceivableLists::PlanCustomerMail(
         project.value(1).toString(), TranslateMessageText(QStringLiteral("MATERIAL REQUEST FOR PROJECT NO: ")) + project.value(0).toString());
 }

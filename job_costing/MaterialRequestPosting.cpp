@@ -255,7 +255,7 @@ TMatReqPostOutcome PostMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     };
     if (RunDocumentPosting(checks, writing, cleanUp) == TInvoicePostOutcome::Refused)
         return TMatReqPostOutcome::Refused;
-    ShowTranslatedMessage(QStringLiteral("A journal voucher was created to accomdiate material drawing"));
+    ShowTranslatedMessage(QStringLiteral("A journal voucher was created to accommodate material drawing"));
     refreshRecord(Header);
     if (Items.active())
         Items.refresh();

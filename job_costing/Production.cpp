@@ -106,7 +106,7 @@ TProduction prepareProduction(ClientDataSet& header, ClientDataSet& items)
     production.period = period.Period;
     production.fiscalYear = period.FiscalYear;
     production.inventoryCategory = PostingCategory("PROD_PART_INVENTORY_ACC",
-                                                   "Vendor Account payable for this currncey is missing. Do you want to select one?",
+                                                   "Vendor Account payable for this currency is missing. Do you want to select one?",
                                                    "Part sale account was not found, Order can not be posted");
     return production;
 }
@@ -264,7 +264,7 @@ bool SaveProduction(ClientDataSet& Header, ClientDataSet& Items)
         return false;
     }
     if (F(Header, "POSTED").asInteger() == 1 || PostedInBook(QStringLiteral("PRODUCTIONS"), QStringLiteral("PRODUCTION_ID"), F(Header, "PRODUCTION_ID").asLargeInt())) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed, Changes will be revert"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified, Changes will be revert"));
         dropChanges(Header, Items);
         return false;
     }
@@ -275,7 +275,7 @@ bool SaveProduction(ClientDataSet& Header, ClientDataSet& Items)
     readProject(F(Header, "PROJECT_ID").asLargeInt());
     if (resetUnitCosts(Header, Items))
         ShowTranslatedMessage(
-            QStringLiteral("Some of the items have different unit cost. It was reseted to the Master record unit cost"));
+            QStringLiteral("Some of the items have different unit cost. It was reset to the Master record unit cost"));
     TStockDocumentSave save(Header, Items, TStockDocumentSave::ProductionStores());
     return save.Save();
 }

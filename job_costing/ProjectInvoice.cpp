@@ -165,7 +165,7 @@ void SaveProjectInvoice(ClientDataSet& Header, ClientDataSet& Items)
 {
     postInvoiceEdit(Items);
     if (!ProjectInvoiceEditable(Header))
-        fail("This record can not be modifed");
+        fail("This record can not be modified");
     SetProjectInvoiceAmount(Header, Items);
     postInvoiceEdit(Header);
     DbTransactionScope scope(dmMis->sqlConn);
@@ -182,7 +182,7 @@ void DeleteProjectInvoice(ClientDataSet& Header, ClientDataSet& Items)
     if (posted.toInt() == 1 || F(Header, "POSTED").asInteger() == 1)
         fail("A posted invoice can not be deleted, issue a credit note");
     if (!ProjectInvoiceEditable(Header))
-        fail("Deletiion is not allowed....");
+        fail("Deletion is not allowed....");
     DbTransactionScope scope(dmMis->sqlConn);
     dmMis->sqlConn.execute(QStringLiteral("DELETE FROM PROJECT_INVOICE_ITEMS WHERE INVOICE_ID = :KEY"), {{QStringLiteral("KEY"), invoice}},
                            scope.id());

@@ -43,6 +43,6 @@ void SaveProjectInvoice(ClientDataSet& Header, ClientDataSet& Items);
 
 // Deletes the header's invoice with its items in one transaction. A posted
 // invoice is never deleted, whatever the user's level ("A posted invoice can
-// not be deleted, issue a credit note"); "Deletiion is not allowed...." when
+// not be deleted, issue a credit note"); "Deletion is not allowed...." when
 // the user may not change it.
 void DeleteProjectInvoice(ClientDataSet& Header, ClientDataSet& Items);

@@ -119,7 +119,7 @@ void DeleteProjectJob(TdmExtraSale& module)
         costs.cancelUpdates();
         jobs.cancelUpdates();
         throw AppError(TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the database "
             "field length will not be truncated... they will generate an error so make sure all text length is ok")));
     }
     scope.commit();

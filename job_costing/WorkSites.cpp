@@ -74,7 +74,7 @@ void Save()
     DbTransactionScope scope(dmMis->sqlConn);
     if (sites().applyUpdates(0) > 0)
         throw refusal("The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-                      "databae field length will not be truncated... they will generate an error so make sure all text length is ok");
+                      "database field length will not be truncated... they will generate an error so make sure all text length is ok");
     scope.commit();
 }
 

@@ -175,7 +175,7 @@ void ImportMasterDetailFiles(ClientDataSet& MasterCds, ClientDataSet* DetailCds,
         masterRows.saveToFile(masterPath, DataFormat::Binary);
         if (detailRows)
             detailRows->saveToFile(detailPath, DataFormat::Binary);
-        ShowTranslatedMessage(QStringLiteral("Error occured while importing. None saved data are kept for later processing"));
+        ShowTranslatedMessage(QStringLiteral("Error occurred while importing. None saved data are kept for later processing"));
     }
     if (failure)
         std::rethrow_exception(failure);

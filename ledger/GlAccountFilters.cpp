@@ -1,6 +1,7 @@
 #include "ledger/GlAccountFilters.h"
 
 #include "ledger/AccountChart.h"
+#include "ledger/AccountNumber.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
@@ -33,14 +34,21 @@ TGlAccountFilters::~TGlAccountFilters()
 
 QString TGlAccountFilters::NumberText(const QString& text)
 {
+    const QString separators = AccountNumber::Separators(
+        dmMis && dmMis->cdsCompany->active() ? dmMis->cdsCompany->fieldByName(QStringLiteral("COMPONENT_SEPERATOR")).asString()
+                                             : QString());
+    // Digits of the Latin script only: the numbers are written in them.
+    const auto readable = [&](const QString& cut) {
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            const QChar c = cut[i];
+            if (!(c >= u'0' && c <= u'9') && (i == 0 || !separators.contains(c)))
+                return false;
+        }
+        return true;
+    };
     QString cut = text;
-    bool number = false;
-    while (!cut.isEmpty()) {
-        cut.toLongLong(&number);
-        if (number && !cut.startsWith(u'+') && !cut.startsWith(u'-') && !cut.contains(u' '))
-            break;
+    while (!cut.isEmpty() && !readable(cut))
         cut.chop(1);
-    }
     return cut;
 }
 
@@ -52,7 +60,8 @@ bool TGlAccountFilters::GoToAccount(const QString& text)
     ClientDataSet& rows = accounts();
     if (!rows.active())
         rows.open();
-    return rows.locate(QStringLiteral("ACCOUNT_ID"), number.toLongLong());
+    const QString column = QStringLiteral("ACCOUNT_NAME");
+    return rows.locate(column, number) || rows.locate(column, number, LocateOption::PartialKey);
 }
 
 void TGlAccountFilters::apply(const QString& filter)

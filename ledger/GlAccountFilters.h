@@ -29,10 +29,12 @@ public:
     QString Combo2Filter;
 
     // The number box: the text cut back, one character at a time from its
-    // end, until it reads as a whole number or is empty.
+    // end, until it reads as the beginning of an account number (digits,
+    // then digits and the company's separators, "4300-0") or is empty.
     static QString NumberText(const QString& text);
-    // Makes the account with that number current; false when the text is
-    // empty or no account has it.
+    // Makes current the account whose number (ACCOUNT_NAME) is that text,
+    // else the first in the list's order whose number begins with it; false
+    // when the text is empty or no account's number begins with it.
     bool GoToAccount(const QString& text);
 
     // A category picked (null: the box emptied).

@@ -124,7 +124,7 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
     const qint64 vendorAcc = accountWithBalance(CompanyInteger("VEND_PART_INVENTORY_ACC"));
     const int productCategory = CompanyInteger("PROD_PART_INVENTORY_ACC");
     if (productCategory <= 0) {
-        tell(tr("Go to company wide configuration and set the company product inventory account catagory"));
+        tell(tr("Go to company wide configuration and set the company product inventory account category"));
         return;
     }
     const qint64 productAcc = vendorAcc == 0 ? accountWithBalance(productCategory) : 0;

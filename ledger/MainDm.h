@@ -389,8 +389,9 @@ public:
 
     // ON_HAND - Quantity (a negative quantity gives back).
     void DeductStorePartOnHand(int Store, Money Quantity, qint64 Part);
-    // ON_HAND + Quantity.
-    void AddStorePartOnHand(qint64 Part, int Store, Money Quantity);
+    // ON_HAND + Quantity; the quantity on hand written, none when nothing
+    // changed.
+    std::optional<Money> AddStorePartOnHand(qint64 Part, int Store, Money Quantity);
     void AddStorePartAllocated(int Store, Money Quantity, qint64 Part);
     void AddStorePartOnOrder(int Store, Money Quantity, qint64 Part);
     // BACK_ORDERED + Quantity, never below 0.
@@ -547,7 +548,8 @@ public:
 
     // What the general-ledger report chooser sets for the account list's
     // figures (cdsAccountList): mode 1 journals (OpeningBalance), 2 trial
-    // balance (YtdBalance, Balance, YtdBudget, Budget), 0 none; the period
+    // balance (YtdBalance, Balance, YtdBudget, Budget and the balances as
+    // debits and credits, SetTrialBalanceColumns), 0 none; the period
     // and fiscal year; and its progress bar, stepped once a row.
     struct TAccountListReport {
         int Mode = 0;
@@ -556,6 +558,11 @@ public:
         std::function<void(int RecordCount)> Progress;
     };
     TAccountListReport AccountListReport;
+    // The trial balance's columns of the account list's current row: the
+    // period's movement (Balance; Debit above zero, Credit below, shown
+    // positive, the other side empty) and the balance to date (YtdBalance;
+    // YtdDebit, YtdCredit).
+    static void SetTrialBalanceColumns(ClientDataSet& List, Money Period, Money ToDate);
 
     bool CurFiscalYearIsUsed = false;
     bool SearchingInFiscalYears = false;
@@ -779,7 +786,8 @@ private:
     // Store quantities (MainDmStoreParts.cpp).
     struct TStoreCounters;
     std::shared_ptr<TStoreCounters> m_storeCounters;
-    void ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct);
+    // The quantity written, none when the part or quantity changes nothing.
+    std::optional<Money> ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct);
     // Account totals (MainDmTotals.cpp): the year-to-date figure of the
     // row on which cdsGlAccTotalsByYear stands, balances or budgets.
     Money RowTotals(int PeriodNo, bool Budget, Money& PeriodFigure);

@@ -158,7 +158,7 @@ QString partEntry(qint64 part, Money unitCost)
     if (!name.eof())
         accountName = name.value(0).toString();
     name.close();
-    throw AppError(TranslateMessageText(QStringLiteral("Part inventory qunatity is less then the drawn quantity, ("))
+    throw AppError(TranslateMessageText(QStringLiteral("Part inventory quantity is less then the drawn quantity, ("))
                    + TranslateMessageText(QStringLiteral("Part: ")) + QString::number(part)
                    + TranslateMessageText(QStringLiteral(", inventory account: ")) + accountName
                    + TranslateMessageText(QStringLiteral(", needed: ")) + plainNumber(needed)
@@ -306,7 +306,7 @@ Money drawFromLayers(LayerDraws& draws, const std::vector<Layer>& layers, Money 
     if (layers.empty())
         throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
                        TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(part) +
-                       TranslateMessageText(QStringLiteral(" and inventroy account no: ")) + QString::number(account));
+                       TranslateMessageText(QStringLiteral(" and inventory account no: ")) + QString::number(account));
     Money available;
     for (const Layer& layer : layers)
         available += layer.quantity;

@@ -540,7 +540,7 @@ void TdmMain::cdsCardCostsAfterOpen(ClientDataSet& DataSet)
         dmMis->sqlConn.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('COSTS', 1001)"));
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Message, {},
-                                        TranslateMessageText(QStringLiteral("Credit Card Costs are initilized")));
+                                        TranslateMessageText(QStringLiteral("Credit Card Costs are initialized")));
     }
     SeedCardCosts();
 }
@@ -581,14 +581,29 @@ void TdmMain::cdsAccountListCalcFields(ClientDataSet& DataSet)
     if (AccountListReport.Mode == 1) {
         F(ds, "OpeningBalance").setAsMoney(total - periodTotal);
     } else {
-        F(ds, "YtdBalance").setAsMoney(total);
-        F(ds, "Balance").setAsMoney(periodTotal);
+        SetTrialBalanceColumns(ds, periodTotal, total);
         Money periodBudget;
         F(ds, "YtdBudget").setAsMoney(GetAccountTotalBudget(account, AccountListReport.FiscalYear, AccountListReport.Period, periodBudget));
         F(ds, "Budget").setAsMoney(periodBudget);
     }
     if (AccountListReport.Progress)
         AccountListReport.Progress(ds.recordCount());
+}
+
+void TdmMain::SetTrialBalanceColumns(ClientDataSet& List, Money Period, Money ToDate)
+{
+    // The side without the amount stays empty.
+    const auto split = [&](const char* balance, const char* debit, const char* credit, Money amount) {
+        F(List, balance).setAsMoney(amount);
+        F(List, debit).clear();
+        F(List, credit).clear();
+        if (amount > Money())
+            F(List, debit).setAsMoney(amount);
+        else if (amount < Money())
+            F(List, credit).setAsMoney(-amount);
+    };
+    split("Balance", "Debit", "Credit", Period);
+    split("YtdBalance", "YtdDebit", "YtdCredit", ToDate);
 }
 
 void TdmMain::cdsTransLedgersxxxNewRecord(ClientDataSet& DataSet)

@@ -342,7 +342,7 @@ qint64 TdmMain::AdjustToTransactionAccount(qint64 TransAccountId, int FinancialI
     if (count > 1)
         throw AppError(TranslateMessageText(QStringLiteral(
             "An account matching the transaction account was not found,  but there were more than one account matching the "
-            "financial category and the branch which should be only one matching aaccount")));
+            "financial category and the branch which should be only one matching account")));
     return count == 1 ? filter.firstKey() : 0;
 }
 
@@ -442,8 +442,8 @@ int TdmMain::SetTaxFinancialCatagories(int& TaxPayblAccFinan, int& TaxExpAccFina
                                 "Accrued Tax account  was not found, Order can not be posted");
     TaxExpAccFinan = category("INCOME_TAX_ACC", "Income Tax account is missing. Do you want to select one?",
                               "Income Tax account  was not found, Order can not be posted");
-    return category("DEFFERED_TAX_ASSET_FINAN", "Deffered Tax asset account is missing. Do you want to select one?",
-                    "Deffered Tax asset account  was not found, Order can not be posted");
+    return category("DEFFERED_TAX_ASSET_FINAN", "Deferred Tax asset account is missing. Do you want to select one?",
+                    "Deferred Tax asset account  was not found, Order can not be posted");
 }
 
 int TdmMain::GetBranchAdminOrg(int BranchId)

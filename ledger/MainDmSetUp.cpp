@@ -174,7 +174,8 @@ void TdmMain::SetUpGeneralLedger()
     cdsAccountList = makeMemoryTable(QStringLiteral("AccountList"));
     define(cdsAccountList, {{"ACCOUNT_ID", FieldType::LargeInt}, {"ACCOUNT_NAME", FieldType::String, 30},
                             {"DESCRIPTION", FieldType::String, 150}, {"CLASS", FieldType::SmallInt}});
-    for (const char* name : {"OpeningBalance", "YtdBalance", "Balance", "YtdBudget", "Budget"})
+    for (const char* name : {"OpeningBalance", "YtdBalance", "Balance", "YtdBudget", "Budget", "Debit", "Credit", "YtdDebit",
+                             "YtdCredit"})
         addField(cdsAccountList, name, FieldType::Money, FieldKind::InternalCalc);
     cdsJorVochSelectedSet = makeMemoryTable(QStringLiteral("JorVochSelectedSet"));
     define(cdsJorVochSelectedSet, {{"VOUCHER_ID", FieldType::LargeInt}, {"DESCRIPTION", FieldType::String, 400}});
@@ -480,6 +481,9 @@ void TdmMain::SetUpLookupFields()
         labelled(accounts, "strSuspended", "Suspended");
     }
     addLookup(cdsInvParts, "Unit", FieldType::String, 100, "PART_UNIT", lookupList(&TdmReport::cdsPartUnits), "CODE", "DESCRIPTION");
+    // A part's cost layer names the kind of the document that made it.
+    addLookup(cdsInvCostByPart, "Source", FieldType::String, 100, "SOURCE_TYPE", lookupList(&TdmReport::cdsTblNames), "CODE",
+              "DESCRIPTION");
     addLookup(cdsInvParts, "Vendor", FieldType::String, 200, "BEST_VENDOR", lookupList(&TdmReport::cdsVendLu), "VENDOR_ID", "NAME");
     // The store items: the store's name, the part's description and bar code.
     for (ClientDataSet* storeParts : {cdsStorePartsByStore, cdsStorePartsByPart}) {

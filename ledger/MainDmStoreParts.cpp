@@ -35,18 +35,18 @@ struct TdmMain::TStoreCounters {
     std::unique_ptr<DbQuery> quantities;
 };
 
-void TdmMain::ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct)
+std::optional<Money> TdmMain::ChangeStorePartQuantity(const QString& Column, int Store, qint64 Part, Money Quantity, bool Deduct)
 {
     if (LocateInvPart(Part)) {
         const int group = cdsInvParts->fieldByName(QStringLiteral("PART_GROUP")).asInteger();
         if (group == 3)
-            return;
+            return std::nullopt;
         if (Column != BackOrdered && cdsInvParts->fieldByName(QStringLiteral("SOLD")).asInteger() == 0 &&
             cdsInvParts->fieldByName(QStringLiteral("PURCHASED")).asInteger() == 0)
-            return;
+            return std::nullopt;
     }
     if (Part == 0 || Quantity.isZero())
-        return;
+        return std::nullopt;
     if (!m_storeCounters)
         m_storeCounters = std::make_shared<TStoreCounters>();
     std::unique_ptr<TCounterUpdate>& counter = m_storeCounters->columns[Column];
@@ -55,10 +55,11 @@ void TdmMain::ChangeStorePartQuantity(const QString& Column, int Store, qint64 P
                                                    QStringList{QStringLiteral("PART_ID"), QStringLiteral("STORE_ID")}, Column,
                                                    storeMessages());
     const bool clampAtZero = Column == BackOrdered && Quantity < Money();
-    counter->change(CallerTransaction(), {Part, Store}, [=](Money old) {
+    const auto newValue = [=](Money old) {
         const Money changed = Deduct ? old - Quantity : old + Quantity;
         return clampAtZero && changed < Money() ? Money() : changed;
-    });
+    };
+    return newValue(counter->change(CallerTransaction(), {Part, Store}, newValue));
 }
 
 void TdmMain::DeductStorePartOnHand(int Store, Money Quantity, qint64 Part)
@@ -66,9 +67,9 @@ void TdmMain::DeductStorePartOnHand(int Store, Money Quantity, qint64 Part)
     ChangeStorePartQuantity(OnHand, Store, Part, Quantity, true);
 }
 
-void TdmMain::AddStorePartOnHand(qint64 Part, int Store, Money Quantity)
+std::optional<Money> TdmMain::AddStorePartOnHand(qint64 Part, int Store, Money Quantity)
 {
-    ChangeStorePartQuantity(OnHand, Store, Part, Quantity, false);
+    return ChangeStorePartQuantity(OnHand, Store, Part, Quantity, false);
 }
 
 void TdmMain::AddStorePartAllocated(int Store, Money Quantity, qint64 Part)

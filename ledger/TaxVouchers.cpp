@@ -185,7 +185,7 @@ QHash<qint64, Money> CreateIncomeTaxAccruals(int BranchId, int FiscalYear, const
     run.categories[2] = CompanyInteger("DEFFERED_TAX_ASSET_FINAN");
     for (int category : run.categories)
         if (category < 1)
-            fail("Income tax financial catagories are not set");
+            fail("Income tax financial categories are not set");
     ClientDataSet& branches = *dmMis->cdsBranches;
     const QList<QVariant> ids = columnValues(branches, branches.fieldByName(QStringLiteral("BRANCH_ID")).index());
     const QList<QVariant> rates = columnValues(branches, branches.fieldByName(QStringLiteral("INCOME_TAX_RATE")).index());
@@ -276,7 +276,7 @@ qint64 CreateVatDueJournal(bool Post, const QDate& Period)
         {QStringLiteral("PERIOD"), Period},
         {QStringLiteral("FISCAL_YEAR"), fiscalYear},
         {QStringLiteral("ENTERED_ON"), QVariant::fromValue(Timestamp::fromDateTime(QDateTime::currentDateTime()))},
-        {QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Due VAT tax for payment or cliam for period no: "))
+        {QStringLiteral("DESCRIPTION"), TranslateMessageText(QStringLiteral("Due VAT tax for payment or claim for period no: "))
                                             + periodName + TranslateMessageText(QStringLiteral(". For branch: "))
                                             + branchValues.value(0).toString()},
         {QStringLiteral("SOURCE_KEY"), QVariant()},

@@ -94,6 +94,8 @@ void showEmployeeDays(int employeeId)
 
 Money hourlyRate()
 {
+    if (!dmMis->ReadsPay())
+        throw refusal("Your login may not read the employees' pay");
     const ClientDataSet& employee = *dmMis->cdsEmployees;
     const int wageType = F(employee, "PAYROLL_WAGE_TYPE").asInteger();
     if (wageType == 1 || wageType == 3) {
@@ -286,7 +288,7 @@ void Update()
 {
     if (!EditingAllowed()) {
         Cancel();
-        throw refusal("This order can not be modifed");
+        throw refusal("This order can not be modified");
     }
     days().checkBrowseMode();
     if (items().active())
@@ -304,7 +306,7 @@ void SaveDays()
 {
     if (!EditingAllowed()) {
         Cancel();
-        throw refusal("This order can not be modifed");
+        throw refusal("This order can not be modified");
     }
     days().checkBrowseMode();
     if (days().changeCount() == 0)
@@ -318,7 +320,7 @@ namespace {
 void refuseStoredHoursChange(const QVariantMap& day)
 {
     if (!EditingAllowed())
-        throw refusal("This order can not be modifed");
+        throw refusal("This order can not be modified");
     DbQuery costed(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PA_WORKED_DAY_HOURS WHERE EMPLOYEE_ID = :EMPLOYEE"
                                                   " AND WORKED_DATE = :DAY AND LABOR_COSTED = 1"));
     costed.setParams(day);
@@ -339,7 +341,7 @@ void deleteAtOnce(const QStringList& statements, const QVariantMap& params)
     } catch (const AppError& error) {
         throw AppError(TranslateMessageText(QStringLiteral(
                            "The changes you made was not saved... make sure you entered all required data. Text field longer than "
-                           "the databae field length will not be truncated... they will generate an error so make sure all text "
+                           "the database field length will not be truncated... they will generate an error so make sure all text "
                            "length is ok"))
                        + QLatin1Char('\n') + error.message());
     }
@@ -354,7 +356,7 @@ QVariantMap currentDay()
 void DeleteDay()
 {
     if (!EditingAllowed())
-        throw refusal("This order can not be modifed");
+        throw refusal("This order can not be modified");
     ClientDataSet& list = days();
     if (!list.hasRows())
         return;
@@ -372,7 +374,7 @@ void DeleteDay()
 void DeleteItem()
 {
     if (!EditingAllowed())
-        throw refusal("This order can not be modifed");
+        throw refusal("This order can not be modified");
     ClientDataSet& list = items();
     if (!list.hasRows() || !days().hasRows())
         return;

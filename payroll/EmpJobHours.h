@@ -70,7 +70,7 @@ bool Changed();
 // Writes the pending days and items in one transaction: both or neither,
 // the change logs kept on a failure ("Error saving employee time sheet",
 // "Error saving employee time hour details"). Without EditingAllowed:
-// "This order can not be modifed", and the changes are dropped.
+// "This order can not be modified", and the changes are dropped.
 void Update();
 // Drops pending day and item changes.
 void Cancel();
@@ -80,7 +80,7 @@ void SaveDays();
 
 // Deletes the current day with all its hour items at once, in one
 // transaction: the day stays when its items cannot be removed. Refused
-// without EditingAllowed ("This order can not be modifed"), for a posted
+// without EditingAllowed ("This order can not be modified"), for a posted
 // day and for one whose hours the labour costing booked already ("The day is
 // posted, its hours can not be changed").
 void DeleteDay();

@@ -157,7 +157,7 @@ qint64 Approve(DbConnection& connection, const LoanApproval& approval)
             approval.PayingAccount != 0
                 ? approval.PayingAccount
                 : AskMissingAccount(CompanyInteger("CASHIER_ACC_CAT"),
-                                    tr("Payroll: Employee expenses rembursment. Cash account catagory: "), employee);
+                                    tr("Payroll: Employee expenses reimbursement. Cash account category: "), employee);
         voucher.Amount = total;
         voucher.Description = tr("Employee advance payment; For employee Id: ");
         voucher.RequestDate = requested.isValid() ? requested : QDate::currentDate();

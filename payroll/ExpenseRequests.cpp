@@ -20,10 +20,10 @@ namespace {
 constexpr qint16 ReimbursementsSubLedger = 807;
 constexpr qint16 AssignmentsSubLedger = 808;
 const char* const NoReimbursementHead = "Employee reimbursement financial was not set. Create the salary head first";
-const char* const ExpenseCaption = "Payroll: Employee expenses rembursment. Employ work expenses account catagory: ";
-const char* const PayableCaption = "Payroll: Employee expenses rembursment. Employ work expenses payable account catagory: ";
-const char* const CashCaption = "Payroll: Employee expenses rembursment. Cash account catagory: ";
-const char* const VoucherText = "Employee work expenses rembursement. For employee Id: ";
+const char* const ExpenseCaption = "Payroll: Employee expenses reimbursement. Employ work expenses account category: ";
+const char* const PayableCaption = "Payroll: Employee expenses reimbursement. Employ work expenses payable account category: ";
+const char* const CashCaption = "Payroll: Employee expenses reimbursement. Cash account category: ";
+const char* const VoucherText = "Employee work expenses reimbursement. For employee Id: ";
 
 DbQuery& run(DbQuery& query, int transaction, const QVariantMap& params)
 {
@@ -165,7 +165,7 @@ Money PolicyAmount(const std::vector<SalaryHeadEquation>& equations, int band, M
 {
     const int from = FindAssignmentPolicyCalc(equations, band);
     if (from < 0)
-        fail("check on the salary head defintion... it looks like invalid combinations");
+        fail("check on the salary head definition... it looks like invalid combinations");
     QDate firstDay = start.addDays(1);
     if (periodStart.isValid() && periodStart > firstDay)
         firstDay = periodStart;

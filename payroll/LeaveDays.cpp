@@ -5,6 +5,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
 
 #include <QDate>
 #include <QVariant>
@@ -52,8 +53,9 @@ ApprovedLeave readApprovedLeave(DbConnection& connection, int transaction, qint6
                                   " (SELECT MAX(COALESCE(VACATION_WEEKEND_REQ_1_WORK_DAY, 0)) FROM COMPANY),"
                                   " (SELECT FIRST 1 COALESCE(P.POSTED, 0) FROM PA_PAY_PERIODS P WHERE P.BRANCH_ID = E.BRANCH_ID"
                                   " AND P.START_DATE <= R.BEGIN_DATE ORDER BY P.START_DATE DESC)"
-                                  " FROM PA_LEAVE_REQUESTS R JOIN EMPLOYEES E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
-                                  " LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID WHERE R.ENTRY_ID = :ID"));
+                                  " FROM PA_LEAVE_REQUESTS R JOIN %1 E ON E.EMPLOYEE_ID = R.EMPLOYEE_ID"
+                                  " LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID WHERE R.ENTRY_ID = :ID")
+                                  .arg(EmployeesReadFrom()));
     leave.setTransaction(transaction);
     leave.setParam(QStringLiteral("ID"), entryId);
     leave.open();
@@ -119,8 +121,9 @@ void ChangeDates(DbConnection& connection, qint64 entryId, const QDate& Begin, c
 BranchWorkTime BranchOfEmployee(DbConnection& connection, qint64 employeeId)
 {
     DbQuery employee(connection, QStringLiteral("SELECT E.BRANCH_ID, B.WEEKLY_WORK_DAYS_COUNT, COALESCE(B.FIRST_DAY_OF_THE_WEEK, 0)"
-                                                " FROM EMPLOYEES E LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID"
-                                                " WHERE E.EMPLOYEE_ID = :ID"));
+                                                " FROM %1 E LEFT JOIN BRANCHES B ON B.BRANCH_ID = E.BRANCH_ID"
+                                                " WHERE E.EMPLOYEE_ID = :ID")
+                                     .arg(EmployeesReadFrom()));
     employee.setParam(QStringLiteral("ID"), employeeId);
     employee.open();
     if (employee.eof())

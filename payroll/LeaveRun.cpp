@@ -196,19 +196,19 @@ CheckLines linesOf(AccountCheck check)
     switch (check) {
     case AccountCheck::Vacation:
     case AccountCheck::Holiday:
-        return {"Company leave payable account catagory is not defined",
-                "Vacation leave expense financial account catagory is not defined",
+        return {"Company leave payable account category is not defined",
+                "Vacation leave expense financial account category is not defined",
                 "Vacation leave expense financial is missing causing only lose of extra details"};
     case AccountCheck::Sick:
         return {nullptr, nullptr, "Sickness leave expense financial is missing causing only lose of extra details"};
     case AccountCheck::Maternity:
-        return {"Company leave payable account catagory is not defined",
-                "Matenity leave expense financial account catagory is not defined",
-                "Matenity leave expense financial is missing causing only lose of extra details"};
+        return {"Company leave payable account category is not defined",
+                "Maternity leave expense financial account category is not defined",
+                "Maternity leave expense financial is missing causing only lose of extra details"};
     case AccountCheck::Accident:
-        return {"The Company leave payable account financial catagory is not defined",
-                "Sickness leave expense financial account catagory is not defined",
-                "Industrial accedent leave expense financial is missing causing only lose of extra details"};
+        return {"The Company leave payable account financial category is not defined",
+                "Sickness leave expense financial account category is not defined",
+                "Industrial accident leave expense financial is missing causing only lose of extra details"};
     }
     return {};
 }

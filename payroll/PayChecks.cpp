@@ -357,7 +357,7 @@ private:
         row({tr("Item No"), tr("Salary Head Name"), tr("Amount")});
         font(10, false, true);
         const std::pair<int, const char*> groups[] = {{2, ":Total employee Earnings"},
-                                                      {3, ":Total employee statury deductions"},
+                                                      {3, ":Total employee statutory deductions"},
                                                       {1, ":Total employee other deductions"},
                                                       {8, ":Total employee none salary amounts"}};
         Money totals[4];

@@ -116,7 +116,7 @@ void Generation::resolvePayingBank()
         const QVariant cash = value(QStringLiteral("SELECT CASH_ACCOUNT_ID FROM CURRENCY WHERE CURRENCY_ID = :C"),
                                     {{QStringLiteral("C"), currency}});
         if (cash.isNull() || cash.toInt() <= 0)
-            throw AppError(tr("Operation aborted: not able to locate compoany cash account"));
+            throw AppError(tr("Operation aborted: not able to locate company cash account"));
         m_cashCategory = cash.toInt();
     } else {
         m_cashCategory = CompanyInteger("CASHIER_ACC_CAT");
@@ -204,7 +204,7 @@ void Generation::processEmployee(const Payee& payee, const std::vector<HeadAmoun
             continue;
         const int type = head->second.PayHdType;
         const auto liability = [&] {
-            return m_run.EmployeeAccount(payee.Id, m_headLiability[amount.HeadId], tr("Salary Liabilty Finan Id: "));
+            return m_run.EmployeeAccount(payee.Id, m_headLiability[amount.HeadId], tr("Salary Liability Finan Id: "));
         };
         switch (type) {
         case 1:
@@ -222,7 +222,7 @@ void Generation::processEmployee(const Payee& payee, const std::vector<HeadAmoun
         case 4: {
             const int beneficiary = headBeneficiary(payee, amount.HeadId);
             if (beneficiary <= 0)
-                throw AppError(tr("Abourted: beneficiary bank was not found") + QStringLiteral(" (") + SalaryHeadName(head->second)
+                throw AppError(tr("Aborted: beneficiary bank was not found") + QStringLiteral(" (") + SalaryHeadName(head->second)
                                + QStringLiteral(")"));
             const Money paid = type == 3 ? amount.Amount : amount.CompContribution;
             dm.InsertJournalRow(liability(), m_bankAccount, paid);
@@ -261,7 +261,7 @@ void Generation::addCheck(const Payee* payee, int beneficiary, const Money& amou
         query.setParam(QStringLiteral("B"), beneficiary);
         query.open();
         if (query.eof())
-            throw AppError(tr("Abourted: beneficiary bank was not found"));
+            throw AppError(tr("Aborted: beneficiary bank was not found"));
         bank = query.value(0);
         iban = query.value(1);
     }
@@ -293,7 +293,7 @@ QString Generation::reference(const Payee& payee, int beneficiary) const
 
 void Generation::checkAccount(const Payee& payee)
 {
-    const QString account = payee.BankId != 0 ? payee.BankAccount : QStringLiteral("Company Cashire");
+    const QString account = payee.BankId != 0 ? payee.BankAccount : QStringLiteral("Company Cashier");
     if (account.isEmpty())
         addFailed(payee.failedLine(tr("IBAN no is not set")));
 }

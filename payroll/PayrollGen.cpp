@@ -31,9 +31,13 @@ AppError failure(const char* message)
     return AppError(TranslateMessageText(QString::fromLatin1(message)));
 }
 
-// cdsEmployees on the employee (0: where it stands) and cdsBranches on his branch.
+// cdsEmployees on the employee (0: where it stands) and cdsBranches on his
+// branch; refused to a login that may not read pay, whose employees carry
+// none.
 void locateEmployee(int EmployeeId)
 {
+    if (!dmMis->ReadsPay())
+        throw failure("Your login may not read the employees' pay");
     ClientDataSet& employees = *dmMis->cdsEmployees;
     if (EmployeeId > 0 ? !employees.locate(QStringLiteral("EMPLOYEE_ID"), EmployeeId) : employees.isEmpty())
         throw failure("Employee was not found");

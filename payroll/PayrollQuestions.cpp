@@ -26,7 +26,7 @@ std::optional<Money> askHours(Money DefaultHours)
         if (Money::tryParse(answer, hours) && hours >= Money())
             return hours;
         Dialogs::instance().showMessage(DialogKind::Information, {},
-                                        tr("Invalid input, only nubers are allowed. To abort, enter a blank line"));
+                                        tr("Invalid input, only numbers are allowed. To abort, enter a blank line"));
         preset = QStringLiteral("1");
     }
 }

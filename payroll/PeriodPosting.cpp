@@ -74,7 +74,7 @@ qint64 writePayVouchers(const PayRunContext& run, bool mixedJournal)
     const qint64 employees = periodVoucher(run, tr("Branch employee salaries for Pay period no: ") + number);
     companyBufferToEmployeeBuffer();
     const qint64 employer = periodVoucher(
-        run, tr("Branch salary employee statury deduction and employer contribution for PAY PERIOD: ") + number);
+        run, tr("Branch salary employee statutory deduction and employer contribution for PAY PERIOD: ") + number);
     EmptyJournalBuffers();
     qint64 group = 0;
     for (const qint64 voucher : {employees, employer})
@@ -238,7 +238,7 @@ void closePeriodOnce(DbConnection& connection, const PayPeriodRecord& period)
             stageOverhead(run, employee);
     periodVoucher(run, tr("Recording salary overhead "));
     companyBufferToEmployeeBuffer();
-    periodVoucher(run, tr("Adustment of facotry overhead with indirect labour "));
+    periodVoucher(run, tr("Adjustment of factory overhead with indirect labour "));
     EmptyJournalBuffers();
     scope.commit();
 }

@@ -188,7 +188,7 @@ const char* AdvanceQuestion(bool expenseChosen, int expenseCategory, int payable
         return nullptr;
     if (expenseChosen)
         return payableCategory == advancesCategory ? "Is this an assignment lodging expense?" : nullptr;
-    return expenseCategory == advancesCategory ? "Is this a job incedental advance?" : nullptr;
+    return expenseCategory == advancesCategory ? "Is this a job incidental advance?" : nullptr;
 }
 
 }

@@ -67,7 +67,7 @@ void checkHeadAccounts(DbConnection& connection, int transaction, const std::map
         if (!used)
             continue;
         const HeadBooking& b = bookings.at(id);
-        const char* liability = "Operation aborted because system could not find liabilty accounts for: ";
+        const char* liability = "Operation aborted because system could not find liability accounts for: ";
         const char* expense = "Operation aborted because system could not find expense accounts for: ";
         if (head.PayHdType == 1 || head.PayHdType == 3) {
             if (!hasAccount(b.LiabilityCategory))

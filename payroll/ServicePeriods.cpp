@@ -43,7 +43,7 @@ qint64 payingAccount(const ServicePosting& posting, int employee)
 {
     return posting.PayingAccount != 0 ? posting.PayingAccount
                                       : AskMissingAccount(CompanyInteger("CASHIER_ACC_CAT"),
-                                                          tr("Payroll: Employee expenses rembursment. Cash account catagory: "), employee);
+                                                          tr("Payroll: Employee expenses reimbursement. Cash account category: "), employee);
 }
 
 qint64 payableAccount(int employee, const char* caption)
@@ -54,7 +54,7 @@ qint64 payableAccount(int employee, const char* caption)
 void update(DbConnection& connection, int transaction, const QString& sql, const QVariantMap& params)
 {
     if (connection.execute(sql, params, transaction) == 0)
-        throw AppError(tr("wpdates were not saved"));
+        throw AppError(tr("updates were not saved"));
 }
 }
 
@@ -103,18 +103,18 @@ qint64 Post(DbConnection& connection, const ServicePosting& posting)
         update(connection, transaction,
                QStringLiteral("UPDATE PA_SERVICE_PERIODS SET PAID = 1, PAID_ON = :PAID_ON WHERE PERIOD_ID = :ID"), paid);
         voucher.DebitAccount = payableAccount(document.EmployeeId,
-                                              "Payroll: Employee expenses rembursment. Employ work expenses account catagory: ");
+                                              "Payroll: Employee expenses reimbursement. Employ work expenses account category: ");
         voucher.CreditAccount = payingAccount(posting, document.EmployeeId);
         const qint64 group = RequestVoucher::Post(connection, transaction, voucher);
         scope.commit();
         return group;
     }
     voucher.DebitAccount = AskMissingAccount(CompanyInteger("EMPLOYEE_TRAVEL_EXPENSES"),
-                                             tr("Payroll: Employee expenses rembursment. Employ work expenses account catagory: "),
+                                             tr("Payroll: Employee expenses reimbursement. Employ work expenses account category: "),
                                              document.EmployeeId);
     voucher.CreditAccount = document.Paid ? payingAccount(posting, document.EmployeeId)
-                                          : payableAccount(document.EmployeeId, "Payroll: Employee expenses rembursment."
-                                                                                " Employ work expenses payable account catagory: ");
+                                          : payableAccount(document.EmployeeId, "Payroll: Employee expenses reimbursement."
+                                                                                " Employ work expenses payable account category: ");
     const qint64 group = RequestVoucher::Post(connection, transaction, voucher);
     QVariantMap posted = keys;
     posted.insert(QStringLiteral("USER_ID"), posting.UserId);

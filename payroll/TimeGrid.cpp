@@ -17,6 +17,7 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbValueSink.h"
 #include "platform/db/DbTransactionScope.h"
+#include "startup/MisDm.h"
 
 #include <QTime>
 #include <algorithm>
@@ -74,8 +75,9 @@ std::vector<GridEmployee> readEmployees(DbConnection& connection, int tx, const 
 {
     DbQuery query(connection,
                   QStringLiteral("SELECT EMPLOYEE_ID, TRIM(COALESCE(NAME, '') || ' ' || COALESCE(LAST_NAME, ''))"
-                                 " FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH AND PAY_PERIOD = :TYPE AND COALESCE(STATUS, 0) < 4"
+                                 " FROM %1 WHERE BRANCH_ID = :BRANCH AND PAY_PERIOD = :TYPE AND COALESCE(STATUS, 0) < 4"
                                  " AND NOT (COALESCE(TERMINATED, 0) = 1 AND TERMINATION_DATE < :START_DAY)")
+                          .arg(EmployeesReadFrom())
                       + (only > 0 ? QStringLiteral(" AND EMPLOYEE_ID = :EMPLOYEE") : QString())
                       + QStringLiteral(" ORDER BY EMPLOYEE_ID"));
     query.setTransaction(tx);

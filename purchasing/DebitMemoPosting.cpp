@@ -459,7 +459,7 @@ void TCostLayerReturn::remove(qint64 InventAcc, qint64 Part, Money Quantity, Mon
         if (!found)
             throw AppError(tr("Part inventory record was not found, (") + averageSql + u')');
         if (held < Quantity)
-            throw AppError(tr("Part inventory qunatity is less then the drawn quantity, (") + averageSql + u')');
+            throw AppError(tr("Part inventory quantity is less then the drawn quantity, (") + averageSql + u')');
         // The average of what remains; a row emptied keeps its last cost.
         dmMain->AddPartToCostLayers(cost, -Quantity, Part, InventAcc);
         return;
@@ -664,7 +664,7 @@ TInvoicePostOutcome PostDebitMemo()
     if (memo.Path == TPath::UnpostedInvoice)
         Dialogs::instance().showMessage(DialogKind::Message, {},
                                         tr("Invoice no: ") + QString::number(memo.Invoice.Id)
-                                            + tr(" has been modifed to adjust its amounts...."));
+                                            + tr(" has been modified to adjust its amounts...."));
     return outcome;
 }
 

@@ -97,7 +97,7 @@ void TDebitMemoSave::Check()
         stored.setParam(QStringLiteral("ID"), d->memo);
         stored.open();
         if (!stored.eof() && stored.value(0).toInt() == 1)
-            throw AppError(tr("This debit memo can not be modifed, Changes will be revert"));
+            throw AppError(tr("This debit memo can not be modified, Changes will be revert"));
     }
     if (dmMis->Deleting)
         return;

@@ -106,7 +106,7 @@ bool confirm(const QString& text, const char* key)
 int toQuotation(ClientDataSet& header, ClientDataSet& items, int PreStatus, const std::function<void()>& printFirst)
 {
     if (F(header, "PRINTED").asInteger() != 1
-        && confirm(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to qoutaion?"),
+        && confirm(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to quotation?"),
                    "ReConfirmPurRfqPrint")) {
         ShowTranslatedMessage(QStringLiteral("This RFQ needs to be printed first Print the RFQ then you can change the status"));
         resetStatus(header, PreStatus);
@@ -116,9 +116,9 @@ int toQuotation(ClientDataSet& header, ClientDataSet& items, int PreStatus, cons
     }
     const QString question =
         F(header, "REQUEST_ID").asLargeInt() != 0
-            ? QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\", The prices of the customer RFQ"
+            ? QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\", The prices of the customer RFQ"
                              " will be changed accordingly to this order costs, Are you sure?")
-            : QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\",  Are you sure?");
+            : QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\",  Are you sure?");
     if (!confirm(question, "ReConfirmPurStatusChnge")) {
         resetStatus(header, PreStatus);
         return PreStatus;

@@ -138,7 +138,7 @@ qint64 UpdateSupplies(int VendorId, bool Deliver, const QVariant& AssetType)
 {
     ClientDataSet& supplies = *dmMain->cdsSupplies;
     if (!EditingIsAllowed())
-        fail("This record can not be modifed");
+        fail("This record can not be modified");
     supplies.checkBrowseMode();
     if (supplies.isEmpty())
         return 0;

@@ -25,7 +25,7 @@ bool EditingIsAllowed();
 // branch and, when given, the asset type. Answers the invoice's key.
 //
 // Refused before anything is written: a user who may not change supplies
-// ("This record can not be modifed"), a row without a category ("You must
+// ("This record can not be modified"), a row without a category ("You must
 // enter the currency and the General Ledger Bank Account"), a delivered row
 // or a posted invoice ("Record already been posted"), a row without cost or
 // account ("The cost or account is missing"), no vendor for a new invoice

@@ -113,7 +113,7 @@ void setUpCurrency(TInvoice& inv)
 {
     if (inv.Currency == 0) {
         if (inv.CompanyCurrency == 0)
-            refuse("Currency of the company has to be selecte");
+            refuse("Currency of the company has to be select");
         inv.Currency = inv.CompanyCurrency;
     }
     ClientDataSet& currencies = *dmMain->cdsCurrency;
@@ -162,11 +162,11 @@ void askPayableCategory(TInvoice& inv)
     if (known)
         return;
     if (!Dialogs::instance().askYesNo(
-            {}, tr("Vendor Account payable or Cash Account catagory for this currency is missing. Do you want to select one?")))
-        refuse("Vendor Account payable or Cash Account catagory  was not found, Order can not be posted");
-    inv.ChosenCategory = dmMain->SelectFinancialCategory(tr("Vendor Account payable or Cash Account catagory"));
+            {}, tr("Vendor Account payable or Cash Account category for this currency is missing. Do you want to select one?")))
+        refuse("Vendor Account payable or Cash Account category  was not found, Order can not be posted");
+    inv.ChosenCategory = dmMain->SelectFinancialCategory(tr("Vendor Account payable or Cash Account category"));
     if (inv.ChosenCategory <= 0)
-        refuse("Vendor Account payable or Cash Account catagory  was not found, Order can not be posted");
+        refuse("Vendor Account payable or Cash Account category  was not found, Order can not be posted");
 }
 
 // The card account's twin in the payment currency: found, or made once

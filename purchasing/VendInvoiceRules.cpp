@@ -74,11 +74,11 @@ void CashAccountChosen(ClientDataSet& header)
     if (category <= 0) {
         if (!Dialogs::instance().askYesNo(
                 {}, TranslateMessageText(QStringLiteral(
-                        "The invoice currency Cash Account catagory for this currency is missing. Do you want to select one?"))))
-            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+                        "The invoice currency Cash Account category for this currency is missing. Do you want to select one?"))))
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account category for invoice not found")));
         category = dmMain->SelectFinancialCategory(TranslateMessageText(QStringLiteral("Cash Account")));
         if (category <= 0)
-            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account category for invoice not found")));
     }
     const qint64 account = dmMain->ConvertFinancialToAnAccount(
         category, CurEmpInt("EMPLOYEE_ID"), F(header, "BRANCH_ID").asInteger(),

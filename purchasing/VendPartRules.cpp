@@ -108,7 +108,7 @@ bool ApplyRecord(ClientDataSet& DataSet)
     if (DataSet.changeCount() == 0)
         return true;
     ShowTranslatedMessage(QStringLiteral(
-        "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae"
+        "The changes you made was not saved... make sure you entered all required data. Text field longer than the database"
         " field length will not be truncated... they will generate an error so make sure all text length is ok"));
     return false;
 }

@@ -45,8 +45,9 @@ ClientDataSet& timeSheetRows(qint64 periodId)
                   QStringLiteral("SELECT T.EMPLOYEE_ID, TRIM(COALESCE(E.NAME, '') || ' ' || COALESCE(E.LAST_NAME, '')),"
                                  " T.WORKED_DATE, T.PERIOD1_TYPE, T.PERIOD2_TYPE, T.TOTAL_HOURS FROM PA_PAY_PERIODS P"
                                  " JOIN PA_TIME_SHEETS T ON T.WORKED_DATE BETWEEN DATEDIFF(DAY FROM DATE '1899-12-30' TO"
-                                 " P.START_DATE) AND P.LAST_DATE JOIN EMPLOYEES E ON E.EMPLOYEE_ID = T.EMPLOYEE_ID"
-                                 " AND E.BRANCH_ID = P.BRANCH_ID WHERE P.PERIOD_ID = :PERIOD ORDER BY T.EMPLOYEE_ID, T.WORKED_DATE"));
+                                 " P.START_DATE) AND P.LAST_DATE JOIN %1 E ON E.EMPLOYEE_ID = T.EMPLOYEE_ID"
+                                 " AND E.BRANCH_ID = P.BRANCH_ID WHERE P.PERIOD_ID = :PERIOD ORDER BY T.EMPLOYEE_ID, T.WORKED_DATE")
+                      .arg(EmployeesReadFrom()));
     query.setParam(QStringLiteral("PERIOD"), periodId);
     const QLocale locale = ArabicMode ? QLocale(QLocale::Arabic) : QLocale::c();
     for (query.open(); !query.eof(); query.next()) {

@@ -46,6 +46,11 @@ public:
             writeMajor(d.layout.at(n));
             tell(progress.majors, n + 1, count);
         }
+        // An income statement always ends on its net income: a layout that
+        // printed none (no computed line, or none followed by a major) gets
+        // it after its last major, unless it ends on its own computed line.
+        if (!balanceSheet && !netIncomePrinted && !computedLinePending)
+            PrintNetIncomeLine();
     }
 
 private:
@@ -277,6 +282,7 @@ private:
         c.setBold(true);
         printTitle(0, TranslateMessageText(QStringLiteral("NET INCOME")));
         PrintRunningTotal(2, statementTotals);
+        netIncomePrinted = true;
     }
 
     // A heading that holds no categories and no headings: the net income on
@@ -374,6 +380,7 @@ private:
     int majorType = 0;
     bool computedLinePending = false;
     bool netIncomePending = false;
+    bool netIncomePrinted = false;
     bool firstBreakPending = true;
     TStatementAmounts statementTotals;
 };

@@ -125,7 +125,7 @@ TStatementOrganisation ReadStatementOrganisation();
 
 // The statements one print makes, in order: one consolidated; else per
 // branch its departments (each with its divisions, then the department as a
-// whole when "Print consilidated report for :" is ticked or no divisions
+// whole when "Print consolidated report for :" is ticked or no divisions
 // are chosen), then the branch as a whole when "Print branch report for :"
 // is ticked or no departments are chosen. A branch without a unit of the
 // kind prints nothing for it. Raises "Select all branches or a specific

@@ -142,6 +142,12 @@ namespace {
 // The figures of the kind from an account's balance cells, up to period n.
 struct AccountFigures {
     Money OpeningBalance, YtdBalance, Balance, YtdBudget, Budget;
+
+    // No balance of the kind: the opening (1), the period's and to date (2).
+    bool isZero(int Kind) const
+    {
+        return Kind == 1 ? OpeningBalance.isZero() : YtdBalance.isZero() && Balance.isZero();
+    }
 };
 
 // The cells up to period n, found once in the statement's columns.
@@ -212,11 +218,14 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
     Field& name = F(list, "ACCOUNT_NAME");
     Field& description = F(list, "DESCRIPTION");
     Field& opening = F(list, "OpeningBalance");
-    Field& ytdBalance = F(list, "YtdBalance");
-    Field& balance = F(list, "Balance");
     Field& ytdBudget = F(list, "YtdBudget");
     Field& budget = F(list, "Budget");
     for (const Row& row : rows) {
+        if (Selection.OnlyWithFigures && row.figures.isZero(Kind)) {
+            if (Progress)
+                Progress(++done, int(rows.size()));
+            continue;
+        }
         list.append();
         id.setValue(row.id);
         name.setValue(row.name);
@@ -224,8 +233,7 @@ void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& 
         if (Kind == 1) {
             opening.setAsMoney(row.figures.OpeningBalance);
         } else if (Kind == 2) {
-            ytdBalance.setAsMoney(row.figures.YtdBalance);
-            balance.setAsMoney(row.figures.Balance);
+            TdmMain::SetTrialBalanceColumns(list, row.figures.Balance, row.figures.YtdBalance);
             ytdBudget.setAsMoney(row.figures.YtdBudget);
             budget.setAsMoney(row.figures.Budget);
         }
@@ -382,12 +390,14 @@ void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWind
 void PrintTrialBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& FileName,
                        const GlProgress& Progress)
 {
-    GlAccountSelection byName = Selection;
-    byName.ArrangeBy = GlAccountSelection::ByAccountName;
+    GlAccountSelection byNumber = Selection;
+    byNumber.ArrangeBy = GlAccountSelection::ByAccountName;
+    byNumber.OnlyWithFigures = Selection.Which != GlAccountSelection::OneAccount;
     EnsureConnections();
     WithAccountLists([&] {
-        FillAccountList(byName, Window, 2, Progress);
+        FillAccountList(byNumber, Window, 2, Progress);
         SelectReportProject(0);
+        SetReportParam("Period", ReportPeriodText(Window.FromPeriod, Window.ToPeriod, Window.FiscalYear));
         RunReportWithEnglishResources(QStringLiteral("Trail Balance"), FileName);
     });
 }

@@ -25,6 +25,8 @@ struct GlAccountSelection {
     Accounts Which = All;
     qint64 Key = 0; // the account, the financial category or the class code
     Order ArrangeBy = ByAccountId;
+    // Only the accounts with a balance of the list's kind other than zero.
+    bool OnlyWithFigures = false;
 };
 
 // A condition of a statement with the values bound to its parameters.
@@ -57,8 +59,9 @@ struct GlReportWindow {
 
 // Fills dmMain->cdsAccountList with the selection's accounts; their
 // figures follow Kind (1 opening balances before the from-period, 2
-// balances and budgets of the to-period and the year to date), computed
-// from the balance cells of the fiscal year, periods numbered in that year.
+// balances and budgets of the to-period and the year to date, the balances
+// also as debits and credits), computed from the balance cells of the
+// fiscal year, periods numbered in that year.
 void FillAccountList(const GlAccountSelection& Selection, const GlReportWindow& Window, int Kind,
                      const GlProgress& Progress = {});
 
@@ -72,14 +75,17 @@ void FillAccountVoucherItems(const GlReportWindow& Window, const GlProgress& Pro
 
 // "ACCOUNT BALANCE" of the general-ledger family: the accounts with their
 // opening balances and voucher rows; "Branch" is the branch's name or
-// "Consilidated report", "Period" the window's periods or dates in the
+// "Consolidated report", "Period" the window's periods or dates in the
 // family's language. The lists are emptied and closed afterwards, also on
 // an error.
 void PrintAccountBalance(const GlAccountSelection& Selection, const GlReportWindow& Window, const QString& BranchText,
                          const QString& FileName = {}, const GlProgress& Progress = {});
 
-// "Trail Balance" of the general-ledger family: the accounts (all, of one
-// branch or one account, by name) with their balances and budgets.
+// "Trail Balance" of the general-ledger family: the accounts (all or of one
+// branch, those with a balance or a movement; or one account), by number,
+// with the to-period's movement and the balance through it as debits and
+// credits, each column totalled; "Period" the window's periods in the
+// family's language.
 void PrintTrialBalance(const GlAccountSelection& Selection, const GlReportWindow& Window,
                        const QString& FileName = {}, const GlProgress& Progress = {});
 

@@ -35,7 +35,7 @@ struct TRequestPrint {
 TRequestPrint openRequestPrint(ClientDataSet& request)
 {
     if (!request.active() || request.isEmpty())
-        fail("The materail request was not found");
+        fail("The material request was not found");
     dmExtraSale->cdsMatReqItems->refresh();
     DbQuery about(dmMis->sqlConn,
                   QStringLiteral("SELECT P.DESCRIPTION, J.DESCRIPTION, S.NAME, COALESCE(P.SERVICE_WO, 0), C.NAME, C.CURRENCY_ID,"
@@ -45,7 +45,7 @@ TRequestPrint openRequestPrint(ClientDataSet& request)
     about.setParams({{QStringLiteral("JOB"), F(request, "JOB_ID").asLargeInt()}, {QStringLiteral("STORE"), F(request, "STORE_ID").value()}});
     about.open();
     if (about.eof())
-        fail("The materail request was not found");
+        fail("The material request was not found");
     const bool service = about.value(3).toInt() == 1;
     OpenSalesReportFamily(JobCostingFamily);
     FillReportHeaderFooter();
@@ -124,7 +124,7 @@ void PrintVendorMaterialRequest(const QString& FileName)
 {
     ClientDataSet& request = *dmExtraSale->cdsOsMatReqByJob;
     if (!request.active() || request.isEmpty())
-        fail("The materail request was not found");
+        fail("The material request was not found");
     dmExtraSale->cdsOsMatReqItems->refresh();
     DbQuery about(dmMis->sqlConn,
                   QStringLiteral("SELECT P.DESCRIPTION, J.DESCRIPTION, P.CUSTOMER_ID, C.NAME, C.CURRENCY_ID, P.SITE_ID,"
@@ -135,7 +135,7 @@ void PrintVendorMaterialRequest(const QString& FileName)
     about.setParams({{QStringLiteral("JOB"), F(request, "JOB_ID").asLargeInt()}, {QStringLiteral("VENDOR"), F(request, "VENDOR_ID").value()}});
     about.open();
     if (about.eof())
-        fail("The materail request was not found");
+        fail("The material request was not found");
     if (about.value(2).isNull() || about.value(3).isNull())
         fail("Error getting the customer id from job/project record");
     OpenSalesReportFamily(JobCostingFamily);

@@ -35,7 +35,7 @@ QString vendorTerms(const QVariant& vendor)
 
 QString creatorOccupation(int employee)
 {
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT OCCOUPATION FROM EMPLOYEES WHERE EMPLOYEE_ID = :E"));
+    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT OCCOUPATION FROM %1 WHERE EMPLOYEE_ID = :E").arg(EmployeesReadFrom()));
     query.setParam(QStringLiteral("E"), employee);
     query.open();
     const QString occupation = query.eof() ? QString() : query.value(0).toString();

@@ -6,11 +6,13 @@
 #include "foundation/NumToWords.h"
 #include "foundation/Translate.h"
 #include "ledger/MainDm.h"
+#include "platform/core/AppError.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportProject.h"
+#include "platform/report/ReportRenderers.h"
 #include "platform/report/ReportSystem.h"
 #include "reports/ReportParams.h"
 #include "startup/MisDm.h"
@@ -198,6 +200,33 @@ void withOutputFile(const QString& FileName, const std::function<void()>& output
     output();
 }
 } // namespace
+
+void PrintIntoSpreadsheet(const QString& FileName, const std::function<void()>& Print)
+{
+    ReportSystem& engine = *dmReport->RvSystem1;
+    ReportRenderer* spreadsheet = engine.rendererForFile(FileName);
+    if (!spreadsheet->extensions().contains(QStringLiteral("xlsx")))
+        throw AppError(tr("The report engine has no spreadsheet output"));
+    struct Settings {
+        ReportSystem& engine;
+        bool showSetup;
+        ReportDestination destination;
+        QString fileName;
+        ReportRenderer* renderer;
+        ~Settings()
+        {
+            engine.setShowSetup(showSetup);
+            engine.setDefaultDestination(destination);
+            engine.setOutputFileName(fileName);
+            engine.setRenderObject(renderer);
+        }
+    } kept{engine, engine.showSetup(), engine.defaultDestination(), engine.outputFileName(), engine.renderObject()};
+    engine.setShowSetup(false);
+    engine.setDefaultDestination(ReportDestination::File);
+    engine.setOutputFileName(FileName);
+    engine.setRenderObject(spreadsheet);
+    Print();
+}
 
 void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName)
 {

@@ -101,6 +101,14 @@ void RunReportProtocol(const std::function<void()>& run);
 // and runs nothing.
 void RunReportWithEnglishResources(const QString& ReportName, const QString& FileName);
 
+// Runs Print (a frame's print, which runs its reports through the engine's
+// settings) with every report it runs sent, without the setup window, into
+// the workbook FileName as its table of figures (the engine's spreadsheet
+// renderer); the engine's settings are put back afterwards, also on a
+// failure. An engine without a spreadsheet renderer raises AppError and
+// runs nothing.
+void PrintIntoSpreadsheet(const QString& FileName, const std::function<void()>& Print);
+
 // The customer invoice's run: as RunReportWithEnglishResources, except that
 // a FileName whose extension is "HTML" (upper case) is rendered as an HTML
 // page, any other as PDF, and that an empty ReportName selects nothing (the

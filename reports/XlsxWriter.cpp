@@ -30,6 +30,7 @@ struct CellStyle {
     quint8 vAlign = LXW_ALIGN_NONE;
     bool wrap = false;
     quint8 left = LXW_BORDER_NONE, right = LXW_BORDER_NONE, top = LXW_BORDER_NONE, bottom = LXW_BORDER_NONE;
+    QString numberFormat; // empty: the sheet's general format
 
     bool operator==(const CellStyle&) const = default;
 };
@@ -37,7 +38,7 @@ struct CellStyle {
 size_t qHash(const CellStyle& s, size_t seed = 0)
 {
     return qHashMulti(seed, s.font, s.size, s.bold, s.underline, s.hAlign, s.vAlign, s.wrap, s.left, s.right,
-                      s.top, s.bottom);
+                      s.top, s.bottom, s.numberFormat);
 }
 
 // None: a place of a row no call has touched.
@@ -118,6 +119,8 @@ lxw_format* makeFormat(lxw_workbook* book, const CellStyle& s)
         format_set_align(f, s.vAlign);
     if (s.wrap)
         format_set_text_wrap(f);
+    if (!s.numberFormat.isEmpty())
+        format_set_num_format(f, s.numberFormat.toUtf8().constData());
     format_set_left(f, s.left);
     format_set_right(f, s.right);
     format_set_top(f, s.top);
@@ -407,6 +410,14 @@ void XlsxWriter::XlNumberToCell(int r, int c, double Value)
     target.kind = CellKind::Number;
     target.number = Value;
     target.text.clear();
+}
+
+void XlsxWriter::XlSetRangeFormat(int FRow, int FCol, int LRow, int LCol, bool Bold, const QString& NumberFormat)
+{
+    sheet().restyle(FRow, FCol, LRow, LCol, [&](CellStyle& style) {
+        style.bold = Bold;
+        style.numberFormat = NumberFormat;
+    });
 }
 
 void XlsxWriter::XlFormulaToCell(int r, int c, const QString& Formula)

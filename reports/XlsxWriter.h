@@ -102,6 +102,9 @@ public:
     void XlBoldTextToCell(int r, int c, const QString& Str, int FSize, bool FUndLin);
     // A number, kept as a number.
     void XlNumberToCell(int r, int c, double Value);
+    // Every cell of the range bold or not, with the number format
+    // ("#,##0.00"; empty: the sheet's general one).
+    void XlSetRangeFormat(int FRow, int FCol, int LRow, int LCol, bool Bold, const QString& NumberFormat);
     // A formula: the one way a cell gets one ("=" first or not).
     void XlFormulaToCell(int r, int c, const QString& Formula);
     // Merges across: each row of the range becomes one merged cell.

@@ -176,8 +176,8 @@ void checkNote(TNote& note)
     if (note.LinkFound)
         return;
     if (note.Invoice.OrderId != 0)
-        refuse("Failed to locate sale order to insert releated invoice id");
-    refuse("Failed to locate project to insert releated invoice id");
+        refuse("Failed to locate sale order to insert related invoice id");
+    refuse("Failed to locate project to insert related invoice id");
 }
 
 // The discount taken back and its category, asked before anything is

@@ -158,8 +158,8 @@ void CustInvCashAccountChosen()
     if (category.isNull() || category.toInt() <= 0) {
         if (!Dialogs::instance().askYesNo(
                 {}, TranslateMessageText(QStringLiteral(
-                        "The invoice currency Cash Account catagory for this currency is missing. Do you want to select one?"))))
-            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account catagory for invoice not found")));
+                        "The invoice currency Cash Account category for this currency is missing. Do you want to select one?"))))
+            throw AppError(TranslateMessageText(QStringLiteral("The invoice currency Cash Account category for invoice not found")));
         dmMain->SelectFinancialCategory(TranslateMessageText(QStringLiteral("Cash Account")));
         F(invoice, "PAY_ACC_ID").setAsLargeInt(0);
         return;
@@ -311,15 +311,6 @@ QString OutstandingSaleOrderCustomers()
                                                  " AND COALESCE(INVOICED, 0) = 0 AND BRANCH_ID = :BRANCH ORDER BY ORDER_ID"));
     query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
     return customerListText(query, QStringLiteral(" ID      NAME "));
-}
-
-QString OutstandingInvoiceCustomers()
-{
-    DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT CUSTOMER_ID FROM CUST_INVOICES WHERE BRANCH_ID = :BRANCH"
-                                                 " AND %1 > 0.09 ORDER BY INVOICE_ID")
-                                      .arg(OwedAmount::CustomerInvoiceSql()));
-    query.setParam(QStringLiteral("BRANCH"), CurEmpValue("BRANCH_ID"));
-    return customerListText(query, tr(" ID      NAME "));
 }
 
 void DocumentFiscalYearChosen(ClientDataSet& Document)

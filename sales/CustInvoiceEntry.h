@@ -86,9 +86,6 @@ void DeleteCustInvItems();
 // " ID      NAME ", a line break, then per order the customer's key, four
 // blanks and name, one a line; empty when there are none.
 QString OutstandingSaleOrderCustomers();
-// The same list for the branch's invoices that still owe more than 0.09
-// (the one owed formula), one line per invoice, the title translated.
-QString OutstandingInvoiceCustomers();
 
 // The invoice's fiscal year chosen: dmMain->cdsFiscalYears moved to it and
 // PERIOD cleared, when it is not that list's current year already.

@@ -105,14 +105,14 @@ void checkInvoice(TInvoice& inv)
             dmMis->sqlConn, QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM SALE_ORDERS WHERE ORDER_ID = :ID"),
             {{QStringLiteral("ID"), inv.OrderId}});
         if (ref.isNull())
-            refuse("Failed to locate sale order to insert releated invoice id");
+            refuse("Failed to locate sale order to insert related invoice id");
         inv.OrderRelatedRef = ref.toLongLong();
     } else if (inv.ProjectId != 0) {
         const QVariant ref = SelectSingleValue(
             dmMis->sqlConn, QStringLiteral("SELECT COALESCE(RELEATED_REC_REF, 0) FROM PROJECTS WHERE PROJECT_ID = :ID"),
             {{QStringLiteral("ID"), inv.ProjectId}});
         if (ref.isNull())
-            refuse("Failed to locate project to insert releated invoice id");
+            refuse("Failed to locate project to insert related invoice id");
         inv.ProjectRelatedRef = ref.toLongLong();
     }
 }
@@ -333,7 +333,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         TLineTaxes lineTaxes;
         lineTaxes.Kind = 1;
         if (!RequiredService(services.CalcPartLineTaxes, "CalcPartLineTaxes")(lineTaxes, part, net))
-            fail("Tax 1 financial catagory id was found");
+            fail("Tax 1 financial category id was found");
         taxes[0] += lineTaxes.Tax1Amount;
         taxes[1] += lineTaxes.Tax2Amount;
         if (lineTaxes.Tax1FinanId > 0)
@@ -356,11 +356,11 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         if (taxes[t].isZero())
             continue;
         if (taxCategories[t] <= 0)
-            fail(t == 0 ? "Tax 1 financial catagory id was found" : "Tax 2 financial catagory id was found");
+            fail(t == 0 ? "Tax 1 financial category id was found" : "Tax 2 financial category id was found");
         const qint64 account = resolved(
             dmMain->ConvertFinancialToAnAccount(taxCategories[t], m_inv.Employee, m_inv.Branch, group.AccDep, -1, -1, -1, -1));
         if (account == 0)
-            fail(t == 0 ? "Tax 1 financial catagory id was found" : "Tax 2 financial catagory id was found");
+            fail(t == 0 ? "Tax 1 financial category id was found" : "Tax 2 financial category id was found");
         total += stageRevenue(account, m_return ? -taxes[t] : taxes[t]);
     }
     // The on-time payment discount a return takes back, once.

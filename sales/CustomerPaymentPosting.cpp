@@ -272,7 +272,7 @@ QHash<qint64, QList<TSalesLine>> voucherLines(qint16 kind, qint64 key, bool ofPa
 QList<TSalesLine> replacementVoucherLines(const TInvoiceRow& invoice)
 {
     if (invoice.ReturnedInvoice.isNull())
-        fail("The voiod invoice was not found");
+        fail("The void invoice was not found");
     const qint64 returnedInvoice = invoice.ReturnedInvoice.toLongLong();
     QList<TSalesLine> lines = voucherLines(RecordKind::CustomerInvoice, returnedInvoice).value(returnedInvoice);
     const QList<TSalesLine> returned = voucherLines(RecordKind::CreditNote, invoice.CreditNote).value(invoice.CreditNote);
@@ -466,7 +466,7 @@ void post(const TPayment& payment, int transaction)
     const qint64 receivable = accounts.receivable(payment.Invoices.value(payment.Lines.first().Invoice));
     for (const TLine& line : payment.Lines)
         if (accounts.receivable(payment.Invoices.value(line.Invoice)) != receivable)
-            fail("Different invoice Account Recievable accounts");
+            fail("Different invoice Account Receivable accounts");
     qint64 gainLoss = 0;
     if (payment.GainLossCategory != 0) {
         gainLoss = dmMain->ConvertFinancialToAnAccount(payment.GainLossCategory, 0, payment.Branch,

@@ -72,8 +72,8 @@ void cashChosen()
     int chosen = category.toInt();
     if (category.isNull() || chosen <= 0) {
         if (!Dialogs::instance().askYesNo(
-                {}, tr("The customer currency Cash Account catagory for this currency is missing. Do you want to select one?")))
-            fail("The customer currency Cash Account catagory for customer not found");
+                {}, tr("The customer currency Cash Account category for this currency is missing. Do you want to select one?")))
+            fail("The customer currency Cash Account category for customer not found");
         chosen = dmMain->SelectFinancialCategory(tr("Cash Account"));
     }
     F(p, "PAY_ACC_ID").setAsLargeInt(chosen > 0 ? paymentAccount(chosen) : 0);
@@ -258,8 +258,6 @@ void DeleteCustomerPayment()
 
 void FilterPaymentBanks(int Method)
 {
-    if (Method == 2 || Method == 3)
-        FilterBanksNotUsedByCards();
-    else if (IsCardPaymentMethod(Method))
+    if (IsCardPaymentMethod(Method))
         FilterBanksUsedByCards();
 }

@@ -41,10 +41,10 @@ void CustPaymentCardChosen(int CardId, const QString& CardNumber);
 // ledger account.
 void CustPaymentBankChosen();
 // The bank list (dmReport->cdsBankLu) as the payment's bank box is entered
-// with the payment's method: a cheque or transfer (2, 3) the banks no
-// credit card uses, a card method (4 to 8) the banks a card uses; another
-// method, or no card on any bank, leaves the list as it was. Leaving the
-// box, ClearBankListFilter shows every bank again.
+// with the payment's method: a card method (4 to 8) the banks a card
+// service pays into; another method (a cheque or a transfer may go into any
+// bank, the card service's too), or no card on any bank, leaves the list as
+// it was. Leaving the box, ClearBankListFilter shows every bank again.
 void FilterPaymentBanks(int Method);
 // The last four digits of a card number as typed.
 QString CardNumberTail(const QString& CardNumber);

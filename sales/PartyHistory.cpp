@@ -4,6 +4,8 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/db/DbError.h"
 #include "platform/db/DbQuery.h"
 #include "sales/SalesDm.h"
 #include "startup/MisDm.h"
@@ -17,7 +19,23 @@ QString PartyHistoryBalance(bool Customers, int PartyId)
     sum.setParam(QStringLiteral("ID"), PartyId);
     sum.open();
     const QVariant value = sum.value(0);
-    return value.isNull() ? QString() : value.value<Money>().toString();
+    return value.isNull() ? QString() : FieldValue::figureText(FieldValue::toMoney(value, {}));
+}
+
+std::optional<QHash<int, Money>> PartyBalances(bool Customers)
+{
+    DbQuery sums(dmMis->sqlConn, Customers ? QStringLiteral("SELECT CUSTOMER_ID, SUM(AMOUNT) FROM CUST_TRANS_HISTORY GROUP BY CUSTOMER_ID")
+                                           : QStringLiteral("SELECT VENDOR_ID, SUM(AMOUNT) FROM VEND_TRANS_HISTORY GROUP BY VENDOR_ID"));
+    QHash<int, Money> balances;
+    try {
+        for (sums.open(); !sums.eof(); sums.next())
+            balances.insert(sums.value(0).toInt(), FieldValue::toMoney(sums.value(1), {}));
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::NoPermission)
+            throw;
+        return std::nullopt;
+    }
+    return balances;
 }
 
 QString LocateHistorySource(int SourceType, qint64 SourceId)

@@ -6,6 +6,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Field.h"
 #include "sales/SaleOrderRules.h"
@@ -92,7 +93,7 @@ TQuickSale::TQuickSale(QObject* parent) : QObject(parent)
     for (ClientDataSet* dataSet : {cdsInvSaleOrd, cdsInvSaleOrdItems}) {
         for (int i = 0; i < dataSet->fieldCount(); ++i) {
             if (dataSet->field(i).dataType() == FieldType::Money)
-                dataSet->field(i).setDisplayFormat(QStringLiteral("0.00"));
+                dataSet->field(i).setDisplayFormat(FieldValue::FigureFormat);
         }
     }
     cdsInvSaleOrdItems->onNewRecord = [this](ClientDataSet& ds) {

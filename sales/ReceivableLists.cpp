@@ -219,7 +219,7 @@ TDocumentMail PlanQuotationMail()
         recipient = F(*dmSales->cdsCustomers, "EMAIL").asString();
     TDocumentMail mail;
     mail.Recipient = checkedRecipient(recipient);
-    mail.Subject = oneLine(TranslateMessageText(QStringLiteral("OFFER FOR RQF: ")) + F(orders, "ORDER_ID").asString());
+    mail.Subject = oneLine(TranslateMessageText(QStringLiteral("OFFER FOR RFQ: ")) + F(orders, "ORDER_ID").asString());
     mail.Body = Globals::PrefRec.AccRec.OffMailBody;
     checkSender();
     return mail;

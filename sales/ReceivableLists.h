@@ -78,14 +78,14 @@ TDocumentMail PlanCustomerMail(const QString& Address, const QString& Subject);
 TDocumentMail PlanCustInvoiceMail();
 // The current sale order's mail, a quotation (STATUS 1) only ("Only Emails
 // for OFFERS can be sent"): to the order's contact with an address, else
-// the customer; subject "OFFER FOR RQF: " with the ORDER_ID; body
+// the customer; subject "OFFER FOR RFQ: " with the ORDER_ID; body
 // OffMailBody. Otherwise as above.
 TDocumentMail PlanQuotationMail();
 // Sets EMAILED of the dataset's current row to 1 and applies it at once
 // (no refused row); the read-only state is given back, also on failure.
 void MarkEmailed(ClientDataSet& Documents);
 
-// The credit note list's views: "Not posted", "Copouns" (refund by coupon)
+// The credit note list's views: "Not posted", "Coupons" (refund by coupon)
 // and "Outstanding" (refund still owed).
 QString CreditNoteViewFilter(int View);
 // A view's condition toggled on the list's filter: an unchecked one is

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -142,6 +143,12 @@ public:
     QStringList CustomerAddressLines(const QVariant& CustomerId);
     QStringList VendorAddressLines();
     QStringList SiteAddressLines(int SiteId);
+
+    // The balance every customer's row shows in its calculated field
+    // "Balance": the sum of his history lines, read again by this call;
+    // false, and the field left empty, when the user may not read the
+    // history.
+    bool ReadCustomerBalances();
 
     // ---- Calculated fields and totals (SalesDmCalc.cpp) ----
 
@@ -320,6 +327,8 @@ private:
 
     std::unique_ptr<TPartyBalances> m_customerBalances;
     std::unique_ptr<TPartyBalances> m_vendorBalances;
+    // The balances the customers' rows show (ReadCustomerBalances), by key.
+    std::optional<QHash<int, Money>> m_customersShown;
     // The history procedures' calls, prepared at their first use.
     void InsertHistoryEntry(std::unique_ptr<DbQuery>& Call, const char* Procedure, const char* PartyParam, int Party,
                             Money Amount, qint16 TransSource, qint64 TransSourceKey, qint64 JorVouchId, int FY,

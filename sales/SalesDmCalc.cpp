@@ -108,7 +108,7 @@ QVariant headerValue(ClientDataSet* header, const char* column)
 }
 
 // "Bank check or transfer" unless paid at once: the description of the
-// payment code in list ("Unkown" without one).
+// payment code in list ("Unknown" without one).
 QString paidUsing(bool paidAtOnce, ClientDataSet* list, const char* keyColumn, const QVariant& code)
 {
     if (!paidAtOnce)
@@ -116,7 +116,7 @@ QString paidUsing(bool paidAtOnce, ClientDataSet* list, const char* keyColumn, c
     const QVariant text = list && list->active() ? list->lookup(QString::fromLatin1(keyColumn), code,
                                                                  QStringLiteral("DESCRIPTION"))
                                                  : QVariant();
-    return text.isNull() ? TranslateMessageText(QStringLiteral("Unkown")) : text.toString();
+    return text.isNull() ? TranslateMessageText(QStringLiteral("Unknown")) : text.toString();
 }
 
 // The posted flag of the line's header in the header list: the lines of a
@@ -286,6 +286,10 @@ void TdmSales::SetUpPartyCalcs()
             F(ds, "Debit").setAsMoney(amount > Money() ? amount : Money());
             F(ds, "Credit").setAsMoney(amount > Money() ? Money() : amount);
         };
+    cdsCustomers->onCalcFields = [this](ClientDataSet& ds) {
+        if (m_customersShown)
+            F(ds, "Balance").setAsMoney(m_customersShown->value(F(ds, "CUSTOMER_ID").asInteger()));
+    };
     for (ClientDataSet* contacts : {cdsContByCust, cdsContByVend})
         contacts->onCalcFields = [](ClientDataSet& ds) {
             F(ds, "FullName").setAsString(F(ds, "LAST_NAME").asString() + u' ' + F(ds, "NAME").asString());

@@ -191,6 +191,18 @@ void preferredCurrency(ClientDataSet& ds, int& preference)
                       QStringLiteral("CURRENCY_ID"), companyCurrency());
 }
 
+// A name as compared with the country list: without its vowel and
+// doubling marks ("السعودية" is "السّعوديّة"), letter case ignored.
+QString comparedName(const QString& name)
+{
+    QString bare;
+    for (const QChar c : name) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            bare.append(c);
+    }
+    return bare.trimmed().toCaseFolded();
+}
+
 // The country code of a country name of the country list (null when the
 // name is not there).
 QVariant countryCode(const QString& name)
@@ -198,7 +210,14 @@ QVariant countryCode(const QString& name)
     ClientDataSet* countries = dmMis->cdsCountryNames;
     if (!countries || !countries->active() || name.isEmpty())
         return {};
-    return countries->lookup(QStringLiteral("NAME"), name, QStringLiteral("CONT_ID"));
+    const Field& names = countries->fieldByName(QStringLiteral("NAME"));
+    const Field& codes = countries->fieldByName(QStringLiteral("CONT_ID"));
+    const QString wanted = comparedName(name);
+    for (int row = 1; row <= countries->recordCount(); ++row) {
+        if (comparedName(countries->valueAt(row, names).toString()) == wanted)
+            return countries->valueAt(row, codes);
+    }
+    return {};
 }
 
 // The party's town, job title and country preferences.

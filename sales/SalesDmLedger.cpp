@@ -14,6 +14,7 @@
 #include "platform/db/DbQuery.h"
 #include "ledger/PartyBalances.h"
 #include "sales/OwedAmounts.h"
+#include "sales/PartyHistory.h"
 #include "sales/SalesDmShared.h"
 #include "startup/MisDm.h"
 
@@ -246,4 +247,10 @@ QStringList TdmSales::SiteAddressLines(int SiteId)
     const Field* country = sites.findField(QStringLiteral("SHIP_TO_COUNTRY"));
     addLine(lines, joined(country ? country->asString() : QString(), F(sites, "SHIP_TO_ZIP").asString()));
     return lines;
+}
+
+bool TdmSales::ReadCustomerBalances()
+{
+    m_customersShown = PartyBalances(true);
+    return m_customersShown.has_value();
 }

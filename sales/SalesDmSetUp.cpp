@@ -339,6 +339,8 @@ void TdmSales::SetUpLookupFields()
         addLookup(party, "PersonalTitle", T::String, 100, "TITLE", titles, "CODE", "DESCRIPTION");
         addCountryLookup(party, "Country");
     }
+    if (!cdsCustomers->findField(QStringLiteral("Balance")))
+        addField(cdsCustomers, "Balance", T::Money, FieldKind::Calculated);
     // The vendor list shows the vendor's type, field, contact method and
     // suspension by their names, not their codes.
     addLookup(cdsVendors, "VendorType", T::String, 100, "VENDOR_KIND", ReportList(&TdmReport::cdsVendTypes), "CODE", "DESCRIPTION");

@@ -124,8 +124,9 @@ QVariant DepartmentOriginator(const QVariant& Department)
                                  {{QStringLiteral("DEP_ID"), Department}});
     if (!head.isNull())
         return head;
-    return single(QStringLiteral("SELECT FIRST 1 EMPLOYEE_ID FROM EMPLOYEES WHERE BRANCH_ID = :BRANCH_ID"
-                                 " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME"),
+    return single(QStringLiteral("SELECT FIRST 1 EMPLOYEE_ID FROM %1 WHERE BRANCH_ID = :BRANCH_ID"
+                                 " AND DEPARTMENT_ID = :DEPARTMENT_ID AND COALESCE(TERMINATED, 0) = 0 ORDER BY LAST_NAME")
+                      .arg(EmployeesReadFrom()),
                   {{QStringLiteral("BRANCH_ID"), CurEmpValue("BRANCH_ID")},
                    {QStringLiteral("DEPARTMENT_ID"), CurEmpValue("DEPARTMENT_ID")}});
 }

@@ -418,7 +418,7 @@ void checkBeforePosting(ClientDataSet& shipment)
     if (!customers.active())
         customers.open();
     if (customer.isNull() || !customers.locate(QStringLiteral("CUSTOMER_ID"), customer))
-        refusal(QStringLiteral("The order custoemr was not found, You have to enter it"));
+        refusal(QStringLiteral("The order customer was not found, You have to enter it"));
 }
 }
 

@@ -262,7 +262,7 @@ void returnTo(const TBookPlace& place)
     inform("Switching back to the previous company");
     const bool back = reconnectOrTell();
     if (!back) {
-        inform("Could not connect to the database as adminstrator");
+        inform("Could not connect to the database as administrator");
         dmMis->StopStartup();
     }
 }
@@ -1028,7 +1028,7 @@ bool ChooseSystemManager()
         if (level() > 1)
             break;
         inform("At least you need one user set as system manager. But a system manager can be set any time provided using the "
-               "database administrator credintial when loging in");
+               "database administrator credential when loging in");
         if (ask(tr("The selected employee is not an admin,  Do you want to continue with out setting a system manager?")))
             break;
         if (!pick())

@@ -233,6 +233,16 @@ bool PersonalOptionAllows(const QString& option)
     return F(optionRow(option, 0, 0), "STATUS").asInteger() == 1;
 }
 
+bool RunsBesideWorkBook(const QString& action)
+{
+    static const QStringList beside{
+        QStringLiteral("actMainPayroll"), QStringLiteral("actEmployees"),  QStringLiteral("actEmpTimeSheet"),
+        QStringLiteral("actLeaveReq"),    QStringLiteral("actPayPeriods"), QStringLiteral("actPayMasterSetup"),
+        QStringLiteral("actSetArbKeys"),  QStringLiteral("actSetEngKeys"), QStringLiteral("actChngPasWrd"),
+        QStringLiteral("FilePrintSetup1"), QStringLiteral("actWorkBook")};
+    return beside.contains(action);
+}
+
 TMenuAdjustment AdjustMenusToApplications()
 {
     TMenuAdjustment menus;
@@ -264,7 +274,7 @@ TMenuAdjustment AdjustMenusToApplications()
     } else {
         menus.jobCostingMenu = false;
     }
-    // "Initilize records" stays while the opening balances are not declared
+    // "Initialize records" stays while the opening balances are not declared
     // done, whichever applications the book has.
     ClientDataSet* customers = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers"));
     ClientDataSet* totals = ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustAccTotals"));

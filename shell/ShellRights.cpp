@@ -31,7 +31,7 @@ QString RefusalMessage(char key)
     case 'B':
         return QStringLiteral("Access is only allowed for users with general ledger/Account payable authorization or a manager access");
     case 'C':
-        return QStringLiteral("Access is only allowed for users with general ledger/Account recievable authorization or a manager access");
+        return QStringLiteral("Access is only allowed for users with general ledger/Account receivable authorization or a manager access");
     case 'D':
         return QStringLiteral("Access is only allowed for users with AP/Purchasing authorization or a manager access");
     case 'E':

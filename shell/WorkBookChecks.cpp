@@ -75,11 +75,11 @@ struct CompanyItem {
 constexpr CompanyItem CompanyItems[] = {
     {1, false, false, "CURRENCY_ID", "Edit company info because CURRENCY ID is missing", Ask::None, nullptr, Fill::Currency},
     {1, false, false, "ACCRUED_INCOME_TAX_ACC",
-     "If tax is implemented: Edit company info because the company accrude income tax account is not set", Ask::YesAdds,
+     "If tax is implemented: Edit company info because the company accrued income tax account is not set", Ask::YesAdds,
      "ReConfirmCompanyIncomeTaxesAcc", Fill::Account},
-    {1, false, false, "INCOME_TAX_ACC", "Edit company info because the company accrude income tax account is not set",
+    {1, false, false, "INCOME_TAX_ACC", "Edit company info because the company accrued income tax account is not set",
      Ask::None, nullptr, Fill::Account},
-    {1, false, false, "COMPONENT_LOCATION", "Edit company account component location and seperator location", Ask::None,
+    {1, false, false, "COMPONENT_LOCATION", "Edit company account component location and separator location", Ask::None,
      nullptr, Fill::None},
     {1, false, false, "INCOME_SUMMARY", "Edit company info because the company income summary account is not set",
      Ask::None, nullptr, Fill::Account},
@@ -93,7 +93,7 @@ constexpr CompanyItem CompanyItems[] = {
      "Edit company info because the company Inter department transfer gain/lose account account is not set", Ask::None,
      nullptr, Fill::Account},
     {1, true, true, "INT_DEP_TRANS_COMM_RATE",
-     "Edit company info because the company Inter department transfer commision rate account is not set", Ask::None,
+     "Edit company info because the company Inter department transfer commission rate account is not set", Ask::None,
      nullptr, Fill::Decimal},
     {4, false, false, "PRICE_FACTOR", "Edit company info because PRICE_FACTOR is missing", Ask::YesAdds,
      "ReConfirmCompanyPricingFactor", Fill::Decimal},
@@ -195,6 +195,18 @@ constexpr CurrencyItem CurrencyItems[] = {
     {2, "ACC_PAY_DIS_ACC_ID", "Currency Account Payable discount account is missing", "ReConfirmCurrencyAcPayDis"},
     {10, "CASH_ACCOUNT_ID", "Currency Cash Customer account is missing", nullptr},
 };
+
+// The currency's name before the text of its missing account, the word
+// they share said once: "Company Main Currency" and "Currency Write Off
+// Account is missing" read "Company Main Currency Write Off Account is
+// missing".
+QString currencyLine(QString name, const QString& text)
+{
+    const QString first = text.section(u' ', 0, 0);
+    if (!first.isEmpty() && name.endsWith(u' ' + first, Qt::CaseInsensitive))
+        name.chop(first.size() + 1);
+    return name + u' ' + text;
+}
 
 // ---- Lookup tables ----
 
@@ -342,7 +354,7 @@ bool TWorkBookChecks::CheckCurrencyAccounts()
     for (const CurrencyItem& item : CurrencyItems) {
         if (!ApplicationInList(item.application) || !missing(F(*currencies, item.field)))
             continue;
-        const QString line = name + u' ' + TranslateMessageText(QString::fromLatin1(item.text));
+        const QString line = currencyLine(name, TranslateMessageText(QString::fromLatin1(item.text)));
         if (item.key) {
             const QString question =
                 line + QStringLiteral(". ")
@@ -414,13 +426,13 @@ void TWorkBookChecks::CheckLookupTables()
                           && isEmptyList(report.cdsPartTypes) && isEmptyList(report.cdsPartUnits);
     if (allEmpty && !user.IsDbAdmin && user.SecurityLevel <= 1) {
         ShowTranslatedMessage(QStringLiteral("Lookup tables (such as customer types, part units...) needs to be populated. "
-                                             "Info is not critical but it is beter to be entered"));
+                                             "Info is not critical but it is better to be entered"));
         return;
     }
     fillRecords(ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsCustomers")),
-                {{report.cdsCustFields, "Customer Fields", "Enter a customer field to be assigned to all custoemrs", "General",
+                {{report.cdsCustFields, "Customer Fields", "Enter a customer field to be assigned to all customers", "General",
                   "CUSTOMER_FIELD"},
-                 {report.cdsCustTypes, "Customer Types", "Enter a customer type to be assigned to all custoemrs", "Individual",
+                 {report.cdsCustTypes, "Customer Types", "Enter a customer type to be assigned to all customers", "Individual",
                   "CUSTOMER_KIND"}});
     fillRecords(ShellModules::DataSet(QStringLiteral("dmSales"), QStringLiteral("cdsVendors")),
                 {{report.cdsVendFields, "Vendor Fields", "Enter a Vendor field to be assigned to all Vendors", "General",
@@ -480,7 +492,7 @@ bool TWorkBookChecks::SelectBranchAdminUnit(ClientDataSet& Units, bool departmen
 {
     if (!m_screens.SelectUnit || !Units.active() || Units.isEmpty())
         return false;
-    const QString title = departments ? QStringLiteral("Departemnt Name") : QStringLiteral("Division Name");
+    const QString title = departments ? QStringLiteral("Department Name") : QStringLiteral("Division Name");
     if (!m_screens.SelectUnit(Units, TranslateMessageText(title)))
         return false;
     ClientDataSet& branches = *dmMis->cdsBranches;
@@ -502,8 +514,8 @@ QString AdministrationMessage()
     if (!branches.active() || branches.isEmpty() || F(branches, "ADMINISTERED_BY").asInteger() != 0)
         return {};
     return chart.startsWith(u'1')
-               ? QStringLiteral("You must set the adminstriation department. Use \"Main menu/Setup/configuration/Branche wide accounts\"")
-               : QStringLiteral("You must set the adminstriation division. Use \"Main menu/Setup/configuration/Branche wide accounts\"");
+               ? QStringLiteral("You must set the administration department. Use \"Main menu/Setup/configuration/Branch wide accounts\"")
+               : QStringLiteral("You must set the administration division. Use \"Main menu/Setup/configuration/Branch wide accounts\"");
 }
 
 bool LookupReloadDue(QDateTime& CurrentTime, const QDateTime& now)

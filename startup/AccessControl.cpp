@@ -75,6 +75,7 @@ const struct {
     {"FISCAL_YEAR_PERIODS", Select},
     {"EMPLOYEE_AUTHORITY", Select},
     {"SECOND_LANG_TBLS", Select | Insert},
+    {"EMPLOYEES_SEEN", Select},
 };
 
 // A fixed access level of an application's table: its one privilege.
@@ -253,7 +254,7 @@ QString AccessControl::AuthorizeEmployeeTables()
     });
     for (auto it = granted.cbegin(); it != granted.cend(); ++it) {
         if (!(it.value() & Select))
-            DbSecurity::grantOnTable(connection, Select, it.key(), user);
+            TdmMis::GrantTablePrivileges(connection, Select, it.key(), user, false, d->manager());
     }
     return d->fixedGrants(user);
 }

@@ -71,11 +71,11 @@ QString joined(std::initializer_list<const char*> pieces)
 
 void showExplanations()
 {
-    showMessage(joined({"If you are connecting to a standalone computer, Skip reading the rest of this explaination... If you are ",
+    showMessage(joined({"If you are connecting to a standalone computer, Skip reading the rest of this explanation... If you are ",
                         "connecting to a database on the network, obtain its location path (for example 192.168.1.10/3050:/var/lib/firebird/data/DEMO/PRUX.FDB)"})
                 + u'\n'
                 + joined({"and the admin database user name and password, and the database. Skip reading if this is the case...  ",
-                        "If not, you have many options to make a database path and have files copied to it. The best and simplist method is ",
+                        "If not, you have many options to make a database path and have files copied to it. The best and simplest method is ",
                         "to install the application on the network server and have port 3050 opened if a firewall exists. When done, keep a record ",
                         "of the installation inputs to be used when installing the application on other computers... ",
                         "If you do not want to install the application on the network server, you have to download firebird database engin and install ",
@@ -219,8 +219,37 @@ void makeManager(TdmMis& dm)
         dialogs().showMessage(DialogKind::Error, {}, failures);
 }
 
-// An existing employee, picked and given a password, becomes the manager;
-// false when the user picked none or typed no password.
+// The manager's rights on the current employee row, put in edit state.
+void setManagerLevel(TdmMis& dm)
+{
+    if (dm.cdsEmployees->state() == DataSetState::Browse)
+        dm.cdsEmployees->edit();
+    employeeField(dm, "SECURITY_LEVEL").setAsInteger(4);
+    employeeField(dm, "SECURITY_PROFILE").setAsInteger(1);
+    employeeField(dm, "APPLIC_ACCESS").setAsInteger(1);
+}
+
+// The picked employee without a login of his own gets one in the short
+// employee form, on his own row: he stays one employee. False when the
+// user left the form.
+bool giveLogin(TdmMis& dm)
+{
+    showMessage(translated("This employee has no login of his own: give him a login and a password"));
+    setManagerLevel(dm);
+    employeeField(dm, "STATUS").setAsInteger(1);
+    employeeField(dm, "USER_ID").clear();
+    if (!StartupScreens::instance().shortEmployee(dm, true)) {
+        if (dm.cdsEmployees->state() != DataSetState::Browse)
+            dm.cdsEmployees->cancel();
+        return false;
+    }
+    makeManager(dm);
+    return true;
+}
+
+// An existing employee, picked and given a password (and a login when he
+// has none), becomes the manager; false when the user picked none, typed
+// no password or left the form.
 bool pickManager(TdmMis& dm)
 {
     const int picked = dm.SelectEmployee();
@@ -231,10 +260,8 @@ bool pickManager(TdmMis& dm)
     EmployeeLoginState state;
     state.userId = employeeField(dm, "USER_ID").asString();
     state.employeeId = picked;
-    if (!state.hasLogin()) {
-        showMessage(translated("This employee has no login of his own, a new user will be added"));
-        return false;
-    }
+    if (!state.hasLogin())
+        return giveLogin(dm);
     const QString password = AskEmployeePasWrd(state.serverUser());
     if (password.isEmpty())
         return false;
@@ -249,9 +276,7 @@ bool addManager(TdmMis& dm)
     showMessage(translated("You need to add a user to the database, which requires adding the user to the company employees")
                 + u'\n' + translated("At least enter user name, user login id and password"));
     dm.cdsEmployees->append();
-    employeeField(dm, "SECURITY_LEVEL").setAsInteger(4);
-    employeeField(dm, "SECURITY_PROFILE").setAsInteger(1);
-    employeeField(dm, "APPLIC_ACCESS").setAsInteger(1);
+    setManagerLevel(dm);
     if (!StartupScreens::instance().shortEmployee(dm, true)) {
         if (dm.cdsEmployees->state() != DataSetState::Browse)
             dm.cdsEmployees->cancel();
@@ -298,6 +323,8 @@ void FirstRunSetup(TdmMis& dm)
     } else {
         LanguageName = QStringLiteral("ENGLISH");
     }
+    // The preferences' own texts in the language chosen.
+    Globals::ReadAllPrefs();
     // The message boxes that bring no caption of their own speak it too.
     setApplicationTitle(translated("QUILLMERE ACCOUNTING SYSTEM"));
     StartupScreens::instance().welcome();

@@ -30,7 +30,7 @@ void showMessage(const char* text)
 QList<RepairKind> RepairKinds(QObject* mainModule, QObject* salesModule)
 {
     return {
-        {"Journale Coucher", named(mainModule, "cdsJournals"), named(mainModule, "cdsJournalItems"),
+        {"Journal Voucher", named(mainModule, "cdsJournals"), named(mainModule, "cdsJournalItems"),
          QStringLiteral("POSTED = 0"), true, false},
         {"Account Payable Invoice", named(salesModule, "cdsVendInvoice"), named(salesModule, "cdsVendInvItems"),
          QStringLiteral("POSTED = 1"), false, true},

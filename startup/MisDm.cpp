@@ -9,8 +9,11 @@
 #include "platform/core/AppError.h"
 #include "platform/core/LostRace.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/SqlDataSet.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DbMetadata.h"
+#include "platform/db/DbQuery.h"
 #include "platform/report/ReportDataConnection.h"
 #include "platform/settings/IniFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -130,9 +133,8 @@ TdmMis::TdmMis(QObject* parent) : DataModule(QStringLiteral("dmMis"), parent)
     cdsCompany = makeTable(QStringLiteral("Company"), QStringLiteral("SELECT * FROM COMPANY"));
     cdsBranches = makeTable(QStringLiteral("Branches"), QStringLiteral("SELECT * FROM BRANCHES ORDER BY BRANCH_ID"));
     cdsErrorLog = makeTable(QStringLiteral("ErrorLog"), QStringLiteral("SELECT * FROM ERROR_LOG ORDER BY LOG_ENTRY_ID"));
-    cdsEmployees = makeTable(QStringLiteral("Employees"),
-                             QStringLiteral("SELECT * FROM EMPLOYEES WHERE COALESCE(TERMINATED, 0) = 0 OR :WITH_TERMINATED = 1"
-                                            " ORDER BY LAST_NAME"));
+    cdsEmployees = makeTable(QStringLiteral("Employees"), employeesSql(m_employeesSource));
+    dynamic_cast<DataSetProvider*>(cdsEmployees->provider())->setUpdateTableName(QStringLiteral("EMPLOYEES"));
     cdsEmployees->setParam(QStringLiteral("WITH_TERMINATED"), 0);
     // Both show the rows of the application current in cdsApplic.
     cdsApplicTbls = makeTable(QStringLiteral("ApplicTbls"), QStringLiteral("SELECT * FROM APPLICATION_TBLS"));
@@ -410,6 +412,43 @@ void TdmMis::sqlConnAfterConnect()
     if (DbServerVersion.isEmpty())
         DbServerVersion = QStringLiteral("0.0");
     LoadDbObjectNames();
+    chooseEmployeesSource();
+}
+
+QString EmployeesReadFrom()
+{
+    return dmMis ? dmMis->EmployeesSource() : QStringLiteral("EMPLOYEES");
+}
+
+QString TdmMis::employeesSql(const QString& source)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE COALESCE(TERMINATED, 0) = 0 OR :WITH_TERMINATED = 1 ORDER BY LAST_NAME")
+        .arg(source);
+}
+
+QString TdmMis::employeeLookupSql(const QString& source)
+{
+    return QStringLiteral("SELECT \"EMPLOYEE_ID\", \"LAST_NAME\", \"NAME\", \"BRANCH_ID\", \"DEPARTMENT_ID\", \"DIVISION_ID\","
+                          " \"TERMINATED\" FROM %1")
+        .arg(source);
+}
+
+void TdmMis::chooseEmployeesSource()
+{
+    m_employeesSource = QStringLiteral("EMPLOYEES");
+    try {
+        DbQuery probe(sqlConn, QStringLiteral("SELECT FIRST 0 EMPLOYEE_ID FROM EMPLOYEES"));
+        probe.open();
+    } catch (const DbError& error) {
+        if (error.kind() != DbError::Kind::NoPermission)
+            throw;
+        m_employeesSource = QStringLiteral("EMPLOYEES_SEEN");
+    }
+    for (const auto& [dataSet, sql] : {std::pair(cdsEmployees, employeesSql(m_employeesSource)),
+                                       std::pair(cdsEmpLu, employeeLookupSql(m_employeesSource))}) {
+        auto* provider = dynamic_cast<DataSetProvider*>(dataSet->provider());
+        provider->dataSet()->setSql(sql);
+    }
 }
 
 void TdmMis::LoadDbObjectNames()
@@ -418,7 +457,9 @@ void TdmMis::LoadDbObjectNames()
         names.removeIf([](const QString& name) { return name.contains(u'$'); });
         return names;
     };
-    TblNameList = withoutSystemNames(DbMetadata::tables(sqlConn));
+    // The views are granted as the tables are.
+    TblNameList = withoutSystemNames(DbMetadata::tables(sqlConn) + DbMetadata::views(sqlConn));
+    TblNameList.sort();
     ProcNameList = withoutSystemNames(DbMetadata::procedures(sqlConn));
     ProcNameList.removeIf([](const QString& name) { return IsPrivateProcedure(name); });
 }

@@ -71,6 +71,7 @@ public:
     bool DontChangeUserBranch = false;
     quint32 FStartIdle = 0;
     QDateTime lastRegistryUpdate;
+    // The book's tables and views, and its procedures but the private ones.
     QStringList TblNameList;
     QStringList ProcNameList;
     // Connection data: the administrator's for the run, and the login of
@@ -97,6 +98,16 @@ public:
     // TblNameList and ProcNameList from the book (at each connect, and after
     // the update script made new ones).
     void LoadDbObjectNames();
+    // Where this login reads the employees from: EMPLOYEES when the book
+    // lets it read pay, else EMPLOYEES_SEEN, every column of theirs with pay
+    // and bank accounts empty. Chosen at each connect; cdsEmployees and
+    // cdsEmpLu read from it (cdsEmployees still writes EMPLOYEES), and so
+    // does every read of employees on the roads of a user who may not read
+    // pay.
+    const QString& EmployeesSource() const { return m_employeesSource; }
+    // Whether this login reads pay (the tables of pay, below): the program
+    // opens and follows them only then.
+    bool ReadsPay() const { return m_employeesSource == QLatin1String("EMPLOYEES"); }
     // True when the book is reached through a database server (so the
     // server checks every password); false for a local, embedded database.
     bool ConnectsThroughServer() const;
@@ -508,11 +519,18 @@ public:
     // The procedures no rights service grants, left out of ProcNameList:
     // only the database's own triggers run them.
     static bool IsPrivateProcedure(const QString& procedure);
+    // The tables of pay: the employees with their salaries and bank
+    // accounts, their pay heads, pay, loans, increases, checks and bank
+    // wage lists, the beneficiaries. Only a user who reads pay (the book's
+    // PAY_READER: no employee, or of level 2 and above, or holding the
+    // payroll application) is given any right on them; the others read the
+    // employees through EMPLOYEES_SEEN, without pay.
     // Grants the privileges (DbSecurity::TablePrivilege) on the table, less
     // what the database's own rules keep from users: of GL_ACC_BALANCES,
     // whose balances move only with the voucher items, a user updates only
     // the budget columns; of ERROR_LOG only a manager (level 4) changes or
-    // deletes rows. Every rights service grants tables through it, in the
+    // deletes rows; of a table of pay a user who may not read pay gets
+    // nothing. Every rights service grants tables through it, in the
     // transaction given (none: each statement commits at once).
     static void GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                                      bool withGrantOption, bool manager, std::optional<int> transaction = std::nullopt);
@@ -545,6 +563,10 @@ public:
     // employee. With a name given, a failure is raised.
     QString GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QString& TblName);
     QString GrantRegularAccessOnProcToDbUser(const QString& UserId, const QString& ProcName);
+    // The tables of pay once the user's level or payroll application
+    // changed: revoked from him, whoever granted them, then given again as
+    // his level gives tables when he reads pay. The failures, one a line.
+    QString ApplyPayReading(const QString& UserId);
     // Every privilege in every application (EMPLOYEE_AUTHORITY) given or
     // taken away; EmpId above 0 is located first (false when absent).
     bool GiveAnEmpAuthorityToUseAllApplications(int EmpId);
@@ -719,6 +741,11 @@ protected:
 private:
     void sqlConnLogin(DbLogin& login);
     void sqlConnAfterConnect();
+    void chooseEmployeesSource();
+    // The queries of cdsEmployees and cdsEmpLu over the source given.
+    static QString employeesSql(const QString& source);
+    static QString employeeLookupSql(const QString& source);
+    QString m_employeesSource = QStringLiteral("EMPLOYEES");
     void decipherAdminPasWrd();
     void checkNewAdminPasWrd(const QString& password) const;
     void storeAdminLogin(const QString& loginId, const QString& password);
@@ -731,6 +758,12 @@ private:
 };
 
 extern TdmMis* dmMis;
+
+// The relation the logged-in user reads the employees from:
+// dmMis->EmployeesSource(), EMPLOYEES without a first data module. Every
+// read of employees on the roads of a user who may not read pay goes
+// through it.
+QString EmployeesReadFrom();
 
 // A new record of dataSet takes the next key of table (GetNextTableKey) in
 // keyField, then what more sets.

@@ -39,6 +39,9 @@ struct TdmMis::ServerUserWork {
         // The login columns the row takes back when its user cannot be
         // made or given the new password: his former login still works.
         QVariantMap formerLogin;
+        // His login, when his level or payroll application changed: whether
+        // he reads pay is applied to his rights.
+        QString payReading;
     };
     QList<Change> pending;
     QHash<qint64, QString> typedPasswords;
@@ -48,6 +51,8 @@ namespace {
 const QString EmployeeNotFound = QStringLiteral("Employee was not found");
 const QString EmployeeBranchNotFound = QStringLiteral("Employee branch was not found");
 const QString PasWrdNotSet = QStringLiteral("User password is not set, Set it or set the Active property to false");
+// Bit 8 of APPLIC_ACCESS: the payroll application, which lets a user read pay.
+constexpr qint64 PayrollApplicationBit = qint64(1) << 8;
 
 Field& field(ClientDataSet& dataSet, const char* name)
 {
@@ -321,9 +326,7 @@ void TdmMis::SetUpEmployees()
     cdsEmployees->beforeApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesBeforeApplyUpdates(ds); };
     cdsEmployees->afterApplyUpdates = [this](ClientDataSet& ds) { cdsEmployeesAfterApplyUpdates(ds); };
 
-    cdsEmpLu = makeTable(QStringLiteral("EmpLu"),
-                         QStringLiteral("SELECT \"EMPLOYEE_ID\", \"LAST_NAME\", \"NAME\", \"BRANCH_ID\", \"DEPARTMENT_ID\","
-                                        " \"DIVISION_ID\", \"TERMINATED\" FROM EMPLOYEES"));
+    cdsEmpLu = makeTable(QStringLiteral("EmpLu"), employeeLookupSql(m_employeesSource));
     cdsEmpLu->addField(QStringLiteral("LastFirst"), FieldType::String, 131, FieldKind::InternalCalc);
     cdsEmpLu->addField(QStringLiteral("FirstLast"), FieldType::String, 131, FieldKind::InternalCalc);
     cdsEmpLu->onCalcFields = [](ClientDataSet& ds) {
@@ -571,7 +574,11 @@ void TdmMis::cdsEmployeesBeforeApplyUpdates(ClientDataSet& DataSet)
         if (change.change() == EmployeeRowChange::Modified && needsActivation(steps))
             for (const char* column : {"USER_ID", "STATUS", "PASWRD_CHANGE_DUE"})
                 formerLogin.insert(QString::fromLatin1(column), change.before(column));
-        work.pending.append({change.row(), employeeId, throughServer ? steps : QList<ServerUserStep>(), password, formerLogin});
+        const qint64 applications = change.before("APPLIC_ACCESS").toLongLong() ^ change.after("APPLIC_ACCESS").toLongLong();
+        const bool payReadingMoved = change.change() == EmployeeRowChange::Modified && after.hasLogin()
+            && (change.changed("SECURITY_LEVEL") || (applications & PayrollApplicationBit) != 0);
+        work.pending.append({change.row(), employeeId, throughServer ? steps : QList<ServerUserStep>(), password, formerLogin,
+                             payReadingMoved ? after.serverUser() : QString()});
     }
 }
 
@@ -621,6 +628,11 @@ void TdmMis::cdsEmployeesAfterApplyUpdates(ClientDataSet& DataSet)
                 break;
             }
         }
+    }
+    for (const ServerUserWork::Change& change : pending) {
+        if (!change.payReading.isEmpty() && !stillLogged.contains(change.row))
+            if (const QString failures = ApplyPayReading(change.payReading); !failures.isEmpty())
+                LastServerUserErrors.append(failures.trimmed());
     }
     for (const QString& failure : std::as_const(LastServerUserErrors))
         ApplicData::LogClientError(failure);

@@ -124,10 +124,10 @@ void confirmImportFormat()
             dialogs().inputText(translated("Date Format"), translated("Enter Data Date Format"), QStringLiteral("DD/MM/YYYY"));
     Globals::SetDateSeparatorFromFormat();
     Globals::ImportFieldSeparator = u'\t';
-    if (dialogs().askYesNo({}, translated("Default data seperator is ") + QStringLiteral("\"tab\"")
+    if (dialogs().askYesNo({}, translated("Default data separator is ") + QStringLiteral("\"tab\"")
                                    + translated(", Do you want to change it?"))) {
         const QString separator =
-            dialogs().inputText(translated("Data Seperator"), translated("Enter one letter only"), QStringLiteral(";"));
+            dialogs().inputText(translated("Data Separator"), translated("Enter one letter only"), QStringLiteral(";"));
         if (!separator.isEmpty())
             Globals::ImportFieldSeparator = separator.front();
     }
@@ -360,7 +360,7 @@ void ImportPastedRows(DbConnection& Connection, ClientDataSet& aCds, const QStri
         return;
     if (!TfmAcceptDefault().SelectOrSetDefaultAction(
             translated("If data contains date field, you must set imported date format,")
-                + translated(" also, data field seperator is set to tab. continue anyhow?"),
+                + translated(" also, data field separator is set to tab. continue anyhow?"),
             QStringLiteral("ImpDateFormatAndDataSep"), UserConfig))
         return;
     confirmImportFormat();

@@ -15,7 +15,11 @@
 #include "startup/AccessControl.h"
 #include "startup/StartupMessages.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 using StartupMessages::dialogs;
 using StartupMessages::showMessage;
@@ -40,8 +44,40 @@ bool isPrivateTable(const QString& table)
                                     QStringLiteral("VOUCHERS_POSTED_OF_TRANSACTION"),
                                     QStringLiteral("BOOK_LINES_OF_TRANSACTION"),
                                     QStringLiteral("BANK_MARKS_OF_TRANSACTION"),
-                                    QStringLiteral("RATES_OF_TRANSACTION")};
+                                    QStringLiteral("RATES_OF_TRANSACTION"),
+                                    QStringLiteral("PA_PAY_PERIOD_DAYS"),
+                                    QStringLiteral("PAY_PERIODS_OF_TRANSACTION")};
     return tables.contains(table);
+}
+
+// The tables of pay, which only a user who reads pay is given rights on.
+const char* const PayTables[] = {
+    "EMPLOYEES",          "PA_EMP_SALARY_HEADS", "PA_EARN_DEDUT_AMOUNTS", "PA_EARN_DEDUT_AMOUNT_DETAILS",
+    "PA_PAY_PERIOD_JOURNAL_DATA", "PA_EMP_LOANS", "PA_EMP_INCREASES", "PA_PAYMENT_CHECKS",
+    "PA_BANK_WAGES_LISTS", "BENEFICIAIES",
+};
+
+bool isPayTable(const QString& table)
+{
+    return std::any_of(std::begin(PayTables), std::end(PayTables),
+                       [&table](const char* pay) { return table == QLatin1String(pay); });
+}
+
+// Whether the database user reads pay, as the book's PAY_READER says; a
+// book from before it is read by everybody its rights let.
+bool readsPay(DbConnection& connection, const QString& user, std::optional<int> transaction)
+{
+    DbQuery rule(connection, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PAY_READER'"));
+    rule.setTransaction(transaction);
+    rule.open();
+    if (rule.eof())
+        return true;
+    rule.close();
+    DbQuery query(connection, QStringLiteral("SELECT READER FROM PAY_READER(:USER_NAME)"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("USER_NAME"), user);
+    query.open();
+    return !query.eof() && query.value(0).toInt() == 1;
 }
 
 // The budget columns of GL_ACC_BALANCES, the only ones users update.
@@ -146,13 +182,15 @@ bool TdmMis::IsPrivateProcedure(const QString& procedure)
         QStringLiteral("PARTY_CELLS_MOVED"),    QStringLiteral("HISTORY_DOCUMENT"),     QStringLiteral("HISTORY_DOCUMENT_UNPOSTED"),
         QStringLiteral("POSTED_VOUCHER_ITEMS"), QStringLiteral("KEY_COUNTER_ABOVE"),    QStringLiteral("STOCK_LINE_WRITTEN"),
         QStringLiteral("STOCK_DOCUMENT_TAKEN"), QStringLiteral("STOCK_DOCUMENT_STATE"), QStringLiteral("STOCK_LINE_DELETED"),
-        QStringLiteral("STOCK_PART_MOVED")};
+        QStringLiteral("STOCK_PART_MOVED"),     QStringLiteral("PAY_OF_PERIOD_CHANGED")};
     return privateProcedures.contains(procedure);
 }
 
 void TdmMis::GrantTablePrivileges(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                                   bool withGrantOption, bool manager, std::optional<int> transaction)
 {
+    if (isPayTable(table) && !readsPay(connection, user, transaction))
+        return;
     unsigned given = privileges;
     const bool balances = table == QLatin1String("GL_ACC_BALANCES");
     if (balances)
@@ -301,6 +339,65 @@ QString TdmMis::GrantRegularAccessOnTblsToDbUser(const QString& UserId, const QS
     if (!access)
         return {};
     return dbUserRights(sqlConn, UserId, TblName, TblNameList, tablePlan(access));
+}
+
+namespace {
+// Revokes every privilege on the table from the user, whoever granted it
+// (only the book's administrator may revoke another's grants), one
+// privilege and grantor at a time: a grantor's revoke names only what he
+// granted.
+void revokeFromEveryGrantor(DbConnection& connection, const QString& table, const QString& user, int transaction)
+{
+    // The connected user's own grants are revoked as his (an empty name).
+    DbQuery grants(connection, QStringLiteral("SELECT DISTINCT IIF(RDB$GRANTOR = CURRENT_USER, '', TRIM(RDB$GRANTOR)),"
+                                              " TRIM(RDB$PRIVILEGE) FROM RDB$USER_PRIVILEGES"
+                                              " WHERE RDB$USER = :USER_NAME AND RDB$RELATION_NAME = :TABLE_NAME"
+                                              " AND RDB$USER_TYPE = 8 AND RDB$PRIVILEGE IN ('S', 'I', 'U', 'D', 'R')"));
+    grants.setTransaction(transaction);
+    grants.setParams({{QStringLiteral("USER_NAME"), user}, {QStringLiteral("TABLE_NAME"), table}});
+    static const QHash<QString, unsigned> privileges{{QStringLiteral("S"), DbSecurity::Select},
+                                                     {QStringLiteral("I"), DbSecurity::Insert},
+                                                     {QStringLiteral("U"), DbSecurity::Update},
+                                                     {QStringLiteral("D"), DbSecurity::Delete},
+                                                     {QStringLiteral("R"), DbSecurity::References}};
+    QList<std::pair<QString, unsigned>> found;
+    for (grants.open(); !grants.eof(); grants.next())
+        found.append({grants.value(0).toString(), privileges.value(grants.value(1).toString())});
+    grants.close();
+    for (const auto& [grantor, privilege] : std::as_const(found))
+        DbSecurity::revokeOnTable(connection, privilege, table, user, transaction, grantor);
+}
+}
+
+QString TdmMis::ApplyPayReading(const QString& UserId)
+{
+    const QString user = GenUtil::upperAsciiLetters(UserId);
+    const std::optional<Strength> access = accessOfDbUser(sqlConn, user);
+    // The administrator's connection revokes every grantor's grants; without
+    // it, the user's own connection revokes his own.
+    DbConnection admin;
+    try {
+        ConnectAsAdminToSecondConnection(admin);
+    } catch (const AppError& error) {
+        ApplicData::LogClientError(QStringLiteral("Pay rights of %1 without the administrator: %2").arg(user, error.message()));
+    }
+    DbConnection& connection = admin.isConnected() ? admin : sqlConn;
+    QString errors;
+    DbTransactionScope scope(connection);
+    for (const QString& table : std::as_const(TblNameList)) {
+        if (!isPayTable(table))
+            continue;
+        try {
+            revokeFromEveryGrantor(connection, table, user, scope.id());
+            if (access)
+                grantTable(*access)(connection, table, user, scope.id());
+        } catch (const AppError& error) {
+            ApplicData::LogClientError(QStringLiteral("Rights on %1 for %2: %3").arg(table, user, error.message()));
+            errors += error.message() + QStringLiteral("\r\n");
+        }
+    }
+    scope.commit();
+    return errors;
 }
 
 QString TdmMis::GrantRegularAccessOnProcToDbUser(const QString& UserId, const QString& ProcName)

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbIdentifier.h"
 #include "platform/db/DbQuery.h"
@@ -183,9 +184,9 @@ void presentFields(ClientDataSet& dataSet)
         field.setDisplayLabel(FieldDisplayLabel(field.fieldName()));
         if (field.dataType() == FieldType::Float || field.dataType() == FieldType::Single) {
             field.setProperty(QStringLiteral("Precision"), 15);
-            field.setDisplayFormat(QStringLiteral("#0.00"));
+            field.setDisplayFormat(FieldValue::FigureFormat);
         } else if (field.dataType() == FieldType::Money) {
-            field.setDisplayFormat(QStringLiteral("0.00"));
+            field.setDisplayFormat(FieldValue::FigureFormat);
         }
     }
 }

@@ -64,8 +64,8 @@ QVariant SelectSingleValue(DbConnection& Connection, const QString& Sql, const Q
 
 // The field presentation of a data module: every field of each client
 // dataset the module owns is labelled with FieldDisplayLabel of its name,
-// floating-point fields show "#0.00" with a precision of 15, money fields
-// "0.00". Applied to the open datasets now and to every dataset after each
+// floating-point fields (with a precision of 15) and money fields show
+// "#,##0.00", the thousands grouped. Applied to the open datasets now and to every dataset after each
 // open.
 void PresentModuleFields(QObject& module);
 

@@ -402,7 +402,7 @@ void TdmReport::SetCurUserDataRecords(int EmpId, int Branch)
     }
     // The administrator may work as another employee: the row is found again.
     employees->locate(QStringLiteral("EMPLOYEE_ID"), EmpId);
-    PostStartupStatus(translated("User: ") + field(employees, "FullName").asString() + translated(" successfully loged to system"));
+    PostStartupStatus(translated("User: ") + field(employees, "FullName").asString() + translated(" successfully logged to system"));
     ClientDataSet* current = dmMis->cdsCurEmp;
     current->emptyDataSet();
     current->append();

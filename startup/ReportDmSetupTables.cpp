@@ -52,12 +52,12 @@ constexpr BilingualRow PaymentMethods[] = {
 
 // Purchase and sale orders have the same states.
 constexpr BilingualRow OrderStatus[] = {
-    {0, "Request for Qoute", "طلب تسعيرة"}, {1, "Qoute", "عرض"}, {2, "On Order", "تحت الطلب"},
+    {0, "Request for Quote", "طلب تسعيرة"}, {1, "Quote", "عرض"}, {2, "On Order", "تحت الطلب"},
     {3, "Completed", "مكتمل"},              {4, "Closed", "منهي"}, {5, "Canceled", "ملغي"},
 };
 
 constexpr BilingualRow ApArTransTypes[] = {
-    {1, "Ap Invooce", "ذد فاتورة"},         {2, "Ap Check Payment", "ذد سداد"},
+    {1, "Ap Invoice", "ذد فاتورة"},         {2, "Ap Check Payment", "ذد سداد"},
     {3, "Ap Electronic Payment", "ذد سداد الكتروني"}, {4, "Debit Memo", "ذ د ملاحظة مديونية"},
     {10, "Ar Invoice", "ذم فاتورة"},        {11, "Ar Payment", "ذم سداد"},
     {12, "Credit Note", "سند قبض"},
@@ -85,7 +85,7 @@ constexpr BilingualRow FinanCatGroups[] = {
 };
 
 constexpr BilingualRow InvCostMethods[] = {
-    {1, "Avereage Cost", "معدل التكلفة"}, {2, "First in first out", "الأول دخولا الأول خروجا"},
+    {1, "Average Cost", "معدل التكلفة"}, {2, "First in first out", "الأول دخولا الأول خروجا"},
     {3, "Last in first out", "الآخر دخولا الأول خروجا"},
 };
 

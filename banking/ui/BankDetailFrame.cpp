@@ -141,7 +141,7 @@ bool TfrBankDetail::MayUpdate()
     }
     if (EditingIsAllowed)
         return true;
-    ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+    ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
     btnCancelClick(false);
     return false;
 }

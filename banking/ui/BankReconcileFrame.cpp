@@ -6,6 +6,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
@@ -143,9 +144,9 @@ void TfrBankReconcile::refresh()
 void TfrBankReconcile::ShowTotals()
 {
     const BankReconcile::TTotals totals = BankReconcile::Totals(rows());
-    edBalance->setText(totals.Balance.toString(2));
-    edAdjusted->setText(totals.Adjusted.toString(2));
-    edOutstanding->setText(totals.Outstanding.toString(2));
+    edBalance->setText(FieldValue::figureText(totals.Balance));
+    edAdjusted->setText(FieldValue::figureText(totals.Adjusted));
+    edOutstanding->setText(FieldValue::figureText(totals.Outstanding));
 }
 
 void TfrBankReconcile::dbluBankClick()

@@ -6,7 +6,6 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/PosSelectForm.h"
-#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -155,7 +155,6 @@ TfrBankTransDetail::TfrBankTransDetail(QWidget* owner)
             [this](int) { runFormAction([this] { DocumentFiscalYearChosen(Header()); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
-    dbluBanks->installEventFilter(this);
     FrameWi = 900;
     FrameHi = 520;
     FinishConstruction();
@@ -173,9 +172,6 @@ bool TfrBankTransDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
-    // A transfer goes out of a bank no credit card uses.
-    if (watched == dbluBanks && FocusEntersOrLeaves(watched, event))
-        event->type() == QEvent::FocusIn ? FilterBanksNotUsedByCards() : ClearBankListFilter();
     return TDocumentFrame::eventFilter(watched, event);
 }
 
@@ -230,11 +226,7 @@ void TfrBankTransDetail::dbluCardsClick()
 
 void TfrBankTransDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceVendors();
-    if (list.isEmpty())
-        tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Vendors);
 }
 
 // The lines need a bank or a card.
@@ -350,7 +342,7 @@ void TfrBankTransDetail::ExtraSetBtns()
 bool TfrBankTransDetail::SaveDocument()
 {
     if (!EditingIsAllowed) {
-        tell("This order can not be modifed");
+        tell("This order can not be modified");
         btnCancelClick(false);
         return false;
     }

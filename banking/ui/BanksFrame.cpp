@@ -19,7 +19,7 @@ TfrBanks::TfrBanks(QWidget* owner) : TRecordListFrame(*dmMain->cdsBanks, BankDet
     addColumn("EXCHANGE_RATE", "Exchange rate", true);
     addColumn("Currency");
     Button1 = addButton("Button1", "Bank book");
-    Button2 = addButton("Button2", "Reconceil");
+    Button2 = addButton("Button2", "Reconcile");
     connect(Button1, &QPushButton::clicked, this, [this] { runFormAction([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { runFormAction([this] { Button2Click(); }); });
     finishList();

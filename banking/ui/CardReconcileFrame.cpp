@@ -96,7 +96,7 @@ TfrCardReconcile::TfrCardReconcile(QWidget* owner) : QWidget(owner)
     btnNotAdded = BankFrames::Button(this, "btnNotAdded", "Show none statement items");
     btnNotAdded->setCheckable(true);
     btnNotAdded->setChecked(true);
-    btnAdd = BankFrames::Button(this, "btnAdd", "Add selected items to statment");
+    btnAdd = BankFrames::Button(this, "btnAdd", "Add selected items to statement");
     btnAdd->setEnabled(false);
     lblStatus = new QLabel(QStringLiteral("POSTED"), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -303,7 +303,7 @@ void TfrCardReconcile::ItemsGridEnter()
     }
     if (!statements().editing())
         return;
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Statment was modified. Do you want to save"))))
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Statement was modified. Do you want to save"))))
         saveStatement();
     else
         btnUpdateState->setFocus();
@@ -339,7 +339,7 @@ void TfrCardReconcile::btnNotAddedClick(bool userClicked)
     fillStatements(currentStatement());
     SetBtns();
     if (userClicked)
-        ShowTranslatedMessage(QStringLiteral("Select rows that belong to this card statement then press on (Add selected items to statment)"
+        ShowTranslatedMessage(QStringLiteral("Select rows that belong to this card statement then press on (Add selected items to statement)"
                                              " button"));
 }
 

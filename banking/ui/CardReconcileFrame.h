@@ -13,7 +13,7 @@ class QPushButton;
 // A credit card's statements: the statement chosen for the card, its
 // figures, and the card-book transactions on it with their local totals.
 // The adding view (the toggle released) lists the card's transactions on
-// no statement; "Add selected items to statment" puts the selected ones on
+// no statement; "Add selected items to statement" puts the selected ones on
 // the statement (making one when the card has none). Post writes the
 // statement's adjustment voucher; "&Delete" deletes an unposted statement.
 // The rules and the writing are the statement service's.

@@ -6,7 +6,6 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/PosSelectForm.h"
-#include "ledger/DocumentImport.h"
 #include "ledger/MainDm.h"
 #include "ledger/RecordKinds.h"
 #include "platform/core/AppError.h"
@@ -21,6 +20,7 @@
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/DocumentVoucher.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "startup/MisDm.h"
@@ -123,7 +123,6 @@ TfrCheckDetail::TfrCheckDetail(QWidget* owner)
             [this](int) { runFormAction([this] { dbluFiscalYearClick(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn3Click(); }); });
     dbluPeriod->installEventFilter(this);
-    dblubank->installEventFilter(this);
     m_hooks = std::make_unique<Hooks>(Items());
     FinishConstruction();
 }
@@ -139,8 +138,6 @@ bool TfrCheckDetail::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == dbluPeriod && FocusEntersOrLeaves(watched, event))
         event->type() == QEvent::FocusIn ? PeriodBoxEnter() : PeriodBoxExit();
-    if (watched == dblubank && FocusEntersOrLeaves(watched, event))
-        event->type() == QEvent::FocusIn ? FilterBanksNotUsedByCards() : ClearBankListFilter();
     return TDocumentFrame::eventFilter(watched, event);
 }
 
@@ -201,11 +198,7 @@ void TfrCheckDetail::dbluFiscalYearClick()
 
 void TfrCheckDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceVendors();
-    if (list.isEmpty())
-        tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Vendors);
 }
 
 // The lines need the cheque number; once per frame the user is reminded

@@ -9,6 +9,7 @@
 #include "ledger/ui/AccSearchForm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbQuery.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -252,7 +253,7 @@ void TfrCreditCardDetail::showTransactions()
         const int row = grdTransactions->rowCount();
         grdTransactions->insertRow(row);
         const QStringList texts{QLocale::c().toString(rows.value(0).toDate(), QStringLiteral("dd/MM/yyyy")),
-                                rows.value(1).toString(), moneyOf(rows.value(2)).toString(2), rows.value(3).toString()};
+                                rows.value(1).toString(), FieldValue::figureText(moneyOf(rows.value(2))), rows.value(3).toString()};
         for (int column = 0; column < texts.size(); ++column)
             grdTransactions->setItem(row, column, new QTableWidgetItem(texts[column]));
     }
@@ -293,7 +294,7 @@ bool TfrCreditCardDetail::DecideEditingIsAllowed()
 bool TfrCreditCardDetail::MayUpdate()
 {
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
         btnCancelClick(false);
         return false;
     }

@@ -21,7 +21,7 @@ TfrCreditCards::TfrCreditCards(QWidget* owner)
     addColumn("CardNumber", "Card no").setLeftToRight(true);
     addColumn("FEE_RATE", "Fee %", true);
     addColumn("AccountNumber", "Account");
-    Button2 = addButton("Button2", "Reconceil");
+    Button2 = addButton("Button2", "Reconcile");
     connect(Button2, &QPushButton::clicked, this, [this] { runFormAction([this] { Button2Click(); }); });
     finishList();
 }

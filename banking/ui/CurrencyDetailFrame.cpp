@@ -34,9 +34,9 @@ constexpr int CurrencyListCommand = 19;
 // The fixed currency list: CURRENCY_ID is the chosen position.
 const char* const CurrencyEntries[] = {
     "Select",    "Saudi Arabia ", "United Arab Emirates ", "Kuwait ", "Qatar ",  "Bahrain ",   "Egypt ",
-    "Syria ",    "Lebanon ",      "Jordan ",               "Iraq ",   "Libya ",  "Algeria ",   "Morroco ",
-    "Sudan ",    "Moritania",     "United State ",         "United Kingdom ", "Europe ", "Iran ", "Turky ",
-    "Pakistan ", "India ",        "Indonisia ",            "Malizia ", "China",  "Japan",      "More.....",
+    "Syria ",    "Lebanon ",      "Jordan ",               "Iraq ",   "Libya ",  "Algeria ",   "Morocco ",
+    "Sudan ",    "Mauritania",     "United State ",         "United Kingdom ", "Europe ", "Iran ", "Turkey ",
+    "Pakistan ", "India ",        "Indonesia ",            "Malaysia ", "China",  "Japan",      "More.....",
 };
 
 Field& field(ClientDataSet& dataSet, const char* name)
@@ -140,11 +140,11 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
 
     QFormLayout* exchange = addPage(QStringLiteral("Exchange"));
     for (const auto& [caption, column] :
-         {std::pair("Account receivable exchange adjusment financeial catagory", "RECEIVABLE_EXCHANGE_ADJUSTMENT"),
-          std::pair("Accounts payable exchange adjusment financeial catagory", "PAYABLE_EXCHANGE_ADJUSTMENT"),
-          std::pair("Exchange Gain/Lose (Required even for local currecy if company uses credit cards for payments)",
+         {std::pair("Account receivable exchange adjustment financial category", "RECEIVABLE_EXCHANGE_ADJUSTMENT"),
+          std::pair("Accounts payable exchange adjustment financial category", "PAYABLE_EXCHANGE_ADJUSTMENT"),
+          std::pair("Exchange Gain/Lose (Required even for local currency if company uses credit cards for payments)",
                     "EXCHANGE_GAIN_LOSE_ACC_ID"),
-          std::pair("Bank exchange adjusment financeial catagory", "BANK_EXCHANGE_ADJUSTMENT")})
+          std::pair("Bank exchange adjustment financial category", "BANK_EXCHANGE_ADJUSTMENT")})
         addLookup(exchange, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");
     auto* bankNote = new QLabel(QStringLiteral("If not set the bank account will be used for currency adjustment"), exchange->parentWidget());
     bankNote->setObjectName(QStringLiteral("lblBankAdjustmentNote"));

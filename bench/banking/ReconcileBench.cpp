@@ -156,7 +156,7 @@ int main(int argc, char** argv)
         RawStatement header(fb, prepareIn,
                             QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, ENTERED_ON, DESCRIPTION,"
                                            " SOURCE_KEY, LEDGER_ID, SUB_LEDGER, CLASS_ID, EMPLOYEE_ID, ORIGINATOR, BRANCH_ID,"
-                                           " AUTO_REVERSE, POSTED) VALUES (:ID, :P, :Y, :AT, 'Adjusment of Credit card no: Card', :S,"
+                                           " AUTO_REVERSE, POSTED) VALUES (:ID, :P, :Y, :AT, 'Adjustment of Credit card no: Card', :S,"
                                            " 1, 113, 234, 1, 1, 1, 0, 0)"));
         RawStatement item(fb, prepareIn, QStringLiteral("INSERT INTO JOURNAL_VOUCHER_ITEMS (VOUCHER_ID, ITEM_NO, ACCOUNT_ID, AMOUNT)"
                                                         " VALUES (:ID, :NO, :A, :AMOUNT)"));

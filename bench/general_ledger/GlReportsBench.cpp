@@ -4,7 +4,8 @@
 // "Trail Balance" printed to PDF (the account list filled with its figures
 // from the cells, the definition laid out and rendered), against the raw
 // client API reading the same cells into plain vectors, working out the
-// same four figures and drawing the same lines with QPdfWriter and QPainter.
+// same figures (the period's and the year's balance as debits or credits)
+// and drawing the same lines with QPdfWriter and QPainter.
 // The two paths take turns; the figures are the medians of five.
 //
 // Account balance: the lists of "ACCOUNT BALANCE" (accounts with their
@@ -125,18 +126,24 @@ qint64 rawTrialBalance(const QString& file, const QString& pdf, qint64& rows)
     transaction->commit(fb.status());
     fb.check();
 
-    const double rightEdges[] = {3.8, 4.9, 5.95, 7.07};
+    const double rightEdges[] = {4.07, 5.07, 6.07, 7.07};
     RawListPdf list(pdf, 8, 1.1, rightEdges);
     const auto& numbers = columns.numbers;
+    // A balance as a debit (above zero) or a credit, the other side empty.
+    const auto sides = [&](qint64 units) {
+        return std::pair{units > 0 ? list.amount(units) : QString(), units < 0 ? list.amount(-units) : QString()};
+    };
     for (qint64 row = 0; row < rows; ++row) {
-        qint64 ytd = numbers[0][row], period = 0, ytdBudget = 0, budget = 0;
+        qint64 ytd = numbers[0][row], period = 0;
         for (int k = 0; k < 6; ++k) {
             period = numbers[1 + 2 * k][row];
-            budget = numbers[2 + 2 * k][row];
             ytd += period;
-            ytdBudget += budget;
         }
-        const QString figures[] = {list.amount(period), list.amount(ytd), list.amount(budget), list.amount(ytdBudget)};
+        if (ytd == 0 && period == 0)
+            continue;
+        const auto [debit, credit] = sides(period);
+        const auto [ytdDebit, ytdCredit] = sides(ytd);
+        const QString figures[] = {debit, credit, ytdDebit, ytdCredit};
         list.line(QString::fromStdString(columns.texts[0][row]), QString::fromStdString(columns.texts[1][row]), figures);
     }
     list.end();

@@ -34,8 +34,8 @@ TfrAccPayPref::TfrAccPayPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
     edRfqMailBody = NamedEdit(mails, "edRfqMailBody");
     edPoMailBody = NamedEdit(mails, "edPoMailBody");
     auto* mailGrid = new QGridLayout(mails);
-    AddWideRow(mailGrid, "RFQ email body text (for new line use <br> also you may insert any html formating commands)", edRfqMailBody);
-    AddWideRow(mailGrid, "Purchase order email body text (for new line use <br> also you may insert any html formating commands)",
+    AddWideRow(mailGrid, "RFQ email body text (for new line use <br> also you may insert any html formatting commands)", edRfqMailBody);
+    AddWideRow(mailGrid, "Purchase order email body text (for new line use <br> also you may insert any html formatting commands)",
                edPoMailBody);
 
     auto* layout = new QGridLayout(body);

@@ -57,7 +57,7 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     m_periods = new DataSource(dmMain->cdsPeriods, this);
     m_branchPeriods = new DataSource(dmMain->cdsBranchPeriodsByYear, this);
 
-    auto* yearsBox = new QGroupBox(QStringLiteral("Double click to Add/Ediet fiscal year"), this);
+    auto* yearsBox = new QGroupBox(QStringLiteral("Double click to Add/Edit fiscal year"), this);
     grdYears = grid(yearsBox, "grdYears", m_years, {{"YearDate", "Starting at"}, {"ACTIVE_PERIOD", "Active period"}, {"Closed", "Closed"}});
     (new QVBoxLayout(yearsBox))->addWidget(grdYears);
     auto* periodsBox = new QGroupBox(QStringLiteral("Double click to set period as active period"), this);
@@ -72,14 +72,14 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
 
     auto* settings = new QGroupBox(QStringLiteral("PERIOD SETTING"), this);
     btnDefaultPeriods = new QPushButton(QStringLiteral("Set fiscal year to default using selected year"), settings);
-    btnDividePeriods = new QPushButton(QStringLiteral("Set fiscaly year to an allowed number of periods"), settings);
+    btnDividePeriods = new QPushButton(QStringLiteral("Set fiscal year to an allowed number of periods"), settings);
     edPeriodDescription = new QLineEdit(settings);
     edPeriodDescription->setObjectName(QStringLiteral("edPeriodDescription"));
     btnRenamePeriod = new QPushButton(QStringLiteral("Set"), settings);
     auto* settingsLayout = new QGridLayout(settings);
     settingsLayout->addWidget(btnDefaultPeriods, 0, 0, 1, 2);
     settingsLayout->addWidget(btnDividePeriods, 1, 0, 1, 2);
-    settingsLayout->addWidget(new QLabel(QStringLiteral("Pperiod new description"), settings), 2, 0, 1, 2);
+    settingsLayout->addWidget(new QLabel(QStringLiteral("Period new description"), settings), 2, 0, 1, 2);
     settingsLayout->addWidget(edPeriodDescription, 3, 0);
     settingsLayout->addWidget(btnRenamePeriod, 3, 1);
 
@@ -89,7 +89,7 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     auto* startupLayout = new QVBoxLayout(pnlStartup);
     for (const char* line : {"First fiscal year might be active any month in the year Any period before that month has to be closed."
                              " Select the first ",
-                             "transaction period and press on the button to close all previouse periods."}) {
+                             "transaction period and press on the button to close all previous periods."}) {
         auto* text = new QLabel(QString::fromLatin1(line), pnlStartup);
         text->setWordWrap(true);
         startupLayout->addWidget(text);
@@ -105,7 +105,7 @@ TfrAccPeriodConfig::TfrAccPeriodConfig(QWidget* AOwner, WId AParentWnd) : TBaseF
     footer->addWidget(btnDeleteYear);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Initializing fiscal year will set the fiscal year begining to a certain date."
+    layout->addWidget(new QLabel(QStringLiteral("Initializing fiscal year will set the fiscal year beginning to a certain date."
                                                 " The Periods can be changed from"),
                                  this),
                       0, 0, 1, 3);

@@ -39,7 +39,7 @@ TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
     receivableGrid->addWidget(dbluPayMethod, cashRow, 1);
     connect(cbCash, &QCheckBox::toggled, dbluPayMethod, &QWidget::setVisible);
 
-    auto* payment = new QGroupBox(QStringLiteral("Payment preferece"), body);
+    auto* payment = new QGroupBox(QStringLiteral("Payment preference"), body);
     dbluDefaultBank = new TLookupBox(payment, "dbluDefaultBank", dmReport->cdsBankLu, "BANK_ID", "NAME");
     dbluPayPayMethod = new TLookupBox(payment, "dbluPayPayMethod", dmReport->cdsPaymentMethods, "CODE", "DESCRIPTION");
     auto* paymentGrid = new QGridLayout(payment);
@@ -50,9 +50,9 @@ TfrAccRecPref::TfrAccRecPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Glo
     edInvMailBody = NamedEdit(mails, "edInvMailBody");
     edOffMailBody = NamedEdit(mails, "edOffMailBody");
     auto* mailGrid = new QGridLayout(mails);
-    AddWideRow(mailGrid, "Invoice email body text (for new line use <br> also you may insert any html formating commands)",
+    AddWideRow(mailGrid, "Invoice email body text (for new line use <br> also you may insert any html formatting commands)",
                edInvMailBody);
-    AddWideRow(mailGrid, "Sale offer email body text (for new line use <br> also you may insert any html formating commands)",
+    AddWideRow(mailGrid, "Sale offer email body text (for new line use <br> also you may insert any html formatting commands)",
                edOffMailBody);
 
     auto* layout = new QGridLayout(body);

@@ -66,8 +66,8 @@ TfrAppConfig::TfrAppConfig(QWidget* owner) : TConfigPage(owner, QStringLiteral("
     form->addRow(QStringLiteral("Server IP address"), edDatabaseServer);
     form->addRow(QStringLiteral("Server  Name"), edServerNetName);
     form->addRow(QStringLiteral("Database  Name or File Path"), edDatabaseName);
-    form->addRow(QStringLiteral("Network shareed directory name"), edRootMapping);
-    form->addRow(QStringLiteral("Imorted Data date format "), edImpDataDateFormat);
+    form->addRow(QStringLiteral("Network shared directory name"), edRootMapping);
+    form->addRow(QStringLiteral("Imported Data date format "), edImpDataDateFormat);
     form->addRow(new QLabel(QStringLiteral("This should match the imported data date format to avoid errors"), connection));
 
     auto* keys = new QGroupBox(QStringLiteral("Set table key of "), this);

@@ -103,7 +103,7 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     generalForm->addRow(QStringLiteral("Branch currency"), dbluCurrency);
     edTransferRate = bound(new DBEdit, "edTransferRate", DataSource1, "INT_DEP_TRANS_COMM_RATE");
     generalForm->addRow(QStringLiteral("Administration transfer %"), edTransferRate);
-    lblAdministeredBy = named(new QLabel(QStringLiteral("Administred by")), "lblAdministeredBy");
+    lblAdministeredBy = named(new QLabel(QStringLiteral("Administered by")), "lblAdministeredBy");
     dbluBranchDep = listed("dbluBranchDep", DataSource1, "ADMINISTERED_BY", nullptr, "", "");
     generalForm->addRow(lblAdministeredBy, dbluBranchDep);
     left->addWidget(general);
@@ -113,10 +113,10 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     edIncomeTax = bound(new DBEdit, "edIncomeTax", DataSource1, "INCOME_TAX_RATE");
     incomeForm->addRow(QStringLiteral("Branch income tax %"), edIncomeTax);
     edCommission = bound(new DBEdit, "edCommission", DataSource1, "EMP_COMMISION_PERCENT");
-    incomeForm->addRow(QStringLiteral("Employee commision %"), edCommission);
-    cbNoCommission = flag("cbNoCommission", DataSource1, "REMOVE_COMMISION_FROM_INCOME", "No employee commision");
-    cbRemoveIncomeTax = flag("cbRemoveIncomeTax", DataSource1, "REMOVE_INCOME_TAX_FROM_INCOME", "Remove income before commison");
-    cbCommissionFirst = flag("cbCommissionFirst", DataSource1, "CALC_COMMISION_BEF_INC_TAX", "Get commision first");
+    incomeForm->addRow(QStringLiteral("Employee commission %"), edCommission);
+    cbNoCommission = flag("cbNoCommission", DataSource1, "REMOVE_COMMISION_FROM_INCOME", "No employee commission");
+    cbRemoveIncomeTax = flag("cbRemoveIncomeTax", DataSource1, "REMOVE_INCOME_TAX_FROM_INCOME", "Remove income before commission");
+    cbCommissionFirst = flag("cbCommissionFirst", DataSource1, "CALC_COMMISION_BEF_INC_TAX", "Get commission first");
     for (DBCheckBox* box : {cbNoCommission, cbRemoveIncomeTax, cbCommissionFirst})
         incomeForm->addRow(box);
     edNolRegain = bound(new DBEdit, "edNolRegain", DataSource1, "NOL_TAX_REGAIN");
@@ -130,7 +130,7 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     auto* overheadForm = new QFormLayout(gbOverhead);
     edOverheadRate = bound(new DBEdit, "edOverheadRate", DataSource1, "OVERHEAD_RATE");
     overheadForm->addRow(QStringLiteral("Value used to calculate overhead"), edOverheadRate);
-    cbOverheadType = flag("cbOverheadType", DataSource1, "OVERHEAD_TYPE", "Used as a multplier of each employee hourly rate");
+    cbOverheadType = flag("cbOverheadType", DataSource1, "OVERHEAD_TYPE", "Used as a multiplier of each employee hourly rate");
     overheadForm->addRow(cbOverheadType);
     auto* note = new QLabel(QStringLiteral("Uncheck the box to use the value as a fixed overhead value per each worked hour"));
     note->setWordWrap(true);
@@ -180,7 +180,7 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     payroll->addWidget(rgEmailPort);
     auto* payForm = new QFormLayout;
     edMinimumWage = bound(new DBEdit, "edMinimumWage", DataSource1, "MINMUM_HOURLY_WAGE");
-    payForm->addRow(QStringLiteral("Minmum hourly wage"), edMinimumWage);
+    payForm->addRow(QStringLiteral("Minimum hourly wage"), edMinimumWage);
     edWorkDays = bound(new DBEdit, "edWorkDays", DataSource1, "WEEKLY_WORK_DAYS_COUNT");
     payForm->addRow(QStringLiteral("Weekly work days count"), edWorkDays);
     edWeeklyHours = bound(new DBEdit, "edWeeklyHours", DataSource1, "WEEKLY_HOURS");

@@ -69,7 +69,7 @@ const Signee Signees[] = {{"ACC_REC_SIGNEE", "ACC_REC_SIGNEE_LIMIT", "Account re
                           {"PURCHASE_SIGNEE", "PURCHASE_LIMIT", "Purchase"},
                           {"INVENTORY_SIGNEE", "INVENTORY_LIMIT", "Inventory"},
                           {"CASH_INV_SIGNEE", "CASH_INV_SIGNEE_LIMIT", "POS"},
-                          {"SHIPING_SIGNEE", "SHIPING_LIMIT", "Shiping"},
+                          {"SHIPING_SIGNEE", "SHIPING_LIMIT", "Shipping"},
                           {"JOB_ORDER_SIGNEE", "JOB_ORDER_SIGNEE_LIMIT", "Job order"},
                           {"PAYROLL_SIGNEE", "PAYROLL_SIGNEE_LIMIT", "Payroll"}};
 // The pictures of the tab "Logo": the blob and its file's extension.
@@ -200,8 +200,16 @@ TfmBranchEd::~TfmBranchEd()
 QWidget* TfmBranchEd::generalTab()
 {
     auto* sheet = new QWidget(this);
-    auto* form = new QFormLayout(sheet);
-    addRows(sheet, form, m_branch, std::begin(GeneralFields), std::end(GeneralFields));
+    // Two columns of boxes: the page keeps inside a screen 800 high, also
+    // with the taller boxes of the Arabic fonts.
+    auto* columns = new QHBoxLayout(sheet);
+    auto* address = new QFormLayout;
+    auto* form = new QFormLayout;
+    columns->addLayout(address, 1);
+    columns->addLayout(form, 1);
+    constexpr int AddressRows = 7; // name to phone
+    addRows(sheet, address, m_branch, std::begin(GeneralFields), std::begin(GeneralFields) + AddressRows);
+    addRows(sheet, form, m_branch, std::begin(GeneralFields) + AddressRows, std::end(GeneralFields));
     form->addRow(new QLabel(QStringLiteral("Country"), sheet),
                  BranchLookupBox(sheet, m_branch, "COUNTRY_CODE", dmMis->cdsCountryNames, "CONT_ID", "NAME"));
     form->addRow(new QLabel(QStringLiteral("Branch manager"), sheet), employeeBox(sheet, m_branch, "BRANCH_MANAGER"));
@@ -292,7 +300,7 @@ QWidget* TfmBranchEd::unitTab(bool departments)
 QWidget* TfmBranchEd::authorizedTab()
 {
     auto* sheet = new QWidget(this);
-    auto* prefixes = new QGroupBox(QStringLiteral("Internal refrence structure"), sheet);
+    auto* prefixes = new QGroupBox(QStringLiteral("Internal reference structure"), sheet);
     auto* prefixRows = new QFormLayout(prefixes);
     for (const BoxField& each : Prefixes) {
         auto* box = edit(prefixes, m_branch, each.field);

@@ -19,7 +19,7 @@ TfrCashPref::TfrCashPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals
     btnCreateCashCust->setObjectName(QStringLiteral("btnCreateCashCust"));
     cbCloseInvWindAfterUpdate = new QCheckBox(QStringLiteral("Close Invoice Window After Update"), body);
     cbCloseInvWindAfterUpdate->setObjectName(QStringLiteral("cbCloseInvWindAfterUpdate"));
-    cbOneJournaleEntry = new QCheckBox(QStringLiteral("One Journale voucher  Entry"), body);
+    cbOneJournaleEntry = new QCheckBox(QStringLiteral("One Journal voucher  Entry"), body);
     cbOneJournaleEntry->setObjectName(QStringLiteral("cbOneJournaleEntry"));
     edRemarks = NamedEdit(body, "edRemarks");
     auto* grid = new QGridLayout(body);

@@ -115,7 +115,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     addEdit(general, m_company, "Fax", "FAX");
     dbluCurrency = addLookup(general, m_company, "Currency", "CURRENCY_ID", dmReport ? dmReport->cdsCurrenLu : nullptr,
                              "CURRENCY_ID", "DESCRIPTION");
-    addLookup(general, m_company, "Default bank (Govenment agencies)", "PAYROL_BANK_ID",
+    addLookup(general, m_company, "Default bank (Government agencies)", "PAYROL_BANK_ID",
               dmReport ? dmReport->cdsBankLu : nullptr, "BANK_ID", "NAME");
     addRadioGroup(general, m_company, "Tax due method", "TAX_DUE_METHOD", {"No Tax", "Income based", "Assets based"});
 
@@ -123,7 +123,7 @@ TfrCompanyDetail::TfrCompanyDetail(QWidget* owner) : QWidget(owner)
     workFlow->addRow(new QLabel(QStringLiteral("FORM NUMBER"), workFlow->parentWidget()));
     for (const auto& [caption, column] :
          {std::pair("Pickup", "PICKUP_FORM_NO"), std::pair("Offer", "OFFER_FORM_NO"),
-          std::pair("Purchase order", "PUR_ORD_FORM_NO"), std::pair("Request for qoutation", "RFQ_FORM_NO"),
+          std::pair("Purchase order", "PUR_ORD_FORM_NO"), std::pair("Request for quotation", "RFQ_FORM_NO"),
           std::pair("Delivery note", "DEL_NOTE_FORM_NO"), std::pair("Offer letter form no", "OFFER_LET_FORM_NO"),
           std::pair("Cash inv form no", "CASH_INV_FORM_NO"), std::pair("Invoice", "INV_FORM_NO"),
           std::pair("Job order form no", "JOB_ORDER_FORM_NO")})
@@ -363,7 +363,7 @@ bool TfrCompanyDetail::eventFilter(QObject* watched, QEvent* event)
         bool ask = false;
         runFormAction([&ask] { ask = CompanyRecord::CurrencyChangeNeedsConfirmation(); });
         const QString question = QStringLiteral(
-            "Changing the company currency with the exisiting of Journal Voucher using the old currency will generate "
+            "Changing the company currency with the existing of Journal Voucher using the old currency will generate "
             "inaccurate calculations. Sure you want to continue?");
         if (ask && !Dialogs::instance().askYesNo({}, TranslateMessageText(question))) {
             if (auto* name = findChild<QWidget*>(QStringLiteral("edNAME")))

@@ -39,35 +39,35 @@ const CategoryBox TradeAccounts[] = {{"Vendor Part Sale Account", "VEND_PART_SAL
       {"Vendor Part Sale Return Financial (sale can be used instead)", "VEND_PART_SALE_RETURN"},
       {"Product Sale Account", "PROD_PART_SALE_ACC"},
       {"Product Cost of Sale Account", "PROD_PART_SALE_COST_ACC"},
-      {"Product Sale Return Financial catagory (sale can be used instead)", "PROD_PART_SALE_RETURN"},
+      {"Product Sale Return Financial category (sale can be used instead)", "PROD_PART_SALE_RETURN"},
       {"Service Sale Account financial base", "SERVICE_SALE_ACC"},
       {"Service Cost Of Sale Account financial base", "SERVICE_SALE_COST_ACC"},
-      {"Service Sale Return Ffinancial (sale can be used instead)", "SERVICE_SALE_RETURN"}};
-const CategoryBox GlAccounts[] = {{"Income Tax Expense Financial Catagory", "INCOME_TAX_ACC"},
-      {"Income Tax payable Financial Catagory", "ACCRUED_INCOME_TAX_ACC"},
-      {"Deffered Income Tax Asset", "DEFFERED_TAX_ASSET_FINAN"},
+      {"Service Sale Return Financial (sale can be used instead)", "SERVICE_SALE_RETURN"}};
+const CategoryBox GlAccounts[] = {{"Income Tax Expense Financial Category", "INCOME_TAX_ACC"},
+      {"Income Tax payable Financial Category", "ACCRUED_INCOME_TAX_ACC"},
+      {"Deferred Income Tax Asset", "DEFFERED_TAX_ASSET_FINAN"},
       {"Doubtful debt allowance", "DOUBTFUL_ACC_ALLOWANCE"},
-      {"Cashier account catagory", "CASHIER_ACC_CAT"}};
+      {"Cashier account category", "CASHIER_ACC_CAT"}};
 // Open only with company-wide departments or divisions.
 const CategoryBox GlRightPanel[] = {{"Income summary  account financial base", "INCOME_SUMMARY"},
       {"Retained earnings account base", "RETAINED_EARNINGS"},
-      {"Divident payable account base", "DIVIDEND"},
+      {"Dividend payable account base", "DIVIDEND"},
       {"Inter Department Transfer", "TRANSFER_FINAN_ID"},
       {"Inter department transfer gain/lose account", "TRANSFER_GAIN_LOSE_FINAN_ID"}};
 const CategoryBox Inventory[] = {{"Vendor Part  Inventory Account", "VEND_PART_INVENTORY_ACC"},
       {"Product Part Inventory Account", "PROD_PART_INVENTORY_ACC"},
-      {"Import tax expense financial catagory", "IMPORT_TAX_EXP_FIN"},
-      {"Import tax payable financial catagory", "IMPORT_TAX_PAY_FIN"}};
+      {"Import tax expense financial category", "IMPORT_TAX_EXP_FIN"},
+      {"Import tax payable financial category", "IMPORT_TAX_PAY_FIN"}};
 const CategoryBox JobCosting[] = {{"Work in process account financial base", "WORK_IN_PROCESS_ACC"},
       {"Service Sale Account financial base", "SERVICE_SALE_ACC"},
       {"Service Cost Of Sale Account financial base", "SERVICE_SALE_COST_ACC"},
       {"Factory overhead account financial base", "FACTORY_OVERHEAD_ACC"},
       {"Factory/service payroll account financial base", "JOBCOST_PAYROLL_ACC"}};
-const CategoryBox Payroll[] = {{"Vacation expense account catagory", "VACATION_EXPENSE_CAT"},
-      {"Vacation payable account catagory", "VACATION_PAYBLE_CAT"},
+const CategoryBox Payroll[] = {{"Vacation expense account category", "VACATION_EXPENSE_CAT"},
+      {"Vacation payable account category", "VACATION_PAYBLE_CAT"},
       {"Salary payable account financial base", "SALARIES_PAYABLE_ACC"},
       {"Salaries and wages expense account base", "SALARIES_AND_WAGES_ACC"},
-      {"Employee commision financail catagory ", "EMP_COMMISION_FINAN_CAT"},
+      {"Employee commission financial category ", "EMP_COMMISION_FINAN_CAT"},
       {"Employee advance account financial base", "EMPLOYEE_ADVANCES_ACC"}};
 const CategoryBox PosAccounts[] = {{"POS cash float transfer account", "POS_CASH_TRANSFER_ACC"},
       {"POS Teller cash account", "POS_CASH_TILL_ACC"},
@@ -76,9 +76,9 @@ const CategoryBox PosAccounts[] = {{"POS cash float transfer account", "POS_CASH
       {"POS Teller voucher account", "POS_VOUCHER_TILL_ACC"}};
 
 const CategoryBox Miscellaneous[] = {{"Cash services account financial base", "CASH_SERVICES_ACC"},
-      {"Tax 1 payable financial catagory", "TAX1_PAYABLE_FIN"},
-      {"Tax 2 payable financial catagory", "TAX2_PAYABLE_FIN"},
-      {"Tax 3 payable financial catagory", "TAX3_PAYABLE_FIN"},
+      {"Tax 1 payable financial category", "TAX1_PAYABLE_FIN"},
+      {"Tax 2 payable financial category", "TAX2_PAYABLE_FIN"},
+      {"Tax 3 payable financial category", "TAX3_PAYABLE_FIN"},
       {"Employee travel expenses account base", "EMPLOYEE_TRAVEL_EXPENSES"},
       {"Employee reimbursement account base", "EMPLOYEE_REIMBURSEMENT"}};
 
@@ -114,7 +114,7 @@ QLayout* pricingMultipliers(QWidget* sheet, DataSource* pricing)
     grid->columns().add(QStringLiteral("PERCENTAGE")).setTitle(QStringLiteral("Multiplier"));
     auto* notes = new QVBoxLayout;
     notes->addWidget(note("The multiplier if assigned to part is", sheet));
-    notes->addWidget(note("used to set the price of new quntities", sheet));
+    notes->addWidget(note("used to set the price of new quantities", sheet));
     notes->addWidget(note("Zero is used to keep the last price", sheet));
     notes->addStretch();
     auto* row = new QHBoxLayout;
@@ -207,7 +207,7 @@ TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
     addNumberBoxes(jobCosting, jobCosting->parentWidget(), std::begin(Overheads), std::end(Overheads), m_company, m_branches);
 
     QFormLayout* payroll = addPage("Payroll", std::begin(Payroll), std::end(Payroll));
-    payroll->addRow(note("(null implys advances are not allowed)", payroll->parentWidget()));
+    payroll->addRow(note("(null implies advances are not allowed)", payroll->parentWidget()));
     payroll->addRow(note("For hourly paid percentage of worked hours. For salaried and management employees, the number of hours "
                          "per year",
                          payroll->parentWidget()));
@@ -246,7 +246,7 @@ TfrCompanyWideConfig::TfrCompanyWideConfig(QWidget* owner) : QWidget(owner)
     btnSaveSeparators->setObjectName(QStringLiteral("btnSaveSeparators"));
     separators->addWidget(btnSaveSeparators);
     separators->addStretch();
-    misc->addRow(new QLabel(QStringLiteral("Account name field seperator"), misc->parentWidget()), separators);
+    misc->addRow(new QLabel(QStringLiteral("Account name field separator"), misc->parentWidget()), separators);
 
     btnSave = new QPushButton(QStringLiteral("&Update"), this);
     btnSave->setObjectName(QStringLiteral("btnUpdate"));

@@ -70,7 +70,7 @@ TfmImportTxtData::TfmImportTxtData(QWidget* parent) : LanguageDialog(parent)
     PageControl1 = named(new QTabWidget(this), "PageControl1");
 
     auto* main = named(new QWidget, "tsMain");
-    auto* separators = named(new QGroupBox(QStringLiteral("Field names and data field seperator"), main), "RadioGroup1Box");
+    auto* separators = named(new QGroupBox(QStringLiteral("Field names and data field separator"), main), "RadioGroup1Box");
     RadioGroup1 = new QButtonGroup(this);
     auto* sepRow = new QHBoxLayout(separators);
     const char* const items[] = {"Comma", "Semicolon", "TAB", "Blank"};
@@ -100,7 +100,7 @@ TfmImportTxtData::TfmImportTxtData(QWidget* parent) : LanguageDialog(parent)
 
     auto* keys = new QFormLayout;
     keys->addRow(Button4, edPrimKey);
-    keys->addRow(QStringLiteral("key offsit"), edNumOffset);
+    keys->addRow(QStringLiteral("key offset"), edNumOffset);
     keys->addRow(Button8, Edit1);
     keys->addRow(Button10);
     auto* lists = new QGridLayout;
@@ -301,7 +301,7 @@ void TfmImportTxtData::Button3Click()
 void TfmImportTxtData::btnNewFormClick()
 {
     if (!Dialogs::instance().askYesNo(QString(), ask(QStringLiteral(
-            "If records were not added because the depend on another table records, you need to add thos missing table "
+            "If records were not added because the depend on another table records, you need to add those missing table "
             "records. When done, delete all of the added record and save the data again. Do you want to continue?"))))
         return;
     btnNewForm->setEnabled(false);

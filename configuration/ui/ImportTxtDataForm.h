@@ -26,14 +26,14 @@ public:
     ~TfmImportTxtData() override;
 
     QTabWidget* PageControl1;
-    QButtonGroup* RadioGroup1;     // "Field names and data field seperator"
+    QButtonGroup* RadioGroup1;     // "Field names and data field separator"
     QPlainTextEdit* memFldNames;
     QPlainTextEdit* memTblData;
     QListWidget* lbTblNames;
     QListWidget* lbFieldNames;     // NOT NULL columns ticked, not to be changed
     QPushButton* Button4;          // "Get keys"
     QLineEdit* edPrimKey;          // read-only: the catalogue's primary key
-    QLineEdit* edNumOffset;        // "key offsit"
+    QLineEdit* edNumOffset;        // "key offset"
     QPushButton* Button10;         // the import date format
     QPushButton* Button8;          // "Change field value"
     QLineEdit* Edit1;

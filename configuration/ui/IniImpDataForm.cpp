@@ -61,7 +61,7 @@ struct TfmIniImpData::PartyPage {
 TfmIniImpData::TfmIniImpData(QWidget* parent) : LanguageDialog(parent)
 {
     setObjectName(QStringLiteral("fmIniImpData"));
-    setWindowTitle(QStringLiteral("Initilize records"));
+    setWindowTitle(QStringLiteral("Initialize records"));
     DataSource1 = new DataSource(this);
     dsTotals = new DataSource(this);
     dsHistory = new DataSource(this);
@@ -86,7 +86,7 @@ TfmIniImpData::TfmIniImpData(QWidget* parent) : LanguageDialog(parent)
     btnNew = namedButton(this, "btnNew", "&New");
     btnUpdate = namedButton(this, "btnUpdate", "&Update");
     btnCancel = namedButton(this, "btnCancel", "&Cancel");
-    btnDelete = namedButton(this, "btnDelete", "Dont show the form again");
+    btnDelete = namedButton(this, "btnDelete", "Don't show the form again");
     DBNavigator1 = named(new DBNavigator(this), "DBNavigator1");
     DBNavigator1->setDataSource(DataSource1);
     // The list is only moved through here: its rows are kept elsewhere.

@@ -13,7 +13,7 @@ class QPushButton;
 class QTabWidget;
 class TOpeningBalances;
 
-// "Initilize records": the opening balances and history lines of the
+// "Initialize records": the opening balances and history lines of the
 // vendors ("Vendors") and customers ("Customers"), and the open bank book and
 // reconciliation lines of the banks ("Bank"), entered once when books are
 // taken over. The rules are TOpeningBalances'; the window shows the data
@@ -49,7 +49,7 @@ public:
     QPushButton* btnNew;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
-    QPushButton* btnDelete;   // "Dont show the form again"
+    QPushButton* btnDelete;   // "Don't show the form again"
     DBNavigator* DBNavigator1;
 
     void btnNewClick();

@@ -23,7 +23,7 @@ TfrInvPref::TfrInvPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::
     dbluPartType = new TLookupBox(body, "dbluPartType", dmReport->cdsPartTypes, "CODE", "DESCRIPTION");
     auto* grid = new QGridLayout(body);
     grid->addWidget(rgPartGroup, 0, 0, 1, 2);
-    AddRow(grid, "Default WhareHouse", dbluWareHouse);
+    AddRow(grid, "Default Warehouse", dbluWareHouse);
     AddRow(grid, "Default units", dbluPartUnit);
     AddRow(grid, "Default type", dbluPartType);
     Body->addWidget(body);

@@ -137,7 +137,7 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     btnCurrency = button("Modify", this);
     btnPrev = button("&Previous", this);
     BitBtn4 = button("Configuration", this);
-    BitBtn5 = button("Prefrences", this);
+    BitBtn5 = button("Preferences", this);
     btnFinish = button("Finish", this);
     StatusBar = new QLabel(this);
 
@@ -146,17 +146,17 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
                                   {"Branch data was completed", btnEdBranch},
                                   {"Employees and DB users added", btnAddEmp}},
                                  {btnStart, btnNext}));
-    PageControl1->addWidget(page({{"Basic financial catagories added", nullptr}, {"Financial catag./accounts added", btnEdAccounts}},
+    PageControl1->addWidget(page({{"Basic financial categories added", nullptr}, {"Financial categ./accounts added", btnEdAccounts}},
                                  {btnPrev1, btnNext1}));
-    PageControl1->addWidget(page({{"Fiscal perid setup", btnPeriods}, {"Currency data setup", btnCurrency}, {"Bank data setup", nullptr}},
+    PageControl1->addWidget(page({{"Fiscal period setup", btnPeriods}, {"Currency data setup", btnCurrency}, {"Bank data setup", nullptr}},
                                  {btnPrev2, btnNext2}));
-    PageControl1->addWidget(page({{"Configuration", BitBtn4}, {"Prefrences", BitBtn5}, {"Finish", btnFinish}}, {btnPrev}));
+    PageControl1->addWidget(page({{"Configuration", BitBtn4}, {"Preferences", BitBtn5}, {"Finish", btnFinish}}, {btnPrev}));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addWidget(StatusBar);
 
     const std::function<void()> configuration = hostedWhenThere("TFrConfig", "Configuration");
-    const std::function<void()> preferences = hostedWhenThere("TfrPref", "Prefrences");
+    const std::function<void()> preferences = hostedWhenThere("TfrPref", "Preferences");
     BitBtn4->setEnabled(bool(configuration));
     BitBtn5->setEnabled(bool(preferences));
     if (configuration)

@@ -35,7 +35,7 @@ public:
     QPushButton* btnPrev1;
     QPushButton* btnNext1;
     QPushButton* btnEdAccounts;
-    // Page 2, "Miselinouse".
+    // Page 2, "Miscellaneous".
     QPushButton* btnPrev2;
     QPushButton* btnNext2;
     QPushButton* btnPeriods;
@@ -43,7 +43,7 @@ public:
     // Page 3, "Preference".
     QPushButton* btnPrev;
     QPushButton* BitBtn4; // "Configuration"
-    QPushButton* BitBtn5; // "Prefrences"
+    QPushButton* BitBtn5; // "Preferences"
     QPushButton* btnFinish;
     QLabel* StatusBar;
 

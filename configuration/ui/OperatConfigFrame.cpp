@@ -69,7 +69,7 @@ TfrOperatConfig::TfrOperatConfig(QWidget* owner) : TConfigPage(owner, QStringLit
     entryForm->addRow(cbUserBranchAccountsOnly);
 
     auto* posting = new QGroupBox(QStringLiteral("For auto generated records,"), this);
-    cbUseCreaterRecordPeriod = checkBox(posting, "cbUseCreaterRecordPeriod", "Use Creater Record Period");
+    cbUseCreaterRecordPeriod = checkBox(posting, "cbUseCreaterRecordPeriod", "Use Creator Record Period");
     auto* postingLayout = new QVBoxLayout(posting);
     postingLayout->addWidget(new QLabel(QStringLiteral("Transaction will be posted against"), posting));
     postingLayout->addWidget(cbUseCreaterRecordPeriod);
@@ -80,7 +80,7 @@ TfrOperatConfig::TfrOperatConfig(QWidget* owner) : TConfigPage(owner, QStringLit
     for (size_t i = 0; i < cComps.size(); ++i) {
         cComps[i] = new QComboBox(dateFormat);
         cComps[i]->setObjectName(QStringLiteral("cComp%1").arg(i + 1));
-        cComps[i]->addItems({QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Yeaar")});
+        cComps[i]->addItems({QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Year")});
         formatForm->addRow(QString::fromLatin1(componentCaptions[i]), cComps[i]);
         connect(cComps[i], &QComboBox::activated, this, [this, i] { componentChosen(int(i)); });
     }

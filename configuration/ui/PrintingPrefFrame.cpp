@@ -41,7 +41,7 @@ TfrPrintingPref::TfrPrintingPref(QWidget* AOwner, WId AParentWnd)
                 QStringLiteral("Print English  Reports Always")},
           this);
     rgHeaderKind = new TPrefRadioGroup("rgHeaderKind", QStringLiteral("Report Header and footer"),
-          {QStringLiteral("Prepreinted"), QStringLiteral("Text"), QStringLiteral("Image")}, this);
+          {QStringLiteral("Preprinted"), QStringLiteral("Text"), QStringLiteral("Image")}, this);
     left->addWidget(rgDatabaseText);
     left->addWidget(rgPrintingLanguage);
     left->addWidget(rgHeaderKind);

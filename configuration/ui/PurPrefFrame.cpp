@@ -57,7 +57,7 @@ TfrPurPref::TfrPurPref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals::
     redRfqEmailBody = NamedMemo(grpEmail, "redRfqEmailBody");
     auto* emailGrid = new QGridLayout(grpEmail);
     AddRow(emailGrid, "Purchase order Email body", redPurOrdEmailBody);
-    AddRow(emailGrid, "Request for qoutation Email body", redRfqEmailBody);
+    AddRow(emailGrid, "Request for quotation Email body", redRfqEmailBody);
     grpEmail->hide();
 
     auto* layout = new QVBoxLayout(body);

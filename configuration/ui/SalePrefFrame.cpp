@@ -20,7 +20,7 @@ TfrSalePref::TfrSalePref(QWidget* AOwner, WId AParentWnd) : TPrefPageOn(&Globals
     redDeliveryRemarks = NamedMemo(order, "redDeliveryRemarks");
     dbluSaleOrdCurrency = new TLookupBox(order, "dbluSaleOrdCurrency", dmReport->cdsCurrenLu, "CURRENCY_ID", "DESCRIPTION");
     auto* orderGrid = new QGridLayout(order);
-    AddRow(orderGrid, "Default shiper", dblShiper);
+    AddRow(orderGrid, "Default shipper", dblShiper);
     AddRow(orderGrid, "Order Shipping Method", dbluSaleOrdShpMethod);
     AddRow(orderGrid, "Order Default Project Title", edProjectTitle);
     AddRow(orderGrid, "Default Delivery Remarks", redDeliveryRemarks);

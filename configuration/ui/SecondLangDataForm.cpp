@@ -94,8 +94,8 @@ TfmSecondLangLuData::TfmSecondLangLuData(QWidget* parent) : LanguageDialog(paren
     cbFromPath = new QCheckBox(QStringLiteral("From path"));
     cbFromPath->setObjectName(QStringLiteral("cbFromPath"));
     Button2 = button("Button2", "Load main language");
-    Button5 = button("Button5", "Load seconday language");
-    Button1 = button("Button1", "Save seconday language");
+    Button5 = button("Button5", "Load secondary language");
+    Button1 = button("Button1", "Save secondary language");
 
     auto* notes = new QLabel(QStringLiteral("Database data will not be changed. only the application user will have the data "
                                             "in the language he is using. This requires that"));

@@ -65,7 +65,7 @@ TfrTaxDetail::TfrTaxDetail(QWidget* owner) : TMasterRecordFrame(taxes(), owner)
         edit->setMaximumWidth(100);
         picker = new QPushButton(QStringLiteral("..."), panel);
         picker->setObjectName(QString::fromLatin1(button));
-        picker->setToolTip(QStringLiteral("Financial catag."));
+        picker->setToolTip(QStringLiteral("Financial categ."));
         picker->setFixedWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
         auto* row = new QHBoxLayout;
         row->addWidget(lookup, 1);
@@ -151,7 +151,7 @@ bool TfrTaxDetail::DecideEditingIsAllowed()
 bool TfrTaxDetail::MayUpdate()
 {
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
         btnCancelClick(false);
         return false;
     }

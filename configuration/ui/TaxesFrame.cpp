@@ -15,7 +15,7 @@ TfrTaxes::TfrTaxes(QWidget* owner) : TRecordListFrame(*dmMain->cdsVatTaxes, TaxD
     addColumn("DESCRIPTION", "DESCRIPTION");
     addColumn("RATE", "RATE", true);
     addColumn("TAX_PAYABLE_CATAG_ID", "Payable Tax", true);
-    addColumn("TAX_RECEIVABLE_CATAG_ID", "Recievable Tax", true);
+    addColumn("TAX_RECEIVABLE_CATAG_ID", "Receivable Tax", true);
     addColumn("TaxCode", "Tax Code");
     btnNew->setEnabled(TaxRecords::CurrentUserMayManageTaxes());
     finishList();

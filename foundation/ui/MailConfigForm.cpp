@@ -48,7 +48,7 @@ TfmMailConfig::TfmMailConfig(QWidget* parent)
       edPopPort(lineEdit("edPopPort", true)),
       edImapServer(lineEdit("edImapServer")),
       edImapPort(lineEdit("edImapPort", true)),
-      cbCmailAuthint(new QCheckBox(QStringLiteral("Smtp server needs authintication"))),
+      cbCmailAuthint(new QCheckBox(QStringLiteral("Smtp server needs authentication"))),
       cbCMailSecured(new QCheckBox(QStringLiteral("TLS Secure connection"))),
       m_lower(new QWidget)
 {

@@ -28,7 +28,7 @@ TfmReleatedRecords::TfmReleatedRecords(ClientDataSet& cdsRelTblRecords, ClientDa
       m_kindSource(new DataSource(&recordKinds, this))
 {
     setObjectName(QStringLiteral("fmReleatedRecords"));
-    setWindowTitle(QStringLiteral("Releated Records"));
+    setWindowTitle(QStringLiteral("Related Records"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(m_linkSource);
     DBGrid1->setReadOnly(true);

@@ -11,7 +11,7 @@ class DataSource;
 class ListLookupCombo;
 class QSpinBox;
 
-// "Releated Records": the links between records stored for one record kind
+// "Related Records": the links between records stored for one record kind
 // (the third data module's related-record links), in a grid with a
 // navigator that moves, deletes and refreshes; "Select a table" chooses the
 // record kind (the lookup module's record kinds, CODE and DESCRIPTION),

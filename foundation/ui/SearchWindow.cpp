@@ -36,7 +36,7 @@ SearchWindow::SearchWindow(DbConnection& connection, int width, QWidget* parent)
       edKey(namedEdit("edKey")),
       edTitle(namedEdit("edTitle")),
       lblDescrip(named(label("Enter Description"), "lblDescrip")),
-      lblCriteria(named(label("Selection Crieteria"), "lblCriteria")),
+      lblCriteria(named(label("Selection Criteria"), "lblCriteria")),
       comboCriteria(named(new ListLookupCombo, "comboCriteria")),
       DBGrid1(named(new DBGrid, "DBGrid1")),
       dsSource(new DataSource(this)),

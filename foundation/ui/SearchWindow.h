@@ -22,7 +22,7 @@ class QueryDataSet;
 //   cannot hold is refused with a beep. Any change of either box first
 //   puts the list back in the grid when it showed a search result; entering
 //   one box clears the other and the criterion.
-// - comboCriteria ("Selection Crieteria"): the caller's criteria, hidden or
+// - comboCriteria ("Selection Criteria"): the caller's criteria, hidden or
 //   disabled without any.
 // - DBGrid1 on DataSource: the list, or the last search result.
 // - edSqlSearch, comSearchField and btnSqlSearch: the rows of the table

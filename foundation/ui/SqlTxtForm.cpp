@@ -112,7 +112,7 @@ TfmSqlTxt::TfmSqlTxt(QWidget* parent)
     top->addWidget(cmbOldSep);
     top->addWidget(new QLabel(QStringLiteral("with")));
     top->addWidget(cmbNewSep);
-    top->addWidget(new QLabel(QStringLiteral("at coloumn")));
+    top->addWidget(new QLabel(QStringLiteral("at column")));
     top->addWidget(Edit1);
     top->addStretch();
 

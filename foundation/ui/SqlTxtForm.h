@@ -18,7 +18,7 @@ class QTableWidget;
 // cdsMaster and cdsDetail, which the caller has given its field definitions
 // and created before showing the window, and reads after "Accept". A
 // failure shows why and leaves the datasets as they were before that
-// "Process". "Replace" (cmbOldSep) "with" (cmbNewSep) "at coloumn" (Edit1)
+// "Process". "Replace" (cmbOldSep) "with" (cmbNewSep) "at column" (Edit1)
 // changes separators in the columns named. The pages "Master data
 // arrangement" and "Detail data arrangement" show the datasets and the
 // lines as pasted, once the memo is left with another line count.

@@ -44,7 +44,7 @@ TfmWelcome::TfmWelcome(QWidget* parent) : QDialog(parent), m_text(new QTextBrows
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(welcome);
     layout->addLayout(provider);
-    layout->addWidget(new QLabel(QStringLiteral("Adminstration and industrial applications")));
+    layout->addWidget(new QLabel(QStringLiteral("Administration and industrial applications")));
     layout->addWidget(m_text, 1);
     layout->addWidget(buttons);
     resize(460, 360);

@@ -3,6 +3,8 @@
 #include "foundation/ApplicData.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
@@ -33,6 +35,25 @@ std::optional<KeptPlacement> keptPlacement(const QWidget* window)
         return std::nullopt;
     return KeptPlacement{QRect(numbers[0], numbers[1], numbers[2], numbers[3]), numbers[4] != 0};
 }
+
+bool keptOnScreen(const QWidget* window)
+{
+    return window->isWindow() && window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip
+           && window->windowType() != Qt::Desktop && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+class WindowsOnScreen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate) && watched->isWidgetType())
+            KeepOnScreen(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 }
 
 QRect PlaceWindow(const std::optional<QRect>& kept, const QSize& designed, const QRect& available)
@@ -78,4 +99,28 @@ void SaveWindowPlacement(const QWidget* window)
                                                 .arg(normal.width())
                                                 .arg(normal.height())
                                                 .arg(window->isMaximized() ? 1 : 0));
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    if (!keptOnScreen(window) || !window->screen())
+        return;
+    const QRect available = window->screen()->availableGeometry();
+    QRect frame = window->frameGeometry();
+    if (available.contains(frame))
+        return;
+    // The frame the window system adds around the window.
+    const QSize margins = frame.size() - window->size();
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        window->resize(window->size().boundedTo(available.size() - margins).expandedTo(window->minimumSize()));
+        frame.setSize(window->size() + margins);
+    }
+    const QPoint corner = CornerInside(frame.topLeft(), frame.size(), available);
+    if (corner != frame.topLeft())
+        window->move(corner);
+}
+
+void KeepWindowsOnScreen(QApplication& application)
+{
+    application.installEventFilter(new WindowsOnScreen(&application));
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+class QApplication;
 class QPoint;
 class QRect;
 class QSize;
@@ -29,3 +30,14 @@ QRect PlaceWindow(const std::optional<QRect>& kept, const QSize& designed, const
 // The top-left corner of a window of `size` at `corner`, moved so that the
 // window lies inside `available` (at its left and top edges when larger).
 QPoint CornerInside(const QPoint& corner, const QSize& size, const QRect& available);
+
+// From here on every window of the program stays inside the free area of
+// its screen: a window shown, activated (its frame known by then) or grown
+// past an edge is moved back inside, and made smaller when it is larger
+// than the area and may be. (A window system places a window that opens
+// where the program asks, and one that grows later, as the work book does
+// for a wide frame, it leaves where it is.)
+void KeepWindowsOnScreen(QApplication& application);
+// The window moved (and, when it is larger than the area and may be,
+// made smaller) so that its frame lies inside its screen's free area.
+void KeepOnScreen(QWidget* window);

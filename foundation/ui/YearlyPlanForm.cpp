@@ -26,7 +26,7 @@ namespace {
 const char* const MonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const DayInitials[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-const char* const WeekDayItems[] = {"Sunday", "Monday", "Tuseday", "Wednsday", "Thirsday", "Friday", "Saturday"};
+const char* const WeekDayItems[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr int MinimumNameWidth = 36;
 constexpr int HeaderHeight = 18;
 

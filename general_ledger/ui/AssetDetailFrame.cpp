@@ -137,7 +137,7 @@ TfrAssetDetail::TfrAssetDetail(QWidget* owner) : QWidget(owner)
     auto* depResult = new QFormLayout;
     dep->addLayout(depFigures, 1);
     dep->addLayout(depResult, 1);
-    depFigures->addRow(QStringLiteral("ACCUMILATED"), edit("ACCUM_DEPRECIATION", pnlDep));
+    depFigures->addRow(QStringLiteral("ACCUMULATED"), edit("ACCUM_DEPRECIATION", pnlDep));
     depFigures->addRow(QStringLiteral("DEPRECIATION Date"), picker("DEPRECIATION_D", pnlDep));
     depFigures->addRow(QStringLiteral("Rate"), edit("DEPRECIATION_R", pnlDep));
     depResult->addRow(QStringLiteral("Years"), edit("DEPRI_YEARS", pnlDep));
@@ -302,7 +302,7 @@ void TfrAssetDetail::btnCancelClick(bool FromButton)
 void TfrAssetDetail::btnDeleteClick()
 {
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
         return;
     }
     SkipDataChngEvent = true;

@@ -43,12 +43,12 @@ TfmAssetTypes::TfmAssetTypes(QWidget* parent) : LanguageDialog(parent, Qt::Tool 
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->columns().add(QStringLiteral("TYPE_ID")).setTitle(QStringLiteral("Id"));
     GridColumn& category = DBGrid1->columns().add(QStringLiteral("CATAGORY_ID"));
-    category.setTitle(QStringLiteral("CATAGORY"));
+    category.setTitle(QStringLiteral("Category"));
     category.setPickList({QStringLiteral("1"), QStringLiteral("2")});
     DBGrid1->columns().add(QStringLiteral("DESCRIPTION")).setTitle(QStringLiteral("Description"));
-    DBGrid1->setToolTip(QStringLiteral("CATAGORY: 1 Consumable, 2 Tools"));
+    DBGrid1->setToolTip(QStringLiteral("CATEGORY: 1 Consumable, 2 Tools"));
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Select catagory"), this));
+    top->addWidget(new QLabel(QStringLiteral("Select category"), this));
     top->addWidget(dbluAssetCAtag);
     top->addStretch();
     top->addWidget(DBNavigator1);

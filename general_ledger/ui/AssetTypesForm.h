@@ -9,9 +9,9 @@ class DBNavigator;
 class QComboBox;
 
 // The asset types under each asset class (dmMain->cdsAssetTypes, every
-// post and delete applied at once): "Select catagory" narrows the list to
+// post and delete applied at once): "Select category" narrows the list to
 // one class; types are added, changed and deleted on the navigator and
-// the grid, whose "CATAGORY" column takes the class (1 Consumable,
+// the grid, whose "Category" column takes the class (1 Consumable,
 // 2 Tools). The class filter stays on the types after the window closes.
 class TfmAssetTypes : public LanguageDialog {
     Q_OBJECT

@@ -131,7 +131,7 @@ TfrJorVouchMisFilter::TfrJorVouchMisFilter(QWidget* owner) : TJorVouchFilterFram
         amount->setValidator(new QIntValidator(0, 999999999, amount));
         connect(amount, &QLineEdit::editingFinished, this, [this] { reapply(); });
     }
-    cbReversable = named(new QCheckBox(QStringLiteral("Reversable"), controls), "cbReversable");
+    cbReversable = named(new QCheckBox(QStringLiteral("Reversible"), controls), "cbReversable");
     cbReversed = named(new QCheckBox(QStringLiteral("Reversed"), controls), "cbReversed");
     cbLocal = named(new QCheckBox(QStringLiteral("Local"), controls), "cbLocal");
     dbluLEDGER = named(new QComboBox(controls), "dbluLEDGER");

@@ -275,7 +275,7 @@ void TfrJornaleDetail::buildButtons()
     btnPost = namedButton(Panel1, "btnPost", "&Post");
     btnCancel = namedButton(Panel1, "btnCancel", "&Cancel");
     btnUnPost = namedButton(Panel1, "btnUnPost", "Unpost");
-    Button1 = namedButton(Panel1, "Button1", "Change signe");
+    Button1 = namedButton(Panel1, "Button1", "Change sign");
     btnDuplicate = namedButton(Panel1, "btnDuplicate", "Duplicate");
     BtnPrint = namedButton(Panel1, "BtnPrint", "Print");
     btnDelete = namedButton(Panel1, "btnDelete", "Delete");

@@ -65,7 +65,7 @@ public:
     QPushButton* btnPost;
     QPushButton* btnCancel;
     QPushButton* btnUnPost;
-    QPushButton* Button1; // "Change signe"
+    QPushButton* Button1; // "Change sign"
     QPushButton* btnDuplicate;
     QPushButton* BtnPrint;
     QPushButton* btnDelete;

@@ -155,7 +155,7 @@ void TfrJornales::buildWorkbook()
          [this] { ToggleView(m_book->actShowPostedRecords, QStringLiteral("(AUTO_REVERSE = 1)")); });
     bind(book.actFilter1, "Persons...", [this] { ShowFilter(1); });
     bind(book.actFilter2, "Dates...", [this] { ShowFilter(2); });
-    bind(book.actFilter3, "Miseliouse...", [this] { ShowFilter(3); });
+    bind(book.actFilter3, "Miscellaneous...", [this] { ShowFilter(3); });
     for (QAction* checked : {book.actFilter1, book.actFilter2, book.actFilter3, book.actView1, book.actShowPostedRecords})
         checked->setCheckable(true);
 
@@ -166,7 +166,7 @@ void TfrJornales::buildWorkbook()
         const char* field;
         const char* caption;
     } checks[] = {{book.dbcb1, &book.dbcb1IsShown, "POSTED", "Posted"},
-                  {book.dbcb3, &book.dbcb3IsShown, "AUTO_REVERSE", "Reversabe"}};
+                  {book.dbcb3, &book.dbcb3IsShown, "AUTO_REVERSE", "Reversible"}};
     for (const auto& check : checks) {
         check.box->setDataSource(m_checkSource);
         check.box->setDataField(QString::fromLatin1(check.field));

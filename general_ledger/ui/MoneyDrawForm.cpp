@@ -91,7 +91,7 @@ TfmMoneyDraw::TfmMoneyDraw(QWidget* parent) : LanguageDialog(parent)
     form->addRow(QStringLiteral("Entry id"), DBEdit1);
     form->addRow(QStringLiteral("date"), DBDateTimePicker1);
     form->addRow(QStringLiteral("Draw amount"), DBEdit5);
-    form->addRow(QStringLiteral("Bank account (or cash account or divident payable)"), account);
+    form->addRow(QStringLiteral("Bank account (or cash account or dividend payable)"), account);
     form->addRow(QStringLiteral("Check no"), DBEdit10);
     form->addRow(QStringLiteral("remarks"), DBEdit6);
     auto* top = new QHBoxLayout;

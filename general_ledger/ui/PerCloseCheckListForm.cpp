@@ -67,14 +67,14 @@ TfmPerCloseCheckList::TfmPerCloseCheckList(QWidget* parent) : LanguageDialog(par
     btnFinish = namedButton(this, "btnFinish", "&Finish");
 
     // General.
-    QWidget* general = makePage({QStringLiteral("Check items to be perfored before closing the period for :"),
+    QWidget* general = makePage({QStringLiteral("Check items to be performed before closing the period for :"),
                                  QStringLiteral("Before closing, enter JV records for depreciation, bank charges, •accrue wages earned by employees but not yet paid"),
                                  QStringLiteral("accrue employer social-security contributions due, adjust for bad debts, adjust inventory on hand and others ...."),
                                  QStringLiteral("Make sure all journal vouchers have been posted. ")},
                                 {btnStart, btnCheckUnposted, btnNext0}, false);
     static_cast<QVBoxLayout*>(general->layout())->insertWidget(1, lblBranchName);
     auto* vat = new QHBoxLayout;
-    vat->addWidget(new QLabel(QStringLiteral("If needed, payment for VAT collecter can be made "), general));
+    vat->addWidget(new QLabel(QStringLiteral("If needed, payment for VAT collector can be made "), general));
     vat->addWidget(btnVat);
     vat->addWidget(new QLabel(QStringLiteral("Last payment on"), general));
     vat->addWidget(lblLastPayment);

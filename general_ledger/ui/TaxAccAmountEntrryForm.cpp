@@ -4,6 +4,7 @@
 #include "ledger/MainDm.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -103,8 +104,8 @@ bool TfmTaxAccAmountEntrry::Confirm(TTaxEntries& Entries)
         dbluDepartment->addItem(department.DepName, department.DepId);
     lblDepartment->setVisible(!departments.isEmpty());
     dbluDepartment->setVisible(!departments.isEmpty());
-    edPeriodTaxSum->setText(Entries.PeriodTaxSum.toString(2));
-    edYearTaxSum->setText(Entries.TotalTaxSum.toString(2));
+    edPeriodTaxSum->setText(FieldValue::figureText(Entries.PeriodTaxSum));
+    edYearTaxSum->setText(FieldValue::figureText(Entries.TotalTaxSum));
     if (exec() != QDialog::Accepted)
         return false;
     for (int n = 0; n < arFrames.size(); ++n) {

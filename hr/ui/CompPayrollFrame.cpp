@@ -53,16 +53,16 @@ TfrCompPayroll::TfrCompPayroll(QWidget* owner)
     dbluEducation = PayrollFrameUtil::BoundLookup("dbluEducation", dsCompJobs, "EDUCATION_LEVEL", m_levels, "CODE", "DESCRIPTION", this);
     dbluExperience = PayrollFrameUtil::BoundLookup("dbluExperience", dsCompJobs, "REQUIRED_EXPERIENCE", m_levels, "CODE", "DESCRIPTION", this);
     cbCommisioned = PayrollFrameUtil::Bound(new DBCheckBox, dsCompJobs, "cbCommisioned", "COMMISIONED");
-    cbCommisioned->setText(QStringLiteral("Commisioned"));
+    cbCommisioned->setText(QStringLiteral("Commissioned"));
     edMinSalary = PayrollFrameUtil::BoundEdit(dsCompJobs, "edMinSalary", "MIN_SALARY");
     edMaxSalary = PayrollFrameUtil::BoundEdit(dsCompJobs, "edMaxSalary", "MAX_SALARY");
 
     auto* form = new QFormLayout;
     PayrollFrameUtil::AddFormRow(form, "lblJobTitle", "Name", edJobTitle);
-    PayrollFrameUtil::AddFormRow(form, "lblCategory", "Catagory", dbluCategory);
+    PayrollFrameUtil::AddFormRow(form, "lblCategory", "Category", dbluCategory);
     PayrollFrameUtil::AddFormRow(form, "lblGradeReq", "Grade requirements", dbluGrade);
     PayrollFrameUtil::AddFormRow(form, "lblEducation", "Education requirements", dbluEducation);
-    PayrollFrameUtil::AddFormRow(form, "lblExperience", "Experiance requirements", dbluExperience);
+    PayrollFrameUtil::AddFormRow(form, "lblExperience", "Experience requirements", dbluExperience);
     form->addRow(cbCommisioned);
     PayrollFrameUtil::AddFormRow(form, "lblMinSalary", "Minimum salary", edMinSalary);
     PayrollFrameUtil::AddFormRow(form, "lblMaxSalary", "Maximum salary", edMaxSalary);

@@ -181,7 +181,7 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     PageControl1->addTab(generalPage(), QStringLiteral("General info"));
     PageControl1->addTab(workPage(), QStringLiteral("Work info"));
 
-    QFormLayout* pay = page("Payrol");
+    QFormLayout* pay = page("Payroll");
     pay->addRow(QStringLiteral("Wage type"),
                 lookup(DBLookupComboBox9, "DBLookupComboBox9", "PAYROLL_WAGE_TYPE", dmMis->cdsEmpPayrollTypes, "CODE", "DESCRIPTION"));
     pay->addRow(QStringLiteral("Employee Grade/Group"),
@@ -278,16 +278,16 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
         grid->setRowStretch(count + 1, 1);
         PageControl1->addTab(widget, QString::fromLatin1(title));
     };
-    boxesPage("Applicatiion access", 11, accessBoxes, "Application access");
-    boxesPage("Document flow", 10, approvalBoxes, "Withen division");
+    boxesPage("Application access", 11, accessBoxes, "Application access");
+    boxesPage("Document flow", 10, approvalBoxes, "Within division");
     auto* accounting = new QWidget;
     auto* grids = new QVBoxLayout(accounting);
     for (const char* name : {"DBGrid1", "DBGrid2"})
         grids->addWidget(named(new DBGrid, name));
     PageControl1->addTab(accounting, QStringLiteral("Accounting"));
     const std::pair<const char*, const char*> pageNames[] = {
-        {"General info", "tsGeneral"},   {"Work info", "tsWork"},           {"Payrol", "tsPayrol"},
-        {"Admin", "tsAdmin"},            {"Applicatiion access", "tsAccess"}, {"Document flow", "tsDocumentFlow"},
+        {"General info", "tsGeneral"},   {"Work info", "tsWork"},           {"Payroll", "tsPayrol"},
+        {"Admin", "tsAdmin"},            {"Application access", "tsAccess"}, {"Document flow", "tsDocumentFlow"},
         {"Accounting", "tsAccounting"},
     };
     for (int page = 0; page < PageControl1->count(); ++page)
@@ -340,7 +340,7 @@ QWidget* TfmEmpEd::generalPage()
 
     QFormLayout* papers = column(columns);
     ClientDataSet* countries = dmMis->cdsCountryNames;
-    papers->addRow(QStringLiteral("Nationality  Contry"),
+    papers->addRow(QStringLiteral("Nationality  Country"),
                    withButtons(listed(new DBLookupComboBox, "DBLookupComboBox3", DataSource1, "COUNTRY_CODE", countries,
                                       "CONT_ID", "NAME"),
                                {clearButton("BitBtn1", "COUNTRY_CODE")}));
@@ -385,7 +385,7 @@ QWidget* TfmEmpEd::workPage()
                  listed(new DBLookupComboBox, "dbluJobCatagories", DataSource1, "JOB_DESCRIPTION",
                         dmReport ? dmReport->cdsEmpJobLu : nullptr, "EMP_JOB_ID", "JOB_TITLE"));
     work->addRow(QStringLiteral("Hired on"), withButtons(dbldHiredOn, {clearButton("BitBtn5", "HIRE_DATE")}));
-    work->addRow(flag(bound(new DBCheckBox, "DBCheckBox3", DataSource1, "PERMANENT_EMPLOYEE"), "Perminent employee"));
+    work->addRow(flag(bound(new DBCheckBox, "DBCheckBox3", DataSource1, "PERMANENT_EMPLOYEE"), "Permanent employee"));
     bound(dbrEmpStatus, "dbrEmpStatus", DataSource1, "STATUS");
     dbrEmpStatus->setTitle(QStringLiteral("Status"));
     dbrEmpStatus->setItems({QStringLiteral("Not active"), QStringLiteral("Active"), QStringLiteral("Assignment"),
@@ -784,7 +784,7 @@ void TfmEmpEd::dbrEmpStatusClick(int newStatus)
     m_statusBusy = true;
     const auto done = qScopeGuard([this] { m_statusBusy = false; });
     if (hasLogin()) {
-        if (newStatus == 0 && !askYes("User will not be able to access the database untill reactivated. Continue anyhow?"))
+        if (newStatus == 0 && !askYes("User will not be able to access the database until reactivated. Continue anyhow?"))
             return;
         if (newStatus == 1 && !askYes("User will be able to access the database using his previous password. Continue?"))
             return;

@@ -17,8 +17,8 @@ class TDBDateTimePicker;
 
 // "Employee Edit Form": the employee on the current row of
 // dmMis->cdsEmployees, which the caller positioned (inserted, in edit or in
-// browse state), on the pages "General info", "Work info", "Payrol",
-// "Admin", "Applicatiion access" and "Document flow".
+// browse state), on the pages "General info", "Work info", "Payroll",
+// "Admin", "Application access" and "Document flow".
 //
 // Leaving the salary or the hourly-rate box holds the pay within the
 // employee's grade (EmployeeRecord::ApplyGradeLimits on the branch's exact

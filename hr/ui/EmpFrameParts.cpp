@@ -156,7 +156,7 @@ void SaveOrDropOnMove(ClientDataSet& records, const std::function<bool()>& save,
     records.checkBrowseMode();
     if (records.changeCount() == 0)
         return;
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
         save();
     else
         drop();

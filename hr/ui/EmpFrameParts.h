@@ -46,7 +46,7 @@ int UserBranch();
 int UserLevel();
 // True when the company has more than one branch.
 bool SeveralBranches();
-// Asks "Changes were maded, Save Changes?" when the dataset of the frame
+// Asks "Changes were made, Save Changes?" when the dataset of the frame
 // holds changes (a pending edit posted first); Yes saves, any other answer
 // drops them.
 void SaveOrDropOnMove(ClientDataSet& records, const std::function<bool()>& save, const std::function<void()>& drop);

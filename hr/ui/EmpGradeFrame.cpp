@@ -69,7 +69,7 @@ TfrEmpGrade::TfrEmpGrade(QWidget* owner) : TfrPayrollListFrame(*dmMis->cdsEmploy
     dbgGrade->columns().add(QStringLiteral("SALARY_MAX")).setTitle(QStringLiteral("Maximum"));
     dbluPeriodType = EmpFrameParts::CodeFilterCombo("dbluPeriodType", *dmExtra->cdsPayPeriodTypes);
     dbluEmpType = EmpFrameParts::CodeFilterCombo("dbluEmpType", *dmExtra->cdsEmployMentTypes);
-    cbFemale = named(new QCheckBox(QStringLiteral("Femal")), "cbFemale");
+    cbFemale = named(new QCheckBox(QStringLiteral("Female")), "cbFemale");
     rgEmp = named(new QGroupBox(QStringLiteral("Which Employee")), "rgEmp");
     rbSelected = named(new QRadioButton(QStringLiteral("Selected Employees")), "rbSelected");
     rbAll = named(new QRadioButton(QStringLiteral("All Employees")), "rbAll");

@@ -15,7 +15,7 @@ class QRadioButton;
 // The pay grades of many employees and the pay data of one (title
 // "EMPLOYEE GRADES AND PAYROLL DATA"), on the payroll list-and-edit scheme
 // over the employees of the user's branch. The page "Set employee grade"
-// narrows the employees by pay period type, employment type and "Femal",
+// narrows the employees by pay period type, employment type and "Female",
 // and gives the grade chosen in the grade grid to the selected employees or
 // to all of the list: after "Sure to keep changes?" every one of them is
 // moved by the employee editor's own grade rules (pay held in the grade's

@@ -65,7 +65,7 @@ TfrEmpPayroll::TfrEmpPayroll(QWidget* owner)
         connect(box, &QCheckBox::clicked, this, [this] { runFormAction([this] { benefitClicked(); }); });
     }
     form->addRow(benefits);
-    PayrollFrameUtil::AddFormRow(form, "lblEligibleFor", "Eligibal for", edEligibleFor);
+    PayrollFrameUtil::AddFormRow(form, "lblEligibleFor", "Eligible for", edEligibleFor);
     PayrollFrameUtil::AddFormRow(form, "lblBenefitEnds", "Benefits end by", dtpBenefitEnds);
     auto* grids = new QVBoxLayout;
     grids->addWidget(DBGrid3, 1);

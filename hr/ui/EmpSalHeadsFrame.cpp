@@ -214,8 +214,8 @@ void TfrEmpSalHeads::dbluHeadClick()
     showHeadKind();
     const QVariantList kind = headKind(F(DataSet(), "HEAD_ID").value());
     if (kind.size() == 4 && kind[1].toInt() == 3 && (kind[3].toInt() == 1 || kind[3].toInt() == 2))
-        ShowTranslatedMessage(QStringLiteral("For this type of head, Your must enter an amount which should not be greter or "
-                                             "less than the head spedified limit"));
+        ShowTranslatedMessage(QStringLiteral("For this type of head, Your must enter an amount which should not be greater or "
+                                             "less than the head specified limit"));
 }
 
 void TfrEmpSalHeads::rdAmounSrcClick()
@@ -303,7 +303,7 @@ void TfrEmpSalHeads::Button1Click()
     if (employees.isEmpty())
         return;
     if (PendingWork())
-        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
+        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel update first")));
     // Every employee by last name, several picked with Ctrl or Shift.
     ClientDataSet& list = dmMis->cdsEmpLu->opened();
     TfmSelectRecord select(this);

@@ -194,7 +194,7 @@ TfrPayrolLeaves::~TfrPayrolLeaves()
             leaves().checkBrowseMode();
         } catch (const AppError& error) {
             Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-            ShowTranslatedMessage(QStringLiteral("Error: Some or all of the modifications have been canceld"));
+            ShowTranslatedMessage(QStringLiteral("Error: Some or all of the modifications have been cancelled"));
         }
         ShowTranslatedMessage(QStringLiteral("Not saved changes! All will be aborted"));
         DropPendingChanges(leaves());

@@ -143,7 +143,7 @@ void AddFormRow(QFormLayout* form, const char* labelName, const char* caption, Q
 
 bool PayrollFrameUtil::SaveOrDropBeforeClose(const std::function<void()>& save, const std::function<void()>& drop)
 {
-    const DialogAnswer answer = Dialogs::instance().askYesNoCancel({}, tr("Data was modifed, Do you want to save"));
+    const DialogAnswer answer = Dialogs::instance().askYesNoCancel({}, tr("Data was modified, Do you want to save"));
     if (answer == DialogAnswer::Cancel)
         return false;
     return runFormAction(answer == DialogAnswer::Yes ? save : drop);

@@ -3,15 +3,16 @@
 #include "foundation/ApplicData.h"
 #include "foundation/Translate.h"
 #include "foundation/ui/FormControls.h"
-#include "inventory/PartList.h"
+#include "inventory/PartFiles.h"
 #include "inventory/ui/PartFormUtil.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
-#include "sales/ui/SalesUi.h"
+#include "platform/ui/DialogSeam.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,6 +43,7 @@ TfmAddBarCodeInfo::TfmAddBarCodeInfo(QWidget* parent)
     btnAddCurrent = namedButton(this, "btnAddCurrent", "Add current");
     btnAddSelected = namedButton(this, "btnAddSelected", "Add selected");
     btnAddAll = namedButton(this, "btnAddAll", "Add all records");
+    btnClose = namedButton(this, "btnClose", "&Close");
     auto* top = new QHBoxLayout;
     top->addWidget(PartForms::Label(this, "Maker"));
     top->addWidget(cbMakers, 1);
@@ -56,6 +58,7 @@ TfmAddBarCodeInfo::TfmAddBarCodeInfo(QWidget* parent)
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(lblCopied);
+    buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(filter);
@@ -68,6 +71,11 @@ TfmAddBarCodeInfo::TfmAddBarCodeInfo(QWidget* parent)
         {btnAddAll, &TfmAddBarCodeInfo::btnAddAllClick}};
     for (const auto& [b, handler] : clicks)
         connect(b, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
+    // Enter in the filter's value applies the filter: no button of the
+    // window takes it (loading the file again would drop the filter).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edFilterValue, &QLineEdit::editingFinished, this, [this] { runFormAction([this] { ApplyFilter(); }); });
     connect(cbFilterField, &QComboBox::activated, this, [this] { runFormAction([this] { ApplyFilter(); }); });
     resize(820, 480);
@@ -89,32 +97,56 @@ void TfmAddBarCodeInfo::showEvent(QShowEvent* event)
 
 void TfmAddBarCodeInfo::LoadMakers()
 {
-    m_makers->loadFromFile(QDir(Folder).filePath(QStringLiteral("PartFiles.xml")));
     cbMakers->clear();
-    for (m_makers->first(); !m_makers->eof(); m_makers->next())
-        cbMakers->addItem(m_makers->fieldByName(QStringLiteral("FileName")).asString());
+    cbMakers->addItems(PartFiles::Makers(Folder));
+}
+
+namespace {
+// The titles of the fields of a maker's file; another field shows its name.
+const std::pair<const char*, const char*> FieldTitles[] = {
+    {"PART_ID", "Bar code"},
+    {"product_name", "Product name"},
+    {"brand", "Brand"},
+    {"packaged_quantity", "Packaged quantity"},
+    {"weight", "Weight"},
+    {"color", "Color"},
+    {"web", "Web Page"},
+    {"category", "Category"},
+    {"manufacturer", "Manufacturer"},
+    {"ingredients", "Ingredients"},
+    {"products_application", "Product use"},
+    {"product_description", "Product description"},
+    {"Note", "Note"},
+    {"title", "Product title"},
+    {"net_weight", "Net weight"},
+    {"pic1", "Picture"},
+};
 }
 
 void TfmAddBarCodeInfo::btnLoadClick()
 {
-    const QString maker = cbMakers->currentText().trimmed();
+    const QString maker = cbMakers->currentText();
     if (maker.isEmpty())
         return;
+    std::unique_ptr<ClientDataSet> rows = PartFiles::LoadMakerFile(Folder, maker);
+    for (const auto& [name, title] : FieldTitles)
+        if (Field* field = rows->findField(QString::fromLatin1(name)))
+            field->setDisplayLabel(captionText(QString::fromLatin1(title)));
     m_source->setDataSet(nullptr);
-    m_info->close();
-    m_info->loadFromFile(QDir(Folder).filePath(maker + QStringLiteral(".xml")));
+    m_info = std::move(rows);
     m_source->setDataSet(m_info.get());
     cbFilterField->clear();
     for (int i = 0; i < m_info->fieldCount(); ++i)
-        cbFilterField->addItem(m_info->field(i).fieldName());
+        cbFilterField->addItem(m_info->field(i).displayLabel(), m_info->field(i).fieldName());
     cbFilterField->setCurrentIndex(-1);
+    edFilterValue->clear();
 }
 
 void TfmAddBarCodeInfo::ApplyFilter()
 {
     if (!m_info->active())
         return;
-    const QString field = cbFilterField->currentText();
+    const QString field = cbFilterField->currentData().toString();
     const QString value = edFilterValue->text();
     if (field.isEmpty() || value.isEmpty()) {
         m_info->setFiltered(false);
@@ -124,39 +156,31 @@ void TfmAddBarCodeInfo::ApplyFilter()
     m_info->setFiltered(true);
 }
 
-void TfmAddBarCodeInfo::applyParts()
+void TfmAddBarCodeInfo::addParts(const QList<Bookmark>& rows)
 {
-    if (!SalesUi::PostAndApply(*dmMain->cdsInvParts))
-        SalesUi::ShowNotSaved();
+    const PartFiles::TAdded added = PartFiles::AddParts(*m_info, rows);
+    lblCopied->setText(TranslateMessageText(QStringLiteral("Record copied: ")) + QString::number(added.added));
+    QString told = TranslateMessageText(QStringLiteral("Parts added: %1")).arg(added.added);
+    if (added.passedOver > 0)
+        told += u'\n' + TranslateMessageText(QStringLiteral("Passed over, a part has their bar code already: %1")).arg(added.passedOver);
+    Dialogs::instance().showMessage(DialogKind::Information, {}, told);
 }
 
 void TfmAddBarCodeInfo::btnAddCurrentClick()
 {
     if (m_info->hasRows())
-        PartList::AddPartFromMakerRow(*m_info, true);
+        addParts({m_info->bookmark()});
 }
 
 void TfmAddBarCodeInfo::btnAddSelectedClick()
 {
-    if (!m_info->active())
-        return;
-    for (const Bookmark& row : DBGrid1->selectedRows()) {
-        m_info->gotoBookmark(row);
-        PartList::AddPartFromMakerRow(*m_info, false);
-    }
-    applyParts();
+    const QList<Bookmark> rows = m_info->active() ? DBGrid1->selectedRows() : QList<Bookmark>();
+    if (!rows.isEmpty())
+        addParts(rows);
 }
 
 void TfmAddBarCodeInfo::btnAddAllClick()
 {
-    if (!m_info->active())
-        return;
-    int copied = 0;
-    for (m_info->first(); !m_info->eof(); m_info->next()) {
-        PartList::AddPartFromMakerRow(*m_info, false);
-        if (++copied % 5 == 0)
-            lblCopied->setText(TranslateMessageText(QStringLiteral("Record copied: ")) + QString::number(copied));
-    }
-    lblCopied->setText(TranslateMessageText(QStringLiteral("Record copied: ")) + QString::number(copied));
-    applyParts();
+    if (m_info->hasRows())
+        addParts({});
 }

@@ -2,9 +2,11 @@
 
 #include "foundation/ui/LanguageDialog.h"
 
+#include <QList>
 #include <memory>
 
 class ClientDataSet;
+struct Bookmark;
 class DataSource;
 class DBGrid;
 class QComboBox;
@@ -12,14 +14,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The bar-code information of makers made parts (made for each use): the
-// makers listed in "PartFiles.xml" of the set-up folder (one FileName a
-// maker), a maker's file (FileName + ".xml", a client-dataset file) read
-// into the grid with "Load company parts", filtered by one of its fields
-// and a value; "Add current", "Add selected" and "Add all records" make
-// parts of the rows (PartList::AddPartFromMakerRow), the last two applying
-// them once at the end. A file that cannot be read is told; the dialog
-// stays open.
+// The vendors' part files window (made for each use): the makers listed in
+// "PartFiles.xml" of the set-up folder, a maker's file read into the grid
+// with "Load company parts" (inventory/PartFiles.h), filtered by one of its
+// fields and a value; "Add current", "Add selected" and "Add all records"
+// make parts of those rows, all saved or none, and say how many were added
+// and passed over. A file refused is told, naming its line and column;
+// the dialog stays open.
 class TfmAddBarCodeInfo : public LanguageDialog {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     QPushButton* btnAddCurrent;
     QPushButton* btnAddSelected;
     QPushButton* btnAddAll;
+    QPushButton* btnClose;
     ClientDataSet& Makers() const { return *m_makers; }
     ClientDataSet& Info() const { return *m_info; }
 
@@ -53,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void applyParts();
+    void addParts(const QList<Bookmark>& rows);
     std::unique_ptr<ClientDataSet> m_makers;
     std::unique_ptr<ClientDataSet> m_info;
     DataSource* m_source;

@@ -139,7 +139,7 @@ TfmAssociatePartToVend::TfmAssociatePartToVend(QWidget* parent)
     layout->addWidget(cbCurVendOnly, 3, 2, 1, 2);
     int row = 4;
     for (const char* line : {"Records will be created for each part and each vendor. Parts and vendors can be reduced",
-                             "and records will be created only for the displayed parts or vendors. One part can be asscociated",
+                             "and records will be created only for the displayed parts or vendors. One part can be associated",
                              "to one vendor or to many vendors if the check box is checked. This is true for vendor also."})
         layout->addWidget(new QLabel(QString::fromLatin1(line), this), row++, 0, 1, 4);
     layout->addWidget(btnCreate, row, 2);

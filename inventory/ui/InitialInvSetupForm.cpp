@@ -42,12 +42,12 @@ TfmInitialInvSetup::TfmInitialInvSetup(QWidget* parent) : LanguageDialog(parent,
     setWindowTitle(QStringLiteral("Initial Inventory Setup"));
     cbNormalInvAdjustment = new QCheckBox(QStringLiteral("This is normal inventory adjustment. Do normal updates only"), this);
     cbNormalInvAdjustment->setObjectName(QStringLiteral("cbNormalInvAdjustment"));
-    rgLastInitialInvSetup = groupBox(this, "rgLastInitialInvSetup", "This is intial inventory setup,");
+    rgLastInitialInvSetup = groupBox(this, "rgLastInitialInvSetup", "This is initial inventory setup,");
     lastInitialInvSetup =
         radioGroup(rgLastInitialInvSetup, {"I have additional records to add, Show me this again to add more",
                                            "This is the last Inventory Setup record. Don't show me this again"});
-    rgManualPartCostEntry = groupBox(this, "rgManualPartCostEntry", "Intial setup part cost");
-    manualPartCostEntry = radioGroup(rgManualPartCostEntry, {"Use part average cost (cost alrady set for each part)",
+    rgManualPartCostEntry = groupBox(this, "rgManualPartCostEntry", "Initial setup part cost");
+    manualPartCostEntry = radioGroup(rgManualPartCostEntry, {"Use part average cost (cost already set for each part)",
                                                              "Prompt me to enter the cost of each part"});
     btnUpdate = namedButton(this, "btnUpdate", "&OK");
     btnUpdate->setDefault(true);
@@ -92,7 +92,7 @@ void TfmInitialInvSetup::rgManualPartCostEntryClick(int item)
 {
     cbNormalInvAdjustment->setChecked(false);
     if (item == 1)
-        ShowTranslatedMessage(tr("You will be asked for the averge cost for each item added.") + u' '
+        ShowTranslatedMessage(tr("You will be asked for the average cost for each item added.") + u' '
                               + tr("So you should be prepared with the cost for each item"));
 }
 

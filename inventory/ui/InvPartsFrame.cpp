@@ -18,6 +18,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/GridColumns.h"
 #include "reports/PartPrint.h"
 #include "sales/ui/SalesUi.h"
 #include "shell/ui/MainAccForm.h"
@@ -68,7 +69,8 @@ TfrInvParts::TfrInvParts(QWidget* owner) : TDocListFrame(*dmMain->cdsInvParts, P
     addColumn("DISCOUNT", "Discount %", true);
     addColumn("Vendor");
     addColumn("LOW_LIMIT", "Low limit", true);
-    addColumn("BACK_ORDERABLE");
+    // Ticked or not, as on the part's own page.
+    addColumn("BACK_ORDERABLE", "Back Orderable").setCheckBox(true);
     SortBy = {{QStringLiteral("PART_ID"), QStringLiteral("@PART_ID")},
               {QStringLiteral("DESCRIPTION"), QStringLiteral("@DESCRIPTION")},
               {QStringLiteral("PART_BAR_CODE"), QStringLiteral("@PART_BAR_CODE")}};

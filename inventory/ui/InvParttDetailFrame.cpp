@@ -184,7 +184,7 @@ void TfrInvPartDetail::buildGeneralPage()
     dbluExpenseCategory = Lookup(pnlExpense, "dbluExpenseCategory", DataSource1, "MONEY_TRANS_FINANCIAL", dmReport->cdsFinanLu,
                                  "FINANCIAL_ID", "DESCRIPTION");
     dbluExpenseCategory->installEventFilter(this);
-    expense->addRow(Label(pnlExpense, "Expense cost  account financial catagory"),
+    expense->addRow(Label(pnlExpense, "Expense cost  account financial category"),
                     Row(pnlExpense, dbluExpenseCategory, {btnExpenseSearch}));
     expense->addRow(QString(), Edit(pnlExpense, DataSource1, "MONEY_TRANS_FINANCIAL"));
     left->addRow(pnlExpense);
@@ -267,8 +267,8 @@ void TfrInvPartDetail::buildSpecificationPage()
     form->addRow(Label(tsSpecification, "Measurements"), Edit(tsSpecification, DataSource1, "MEASUREMENTS"));
     form->addRow(Label(tsSpecification, "Shipping handling method"),
                  Lookup(tsSpecification, "dbluShipCare", DataSource1, "SHIPPING_CARE", dmReport->cdsShipCare, "CODE", "DESCRIPTION"));
-    form->addRow(Label(tsSpecification, "Avereage Cost"), Edit(tsSpecification, DataSource1, "AVRG_COST", true));
-    form->addRow(Label(tsSpecification, "Accumilated Quantities"), Edit(tsSpecification, DataSource1, "QUANTITY_ACCUM", true));
+    form->addRow(Label(tsSpecification, "Average Cost"), Edit(tsSpecification, DataSource1, "AVRG_COST", true));
+    form->addRow(Label(tsSpecification, "Accumulated Quantities"), Edit(tsSpecification, DataSource1, "QUANTITY_ACCUM", true));
     btnPhotos = namedButton(tsSpecification, "btnPhotos", "Photos");
     form->addRow(QString(), btnPhotos);
 }
@@ -276,9 +276,11 @@ void TfrInvPartDetail::buildSpecificationPage()
 void TfrInvPartDetail::buildTransactionsPage()
 {
     tsTransactions = addPage(PageControl1, "tsTransactions", "Transactions and Notes");
+    // The part's cost layers under titles in words, each document by its
+    // kind and number.
     grdCostLayers = Grid(tsTransactions, "grdCostLayers", dsCostLayers,
-                         {{"ENTRY_ID", "ENTRY"}, {"INVENTORY_ID", "INVENTORY"}, {"PART_ID", "PART"}, {"COST", nullptr},
-                          {"QUANTITY", nullptr}, {"SOURCE_ID", nullptr}, {"SOURCE_TYPE", nullptr}});
+                         {{"ENTRY_ID", "Entry"}, {"INVENTORY_ID", "Inventory"}, {"PART_ID", "Part"}, {"COST", "Cost"},
+                          {"QUANTITY", "Quantity"}, {"Source", "Source"}, {"SOURCE_ID", "Source id"}});
     memoNotes = new QPlainTextEdit(tsTransactions);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
     memoNotes->installEventFilter(this);
@@ -525,7 +527,7 @@ void TfrInvPartDetail::cbSoldClick()
         return;
     if (F(ds, "PART_GROUP").asInteger() == PartRecord::VendorPart && F(ds, "SOLD").asInteger() == 1)
         ShowTranslatedMessage(
-            TranslateMessageText(QStringLiteral("This makes it a consumeable item. Tax assigned to this item will be removed."))
+            TranslateMessageText(QStringLiteral("This makes it a consumable item. Tax assigned to this item will be removed."))
             + QStringLiteral("\n") + TranslateMessageText(QStringLiteral("The tax amount should be included in the cost")));
     if (ds.state() == DataSetState::Browse)
         ds.edit();

@@ -32,10 +32,10 @@ TfmInventDrawings::TfmInventDrawings(QWidget* parent) : LanguageDialog(parent), 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     const std::initializer_list<std::pair<const char*, const char*>> drawingColumns = {
-        {"ENTRY_ID", nullptr}, {"PART_ID", nullptr}, {"COST_ENTRY_ID", nullptr}, {"QUANTITY", nullptr}};
+        {"ENTRY_ID", nullptr}, {"PART_ID", "Part No"}, {"COST_ENTRY_ID", "Layer"}, {"QUANTITY", "Quantity"}};
     grdLayers = PartForms::Grid(PageControl1, "grdLayers", m_layers,
-                                {{"ENTRY_ID", nullptr}, {"INVENTORY_ID", nullptr}, {"PART_ID", nullptr}, {"COST", nullptr},
-                                 {"QUANTITY", nullptr}, {"SOURCE_ID", nullptr}, {"SOURCE_TYPE", nullptr}});
+                                {{"ENTRY_ID", nullptr}, {"INVENTORY_ID", "Inventory id"}, {"PART_ID", "Part No"}, {"COST", "Cost"},
+                                 {"QUANTITY", "Quantity"}, {"SOURCE_ID", "Source id"}, {"SOURCE_TYPE", "Source"}});
     grdDrawings = PartForms::Grid(PageControl1, "grdDrawings", m_drawings, drawingColumns);
     auto* byPart = new QWidget(PageControl1);
     grdParts = PartForms::Grid(byPart, "grdParts", m_parts, {{"PART_ID", nullptr}, {"DESCRIPTION", nullptr}});
@@ -57,6 +57,9 @@ TfmInventDrawings::TfmInventDrawings(QWidget* parent) : LanguageDialog(parent), 
     layout->addWidget(PageControl1, 1);
     layout->addLayout(drawnBy);
     connect(btnDrawnBy, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDrawnByClick(); }); });
+    // The drawings of the chosen layer have their own page: the button
+    // names the drawing chosen from the first page or the part's page.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) { btnDrawnBy->setEnabled(page != 1); });
     m_layers->onDataChange = [this](DataSource&, const Field* field) {
         if (!field && dmMain->cdsDrawnParts->active())
             runFormAction([] { dmMain->cdsDrawnParts->refresh(); });
@@ -106,6 +109,7 @@ QString TfmInventDrawings::DrawnBy(qint64 Drawing)
         const char* sql;
         const char* caption;
     } documents[] = {{"SELECT FIRST 1 SHIPMENT_ID FROM SHIPMENTS WHERE COST_ID = :COST_ID", "SHIPMENT ID: "},
+                     {"SELECT FIRST 1 REQUEST_ID FROM MATERIAL_REQUSITIONS WHERE COST_ID = :COST_ID", "DIRECT MATERIAL ID: "},
                      {"SELECT FIRST 1 INVOICE_ID FROM CUST_INVOICES WHERE COST_ID = :COST_ID", "INVOICE ID: "}};
     for (const auto& document : documents) {
         const QVariant found =

@@ -16,7 +16,7 @@ class QTabWidget;
 // chosen layer, dmMain->cdsDrawnParts) and "OUT BY PART" (the drawings of
 // the part chosen in the part list beside them). "selected entry is drawn
 // by" names the document whose cost drawing the chosen drawing is: a
-// shipment, else a customer invoice.
+// shipment, else material drawn for a job, else a customer invoice.
 class TfmInventDrawings : public LanguageDialog {
     Q_OBJECT
 public:
@@ -34,8 +34,9 @@ public:
     void btnDrawnByClick();
     // The drawings of the part chosen in the part list.
     void ShowPartDrawings();
-    // "SHIPMENT ID: " and the shipment, or "INVOICE ID: " and the invoice,
-    // whose COST_ID is the drawing; empty when none is.
+    // "SHIPMENT ID: " and the shipment, "DIRECT MATERIAL ID: " and the
+    // stock material request, or "INVOICE ID: " and the invoice, whose
+    // COST_ID is the drawing (looked for in that order); empty when none is.
     static QString DrawnBy(qint64 Drawing);
 
 protected:

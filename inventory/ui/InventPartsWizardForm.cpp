@@ -9,6 +9,7 @@
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DataSource.h"
@@ -87,7 +88,7 @@ TfmInventPartsWizard::TfmInventPartsWizard(QWidget* parent) : LanguageDialog(par
     navParts = new DBNavigator(this);
     navParts->setObjectName(QStringLiteral("navParts"));
     navParts->setDataSource(m_list);
-    btnPost = namedButton(this, "btnPost", "Post chagnes");
+    btnPost = namedButton(this, "btnPost", "Post changes");
     btnPost->setEnabled(false);
     btnCancel = namedButton(this, "btnCancel", "Cancel Changes");
     auto* buttons = new QHBoxLayout;
@@ -149,7 +150,7 @@ void TfmInventPartsWizard::askCostMethod()
 {
     if (!dmMis->cdsCompany->fieldByName(QStringLiteral("COST_CALC_METHOD")).isNull())
         return;
-    tell("Inventroy cost method should be set first");
+    tell("Inventory cost method should be set first");
     lblCostMethod->show();
     dbluCostMethod->show();
     pnlSettings->setFixedHeight(ExpandedSettings);
@@ -218,8 +219,8 @@ void TfmInventPartsWizard::InvAccountChosen()
     if (chosenAccount() == 0)
         return;
     m_costs = InventoryAccountCosts(chosenAccount());
-    edInvAmount->setText(m_costs.InventoryAmount.toString(2));
-    edEnteredCost->setText(m_costs.EnteredCost.toString(2));
+    edInvAmount->setText(FieldValue::figureText(m_costs.InventoryAmount));
+    edEnteredCost->setText(FieldValue::figureText(m_costs.EnteredCost));
     removeParts(m_costs.CostedParts);
     setPostEnabled();
 }
@@ -249,7 +250,7 @@ void TfmInventPartsWizard::btnSearchClick()
 
 void TfmInventPartsWizard::showBalance()
 {
-    edBalance->setText(m_costs.Balance(ListRows()).toString(2));
+    edBalance->setText(FieldValue::figureText(m_costs.Balance(ListRows())));
 }
 
 void TfmInventPartsWizard::setPostEnabled()

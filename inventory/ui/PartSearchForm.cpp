@@ -1,5 +1,6 @@
 #include "inventory/ui/PartSearchForm.h"
 
+#include "inventory/PartRecord.h"
 #include "inventory/PartSearch.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,6 +16,7 @@
 #include "startup/ReportDm.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -153,7 +155,7 @@ void TfmPartSearch::Prepare(int Vendor)
                                    ? dmSales->cdsVendors->lookup(QStringLiteral("VENDOR_ID"), Vendor, QStringLiteral("NAME")).toString()
                                    : QString();
     pnlVendors->setTitle(Vendor > 0 ? vendorName : captionText(QStringLiteral("Part vendor names")));
-    btnNewPart->setVisible(!Tag.isEmpty() && FrameRegistry::IsRegistered(Tag));
+    btnNewPart->setVisible(offersNewPart());
 }
 
 int TfmPartSearch::Select(int Vendor)
@@ -246,8 +248,28 @@ void TfmPartSearch::done(int result)
 
 void TfmPartSearch::newPart()
 {
-    if (!fmHost)
+    if (!fmHost || !offersNewPart())
         return;
+    ClientDataSet& parts = dmMain->cdsInvParts->opened();
+    if (parts.state() != DataSetState::Browse)
+        parts.cancel();
+    const bool wasInserting = dmMis->Inserting;
+    dmMis->Inserting = true;
+    const auto restore = qScopeGuard([wasInserting] { dmMis->Inserting = wasInserting; });
+    parts.setReadOnly(false);
+    parts.append();
+    const qint64 made = parts.fieldByName(QStringLiteral("PART_ID")).asLargeInt();
     fmHost->Enter(Tag, -1, QString());
+    // A part the record did not save is not left half made.
+    if (parts.state() == DataSetState::Insert)
+        parts.cancel();
+    const bool saved = parts.changeCount() == 0 && parts.locate(QStringLiteral("PART_ID"), made);
     Prepare(VendorId);
+    if (saved)
+        m_list->Parts().locate(QStringLiteral("PART_ID"), made);
+}
+
+bool TfmPartSearch::offersNewPart() const
+{
+    return !Tag.isEmpty() && FrameRegistry::IsRegistered(Tag) && PartRecord::EditingIsAllowed();
 }

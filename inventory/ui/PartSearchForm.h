@@ -26,7 +26,8 @@ class TPartSearchList;
 // PartVendId the vendor given, else the vendor picked in the panel (0 when
 // none is). The caller may set HostCds (the part list to leave on the
 // chosen part) and Tag (the part detail frame class a "New part" button
-// offers; the button shows only while that frame class exists).
+// offers; the button shows only while that frame class exists and to a
+// user who may change parts).
 class TfmPartSearch : public LanguageDialog {
     Q_OBJECT
 public:
@@ -77,7 +78,10 @@ protected:
 private:
     void findFrom(const char* field, const QString& text);
     void setSearchButton();
+    // "New part": a new row of the part list entered in the part record
+    // (Tag) in the modal host; a part saved there is listed and current.
     void newPart();
+    bool offersNewPart() const;
     TPartSearchList* m_list;
     DataSource* m_source;
 };

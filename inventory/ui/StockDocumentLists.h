@@ -14,7 +14,7 @@ public:
     explicit TfrStockMovements(QWidget* owner);
 };
 
-// "Stock Adjusments" (frame command 47): New and Edit open 46.
+// "Stock Adjustments" (frame command 47): New and Edit open 46.
 class TfrInvAdjustments : public TDocListFrame {
     Q_OBJECT
 public:

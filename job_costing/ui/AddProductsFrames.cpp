@@ -7,6 +7,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
@@ -51,7 +52,7 @@ TStockPostOutcome postProduction(ClientDataSet& header, ClientDataSet& items)
 
 QString moneyText(const QVariant& value)
 {
-    return value.isNull() ? QStringLiteral("0.00") : value.value<Money>().toString(2);
+    return FieldValue::figureText(value.isNull() ? Money() : value.value<Money>());
 }
 }
 

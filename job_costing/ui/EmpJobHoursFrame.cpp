@@ -9,6 +9,7 @@
 #include "payroll/EmpJobHours.h"
 #include "platform/core/AppError.h"
 #include "platform/core/DayNumber.h"
+#include "platform/dataset/FieldValue.h"
 #include "reports/JobCostPrint.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FieldLookup.h"
@@ -241,7 +242,7 @@ bool TfrEmpJobHours::askToSave()
 {
     if (!EmpJobHours::Changed())
         return true;
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
         EmpJobHours::Update();
     else
         EmpJobHours::Cancel();
@@ -327,8 +328,8 @@ void TfrEmpJobHours::fillInformation()
     lblJob->setText(projectJobs().active() && !projectJobs().isEmpty() ? F(projectJobs(), "DESCRIPTION").asString() : QString());
     try {
         const EmpJobHours::OvertimeRates rates = EmpJobHours::Overtime(dbluEmp->currentData().toInt());
-        lblOvertime->setText(rates.overtime.toString(2));
-        lblDoubleTime->setText(rates.doubleTime.toString(2));
+        lblOvertime->setText(FieldValue::figureText(rates.overtime));
+        lblDoubleTime->setText(FieldValue::figureText(rates.doubleTime));
     } catch (const AppError&) {
         lblOvertime->clear();
         lblDoubleTime->clear();

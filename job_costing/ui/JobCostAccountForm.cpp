@@ -73,7 +73,7 @@ TfmJobCostAccount::TfmJobCostAccount(QWidget* parent) : LanguageDialog(parent)
     cbBranch = new QComboBox(tsAccounts);
     cbBranch->setObjectName(QStringLiteral("cbBranch"));
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Filter on financial catagory"), tsAccounts));
+    filters->addWidget(new QLabel(QStringLiteral("Filter on financial category"), tsAccounts));
     filters->addWidget(cbFinancial, 1);
     filters->addWidget(new QLabel(QStringLiteral("Branch"), tsAccounts));
     filters->addWidget(cbBranch, 1);

@@ -328,7 +328,7 @@ void TfrJobMaterial::pageChanging(int index)
     if (index == ListPage && (JobCostUi::Pending(*m_kind.requests) || JobCostUi::Pending(*m_kind.items))) {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(EditPage);
-        ShowTranslatedMessage(QStringLiteral("Save or cancel updaes first"));
+        ShowTranslatedMessage(QStringLiteral("Save or cancel updates first"));
         return;
     }
     if (index == ListPage)

@@ -63,11 +63,11 @@ struct Category {
 // The first two share their key: silencing one silences both.
 const Category Categories[] = {
     {"WORK_IN_PROCESS_ACC", "Work in process/Work in progress account has to be generated",
-     "Work in process/Work in progress account financial catagory is not set", "ReConJobCostWIPaccounts"},
+     "Work in process/Work in progress account financial category is not set", "ReConJobCostWIPaccounts"},
     {"FACTORY_OVERHEAD_ACC", "Job cost Overhead account has to be generated",
-     "Job Cost Overhead account financial catagory is not set", "ReConJobCostWIPaccounts"},
+     "Job Cost Overhead account financial category is not set", "ReConJobCostWIPaccounts"},
     {"JOBCOST_PAYROLL_ACC", "Job cost Factory Payroll account has to be generated",
-     "Job Cost Factory Payroll account financial catagory is not set", "ReConfirmSalaryHeads"},
+     "Job Cost Factory Payroll account financial category is not set", "ReConfirmSalaryHeads"},
 };
 
 // The configuration frame shows only its Inventory and miscellaneous pages.

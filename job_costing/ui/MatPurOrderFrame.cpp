@@ -128,7 +128,7 @@ void TfrMatPurOrder::pageChanging(int index)
     if (index == OrdersPage && (JobCostUi::Pending(orders()) || JobCostUi::Pending(*dmSales->cdsPurOrdItems))) {
         const QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(OrderEditPage);
-        ShowTranslatedMessage(QStringLiteral("Save or cancel updaes first"));
+        ShowTranslatedMessage(QStringLiteral("Save or cancel updates first"));
     }
 }
 

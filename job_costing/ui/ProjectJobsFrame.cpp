@@ -330,7 +330,7 @@ void TfrProjectJobs::pageChanged(int index)
 void TfrProjectJobs::EmployeeChosen()
 {
     if (JobCostUi::Pending(jobs()) || JobCostUi::Pending(jobCosts())) {
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
             btnUpdateClick();
         else
             btnCancelClick();
@@ -436,7 +436,7 @@ void TfrProjectJobs::btnEditJobClick()
 bool TfrProjectJobs::btnUpdateClick()
 {
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified"));
         btnCancelClick();
         return false;
     }

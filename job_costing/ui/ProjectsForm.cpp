@@ -151,7 +151,7 @@ void TfmProjects::closeEvent(QCloseEvent* event)
 {
     if (Modified) {
         ClientDataSet& rows = projectRows();
-        switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modifed, Do you want to save")))) {
+        switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
         case DialogAnswer::Cancel:
             event->ignore();
             return;

@@ -276,7 +276,7 @@ void TfrProjects::ClientChosen(qint64 customer)
 {
     ClientDataSet& list = projects();
     if (JobCostUi::Pending(list)) {
-        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+        if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
             btnUpdateClick();
         else
             btnCancelClick();
@@ -299,7 +299,7 @@ void TfrProjects::btnSelectEmpProjectClick()
             return;
         const qint64 project = F(own, "PROJECT_ID").asLargeInt();
         if (PageControl1->currentIndex() != ListPage && JobCostUi::Pending(projects())) {
-            if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were maded, Save Changes?"))))
+            if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Changes were made, Save Changes?"))))
                 btnUpdateClick();
             else
                 btnCancelClick();

@@ -89,8 +89,8 @@ TfmTimeSheetHours::TfmTimeSheetHours(QWidget* parent) : QDialog(parent)
         grdHours->columns().find(QString::fromLatin1(fixed))->setReadOnly(true);
     btnNewDay = JobCostUi::Button(this, "btnNewDay", "&New Work Day");
     btnEditDay = JobCostUi::Button(this, "btnEditDay", "&Edit Work day");
-    btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detai");
-    btnEditHour = JobCostUi::Button(this, "btnEditHour", "&Edit hour detai");
+    btnNewHour = JobCostUi::Button(this, "btnNewHour", "&New hour detail");
+    btnEditHour = JobCostUi::Button(this, "btnEditHour", "&Edit hour detail");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
     auto* top = new QHBoxLayout;
@@ -194,7 +194,7 @@ QWidget* TfmTimeSheetHours::advancePage()
     auto* filter = new QGroupBox(QStringLiteral("Job filter"), page);
     rbOpenJobs = new QRadioButton(QStringLiteral("Open jobs"), filter);
     rbOpenJobs->setObjectName(QStringLiteral("rbOpenJobs"));
-    rbProjectJobs = new QRadioButton(QStringLiteral("Poject jobs"), filter);
+    rbProjectJobs = new QRadioButton(QStringLiteral("Project jobs"), filter);
     rbProjectJobs->setObjectName(QStringLiteral("rbProjectJobs"));
     rbOpenJobs->setChecked(true);
     auto* choices = new QVBoxLayout(filter);
@@ -373,7 +373,7 @@ void TfmTimeSheetHours::btnUpdateClick()
             items.post();
         for (int recNo = 1; recNo <= items.recordCount(); ++recNo) {
             if (!TimeEntryEditingAllowed(items.valueAt(recNo, items.fieldByName(QStringLiteral("JOB_ID"))).toLongLong()))
-                fail("This record can not be modifed");
+                fail("This record can not be modified");
         }
         DbTransactionScope scope(dmMis->sqlConn);
         if (workDays().applyUpdates(0) > 0 || items.applyUpdates(0) > 0)

@@ -260,7 +260,7 @@ void TfmAccDesign::buildMenus()
     connect(file->addAction(QStringLiteral("Close")), &QAction::triggered, this, &QDialog::reject);
     QMenu* creation = MainMenu->addMenu(QStringLiteral("Account Creation"));
     act(creation, "Account Structure", &TfmAccDesign::Button3Click);
-    connect(creation->addAction(QStringLiteral("Select financial catagory")), &QAction::triggered, this,
+    connect(creation->addAction(QStringLiteral("Select financial category")), &QAction::triggered, this,
             [this] { runFormAction([this] { fmSelectFinanc->exec(); }); });
     connect(creation->addAction(QStringLiteral("Select account departments")), &QAction::triggered, this,
             [this] { runFormAction([this] { fmSelectDep->exec(); }); });
@@ -597,7 +597,7 @@ void TfmAccDesign::Generate1Click()
 {
     fmWarning->ShowConfirmationAgain(
         translated("Building the accounts is only allowed according to the account structure The order is important Therefore you "
-                   "can not build an account specifing a childe component with out its parent But you can build accounts "
+                   "can not build an account specifying a childe component with out its parent But you can build accounts "
                    "specifying parent component only"),
         QStringLiteral("wAccountDesignCompOrder"), QStringLiteral("USER_CONFIG"));
     const AccountChart::GenerationRequest request = AccountChart::RequestFromSelections();
@@ -650,15 +650,15 @@ int TfmAccDesign::pickCategory(const QString& prompt)
     Dialogs::instance().showMessage(DialogKind::Information, {}, prompt);
     TfmAccSearch picker(this);
     if (picker.Select(*dmReport->cdsFinanLu, QStringLiteral("FINANCIAL;DESCRIPTION")) != 1)
-        throw AppError(translated("Financial catagory was not selected"));
+        throw AppError(translated("Financial category was not selected"));
     return picker.key32;
 }
 
 void TfmAccDesign::Button6Click()
 {
     const int source =
-        pickCategory(translated("The accounts of this financial catagory will be duplicated. Select the existing financial catagory..."));
-    const int target = pickCategory(translated("Select the new financial catagory..."));
+        pickCategory(translated("The accounts of this financial category will be duplicated. Select the existing financial category..."));
+    const int target = pickCategory(translated("Select the new financial category..."));
     AccountChart::DuplicateCategoryAccounts(source, target);
     AccountChart::SaveAccounts();
 }

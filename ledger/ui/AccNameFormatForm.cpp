@@ -36,7 +36,7 @@ TfmAccNameFormat::TfmAccNameFormat(QWidget* parent) : LanguageDialog(parent)
         separators[size_t(i)] = new QLineEdit(QStringLiteral("-"), this);
         separators[size_t(i)]->setObjectName(QString::fromLatin1(separatorNames[i]));
         separators[size_t(i)]->setMaxLength(1);
-        layout->addWidget(new QLabel(QStringLiteral("Seperator"), this), i + 1, 0);
+        layout->addWidget(new QLabel(QStringLiteral("Separator"), this), i + 1, 0);
         layout->addWidget(separators[size_t(i)], i + 1, 1);
         layout->addWidget(new QLabel(QStringLiteral("Component %1").arg(i + 1), this), i + 1, 2);
         layout->addWidget(cComp[size_t(i)], i + 1, 3);

@@ -37,7 +37,7 @@ TfmAccSearch::TfmAccSearch(QWidget* parent) : SearchWindow(dmMis->sqlConn, 620, 
             label->setText(QStringLiteral("Financial"));
     }
     edKey->setText(QStringLiteral("1"));
-    Label3 = new QLabel(QStringLiteral("Double click to  select financial catagory"), this);
+    Label3 = new QLabel(QStringLiteral("Double click to  select financial category"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     QFont bold = Label3->font();
     bold.setBold(true);

@@ -8,6 +8,7 @@
 #include "ledger/AccTotalsView.h"
 #include "ledger/GlAccountFilters.h"
 #include "ledger/ui/AccSearchForm.h"
+#include "platform/dataset/FieldValue.h"
 #include "reports/ChartPrint.h"
 #include "reports/LedgerPrint.h"
 #include "startup/ReportDm.h"
@@ -53,7 +54,7 @@ void frameCommand(QWidget* frame, int code, bool post = false)
 
 QString moneyText(const QVariant& value)
 {
-    return value.isNull() ? QString() : value.value<Money>().toString(2);
+    return value.isNull() ? QString() : FieldValue::figureText(value.value<Money>());
 }
 
 // The customers' or vendors' totals of the year the sales module
@@ -76,7 +77,7 @@ void showNotSaved()
     Dialogs::instance().showMessage(
         DialogKind::Message, {},
         TranslateMessageText(QStringLiteral(
-            "The changes you made was not saved... make sure you entered all required data. Text field longer than the databae "
+            "The changes you made was not saved... make sure you entered all required data. Text field longer than the database "
             "field length will not be truncated... they will generate an error so make sure all text length is ok")));
 }
 }
@@ -142,8 +143,8 @@ TAccTotalsListFrame::TAccTotalsListFrame(const Setup& setup, QWidget* owner) : Q
                                                      {QStringLiteral("Description"), {}}};
     if (setup.budgetShown)
         periodColumns.append({QStringLiteral("Budjet"), QStringLiteral("Budget")});
-    periodColumns.append({QStringLiteral("Credit"), {}});
     periodColumns.append({QStringLiteral("Debit"), {}});
+    periodColumns.append({QStringLiteral("Credit"), {}});
     for (const auto& [field, title] : periodColumns) {
         GridColumn& column = grdPeriods->columns().add(field);
         if (!title.isEmpty())
@@ -254,11 +255,18 @@ void emptySelection()
 
 TfrGlAccTotals::TfrGlAccTotals(QWidget* owner)
     : TAccTotalsListFrame({dmMain->cdsGlAccTotalsByYear, dmMain->cdsGlAccounts, QStringLiteral("ACCOUNT_ID"),
-                           {QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_NAME"), QStringLiteral("strSuspended")}, 12, 30, true},
+                           {QStringLiteral("ACCOUNT_NAME"), QStringLiteral("FinancialName"), QStringLiteral("strSuspended")}, 12, 30,
+                           true},
                           owner),
       m_filters(std::make_unique<TGlAccountFilters>())
 {
     setObjectName(QStringLiteral("frGlAccTotals"));
+    // An account is known by its number (ACCOUNT_NAME) and the name of its
+    // category; its key is the book's own.
+    if (grdOwners->columns().count() >= 2) {
+        grdOwners->columns().at(0).setTitle(QStringLiteral("Number"));
+        grdOwners->columns().at(1).setTitle(QStringLiteral("Name"));
+    }
     edAccNumber = new QLineEdit(this);
     edAccNumber->setObjectName(QStringLiteral("edAccNumber"));
     combCatagory = new QComboBox(this);

@@ -117,7 +117,7 @@ TfmAccountDetail::TfmAccountDetail(QWidget* parent)
     layout->addWidget(category, 1);
     btnPickCategory = new QPushButton(QStringLiteral("..."), line);
     btnPickCategory->setObjectName(QStringLiteral("btnPickCategory"));
-    btnNewCategory = new QPushButton(QStringLiteral("Create Financial catagory"), line);
+    btnNewCategory = new QPushButton(QStringLiteral("Create Financial category"), line);
     btnNewCategory->setObjectName(QStringLiteral("btnNewCategory"));
     layout->addWidget(btnPickCategory);
     layout->addWidget(btnNewCategory);

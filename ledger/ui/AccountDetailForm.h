@@ -10,7 +10,7 @@ class QPushButton;
 // saved, and an account that another already has is refused. Space in the
 // category box searches the categories, in the department box the
 // departments. Beside the category box the account picker ("...") and
-// "Create Financial catagory" (a new category in its own dialog, which the
+// "Create Financial category" (a new category in its own dialog, which the
 // account then takes).
 class TfmAccountDetail : public TChartRecordDialog {
     Q_OBJECT

@@ -94,7 +94,7 @@ TfrGlAccount::TfrGlAccount(QWidget* AOwner, WId AParentWnd) : TChartListFrame(*d
 TfrFinanCategoy::TfrFinanCategoy(QWidget* AOwner, WId AParentWnd) : TChartListFrame(*dmMain->cdsFinancial, 152, AOwner, AParentWnd)
 {
     setObjectName(QStringLiteral("frFinanCategoy"));
-    SetColumns({{"FINANCIAL_ID", "Financeil Id"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}, {"strType", "Type"},
+    SetColumns({{"FINANCIAL_ID", "Financial Id"}, {"DESCRIPTION", "Description"}, {"strClass", "Class"}, {"strType", "Type"},
                 {"sGroup", "Group"}},
                {QStringLiteral("FINANCIAL_ID"), QStringLiteral("DESCRIPTION")});
 }

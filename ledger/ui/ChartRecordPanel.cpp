@@ -93,7 +93,7 @@ bool TChartRecordPanel::btnUpdateClick()
         if (m_rows.changeCount() > 0 && m_rows.applyUpdates(0) > 0)
             throw AppError(TranslateMessageText(
                 QStringLiteral("The changes you made was not saved... make sure you entered all required data. Text field longer than"
-                               " the databae field length will not be truncated... they will generate an error so make sure all"
+                               " the database field length will not be truncated... they will generate an error so make sure all"
                                " text length is ok")));
         if (AfterSave)
             AfterSave(m_rows, inserted);

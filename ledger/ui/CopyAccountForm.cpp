@@ -56,7 +56,7 @@ TfmCopyAccount::TfmCopyAccount(QWidget* parent) : LanguageDialog(parent)
         layout->addWidget(new QLabel(QString::fromLatin1(second), this), r, 2);
         layout->addWidget(b, r, 3);
     };
-    row(0, "Source branch", dbluSrcBranch, "Destinatiion branch", dbluDstBranch);
+    row(0, "Source branch", dbluSrcBranch, "Destination branch", dbluDstBranch);
     row(1, "Source department", dbluSrcDep, "To", dbluDstDep);
     row(2, "Source division", dbluSrcDiv, "To", dbluDstDiv);
     layout->addWidget(new QLabel(QStringLiteral("If no department or division are selected all branch account will be duplicated"), this),

@@ -50,7 +50,7 @@ TfmGenerateAcc::TfmGenerateAcc(QWidget* parent) : LanguageDialog(parent)
     lblStructure = new QLabel(this);
     layout->addWidget(new QLabel(QStringLiteral("Structure:"), this), 7, 0);
     layout->addWidget(lblStructure, 7, 1, 1, 2);
-    auto* options = new QGroupBox(QStringLiteral("Branche Opetions"), this);
+    auto* options = new QGroupBox(QStringLiteral("Branch Options"), this);
     rbAllBranches = new QRadioButton(QStringLiteral("All Branches"), options);
     rbAllAndHeadOffice = new QRadioButton(QStringLiteral("All + head office"), options);
     rbHeadOfficeOnly = new QRadioButton(QStringLiteral("Head office only"), options);

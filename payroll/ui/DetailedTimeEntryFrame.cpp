@@ -661,7 +661,7 @@ void TfrDetailedTimeEntry::btnNewPeriodClick()
 void TfrDetailedTimeEntry::Button4Click()
 {
     if (!m_month || ActivPanel < 0 || ActivPanel >= int(m_month->Days.size()))
-        throw AppError(::tr("Error occoured"));
+        throw AppError(::tr("Error occurred"));
     // The day dialog saves at once: what waits to be saved is settled first.
     postPendingDays();
     if (pendingChanges())

@@ -185,7 +185,7 @@ TfrEmpLeaveRequest::TfrEmpLeaveRequest(QWidget* owner)
                                  {"lblApprovalDate", dtpApprovalDate}})
         findChild<QLabel*>(QString::fromLatin1(label))->setBuddy(picker);
 
-    btnShowCalendar = NamedButton("btnShowCalendar", "Show Holiday calandar");
+    btnShowCalendar = NamedButton("btnShowCalendar", "Show Holiday calendar");
     btnCorrectLeaveDates = NamedButton("btnCorrectLeaveDates", "Correct approved dates");
     btnCorrectLeaveDates->hide();
     auto* buttons = static_cast<QHBoxLayout*>(pnlEdit->layout());

@@ -17,7 +17,7 @@ class TfmYearCaland;
 // service document". The named approver's approval charges the days to
 // the balance shown below and may close the service period. An approved
 // leave's dates can be corrected while its pay period's salaries are not
-// processed. "Show Holiday calandar" shows the branch's year calendar.
+// processed. "Show Holiday calendar" shows the branch's year calendar.
 class TfrEmpLeaveRequest : public TfrEmpRequestFrame {
     Q_OBJECT
 public:

@@ -70,7 +70,7 @@ TfrEmpLoanRequest::TfrEmpLoanRequest(QWidget* owner) : TfrEmpRequestFrame(LoanKi
     form->addRow(cbApproved);
     rgAdvanceType = Bound(new DBRadioGroup, DataSource1, "rgAdvanceType", "LOAN_TYPE");
     rgAdvanceType->setTitle(QStringLiteral("Money advance type"));
-    rgAdvanceType->setItems({QStringLiteral("Employee incedental advance"), QStringLiteral("Housing advance"),
+    rgAdvanceType->setItems({QStringLiteral("Employee incidental advance"), QStringLiteral("Housing advance"),
                              QStringLiteral("loan (according to policy)"), QStringLiteral("Loan (out of policy)")});
     rgAdvanceType->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     form->addRow(rgAdvanceType);

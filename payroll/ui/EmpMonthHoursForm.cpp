@@ -31,7 +31,7 @@ struct TypeBox {
     bool ticked;
 };
 constexpr TypeBox Kinds[] = {{"Over time", 9, true},    {"Sickness", 6, true},   {"paid leave", 13, true}, {"Unpaid leave", 4, true},
-                             {"Absense", 5, true},      {"Earnwd Off", 7, false}, {"Extra time", 8, false}};
+                             {"Absence", 5, true},      {"Earned Off", 7, false}, {"Extra time", 8, false}};
 
 const QColor SkyBlue(166, 202, 240);
 

@@ -27,8 +27,8 @@ public:
     QComboBox* dbluEmp;
     QDateEdit* DateTimePicker1;
     QPushButton* btnRefresh;
-    // "Over time", "Sickness", "paid leave", "Unpaid leave", "Absense",
-    // "Earnwd Off", "Extra time".
+    // "Over time", "Sickness", "paid leave", "Unpaid leave", "Absence",
+    // "Earned Off", "Extra time".
     QList<QCheckBox*> TypeBoxes;
     QTableWidget* StringGrid1;  // the legend
     QTableWidget* DBGrid1;

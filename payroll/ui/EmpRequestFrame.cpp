@@ -123,7 +123,7 @@ TfrEmpRequestFrame::TfrEmpRequestFrame(const RequestFrameKind& kind, QWidget* ow
     cbApproved->setEnabled(false);
     // As wide as its box and text: a click beside them does not tick it.
     cbApproved->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    btnShowRelRecords = NamedButton("btnShowRelRecords", "Releated records");
+    btnShowRelRecords = NamedButton("btnShowRelRecords", "Related records");
     static_cast<QHBoxLayout*>(pnlEdit->layout())->insertWidget(0, btnShowRelRecords);
 
     connect(rbAllEmployees, &QRadioButton::toggled, this, [this] { runFormAction([this] { RadioGroup1Click(); }); });
@@ -405,7 +405,7 @@ void TfrEmpRequestFrame::MailApprover(qint64 approver, const char* prefix, const
 {
     const QString address = RequestApproval::ApproverMail(dmMis->sqlConn, approver);
     if (address.isEmpty()) {
-        ShowTranslatedMessage(QStringLiteral("Could not located the approval email. You have to aske him to approve the request"));
+        ShowTranslatedMessage(QStringLiteral("Could not located the approval email. You have to ask him to approve the request"));
         return;
     }
     const QString body = RequestApproval::ApprovalMailBody(TranslateMessageText(QString::fromLatin1(prefix)), requestNo, employeeId,
@@ -420,7 +420,7 @@ void TfrEmpRequestFrame::btnShowRelRecordsClick()
     ClientDataSet& records = DataSet();
     const qint64 related = records.active() && !records.isEmpty() ? F(records, "RELEATED_REC_REF").asLargeInt() : 0;
     if (related == 0) {
-        ShowTranslatedMessage(QStringLiteral("No releated records"));
+        ShowTranslatedMessage(QStringLiteral("No related records"));
         return;
     }
     TfmShowRefrencedInfo viewer(this);
@@ -453,5 +453,5 @@ qint64 TfrEmpRequestFrame::PaidUsingAccount() const
     if (cmbPaidUsing && cmbPaidUsing->currentIndex() > 0)
         return cmbPaidUsing->currentData().toLongLong();
     return RequestVoucher::CompanyCategoryAccount(
-        "CASHIER_ACC_CAT", TranslateMessageText(QStringLiteral("Payroll: Employee expenses rembursment. Cash account catagory: ")));
+        "CASHIER_ACC_CAT", TranslateMessageText(QStringLiteral("Payroll: Employee expenses reimbursement. Cash account category: ")));
 }

@@ -34,7 +34,7 @@ const RequestFrameKind ServiceKind()
             RequestApproval::ServicePeriods,
             ServicePeriods::ServicePeriodRecords,
             "Show PDA for",
-            "Aproval is needed for Personal A. Document no: ",
+            "Approval is needed for Personal A. Document no: ",
             "PAYROLL: Service period approval"};
 }
 
@@ -92,7 +92,7 @@ TfrEmpServicePeriods::TfrEmpServicePeriods(QWidget* owner) : TfrEmpRequestFrame(
                BlankDatePicker(DataSource1, "dtpReportActualDate", "REPORT_ACTUAL_DATE"));
     const std::tuple<const char*, const char*, const char*> amounts[] = {
         {"edTicketAmount", "Ticket amount", "TECKET_AMOUNT"}, {"edOtherAmount", "Other amount", "OTHHER_AMOUNT"},
-        {"edOtherAllowance", "OTHHER ALLOWNACE", "OTHER_ALLOWANCE"}, {"edTransport", "TRANS. ALLOWANCE", "TRANSPORT_ALLOWANCE"},
+        {"edOtherAllowance", "OTHER ALLOWANCE", "OTHER_ALLOWANCE"}, {"edTransport", "TRANS. ALLOWANCE", "TRANSPORT_ALLOWANCE"},
         {"edPhone", "PHON/NET ALLOWANCE", "PHONE_ALLOWANCE"}, {"edHousing", "HOUSING ALLOWANCE", "HOUSING_ALLOWANCE"},
         {"edMeal", "MEAL ALLOWANCE", "MEAL_ALLOWANCE"}};
     for (const auto& [name, caption, field] : amounts)
@@ -100,7 +100,7 @@ TfrEmpServicePeriods::TfrEmpServicePeriods(QWidget* owner) : TfrEmpRequestFrame(
 
     pnlApproved = named(new QWidget, "pnlApproved");
     auto* payment = new QFormLayout(pnlApproved);
-    AddFormRow(payment, "lblPaidOn", "Paind on", BlankDatePicker(DataSource1, "dtpPaidOn", "PAID_ON"));
+    AddFormRow(payment, "lblPaidOn", "Paid on", BlankDatePicker(DataSource1, "dtpPaidOn", "PAID_ON"));
     cbPaid = Bound(new DBCheckBox, DataSource1, "cbPaid", "PAID");
     cbPaid->setText(QStringLiteral("Paid"));
     payment->addRow(cbPaid);

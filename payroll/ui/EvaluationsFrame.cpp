@@ -143,7 +143,7 @@ TfrEmpIncreases::TfrEmpIncreases(QWidget* owner) : TfrPayrollListFrame(*dmExtra-
     AddFormRow(form, "lblEffectiveBy", "Evaluation date", BlankDatePicker(DataSource1, "dtpEffectiveBy", "EFFECTIVE_BY"));
     DBLookupComboBox10 = listedIn(DataSource1, "DBLookupComboBox10", "EVALUATION_1TO5", dmExtra->cdsEvaluations, "CODE",
                                 "DESCRIPTION");
-    AddFormRow(form, "lblEvaluation", "Evaluation catagory", DBLookupComboBox10);
+    AddFormRow(form, "lblEvaluation", "Evaluation category", DBLookupComboBox10);
     edtRemarks = Bound(new DBMemo, DataSource1, "edtRemarks", "REMARKS");
     edtRemarks->setMaximumHeight(70);
     AddFormRow(form, "lblRemarks", "Remarks", edtRemarks);

@@ -31,8 +31,8 @@
 using namespace PayrollFrameUtil;
 
 namespace {
-const char* const MailPrefix = "Approval is needed for expense rembursement request no: ";
-const char* const MailSubject = "PAYROLL: Expense rembursement request approval";
+const char* const MailPrefix = "Approval is needed for expense reimbursement request no: ";
+const char* const MailSubject = "PAYROLL: Expense reimbursement request approval";
 
 RequestFrameKind kindOf(ClientDataSet* records, ClientDataSet* all, const RequestApproval::RequestKind& request, qint16 kind)
 {
@@ -127,7 +127,7 @@ void TfrExpenseRequestFrame::LayOutEditPage(QFormLayout* request, QWidget* paidO
 {
     auto* payment = new QFormLayout;
     payment->addRow(rgPaid);
-    AddFormRow(payment, "lblPaidOn", "Paind on", paidOn);
+    AddFormRow(payment, "lblPaidOn", "Paid on", paidOn);
     AddFormRow(payment, "lblApproval", "Approved by", dbluApproval);
     payment->addRow(cbApproved);
     payment->addRow(DocumentsPanel());
@@ -235,7 +235,7 @@ TfrEmpAssignments::TfrEmpAssignments(QWidget* owner)
     policy->addWidget(seDuration);
     policy->addStretch();
     form->addRow(policy);
-    AddFormRow(form, "lblTravelCost", "Transportaion Amount", edtTravelCost);
+    AddFormRow(form, "lblTravelCost", "Transportation Amount", edtTravelCost);
     AddFormRow(form, "lblOtherCosts", "Total to be paid", edtOtherCosts);
     AddFormRow(form, "lblExpenseAccCat", "Expense Account Financial", dbluExpenseAccCat);
     AddFormRow(form, "lblRemarks", "Remarks", edtRemarks);
@@ -317,7 +317,7 @@ TfrEmpRembursments::TfrEmpRembursments(QWidget* owner)
                              owner)
 {
     setObjectName(QStringLiteral("frEmpRembursments"));
-    setWindowTitle(QStringLiteral("EMPLOYEE REMBURSMENT REQUEST FORM"));
+    setWindowTitle(QStringLiteral("EMPLOYEE REIMBURSEMENT REQUEST FORM"));
     setProperty("FrameWi", 940);
     setProperty("FrameHi", 660);
     AddGridColumns(DBGrid1, {{"ENTRY_ID", "ID"},

@@ -83,7 +83,7 @@ private:
     void DatesChanged();
 };
 
-// "EMPLOYEE REMBURSMENT REQUEST FORM" (PA_WORK_EXP_REQUESTS, payroll action
+// "EMPLOYEE REIMBURSEMENT REQUEST FORM" (PA_WORK_EXP_REQUESTS, payroll action
 // 14): the amount claimed and the amount granted (the claimed one when
 // left empty).
 class TfrEmpRembursments : public TfrExpenseRequestFrame {

@@ -115,7 +115,7 @@ TfrImportedMonthlyTime::TfrImportedMonthlyTime(QWidget* owner) : QWidget(owner)
     layout->addLayout(top);
 
     auto* actions = new QHBoxLayout;
-    auto* separators = new QGroupBox(caption("Select seperator"), this);
+    auto* separators = new QGroupBox(caption("Select separator"), this);
     auto* separatorRow = new QHBoxLayout(separators);
     rbTab = new QRadioButton(caption("tab"), separators);
     rbSemicolon = new QRadioButton(caption("semi col."), separators);

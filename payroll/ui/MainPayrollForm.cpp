@@ -27,9 +27,9 @@ const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::LeaveRequests, "actLeaveRequests", "Leave Requests", "TfrEmpLeaveRequest", PayrollRight::None, FrameSizing::Second, true},
     {TfmMainPayroll::Evaluations, "actEvaluations", "Merits/Evaluations", "TfrEvaluations", PayrollRight::A, FrameSizing::Second, true},
     {TfmMainPayroll::LoanRequests, "actLoanRequests", "Loans/ Advances", "TfrEmpLoanRequest", PayrollRight::B, FrameSizing::First, true},
-    {TfmMainPayroll::Reimbursements, "actReimbursements", "Rembursment requests", "TfrEmpRembursments", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::Reimbursements, "actReimbursements", "Reimbursement requests", "TfrEmpRembursments", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Personal A Document", "TfrEmpServicePeriods", PayrollRight::B, FrameSizing::First, true},
-    {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company Releated", "TfrCompPayroll", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company Related", "TfrCompPayroll", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmMainPayroll::PayrollConfiguration, "actPayrollConfig", "Payroll configuration", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
     {TfmMainPayroll::Exit, "actExit", "exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
@@ -47,7 +47,7 @@ struct Needed {
 
 const Needed NeededMasters[] = {
     {PayrollSetupBit::Grades, "Grades were not set, Try to set them for correct operation", "ReConfirmPayrollGrades"},
-    {PayrollSetupBit::LeaveTypes, "Leaves were not difined, It has to be defined for correct operation", "ReConfirmPayrollLeaves"},
+    {PayrollSetupBit::LeaveTypes, "Leaves were not defined, It has to be defined for correct operation", "ReConfirmPayrollLeaves"},
     {PayrollSetupBit::SalaryHeads, "Salary heads were not defined, they have to be defined for correct operation",
      "ReConfirmSalaryHeads"},
 };

@@ -61,8 +61,8 @@ const Setting GeneralSettings[] = {
     {"Limit of carried days for management", "MNGMNT_LEAVE_ALLOWED_TO_CARRY", Record::Company, Editor::Number},
     {"Limit of carried days for salaried employees", "SALARIED_LEAVE_ALLOWED_TO_CARRY", Record::Company, Editor::Number},
     {"Limit of carried days for hourly employee", "HOURLY_LEAVE_ALLOWED_TO_CARRY", Record::Company, Editor::Number},
-    {"Employee commision rate", "EMP_COMMISION_PERCENT", Record::Branch, Editor::Number},
-    {"Consider an hour is full if not less tahn (minutes)", "MINUTES_UNDER_TIME_ALLOWED", Record::Branch, Editor::Integer},
+    {"Employee commission rate", "EMP_COMMISION_PERCENT", Record::Branch, Editor::Number},
+    {"Consider an hour is full if not less than (minutes)", "MINUTES_UNDER_TIME_ALLOWED", Record::Branch, Editor::Integer},
     {"Maximum employment age", "MAX_EMPLOY_AGE", Record::Branch, Editor::Integer},
     {"lunch break (minutes)", "LUNCH_BREAK_MINUTES", Record::Branch, Editor::Integer},
     {"Report to work at", "REPORT_TO_WORK_AT", Record::Branch, Editor::Time},
@@ -78,15 +78,15 @@ struct Category {
     const char* column;
 };
 const Category Categories[] = {
-    {"Salaries Payable Financial catagory", "SALARIES_PAYABLE_ACC"},
-    {"Salaries Expense Financial catagory", "SALARIES_AND_WAGES_ACC"},
+    {"Salaries Payable Financial category", "SALARIES_PAYABLE_ACC"},
+    {"Salaries Expense Financial category", "SALARIES_AND_WAGES_ACC"},
     {"Employee advance account financial base", "EMPLOYEE_ADVANCES_ACC"},
-    {"Travel expense account catagory", "EMPLOYEE_TRAVEL_EXPENSES"},
-    {"Employee reimbursement payable account catagory", "EMPLOYEE_REIMBURSEMENT"},
-    {"Vacation Expense Financial catagory", "VACATION_EXPENSE_CAT"},
-    {"Sickness Expense Financial catagory", "SICKNESS_EXPENSE_ACC_CATAG"},
-    {"Holiday Expense Financial catagory", "HOLIDAY_EXPENSE_ACC_CATAG"},
-    {"Leave Payble Financial catagory", "VACATION_PAYBLE_CAT"},
+    {"Travel expense account category", "EMPLOYEE_TRAVEL_EXPENSES"},
+    {"Employee reimbursement payable account category", "EMPLOYEE_REIMBURSEMENT"},
+    {"Vacation Expense Financial category", "VACATION_EXPENSE_CAT"},
+    {"Sickness Expense Financial category", "SICKNESS_EXPENSE_ACC_CATAG"},
+    {"Holiday Expense Financial category", "HOLIDAY_EXPENSE_ACC_CATAG"},
+    {"Leave Payable Financial category", "VACATION_PAYBLE_CAT"},
 };
 
 ClientDataSet& options()
@@ -138,7 +138,7 @@ TfrPayDbConfig::TfrPayDbConfig(QWidget* AOwner, WId AParentWnd) : TBaseFrame(AOw
     TabSheet1 = makeCategoriesPage();
     tsEmpConfig = makeOptionsPage();
     PageControl1->addTab(tsMasterConfig, QStringLiteral("General Configuration"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Financial catagories"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Financial categories"));
     PageControl1->addTab(tsEmpConfig, QStringLiteral("Employee global config"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +283,7 @@ QWidget* TfrPayDbConfig::makeGeneralPage()
     choices->addWidget(flag("cbVACATION_WEEKEND_REQ_1_WORK_DAY", "First weekend not part of leave days", m_company,
                             "VACATION_WEEKEND_REQ_1_WORK_DAY"),
                        2, 0);
-    choices->addWidget(flag("cbEFFECTIVE_WEEKEND_HOLIDAY", "Holidy on weekends extends paid holiday days", m_branch,
+    choices->addWidget(flag("cbEFFECTIVE_WEEKEND_HOLIDAY", "Holiday on weekends extends paid holiday days", m_branch,
                             "EFFECTIVE_WEEKEND_HOLIDAY"),
                        2, 1);
     auto* body = new QVBoxLayout;
@@ -319,8 +319,8 @@ QWidget* TfrPayDbConfig::makeCategoriesPage()
         if (QString::fromLatin1(category.column) == QLatin1String("VACATION_EXPENSE_CAT")) {
             for (const char* line :
                  {"Basic employee leave processing is days counting. Additional financial processing will be don for any of the",
-                  "following leaves if the expense account catagory is provided. (no account catagory, only days counting is done)",
-                  "(If desirable one account catagory can be used for all of the expense account catagory-All fields have the same account)"})
+                  "following leaves if the expense account category is provided. (no account category, only days counting is done)",
+                  "(If desirable one account category can be used for all of the expense account category-All fields have the same account)"})
                 form->addRow(new QLabel(QString::fromLatin1(line)));
         }
         auto* byName = new DBLookupComboBox;

@@ -85,7 +85,7 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     dbedAmount->setReadOnly(true);
     Bound(dbluPeriodType, m_source, "dbluPeriodType", "PERIOD_TYPE");
     list(dbluPeriodType, dmExtra->cdsPayPeriodTypes, "CODE", "DESCRIPTION");
-    // The types' names are long ("Monthly - Sallaried employee"): the box
+    // The types' names are long ("Monthly - Salaried employee"): the box
     // takes the width of the longest, the dialog with it.
     dbluPeriodType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Bound(dbluPeriod, m_source, "dbluPeriod", "PERIOD");
@@ -302,7 +302,7 @@ bool TfmPayPeriod::OkToClose()
     }
     if (ds.changeCount() == 0)
         return true;
-    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modifed, Do you want to save")))) {
+    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
     case DialogAnswer::Yes:
         btnUpdateClick();
         return false;  // Update closes the dialog once the period is saved

@@ -22,6 +22,7 @@
 #include "platform/dataset/DataSetProvider.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
 #include "platform/dataset/FieldLookup.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/BusyScope.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -173,13 +174,15 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
         int width;
     };
     for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 72},
-                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 172},
+                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 150},
                                      ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 72},
-                                     ListColumn{"BANK", "Bank", 90}, ListColumn{"StPosted", "Posted", 124}}) {
+                                     ListColumn{"BANK", "Bank", 64}, ListColumn{"StPosted", "Posted", 110}}) {
         GridColumn& added = DBGrid1->columns().add(QString::fromLatin1(column.field));
         added.setTitle(QString::fromLatin1(column.title));
         added.setWidth(column.width);
     }
+    // The state takes what the view has left.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     pnlHeader = named(new QLabel(QStringLiteral("SALARY PAY PERIODS")), "pnlHeader");
     pnlHeader->setAlignment(Qt::AlignCenter);
@@ -245,6 +248,9 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
 
     // Beside the pages: the employees and the chosen one's figures.
     DBGrid2 = EmpFrameParts::EmployeeGrid("DBGrid2", new DataSource(dmMis->cdsEmployees, this));
+    // The name takes what the number leaves of the narrower side.
+    DBGrid2->columns()[1].setWidth(200);
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
     StringGrid1 = named(new QTableWidget, "StringGrid1");
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
@@ -264,12 +270,13 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     salary->setContentsMargins(0, 0, 0, 0);
     PayrollFrameUtil::AddFormRow(salary, "lblGross", "Gross salary", edGross);
     PayrollFrameUtil::AddFormRow(salary, "lblDeduct", "Deduction", edDeduct);
-    PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statury deduction", edStDeduct);
+    PayrollFrameUtil::AddFormRow(salary, "lblStDeduct", "Statutory deduction", edStDeduct);
     PayrollFrameUtil::AddFormRow(salary, "lblNet", "Net salary", edNet);
     pnlEmpSal->hide();
-    // The employees beside the list, their number and name whole.
+    // The employees beside the list, their number and name whole, and
+    // the list whole beside them on a screen 1280 wide.
     for (QWidget* beside : std::initializer_list<QWidget*>{DBGrid2, StringGrid1, pnlEmpSal})
-        beside->setFixedWidth(390);
+        beside->setFixedWidth(330);
     auto* side = new QVBoxLayout;
     side->addWidget(DBGrid2, 1);
     side->addWidget(StringGrid1, 1);
@@ -278,7 +285,7 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     // The runs beside Update and Cancel.
     btnProcess = NamedButton("btnProcess", "&Process leaves");
     btnPost = NamedButton("btnPost", "Process &Salary", false);
-    btnOrdInv = NamedButton("btnOrdInv", "Releated records");
+    btnOrdInv = NamedButton("btnOrdInv", "Related records");
     btnClose = NamedButton("btnClose", "Post and &Close period", false);
     btnFinishClosing = NamedButton("btnFinishClosing", "Finish closing");
     btnFinishClosing->hide();
@@ -672,10 +679,10 @@ void TfrPayPeriods::showEmployeeTotals(const EmpPeriodTotals& totals)
         throw AppError(translated("Employee division setting is not correct"));
     // An amount of a head no longer there leaves nothing to trust.
     const EmpPeriodTotals shown = totals.UnknownHead ? EmpPeriodTotals() : totals;
-    edGross->setText(shown.Gross.toString(2));
-    edDeduct->setText(shown.Deduct.toString(2));
-    edStDeduct->setText(shown.StDeduct.toString(2));
-    edNet->setText(shown.Net().toString(2));
+    edGross->setText(FieldValue::figureText(shown.Gross));
+    edDeduct->setText(FieldValue::figureText(shown.Deduct));
+    edStDeduct->setText(FieldValue::figureText(shown.StDeduct));
+    edNet->setText(FieldValue::figureText(shown.Net()));
 }
 
 // The employee's department, division and all employees, in the columns
@@ -713,7 +720,7 @@ void TfrPayPeriods::showGroupTotals()
         setCell(StringGrid1, 0, column, translated(title));
         const bool found = !code.isEmpty() && totals.locate(QStringLiteral("Code;PayPeriod"), QVariantList{code, periodId()});
         for (int row = 1; row <= 8; ++row)
-            setCell(StringGrid1, row, column, found ? F(totals, GroupFields[row - 1]).asMoney().toString(2) : QString());
+            setCell(StringGrid1, row, column, found ? FieldValue::figureText(F(totals, GroupFields[row - 1]).asMoney()) : QString());
     }
 }
 
@@ -721,7 +728,7 @@ void TfrPayPeriods::showLeaveBalances()
 {
     for (int row = 1; row <= 5; ++row)
         for (int column = 1; column <= 3; ++column)
-            setCell(StringGrid1, row, column, Money().toString(2));
+            setCell(StringGrid1, row, column, FieldValue::figureText(Money()));
     // As the book holds them now: a leave run may have changed them.
     ClientDataSet& balances = dmExtra->cdsEmpLeaves->opened();
     balances.refresh();
@@ -735,7 +742,7 @@ void TfrPayPeriods::showLeaveBalances()
             continue;
         int column = 1;
         for (const char* field : {"FORWARDED", "YEARLY_EARNED", "YEARLY_USED"})
-            setCell(StringGrid1, row, column++, moneyOf(balances.valueAt(recNo, F(balances, field))).toString(2));
+            setCell(StringGrid1, row, column++, FieldValue::figureText(moneyOf(balances.valueAt(recNo, F(balances, field)))));
     }
 }
 
@@ -829,7 +836,7 @@ void TfrPayPeriods::btnOrdInvClick()
     ClientDataSet& records = DataSet();
     const qint64 related = F(records, "RELEATED_REC_REF").asLargeInt();
     if (related == 0) {
-        ShowTranslatedMessage(QStringLiteral("No releated records"));
+        ShowTranslatedMessage(QStringLiteral("No related records"));
         return;
     }
     TfmShowRefrencedInfo viewer(this);

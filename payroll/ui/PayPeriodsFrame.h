@@ -84,7 +84,7 @@ public:
     void EmployeeAfterScroll();
     void BuildPeriodTotals();
     bool Running() const { return m_running; }
-    // Where "Releated records" puts its viewer of that size: at the mouse,
+    // Where "Related records" puts its viewer of that size: at the mouse,
     // its top in the upper half of the screen's room, whole in it.
     static QPoint RelatedRecordsPlace(const QPoint& mouse, const QSize& size, const QRect& room);
 

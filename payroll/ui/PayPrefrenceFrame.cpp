@@ -141,7 +141,7 @@ QWidget* TfrPayPrefrence::makeHolidaysPage()
     form->addRow(new QLabel(QStringLiteral("Additional days")), edit("edADDITIONAL", "ADDITIONAL"));
     form->addRow(new QLabel(QStringLiteral("Overtime rate %")), edit("edPAY_RATE", "PAY_RATE"));
     for (const char* line :
-         {"If actual holdays dates ", "is in a weekend, record", "the holiday replacement", "day not the actual ", "holiday date"})
+         {"If actual holidays dates ", "is in a weekend, record", "the holiday replacement", "day not the actual ", "holiday date"})
         form->addRow(new QLabel(QString::fromLatin1(line)));
     form->addRow(type);
 

@@ -52,7 +52,7 @@ QString MoneyCell(const QVariant& value)
 
 QString MoneyCell(Money value)
 {
-    return FieldValue::format(QVariant::fromValue(value), FieldType::Money, QStringLiteral("0.00"));
+    return FieldValue::figureText(value);
 }
 
 } // namespace PayrollTables

@@ -163,9 +163,9 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
         row->addWidget(picker);
         AddFormRow(accounts, label, caption, holder);
     };
-    categoryRow("lblPayableCat", "Payable financial catagory", "edPayableCat", "LIABILITY_FINAN_CATID", DBLookupComboBox3,
+    categoryRow("lblPayableCat", "Payable financial category", "edPayableCat", "LIABILITY_FINAN_CATID", DBLookupComboBox3,
                 BitBtn1);
-    categoryRow("lblExpenseCat", "Expense financial catagory", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
+    categoryRow("lblExpenseCat", "Expense financial category", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
                 BitBtn27);
     BitBtn5 = NamedButton("BitBtn5", "Design accounts");
     auto* notes = new QVBoxLayout;
@@ -203,7 +203,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(dbgCalcSrc, "ITEM_NO", "Item", true);
     addColumn(dbgCalcSrc, "CalculationHead", "Calculation acting on");
     addColumn(dbgCalcSrc, "Operation", "Operation (leave blank for last item)");
-    addColumn(dbgCalcSrc, "ComputeOnce", "One time calcullation");
+    addColumn(dbgCalcSrc, "ComputeOnce", "One time calculation");
     for (int i = 1; i <= 3; ++i)
         dbgCalcSrc->columns().at(i).setPicksLookup(true);
     // A few value bands and operands shown at once.
@@ -255,7 +255,7 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     };
     lblDailyFlat = explanation("lblDailyFlat",
                                "For daily worked hours earning head: Set flat amount to true to give the full amount to employee "
-                               "otherwise the amount will be reduced by the raion of actuall worked hours to daily work hour count");
+                               "otherwise the amount will be reduced by the raion of actual worked hours to daily work hour count");
     lblHourlyFlat = explanation("lblHourlyFlat",
                                 "For hourly worked hours earning head: Set flat amount to true to give the full amount to employee "
                                 "one time only otherwise the amount will be given multiple times  based on worked hours/ flat amount");
@@ -337,7 +337,7 @@ void TfrSalaryHeads::leavingHead()
     if (operands().active())
         operands().checkBrowseMode();
     if (heads().changeCount() > 0 || equations().hasPendingChanges() || operands().hasPendingChanges())
-        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel udate first")));
+        throw AppError(TranslateMessageText(QStringLiteral("Apply or cancel update first")));
 }
 
 void TfrSalaryHeads::ShowHeadCodes()
@@ -493,7 +493,7 @@ void TfrSalaryHeads::EditOperationText()
 void TfrSalaryHeads::ArrangeHeadOrder()
 {
     if (PendingWork()) {
-        ShowTranslatedMessage(QStringLiteral("Apply or cancel udate first"));
+        ShowTranslatedMessage(QStringLiteral("Apply or cancel update first"));
         return;
     }
     TfmListArrange arrange(this);

@@ -549,7 +549,7 @@ void TfrShortTimeEntry::ShowRow(const TimeGridRow& row)
 bool TfrShortTimeEntry::RowOperationAllowed()
 {
     if (!CurrentRow()) {
-        ShowTranslatedMessage(QStringLiteral("Tjere are no records"));
+        ShowTranslatedMessage(QStringLiteral("There are no records"));
         return false;
     }
     if (m_grid.readOnly())
@@ -721,7 +721,7 @@ void TfrShortTimeEntry::Button4Click()
     const QString text = Edit1->text().trimmed();
     Money hours;
     if (!Money::tryParse(text, hours) || hours < Money())
-        fail("Invalid input, only nubers are allowed. To abort, enter a blank line");
+        fail("Invalid input, only numbers are allowed. To abort, enter a blank line");
     if (!Dialogs::instance().askYesNo({}, ::tr("Sure to set the selected employee hour count to ") + QLatin1Char('"') + text
                                               + QLatin1Char('"') + QStringLiteral(" ?")))
         return;
@@ -745,7 +745,7 @@ void TfrShortTimeEntry::smTotalHoursClick()
         return;
     Money hours;
     if (!Money::tryParse(reply.value.trimmed(), hours) || hours < Money())
-        fail("Invalid input, only nubers are allowed. To abort, enter a blank line");
+        fail("Invalid input, only numbers are allowed. To abort, enter a blank line");
     TimeGridRow& row = *CurrentRow();
     SetRowHours(row, hours);
     ShowRow(row);
@@ -761,7 +761,7 @@ void TfrShortTimeEntry::smDaysTypeClick()
     TfmSelectRecord pick(this);
     pick.setWindowTitle(gridCaption("Select day type"));
     if (!pick.Selected(types, types.fieldByName(QStringLiteral("DESCRIPTION")).index(), gridCaption("Day Type"))) {
-        ShowTranslatedMessage(QStringLiteral("Operation abored"));
+        ShowTranslatedMessage(QStringLiteral("Operation aborted"));
         return;
     }
     const int code = types.fieldByName(QStringLiteral("CODE")).asInteger();

@@ -197,7 +197,7 @@ void TfmTimeSheetDetail::reject()
         LanguageDialog::reject();
         return;
     }
-    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modifed, Do you want to save")))) {
+    switch (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")))) {
     case DialogAnswer::Yes:
         btnUpdateClick();
         break;

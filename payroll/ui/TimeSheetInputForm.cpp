@@ -36,7 +36,7 @@ struct TypeBox {
     bool ticked;
 };
 constexpr TypeBox ChosenTypes[] = {{"Over time", 9, true},     {"Sickness", 6, true},    {"paid leave", 13, true},
-                                 {"Unpaid leave", 4, true},  {"Absense", 5, true},     {"Earnwd Off", 7, false},
+                                 {"Unpaid leave", 4, true},  {"Absence", 5, true},     {"Earned Off", 7, false},
                                  {"Extra time", 8, false}};
 }
 

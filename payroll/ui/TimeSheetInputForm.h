@@ -26,8 +26,8 @@ public:
     QPushButton* btnRefresh;
     QPushButton* btnUpdate;
     QPushButton* btnCancel;
-    // "Over time", "Sickness", "paid leave", "Unpaid leave", "Absense",
-    // "Earnwd Off", "Extra time": the rows besides regular time.
+    // "Over time", "Sickness", "paid leave", "Unpaid leave", "Absence",
+    // "Earned Off", "Extra time": the rows besides regular time.
     QList<QCheckBox*> TypeBoxes;
     QTableWidget* grid;
 

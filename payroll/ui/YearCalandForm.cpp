@@ -16,7 +16,7 @@
 
 namespace {
 const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",       "June",
-                                  "July",    "August",   "September", "October", "Novermber", "December"};
+                                  "July",    "August",   "September", "October", "November", "December"};
 const char16_t* const EnglishDays[] = {u"M", u"T", u"W", u"T", u"F", u"S", u"S"};
 const char16_t* const ArabicDays[] = {u"إ", u"ث", u"ر", u"خ", u"ج", u"س", u"أ"};
 

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetProvider.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/dataset/SqlDataSet.h"
 
 namespace {
@@ -26,9 +27,9 @@ void presentFields(ClientDataSet& dataSet)
         Field& field = dataSet.field(i);
         field.setDisplayLabel(readableLabel(field.displayLabel()));
         if (field.dataType() == FieldType::Money)
-            field.setDisplayFormat(QStringLiteral("0.00"));
+            field.setDisplayFormat(FieldValue::FigureFormat);
         else if (field.dataType() == FieldType::Float || field.dataType() == FieldType::Single) {
-            field.setDisplayFormat(QStringLiteral("#0.00"));
+            field.setDisplayFormat(FieldValue::FigureFormat);
             field.setProperty(QStringLiteral("Precision"), 15);
         }
     }

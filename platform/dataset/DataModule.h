@@ -30,7 +30,7 @@ protected:
     // is a member of its own frees these children before the connection.
     ClientDataSet* makeTable(DbConnection& connection, const QString& name, const QString& sql);
     // Display labels and formats of the dataset's fields, now and after each
-    // open (a label "ACCOUNT_NAME" reads "Account Name"; amounts "0.00",
-    // floating-point numbers "#0.00").
+    // open (a label "ACCOUNT_NAME" reads "Account Name"; amounts and
+    // floating-point numbers "#,##0.00").
     static void MakeFieldLabelsReadable(ClientDataSet& dataSet);
 };

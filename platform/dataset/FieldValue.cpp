@@ -777,4 +777,9 @@ QString format(const QVariant& value, FieldType type, const QString& displayForm
     }
 }
 
+QString figureText(Money value)
+{
+    return format(QVariant::fromValue(value), FieldType::Money, FigureFormat);
+}
+
 } // namespace FieldValue

@@ -46,5 +46,9 @@ bool startsWith(const QVariant& value, const QVariant& prefix, bool caseInsensit
 QString format(const QVariant& value, FieldType type, const QString& displayFormat);
 // Money as the shortest exact text ("12.5", "-3", "0.0001").
 QString moneyText(Money value);
+// Amounts and other figures as the screens show them: two decimals, the
+// thousands grouped ("12,340.85").
+inline const QString FigureFormat = QStringLiteral("#,##0.00");
+QString figureText(Money value);
 
 }

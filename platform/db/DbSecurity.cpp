@@ -91,10 +91,12 @@ void DbSecurity::grantOnTable(DbConnection& connection, unsigned privileges, con
 }
 
 void DbSecurity::revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
-                               std::optional<int> transaction)
+                               std::optional<int> transaction, const QString& grantedBy)
 {
+    const QString grantor = grantedBy.isEmpty() ? QString() : QStringLiteral(" GRANTED BY ") + quoteIdentifier(grantedBy);
     execute(connection,
-            QStringLiteral("REVOKE %1 ON %2 FROM %3").arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user)),
+            QStringLiteral("REVOKE %1 ON %2 FROM %3%4")
+                .arg(privilegeList(privileges), quoteIdentifier(table), quoteIdentifier(user), grantor),
             transaction);
 }
 

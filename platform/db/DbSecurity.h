@@ -41,8 +41,10 @@ enum TablePrivilege : unsigned {
 // then cost one commit).
 void grantOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
                   bool withGrantOption = false, std::optional<int> transaction = std::nullopt);
+// With grantedBy, the privileges another user granted (GRANTED BY: only
+// the server's administrator or the database's owner may).
 void revokeOnTable(DbConnection& connection, unsigned privileges, const QString& table, const QString& user,
-                   std::optional<int> transaction = std::nullopt);
+                   std::optional<int> transaction = std::nullopt, const QString& grantedBy = {});
 // UPDATE of the columns named only.
 void grantUpdateOnColumns(DbConnection& connection, const QString& table, const QStringList& columns, const QString& user,
                           bool withGrantOption = false, std::optional<int> transaction = std::nullopt);

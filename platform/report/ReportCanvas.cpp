@@ -7,7 +7,17 @@
 #include <QImage>
 #include <QRectF>
 
+#include <algorithm>
+
 using ReportMetrics::MeasureDpi;
+
+namespace {
+bool holdsRightToLeftLetter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; });
+}
+}
 
 ReportCanvas::ReportCanvas(ReportDocument& document, double marginLeft, double marginTop, double marginRight,
                            double marginBottom)
@@ -19,6 +29,12 @@ ReportCanvas::ReportCanvas(ReportDocument& document, double marginLeft, double m
         m_document.pages.append(ReportPage());
     m_x = m_marginLeft;
     m_y = m_marginTop + ascent();
+}
+
+void ReportCanvas::setRightToLeft(bool rightToLeft)
+{
+    m_rightToLeft = rightToLeft;
+    m_document.rightToLeft = rightToLeft;
 }
 
 double ReportCanvas::pageWidth() const { return m_document.pageSize.width(); }
@@ -209,7 +225,10 @@ void ReportCanvas::drawTextRect(const QRectF& rect, const QString& text, ReportJ
     item.text = text;
     item.font = m_fontIndex;
     item.alignment = horizontal | Qt::AlignTop | Qt::AlignAbsolute;
-    item.rightToLeft = m_rightToLeft;
+    // A text without a right-to-left letter (a figure, a phone number, a
+    // Latin name) reads left to right in a right-to-left report too:
+    // "+966114402001", not "966114402001+"; "-1,500.00", not "1,500.00-".
+    item.rightToLeft = m_rightToLeft && holdsRightToLeftLetter(text);
     item.wrap = wrap;
     if (!wrap && horizontal != Qt::AlignLeft)
         item.advance = textWidth(text);

@@ -51,8 +51,8 @@ public:
     int pageNumber() const;
 
     // Texts and x positions mirror: positions count from the right edge and
-    // texts run right to left.
-    void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
+    // texts run right to left; the document reads right to left.
+    void setRightToLeft(bool rightToLeft);
     bool rightToLeft() const { return m_rightToLeft; }
 
     void setFont(const QString& family, double points);

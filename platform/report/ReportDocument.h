@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 #include <variant>
 
 class QPainter;
@@ -51,6 +52,19 @@ struct ReportPicture {
 
 using ReportItem = std::variant<ReportText, ReportLine, ReportBox, ReportPicture>;
 
+// One text of a report's line as a table holds it: where it stands (inches
+// from the start of the printable area, in the report's reading
+// direction), its text as printed and, for a figure, the number behind it
+// with its number format ("#,##0.00"; empty: as it comes).
+struct ReportCell {
+    double x = 0;
+    QString text;
+    std::optional<double> number;
+    QString format;
+    bool bold = false;
+};
+using ReportRow = QList<ReportCell>;
+
 struct ReportPage {
     QList<ReportItem> items;
 };
@@ -68,6 +82,14 @@ public:
 
     QList<ReportPage> pages;
     int pageCount() const { return int(pages.size()); }
+
+    // The report's lines as a table (a spreadsheet), in the order printed:
+    // each band's texts once, a band of texts at several heights as several
+    // lines; the page header of the first page only, no page footer. Empty
+    // for a report drawn in code.
+    QList<ReportRow> rows;
+    // The report reads right to left.
+    bool rightToLeft = false;
 
     // Paints one page on a device of the given resolution (dots per inch),
     // the page's top left corner at origin (device pixels).

@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace ReportLayout {
 
@@ -75,6 +77,12 @@ struct AggregateSlot {
     int resetGroup = -1; // the group whose footer ends it; -1 a whole loop; -2 never
 };
 
+// An item's text as printed, and the number behind a figure.
+struct ItemValue {
+    QString text;
+    std::optional<double> number;
+};
+
 // One pass over a report.
 class Generator {
 public:
@@ -107,6 +115,7 @@ private:
     {
         document.pageSize = report.pageSize;
         document.title = report.name;
+        document.rightToLeft = report.rightToLeft;
         return document;
     }
 
@@ -128,7 +137,7 @@ private:
         m_y = m_report.margins.top();
         if (first)
             printBand(m_report.title, m_top);
-        printBand(m_report.pageHeader, m_top);
+        printBand(m_report.pageHeader, m_top, first);
         m_pageBodyTop = m_y;
     }
 
@@ -137,7 +146,7 @@ private:
         const ReportBandDef& footer = m_report.pageFooter;
         if (footer.present) {
             m_y = m_bodyBottom;
-            drawBand(footer, m_top, footer.height, textsOf(footer, m_top));
+            drawBand(footer, m_top, footer.height, textsOf(valuesOf(footer, m_top)));
         }
     }
 
@@ -157,11 +166,13 @@ private:
     }
 
     // Bands.
-    void printBand(const ReportBandDef& band, ClientDataSet* rows)
+    // A band on the page; recorded: also as lines of the document's table.
+    void printBand(const ReportBandDef& band, ClientDataSet* rows, bool recorded = true)
     {
         if (!band.present)
             return;
-        const QStringList texts = textsOf(band, rows);
+        const QList<ItemValue> values = valuesOf(band, rows);
+        const QStringList texts = textsOf(values);
         double height = band.height;
         for (int i = 0; i < band.items.size(); ++i) {
             const ReportItemDef& item = band.items[i];
@@ -174,6 +185,26 @@ private:
             newPage();
         drawBand(band, rows, height, texts);
         m_y += height;
+        if (recorded)
+            record(band, values);
+    }
+
+    // The band's texts as lines of cells, one line for each height its
+    // texts stand at, each line in reading order.
+    void record(const ReportBandDef& band, const QList<ItemValue>& values)
+    {
+        std::map<qint64, ReportRow> lines; // by the texts' height, hundredths of an inch
+        for (int i = 0; i < band.items.size(); ++i) {
+            const ReportItemDef& item = band.items[i];
+            if (item.kind != ReportItemDef::Kind::Text || values[i].text.isEmpty())
+                continue;
+            ReportCell cell{item.x, values[i].text, values[i].number, item.format, item.bold.value_or(false)};
+            ReportRow& line = lines[qRound64(item.y * 100)];
+            const auto at = std::find_if(line.begin(), line.end(), [&](const ReportCell& other) { return other.x > cell.x; });
+            line.insert(at, cell);
+        }
+        for (auto& [height, line] : lines)
+            m_document.rows.append(std::move(line));
     }
 
     double widthOf(const ReportItemDef& item) const
@@ -257,22 +288,48 @@ private:
     }
 
     // Values.
-    QStringList textsOf(const ReportBandDef& band, ClientDataSet* rows)
+    QList<ItemValue> valuesOf(const ReportBandDef& band, ClientDataSet* rows)
+    {
+        QList<ItemValue> values;
+        values.reserve(band.items.size());
+        for (const ReportItemDef& item : band.items)
+            values.append(item.kind == ReportItemDef::Kind::Text ? valueOf(item, rows) : ItemValue{});
+        return values;
+    }
+
+    static QStringList textsOf(const QList<ItemValue>& values)
     {
         QStringList texts;
-        texts.reserve(band.items.size());
-        for (const ReportItemDef& item : band.items)
-            texts.append(item.kind == ReportItemDef::Kind::Text ? textOf(item, rows) : QString());
+        texts.reserve(values.size());
+        for (const ItemValue& value : values)
+            texts.append(value.text);
         return texts;
     }
 
-    QString textOf(const ReportItemDef& item, ClientDataSet* rows)
+    static std::optional<double> numberOf(const QVariant& value)
+    {
+        if (value.isNull())
+            return std::nullopt;
+        // The double nearest the decimal amount, as a spreadsheet reads it.
+        if (value.metaType() == QMetaType::fromType<Money>())
+            return value.value<Money>().toString(Money::Decimals).toDouble();
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return value.toDouble();
+        default:
+            return std::nullopt;
+        }
+    }
+
+    ItemValue valueOf(const ReportItemDef& item, ClientDataSet* rows)
     {
         QVariant value;
         FieldType type = FieldType::String;
         switch (item.valueKind) {
         case ReportValueKind::Literal:
-            return literal(item);
+            return {literal(item), std::nullopt};
         case ReportValueKind::Param:
             value = m_params(item.value);
             break;
@@ -281,7 +338,7 @@ private:
             if (!field)
                 return {};
             if (item.function.isEmpty() && item.format.isEmpty())
-                return field->displayText();
+                return {field->displayText(), numberOf(field->value())};
             value = field->value();
             type = field->dataType();
             break;
@@ -302,8 +359,8 @@ private:
         }
         }
         if (!item.function.isEmpty())
-            return functionOf(item)(value, item.argument);
-        return FieldValue::format(value, type, item.format);
+            return {functionOf(item)(value, item.argument), std::nullopt};
+        return {FieldValue::format(value, type, item.format), numberOf(value)};
     }
 
     QString literal(const ReportItemDef& item) const

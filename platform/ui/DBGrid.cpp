@@ -121,7 +121,7 @@ bool figures(const QString& text)
 // MaxTextCharacters long, and is narrowed down to FloorTextCharacters at
 // most.
 constexpr int MaxTextCharacters = 30;
-constexpr int FloorTextCharacters = 14;
+constexpr int FloorTextCharacters = 12;
 // The rows a column's width is measured on: a long list is judged by its
 // first screens.
 constexpr int MeasuredRows = 200;

@@ -17,7 +17,7 @@
 TfmDuplicateRfqVendSelect::TfmDuplicateRfqVendSelect(QWidget* parent) : VendorSelectionDialog(parent)
 {
     setObjectName(QStringLiteral("fmDuplicateRfqVendSelect"));
-    auto* group = new QGroupBox(QStringLiteral("Request for qoutation vendors"), this);
+    auto* group = new QGroupBox(QStringLiteral("Request for quotation vendors"), this);
     rbAllVendors = new QRadioButton(QStringLiteral("All vendors"), group);
     rbSelectedVendors = new QRadioButton(QStringLiteral("Selected vendors"), group);
     auto* groupLayout = new QHBoxLayout(group);

@@ -3,6 +3,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ui/LanguageDialog.h"
 #include "inventory/ui/PartSearchForm.h"
+#include "inventory/ui/PartShortDetailForm.h"
 #include "ledger/MainDm.h"
 #include "ledger/MasterDetailSave.h"
 #include "ledger/RecordKinds.h"
@@ -236,6 +237,15 @@ bool TfrPurOrderDetail::HeaderCompleteForItems()
 
 bool TfrPurOrderDetail::ItemDoubleClicked(const Field& field)
 {
+    if (field.fieldName() == QLatin1String("COST") || field.fieldName() == QLatin1String("QUANTITY")) {
+        const qint64 part = F(Items(), "PART_ID").asLargeInt();
+        if (part == 0)
+            return true;
+        if (!m_shortDetail)
+            m_shortDetail = new TfmPartShortDetail(this);
+        m_shortDetail->ShowPart(part);
+        return true;
+    }
     if (field.fieldName() != QLatin1String("VendPartNo") && field.fieldName() != QLatin1String("Description"))
         return false;
     if (!EditingIsAllowed || Items().readOnly())
@@ -258,7 +268,7 @@ void TfrPurOrderDetail::dbluStatusClick()
     if (!header.hasRows() && header.state() != DataSetState::Insert)
         return;
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified"));
         btnCancelClick(false);
         return;
     }

@@ -2,9 +2,12 @@
 
 #include "sales/ui/DocumentFrame.h"
 
+#include <QPointer>
+
 class DBEdit;
 class DBLookupComboBox;
 class QPushButton;
+class TfmPartShortDetail;
 
 // The purchase document frame (frame command 20; back to the list with 21)
 // over dmSales->cdsPurOrders and its lines cdsPurOrdItems, a member of the
@@ -45,7 +48,11 @@ protected:
     void ExtraSetBtns() override;
     bool HeaderCompleteForItems() override;
     // A double click on a line's vendor part number or description searches
-    // the parts the document's vendor sells.
+    // the parts the document's vendor sells; on its cost or quantity it
+    // shows the line's part in the short part window, without waiting.
     bool ItemDoubleClicked(const Field& field) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<TfmPartShortDetail> m_shortDetail;
 };

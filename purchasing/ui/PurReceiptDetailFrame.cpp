@@ -154,7 +154,7 @@ bool TfrPurReceiptDetail::EditingStillAllowed()
 
 QString TfrPurReceiptDetail::RefusedSaveText() const
 {
-    return QStringLiteral("This receipt can not be modifed, Changes will be revert");
+    return QStringLiteral("This receipt can not be modified, Changes will be revert");
 }
 
 void TfrPurReceiptDetail::NewDocumentMode()

@@ -37,7 +37,7 @@ QGroupBox* radioGroup(QWidget* parent, const char* name, const char* caption, QR
 TfmRfqVendSelect::TfmRfqVendSelect(QWidget* parent) : VendorSelectionDialog(parent)
 {
     setObjectName(QStringLiteral("fmRfqVendSelect"));
-    cbSpecificRFQ = new QCheckBox(QStringLiteral("Generate RFQ based on Part Prefered Vendor"), this);
+    cbSpecificRFQ = new QCheckBox(QStringLiteral("Generate RFQ based on Part Preferred Vendor"), this);
     cbSpecificRFQ->setObjectName(QStringLiteral("cbSpecificRFQ"));
     cbGeneralRfq = new QCheckBox(QStringLiteral("Generate RFQ for for each selected vendor"), this);
     cbGeneralRfq->setObjectName(QStringLiteral("cbGeneralRfq"));

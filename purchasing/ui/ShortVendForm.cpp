@@ -14,7 +14,7 @@ TfmShortVend::TfmShortVend(QWidget* parent)
     : TRecordDialog(dmSales->cdsVendors, QStringLiteral("Do you want cancel modifications?"), parent)
 {
     setObjectName(QStringLiteral("fmShortVend"));
-    setWindowTitle(QStringLiteral("Venfor quick form"));
+    setWindowTitle(QStringLiteral("Vendor quick form"));
     setWindowFlag(Qt::Tool);
     addEdit("Vendor No", "VENDOR_ID", true)->setEnabled(false);
     addEdit("Name", "NAME");

@@ -2,7 +2,7 @@
 
 #include "sales/ui/RecordDialog.h"
 
-// The quick vendor form ("Venfor quick form", a tool window) over the
+// The quick vendor form ("Vendor quick form", a tool window) over the
 // current row of dmSales->cdsVendors: number, name and mobile. A new
 // vendor saved here joins the vendor lookup list at once. The vendor
 // frame's rule decides who may save: a user it refuses is told "You are

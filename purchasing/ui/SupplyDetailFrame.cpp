@@ -142,7 +142,7 @@ TfrSupplyDetail::TfrSupplyDetail(QWidget* owner) : QWidget(owner)
     form->addRow(new QLabel(QStringLiteral("Vendor"), pnlMain), dbluVendor);
     form->addRow(new QLabel(QStringLiteral("Description"), pnlMain), DBEdit15);
     form->addRow(new QLabel(QStringLiteral("Expense account"), pnlMain), dbluExpAcc);
-    form->addRow(new QLabel(QStringLiteral("Catagory"), pnlMain), DBLookupComboBox1);
+    form->addRow(new QLabel(QStringLiteral("Category"), pnlMain), DBLookupComboBox1);
     form->addRow(new QLabel(QStringLiteral("Type"), pnlMain), DBLookupComboBox2);
 
     Button1 = namedButton(this, "Button1", "Insert new item");
@@ -278,7 +278,7 @@ void TfrSupplyDetail::BitBtn1Click()
         return;
     ClientDataSet& currencies = *dmMain->cdsCurrency;
     currencies.append();
-    fmHost->Enter(QStringLiteral("TfrCurrencyDetail"), -1, TranslateMessageText(QStringLiteral("Add/Edit Currecy Information")));
+    fmHost->Enter(QStringLiteral("TfrCurrencyDetail"), -1, TranslateMessageText(QStringLiteral("Add/Edit Currency Information")));
     fmHost->setWindowTitle(QString());
     // A currency the frame did not save is dropped.
     if (currencies.state() == DataSetState::Insert)
@@ -368,7 +368,7 @@ bool TfrSupplyDetail::btnUpdateClick(bool FromButton)
 {
     BusyScope busy;
     if (!EditingIsAllowed) {
-        ShowTranslatedMessage(QStringLiteral("This record can not be modifed"));
+        ShowTranslatedMessage(QStringLiteral("This record can not be modified"));
         btnCancelClick(false);
         return false;
     }
@@ -431,7 +431,7 @@ void TfrSupplyDetail::itemsGridDblClick()
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;
-    search.Tag = QString::fromLatin1(metaObject()->className());
+    search.Tag = QStringLiteral("TfrInvPartDetail");
     const int result = search.Select(VendorId());
     search.Tag.clear();
     if (result != 1)

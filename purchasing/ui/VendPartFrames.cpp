@@ -312,7 +312,7 @@ TfrVendParts::TfrVendParts(QWidget* owner) : TDocListFrame(*dmSales->cdsVendPart
     dbluVendor->setCurrentIndex(-1);
     static_cast<QBoxLayout*>(Panel1->layout())->insertWidget(0, dbluVendor, 1);
     BitBtn1 = addButton("BitBtn1", "creating advance options");
-    c = addButton("c", "Asscociate part to");
+    c = addButton("c", "Associate part to");
     BitBtn1->hide();
     c->hide();
     connect(dbluVendor, QOverload<int>::of(&QComboBox::activated), this, [this] { runFormAction([this] { dbluVendorClick(); }); });
@@ -477,10 +477,10 @@ TfrPicupReqDetail::TfrPicupReqDetail(QWidget* owner) : TRecordDetailFrame(*dmSal
     setObjectName(QStringLiteral("frPicupReqDetail"));
     addEdit("Pickup Request", "PICK_UP_ID", true);
     DBLookupComboBox2 = static_cast<DBLookupComboBox*>(addLookup("Order No", "ORDER_ID", dmSales->cdsPurOrders, "ORDER_ID", "ORDER_ID"));
-    QWidget* agent = addLookup("Shiper ", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
+    QWidget* agent = addLookup("Shipper", "SHIPER_ID", dmReport->cdsShiperLu, "SHIPER_ID", "COMPANY");
     BitBtn5 = buttonBeside(Form, agent, "BitBtn5", "New shipping agent");
     addEdit("Date", "ENTRY_DATE");
-    addEdit("Wight", "WEIGHT");
+    addEdit("Weight", "WEIGHT");
     addEdit("Dimensions", "DIMENSIONS");
     addEdit("Remarks", "REMARKS");
     addEdit("Logging Reference", "INTERNAL_REF");
@@ -504,7 +504,7 @@ void TfrPicupReqDetail::BitBtn5Click()
         return;
     ClientDataSet& agents = *dmSales->cdsShipers;
     const QVariant started = startRow(agents, "SHIPER_ID");
-    fmHost->Enter(QStringLiteral("TfrShiperDetail"), -1, captionText(QStringLiteral("Add/Edit Shiper Information")));
+    fmHost->Enter(QStringLiteral("TfrShiperDetail"), -1, captionText(QStringLiteral("Add/Edit Shipper Information")));
     fmHost->setWindowTitle(QString());
     chooseNew(request, agents, "SHIPER_ID", started, *dmReport->cdsShiperLu);
 }
@@ -548,7 +548,7 @@ TfrPickupReq::TfrPickupReq(QWidget* owner) : TDocListFrame(*dmSales->cdsPickupRe
     bindEntry(FileEntry(5), QStringLiteral("Print pickup request List"), PrintList(PurchasingFamily, "Pickup Request List"));
     addColumn("PICK_UP_ID", "Pickup Request");
     addColumn("ORDER_ID", "Order No");
-    addColumn("Shiper", "Shiper ");
+    addColumn("Shiper", "Shipper");
     addColumn("ENTRY_DATE", "Date");
     addColumn("INTERNAL_REF", "Logging Reference");
     addColumn("REMARKS", "Remarks");

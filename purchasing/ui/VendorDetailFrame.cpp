@@ -84,7 +84,7 @@ void TfrVendorDetail::buildAccountingPage()
     right->addRow(label(tsAccounting, "Days for Discount"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DISCOUNT_DAYS"));
     right->addRow(label(tsAccounting, "Net Days"), SalesUi::FieldEdit(tsAccounting, DataSource1, "NET_DAYS"));
     right->addRow(label(tsAccounting, "Days to due date"), SalesUi::FieldEdit(tsAccounting, DataSource1, "DUE_DAYS"));
-    right->addRow(label(tsAccounting, "Businuss No"), SalesUi::FieldEdit(tsAccounting, DataSource1, "BUSINUSS_ID"));
+    right->addRow(label(tsAccounting, "Business No"), SalesUi::FieldEdit(tsAccounting, DataSource1, "BUSINUSS_ID"));
 }
 
 bool TfrVendorDetail::openSetUpOf(QObject* box)
@@ -134,7 +134,7 @@ void TfrVendorDetail::btnImportClick(const QString& fileName)
     const VendorImport::Result result = VendorImport::ImportVendors(file);
     QString text = TranslateMessageText(QStringLiteral("Vendors imported: ")) + QString::number(result.taken);
     if (result.rejected > 0)
-        text += QLatin1Char('\n') + TranslateMessageText(QStringLiteral("Error occured while importing. None saved data are kept for later processing"))
+        text += QLatin1Char('\n') + TranslateMessageText(QStringLiteral("Error occurred while importing. None saved data are kept for later processing"))
                 + QLatin1Char('\n') + result.rejectedFile;
     Dialogs::instance().showMessage(result.rejected > 0 ? DialogKind::Warning : DialogKind::Information, {}, text);
     SetBtns();

@@ -5,6 +5,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "ledger/MainDm.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/FinanLayout.h"
@@ -455,11 +456,11 @@ void TfmFinanRepDesign::CurrentFiscalyearbalance1Click()
     runFormAction([&] {
         const QList<AccountBalance> balances = CategoryYearBalances(financialId);
         if (balances.isEmpty()) {
-            inform("This financail catagory has no accounts");
+            inform("This financial category has no accounts");
             return;
         }
         if (balances.size() == 1) {
-            Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("Account total = ") + balances.first().amount.toString(2));
+            Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("Account total = ") + FieldValue::figureText(balances.first().amount));
             return;
         }
         ClientDataSet rows;

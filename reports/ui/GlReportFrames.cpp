@@ -235,7 +235,7 @@ void TfrRepAccountDetail::BtnPrintClick(const QString& FileName)
                                                                               : choice("key2").toLongLong();
         selection.ArrangeBy = GlAccountSelection::Order(rgArrangeItems->checkedId());
         const QString branch = cbOneBranch->isChecked() ? dbluBranch->currentText()
-                                                        : TranslateMessageText(QStringLiteral("Consilidated report"));
+                                                        : TranslateMessageText(QStringLiteral("Consolidated report"));
         PrintAccountBalance(selection, window, branch, FileName, barProgress(ProgressBar1));
     });
 }

@@ -6,7 +6,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/FilterBuilder.h"
 #include "platform/db/DbQuery.h"
-#include "platform/report/ReportProject.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/DbControls.h"
 #include "reports/PartPrint.h"
@@ -183,12 +182,12 @@ using Ord = TfrRepOrderList::Orders;
 
 TfrRepSaleQoutes::TfrRepSaleQoutes(QWidget* AOwner)
     : TfrRepOrderList(AOwner, {"TfrRepSaleQoutes",
-                               "Customer qoutes report",
+                               "Customer quotes report",
                                Ord::Sale,
                                "SALES_ORDERS",
                                "QOUTE LIST",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "Missed RFQs", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {
@@ -200,8 +199,8 @@ TfrRepPurRfq::TfrRepPurRfq(QWidget* AOwner)
                                Ord::Purchase,
                                "PUR_ORDERS",
                                "Purchase Orders List",
-                               {{"btnOwnered", "Ownered", Kept::Ownered},
-                                {"btnNotOwnered", "Not ownered", Kept::NotOwnered},
+                               {{"btnOwnered", "Owned", Kept::Ownered},
+                                {"btnNotOwnered", "Not owned", Kept::NotOwnered},
                                 {"btnMissed", "No Respond", Kept::Missed},
                                 {"btnAll", "All", Kept::All}}})
 {
@@ -281,10 +280,8 @@ void TfrRepGenList::BtnPrintClick()
                 kept.emplace(vendors, FilterBuilder::in(QStringLiteral("VENDOR_ID"), invoiced).text());
             }
             ClearReportParamsIfPending();
-            // The vendor list is laid out in English only.
-            ReportProject& project = *dmReport->RvProject;
-            project.close();
-            project.setProjectFile(ReportFamilyFileIn(QStringLiteral("PURCHASING"), 2));
+            // The purchasing family of the printing language, as every list.
+            NameReportFamilyFile(QStringLiteral("PURCHASING"));
             FillReportHeaderFooter();
             RunReportWithEnglishResources(QStringLiteral("Vendor List"), QString());
         },

@@ -10,7 +10,6 @@
 #include "platform/report/ReportProject.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/DialogSeam.h"
-#include "reports/ReportListExport.h"
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "shell/ShellRights.h"
@@ -19,6 +18,7 @@
 #include "startup/ReportDm.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +27,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,13 +49,14 @@ constexpr TTreeItem Tree[] = {
     {2, 2, "Financial List", 102},
     {2, 3, "Account totals", 1},
     {2, 4, "Account total details", 2},
+    {2, 5, "Trial Balance", 22},
     {3, 0, "ACCOUNT PAYABLE", 0},
     {3, 1, "Invoice/Payment analysis", 10},
     {3, 2, "Overdue invoices", 11},
     {3, 3, "Aged accounts", 12},
     {3, 4, "Check register", 7},
     {4, 0, "PURCHASING", 0},
-    {4, 1, "Qoutations", 21},
+    {4, 1, "Quotations", 21},
     {4, 2, "Orders", 20},
     // The vendor list stands with the purchasing reports.
     {4, 3, "Vendor List", 23},
@@ -65,7 +68,7 @@ constexpr TTreeItem Tree[] = {
     // under its own name.
     {5, 4, "Customer Statement", 3},
     {6, 0, "SALES", 0},
-    {6, 1, "Request for qoutation", 16},
+    {6, 1, "Request for quotation", 16},
     {6, 2, "Orders", 15},
 };
 
@@ -106,12 +109,12 @@ TfmDocMainRep::TfmDocMainRep(TfmMainReport* Book)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     // Only the database administrator chooses where report files come from.
     Edit1->setEnabled(CurUserIsDbAdmin);
-    btnExportList = new QPushButton(caption("Export to spreadsheet"), body);
-    btnExportList->setObjectName(QStringLiteral("btnExportList"));
+    btnExport = new QPushButton(caption("Export to spreadsheet"), body);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
     auto* column = new QVBoxLayout(body);
     column->addWidget(tvReport, 3);
     column->addWidget(ListBox1, 1);
-    column->addWidget(btnExportList);
+    column->addWidget(btnExport);
     column->addWidget(Label1);
     column->addWidget(Edit1);
     setWidget(body);
@@ -120,27 +123,45 @@ TfmDocMainRep::TfmDocMainRep(TfmMainReport* Book)
     takePath();
     connect(tvReport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(Edit1, &QLineEdit::editingFinished, this, &TfmDocMainRep::takePath);
-    connect(btnExportList, &QPushButton::clicked, this, &TfmDocMainRep::ExportList);
+    connect(btnExport, &QPushButton::clicked, this, &TfmDocMainRep::ExportReport);
 }
 
-void TfmDocMainRep::ExportList()
+namespace {
+// A file name of the report's caption: the characters a path gives a
+// meaning to stand as dashes.
+QString fileNameOf(QString Caption)
 {
-    if (ListBox1->count() == 0) {
-        ShowTranslatedMessage(QStringLiteral("Choose a group of reports first"));
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
+    Caption.replace(unsafe, QStringLiteral("-"));
+    return Caption.trimmed().isEmpty() ? QStringLiteral("Report") : Caption.trimmed();
+}
+}
+
+void TfmDocMainRep::ExportReport()
+{
+    QPushButton* print = m_book->CurFrame ? m_book->CurFrame->findChild<QPushButton*>(QStringLiteral("BtnPrint")) : nullptr;
+    if (!print || !print->isVisible() || !print->isEnabled()) {
+        ShowTranslatedMessage(QStringLiteral("Choose a report with a Print button first"));
         return;
     }
-    const QString file = Dialogs::instance().saveFileName(
-        ::tr("Export to spreadsheet"), ApplicData::ReportsFolder() + QStringLiteral("ReportList.xlsx"),
+    // The user's documents, or his home without such a folder.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString file = Dialogs::instance().saveFileName(
+        ::tr("Export to spreadsheet"),
+        folder + u'/' + fileNameOf(ActiveNode ? ActiveNode->text(0) : QString()) + QStringLiteral(".xlsx"),
         ::tr("Workbooks") + QStringLiteral(" (*.xlsx)"));
     if (file.isEmpty())
         return;
-    ReportProject& project = *dmReport->RvProject;
-    QList<QStringList> rows;
-    for (const QString& name : project.reportList())
-        rows.append({name, project.reportDescription(name)});
-    const QTreeWidgetItem* group = Node(SelectedMajorNode);
-    if (runFormAction([&] { ExportReportList(file, group ? group->text(0) : QString(), rows); }))
-        Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The list was saved as") + u' ' + file);
+    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        file += QStringLiteral(".xlsx");
+    // The report's own print tells its failures; a file it wrote tells the success.
+    const QDateTime before = QFileInfo(file).lastModified();
+    runFormAction([&] { PrintIntoSpreadsheet(file, [print] { print->click(); }); });
+    const QFileInfo saved(file);
+    if (saved.exists() && saved.lastModified() != before)
+        Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The report was saved as") + u'\n' + file);
 }
 
 void TfmDocMainRep::buildTree()

@@ -26,8 +26,8 @@ public:
     QListWidget* ListBox1;
     QLabel* Label1;
     QLineEdit* Edit1;
-    // Saves the report names and descriptions of ListBox1 as a workbook.
-    QPushButton* btnExportList;
+    // Saves the figures of the report shown as a workbook.
+    QPushButton* btnExport;
 
     int SelectedMajorNode = 0;
     QString ReportPath;
@@ -40,9 +40,10 @@ public:
     QTreeWidgetItem* Node(int Group, int Item = 0) const;
 
     void SelectReportGroup(int Group);
-    // "Export to spreadsheet": asks for the file and saves the group's
-    // report list there (ReportListExport.h).
-    void ExportList();
+    // "Export to spreadsheet": asks for the file and prints the report
+    // shown, as its Print button does, into that workbook as its table of
+    // figures; without a report that prints, it says so.
+    void ExportReport();
     // Enables the active node again and forgets it.
     void ReleaseActiveNode();
 

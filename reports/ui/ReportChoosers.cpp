@@ -62,7 +62,7 @@ using K = TfrRepChooser::Kind;
 
 TfrRepSales::TfrRepSales(QWidget* AOwner)
     : TfrRepChooser(AOwner, "TfrRepSales", "SALES_ORDERS", false,
-                    {{"Button1", "Sale Qoutes", K::None, 0, 101}, {"Button2", "Customer Orders", K::None, 0, 102}})
+                    {{"Button1", "Sale Quotes", K::None, 0, 101}, {"Button2", "Customer Orders", K::None, 0, 102}})
 {
 }
 
@@ -81,7 +81,7 @@ TfrRepGenLedger::TfrRepGenLedger(QWidget* AOwner)
     : TfrRepChooser(AOwner, "TfrRepGenLedger", GeneralLedgerFamily, true,
                     {{"Button4", "Account transactions", K::None, 0, 202},
                      {"Button1", "General Ledger Journals", K::Gl, 1, 105},
-                     {"Button2", "General Trail Balance", K::Gl, 2, 106},
+                     {"Button2", "General Trial Balance", K::Gl, 2, 106},
                      {"Button3", "Account totals", K::None, 0, 201}})
 {
     HideWorkbookEntries(window());

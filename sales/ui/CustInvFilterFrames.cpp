@@ -99,7 +99,7 @@ TfrCustInvPersonFilter::TfrCustInvPersonFilter(QWidget* owner) : TCustInvFilterP
     dbluEditor = keyBox(controls, "dbluEditor", dmMis ? dmMis->cdsEmpLu : nullptr, "EMPLOYEE_ID", "LastFirst");
     row->addWidget(new QLabel(QStringLiteral("Customer"), controls));
     row->addWidget(dbluCustomer, 1);
-    row->addWidget(new QLabel(QStringLiteral("Orginator"), controls));
+    row->addWidget(new QLabel(QStringLiteral("Originator"), controls));
     row->addWidget(dbluOrigin, 1);
     auto* editorLabel = named(new QLabel(QStringLiteral("Last editor"), controls), "lblEditor");
     editorLabel->hide();

@@ -55,7 +55,7 @@ TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCred
     bindEntry(FileEntry(4), QStringLiteral("Customer Credit Note"), [] { PrintCustomerCreditNote(); });
     bindEntry(FileEntry(5), QStringLiteral("Print Credit Note List"), PrintList(ReceivableFamily, "Credit Note List"));
     showEntries({FileEntry(6), ViewEntry(4)}, false);
-    const char* views[] = {"Not posted", "Copouns", "Outstanding"};
+    const char* views[] = {"Not posted", "Coupons", "Outstanding"};
     for (int view = 1; view <= 3; ++view) {
         QAction* entry = ViewEntry(view);
         if (!entry)

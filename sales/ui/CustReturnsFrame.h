@@ -5,7 +5,7 @@
 class QPushButton;
 
 // The credit note list (list command 59, detail 58): the credit notes of
-// the user's branch; the views "Not posted", "Copouns" and "Outstanding"
+// the user's branch; the views "Not posted", "Coupons" and "Outstanding"
 // (View entries 1 to 3) combine on the list's filter; the prints
 // "Customer Credit Note" and "Print Credit Note List" (File entries 4 and
 // 5); Email sends the current note as PDF to the customer of its invoice;

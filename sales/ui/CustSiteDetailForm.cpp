@@ -30,7 +30,7 @@ TfmCustSiteDetail::TfmCustSiteDetail(QWidget* parent)
     : TRecordDialog(dmSales->cdsSitesByCust, QStringLiteral("Do you want cancel modifications?"), parent)
 {
     setObjectName(QStringLiteral("fmCustSiteDetail"));
-    setWindowTitle(QStringLiteral("Shiping Site Detail Form"));
+    setWindowTitle(QStringLiteral("Shipping Site Detail Form"));
     lblCustomer = new QLabel(this);
     lblCustomer->setObjectName(QStringLiteral("lblCustomer"));
     Form->addRow(lblCustomer);

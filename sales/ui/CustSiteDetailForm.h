@@ -4,7 +4,7 @@
 
 class QLabel;
 
-// A customer's delivery site ("Shiping Site Detail Form") over the current
+// A customer's delivery site ("Shipping Site Detail Form") over the current
 // row of dmSales->cdsSitesByCust, with the customer's name above it.
 // While it is shown it follows the sites' scrolls: a new site is editable;
 // an existing one is read again from the database and is read-only to an

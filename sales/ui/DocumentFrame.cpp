@@ -500,7 +500,7 @@ void TDocumentFrame::btnOrdInvClick()
 {
     const qint64 related = Header().fieldByName(QStringLiteral("RELEATED_REC_REF")).asLargeInt();
     if (related == 0)
-        throw AppError(TranslateMessageText(QStringLiteral("No releated records")));
+        throw AppError(TranslateMessageText(QStringLiteral("No related records")));
     TfmShowRefrencedInfo viewer(this);
     // The document's key is its header's first column.
     viewer.ShowRecords(related, m_recordKind, Header().field(0).asLargeInt());
@@ -556,7 +556,8 @@ void TDocumentFrame::SearchPartForItem()
         return;
     TfmPartSearch search(this);
     search.HostCds = dmMain->cdsInvParts;
-    search.Tag = PartFrameClass();
+    // The part record offered by the search's "New part".
+    search.Tag = QStringLiteral("TfrInvPartDetail");
     const int result = search.Select(0);
     search.Tag.clear();
     if (result != 1)

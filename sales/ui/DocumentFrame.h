@@ -112,7 +112,7 @@ protected:
     virtual bool EditingStillAllowed() { return EditingIsAllowed; }
     // The refusal Update shows for a document that does not take changes,
     // before it drops them.
-    virtual QString RefusedSaveText() const { return QStringLiteral("This order can not be modifed"); }
+    virtual QString RefusedSaveText() const { return QStringLiteral("This order can not be modified"); }
     // A new document: editable, Inserting set, both datasets writable.
     virtual void NewDocumentMode();
     // An existing one: both datasets read-only exactly when not editable.
@@ -169,11 +169,10 @@ protected:
     // fiscal year only.
     void PeriodBoxEnter();
     void PeriodBoxExit();
-    // The part detail frame class the part search offers; empty: none.
-    virtual QString PartFrameClass() const { return {}; }
     // A double click on the items grid: on the part, the part search.
     virtual void itemsGridDblClick();
-    // The part search; the chosen part goes into the current item.
+    // The part search (offering "New part"); the chosen part goes into the
+    // current item.
     void SearchPartForItem();
 
     void showEvent(QShowEvent* event) override;

@@ -14,6 +14,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "reports/SalesPrint.h"
 #include "sales/CustInvoiceEntry.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/CustomerPaymentPosting.h"
 #include "sales/CustomerPaymentSave.h"
 #include "sales/SalesDm.h"
@@ -233,11 +234,7 @@ void TfrPaymentDetail::dbluFiscalYearClick()
 
 void TfrPaymentDetail::BitBtn3Click()
 {
-    const QString list = OutstandingInvoiceCustomers();
-    if (list.isEmpty())
-        tell("There are no more outstanding purchase orders");
-    else
-        Dialogs::instance().showMessage(DialogKind::Message, {}, list);
+    SalesUi::ShowOutstandingInvoices(this, TOutstandingParty::Customers);
 }
 
 bool TfrPaymentDetail::HeaderCompleteForItems()

@@ -95,6 +95,10 @@ TfrCustomers::TfrCustomers(QWidget* owner) : TDocListFrame(*dmSales->cdsCustomer
     setObjectName(QStringLiteral("frCustomers"));
     for (const char* field : {"CUSTOMER_ID", "NAME", "MAIN_CONTACT", "PHONE", "MOBILE", "DISCOUNT"})
         addColumn(field);
+    // What each customer owes, for a user who may read the customers'
+    // history.
+    if (dmSales->ReadCustomerBalances())
+        addColumn("Balance", "Balance", true);
     SortBy = {{QStringLiteral("CUSTOMER_ID"), QStringLiteral("@CUSTOMER_ID")},
               {QStringLiteral("NAME"), QStringLiteral("ndxName")},
               {QStringLiteral("PHONE"), QStringLiteral("@PHONE")},

@@ -70,7 +70,7 @@ TfrSaleOrderDetail::TfrSaleOrderDetail(QWidget* owner)
     btnCreate = namedButton(pnlMain, "btnCreate", "Create RFQ");
     btnOrdInv = namedButton(pnlMain, "btnOrdInv", "Show");
 
-    add(0, 0, "Qoute No", edOrderId);
+    add(0, 0, "Quote No", edOrderId);
     add(0, 1, "Customer", dbluCustomer);
     add(0, 2, "Status", dbluStatus);
     add(1, 0, "Store", dbluStore);

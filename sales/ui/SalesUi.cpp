@@ -3,16 +3,20 @@
 #include "startup/ui/AdminFormUtil.h"
 
 #include "foundation/Translate.h"
+#include "foundation/ui/GenGridForm.h"
+#include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/SearchForm.h"
 #include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/GridColumns.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/SalesDm.h"
 #include "shell/ui/MainAccForm.h"
 #include "startup/MisDm.h"
@@ -26,6 +30,23 @@
 #include <QScopeGuard>
 
 namespace SalesUi {
+
+void ShowOutstandingInvoices(QWidget* Parent, TOutstandingParty Party)
+{
+    ClientDataSet invoices;
+    FillOutstandingInvoices(invoices, Party);
+    if (invoices.isEmpty()) {
+        tell("There are no more outstanding purchase orders");
+        return;
+    }
+    TfmGenGrid list(Parent);
+    list.setObjectName(QStringLiteral("fmOutstandingInvoices"));
+    list.setWindowTitle(captionText(QStringLiteral("Outstanding")));
+    list.DBGrid1->setReadOnly(true);
+    list.DataSource1->setDataSet(&invoices);
+    list.resize(720, 420);
+    list.exec();
+}
 
 void AddItemColumns(GridColumns& columns, std::initializer_list<TItemColumn> items)
 {

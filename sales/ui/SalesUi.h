@@ -16,6 +16,7 @@ class QFormLayout;
 class QPlainTextEdit;
 class QVariant;
 class QWidget;
+enum class TOutstandingParty;
 
 // What the sales screens share: the change state of a dataset, saving and
 // dropping its changes, the questions of leaving a record, the frame
@@ -41,6 +42,12 @@ qint64 RowInteger(const ClientDataSet& dataSet, const char* name);
 // A key of a document's header row, also while the row is inserted: 0
 // without a row.
 qint64 HeaderKey(const ClientDataSet& header, const char* name);
+
+// "Outstanding" of a payment: the branch's invoices of customers or vendors
+// that still owe, each with its party and what it owes, in a list window no
+// larger than a screen however many they are ("fmOutstandingInvoices");
+// "There are no more outstanding purchase orders" when none owes.
+void ShowOutstandingInvoices(QWidget* Parent, TOutstandingParty Party);
 
 // A data-aware box named name, on the field of source.
 void BindControl(QWidget& box, DataAwareControl& control, DataSource* source, const char* name, const char* field);

@@ -115,7 +115,7 @@ bool TfrShiperDetail::MayUpdate()
 {
     if (EditingIsAllowed)
         return true;
-    ShowTranslatedMessage(QStringLiteral("This customer can not be modifed"));
+    ShowTranslatedMessage(QStringLiteral("This customer can not be modified"));
     btnCancelClick(false);
     return false;
 }

@@ -106,7 +106,7 @@ bool TfrShipmentDetail::EditingStillAllowed()
 
 QString TfrShipmentDetail::RefusedSaveText() const
 {
-    return QStringLiteral("This shipment record can not be modifed, Changes will be revert");
+    return QStringLiteral("This shipment record can not be modified, Changes will be revert");
 }
 
 void TfrShipmentDetail::NewDocumentMode()

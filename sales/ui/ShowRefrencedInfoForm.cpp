@@ -44,7 +44,7 @@ const TRelatedKind RelatedKinds[] = {
 TfmShowRefrencedInfo::TfmShowRefrencedInfo(QWidget* parent) : LanguageDialog(parent)
 {
     setObjectName(QStringLiteral("fmShowRefrencedInfo"));
-    setWindowTitle(QStringLiteral("Releated Record"));
+    setWindowTitle(QStringLiteral("Related Record"));
     setWindowFlag(Qt::Tool);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     DataSource1 = new DataSource(dmMain->cdsRelEntryRecords, this);

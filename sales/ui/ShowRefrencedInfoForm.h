@@ -5,7 +5,7 @@
 class DBGrid;
 class DataSource;
 
-// The records related to a document ("Releated Record"): the rows of its
+// The records related to a document ("Related Record"): the rows of its
 // link entry in dmMain->cdsRelEntryRecords (the link group, the kind of the
 // related record and its key). A double click opens the related record of
 // kinds 20 to 31 (documents of sales, purchasing and payments, and journal

@@ -59,7 +59,7 @@ bool TPosRecordDialog::OkToClose()
     if (!record || !record->hasPendingChanges())
         return true;
     const DialogAnswer answer =
-        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modifed, Do you want to save")));
+        Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Data was modified, Do you want to save")));
     if (answer == DialogAnswer::Cancel)
         return false;
     if (answer == DialogAnswer::No) {
@@ -133,7 +133,7 @@ TfmCloseTellerShift::TfmCloseTellerShift(QWidget* parent)
         const char* amount;
         const char* count;
     } rows[] = {{"Cash", "CASH_AMOUNT", nullptr},
-                {"Cheuqe", "CHECK_AMOUNT", "CHECK_COUNT"},
+                {"Cheque", "CHECK_AMOUNT", "CHECK_COUNT"},
                 {"Credit Card", "CREDIT_CARD_AMOUNT", "CREDITC_COUNT"},
                 {"Vouchers", "VOUCHER_AMOUNT", "VOUCHER_COUNT"}};
     const auto edit = [this](const char* field) {

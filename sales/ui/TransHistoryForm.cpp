@@ -25,7 +25,7 @@ TfmTransHistory::TfmTransHistory(QWidget* parent)
     : LanguageDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("fmTransHistory"));
-    setWindowTitle(QStringLiteral("Transaction History Form"));
+    setWindowTitle(QStringLiteral("Transaction history"));
     DataSource1 = new DataSource(nullptr, this);
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid"));
@@ -53,7 +53,11 @@ TfmTransHistory::TfmTransHistory(QWidget* parent)
     Button2->setObjectName(QStringLiteral("Button2"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(Label1, 0, 0, 1, 2);
-    layout->addWidget(Edit1, 0, 2, 1, 2);
+    auto* balance = new QLabel(QStringLiteral("Balance"), this);
+    balance->setObjectName(QStringLiteral("lblBalance"));
+    balance->setBuddy(Edit1);
+    layout->addWidget(balance, 0, 2, Qt::AlignTrailing);
+    layout->addWidget(Edit1, 0, 3);
     layout->addWidget(new QLabel(QStringLiteral("Year"), this), 1, 0);
     layout->addWidget(dbluFiscalYear, 1, 1);
     layout->addWidget(CheckBox1, 1, 2);

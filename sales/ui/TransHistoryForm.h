@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The transaction history window ("Transaction History Form"): the
+// The transaction history window ("Transaction history"): the
 // history lines of the current customer (or vendor) with the party's
 // balance, for one fiscal year or all, and the journal voucher or source
 // document behind a line shown read-only in the modal host. A tool window

@@ -159,6 +159,8 @@ void TfmJcMain::runChecked(const QString& name, const std::function<void()>& wor
             showText(QStringLiteral("not supported"));
             return;
         }
+        if (!JcMain::RunsBesideWorkBook(name) && !closeWorkBook())
+            return;
         work();
     } catch (const AbortError&) {
     } catch (const AppError& error) {
@@ -210,7 +212,7 @@ void TfmJcMain::buildActions()
         {"actCloseYear", {"C&lose year", "TfmYearCloseCheckList"}},
         {"actMoneyDraw", {"&Money drawing", "TfmMoneyDraw"}},
         {"actImportData", {"I&mport data", "TfmImportTxtData"}},
-        {"actIniImportedRecords", {"Ini&tilize records", "TfmIniImpData"}},
+        {"actIniImportedRecords", {"Ini&tialize records", "TfmIniImpData"}},
         // The inventory's first-use check (a new company's part costs).
         {"InitialSetup", {"&Initial setup", "InventoryInitialSetup"}},
     };
@@ -221,7 +223,7 @@ void TfmJcMain::buildActions()
             runChecked(QString::fromLatin1(name), [this, window, caption] { showModule(window, caption); });
         });
     }
-    // Once the opening balances are declared done, "Initilize records" leaves
+    // Once the opening balances are declared done, "Initialize records" leaves
     // the menu.
     connect(action(QStringLiteral("actIniImportedRecords")), &QAction::triggered, this, [this] { AdjustMenusToApplications(); });
     // Frames entered in the modal host.
@@ -274,10 +276,22 @@ void TfmJcMain::buildActions()
     addAction("actErrorList", "&Error list", &TfmJcMain::actErrorListExecute);
     addAction("actDBfixes", "&DB fixes", &TfmJcMain::actDBfixesExecute);
     addAction("Action6", "&Backup");
-    connect(addAction("actEnglish", "&English"), &QAction::triggered, this, [this] { step([this] { actEnglishExecute(); }); });
-    connect(addAction("actArabic", "&Arabic"), &QAction::triggered, this, [this] { step([this] { actArabicExecute(true); }); });
+    // The workbook closes before the interface turns around: it is made
+    // anew in the other language when it opens again.
+    connect(addAction("actEnglish", "&English"), &QAction::triggered, this, [this] {
+        step([this] {
+            if (closeWorkBook())
+                actEnglishExecute();
+        });
+    });
+    connect(addAction("actArabic", "&Arabic"), &QAction::triggered, this, [this] {
+        step([this] {
+            if (closeWorkBook())
+                actArabicExecute(true);
+        });
+    });
     addAction("actSetArbKeys", "Arabic keyboard (&Z)", &TfmJcMain::actKeyboardExecute);
-    addAction("actSetEngKeys", "E&nglis keyboard", &TfmJcMain::actKeyboardExecute);
+    addAction("actSetEngKeys", "E&nglish keyboard", &TfmJcMain::actKeyboardExecute);
     addAction("actChngPasWrd", "&Change password", &TfmJcMain::actChngPasWrdExecute);
     connect(addAction("ActHelpContntTbl", "&Table of content"), &QAction::triggered, this,
             [] { HelpBrowser::ShowPage(HelpPages::ContentsPage(ArabicMode)); });
@@ -432,8 +446,9 @@ void TfmJcMain::FormCreate()
 
 void TfmJcMain::closeEvent(QCloseEvent* event)
 {
-    if (!closingWithoutQuestion
-        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to exit the application?")))) {
+    if ((!closingWithoutQuestion
+         && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Sure you want to exit the application?"))))
+        || !closeWorkBook()) {
         event->ignore();
         return;
     }
@@ -522,7 +537,7 @@ void TfmJcMain::startUpSteps()
     step([] { JcMain::PositionWorkingFiscalYear(); });
     step([this] {
         if (!TWorkBookChecks(checkScreens()).CheckBranchAdministration())
-            showText(QStringLiteral("Account selection will not be accurate unless the branch adminstration department or division "
+            showText(QStringLiteral("Account selection will not be accurate unless the branch administration department or division "
                                     "is set. You must edit branch details"));
     });
     step([] {
@@ -595,7 +610,7 @@ void TfmJcMain::fiscalYear()
         return;
     showText(QStringLiteral("You have to add fiscal year data"));
     dmMain->cdsBranchPeriodsByYear->open();
-    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("You can have it set from Main menue/Accounting "
+    if (Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("You can have it set from Main menu/Accounting "
                                                                              "Utilities/Periods. Do you want to do it now?"))))
         enterFrame(QStringLiteral("TfrAccPeriodConfig"));
 }
@@ -675,7 +690,7 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
         TfmAcceptDefault question;
         if (!question.SelectOrSetDefaultAction(
                 TranslateMessageText(QStringLiteral("To start application using Arabic language, set application language from "
-                                                    "Main menue/preference/application")),
+                                                    "Main menu/preference/application")),
                 QStringLiteral("ReConfirmStartInArabiclanguage"), UserConfig))
             showText(QStringLiteral("Will be set to arabic for this session only"));
         SetArabicMode();
@@ -690,13 +705,14 @@ void TfmJcMain::actArabicExecute(bool fromMenu)
     m_helpFolder = HelpPages::HelpFolder(true);
     dmMis->SetCountryNames(true);
     dmMis->LoadPayrollTypes();
+    Globals::ReadAllPrefs();
 }
 
 void TfmJcMain::actEnglishExecute()
 {
     fmWarning->ShowConfirmationAgain(
         TranslateMessageText(QStringLiteral("To start using application English language, set application language from Main "
-                                            "menue/preference/application")),
+                                            "menu/preference/application")),
         QStringLiteral("ReConfirmStartInEnglishlanguage"), UserConfig);
     SetEnglishResources();
     InstallQtTranslations(false);
@@ -712,6 +728,7 @@ void TfmJcMain::actEnglishExecute()
     m_helpFolder = HelpPages::HelpFolder(false);
     dmMis->SetCountryNames(false);
     dmMis->LoadPayrollTypes();
+    Globals::ReadAllPrefs();
 }
 
 // ---- The workbook ----
@@ -738,16 +755,32 @@ TWorkBookCheckScreens TfmJcMain::checkScreens()
     return screens;
 }
 
+bool TfmJcMain::closeWorkBook()
+{
+    if (!fmMainAcc || !fmMainAcc->isVisible())
+        return true;
+    fmMainAcc->close();
+    return !fmMainAcc->isVisible();
+}
+
 void TfmJcMain::actWorkBookExecute()
 {
+    if (fmMainAcc->isVisible()) {
+        fmMainAcc->raise();
+        fmMainAcc->activateWindow();
+        return;
+    }
     if (const QString refusal = WorkBookOpening::AdministrationMessage(); !refusal.isEmpty()) {
         showText(refusal);
         return;
     }
     if (WorkBookOpening::LookupReloadDue(CurrentTime, QDateTime::currentDateTime()))
         WorkBookOpening::RefreshLookups();
-    if (TWorkBookChecks(checkScreens()).CheckWorkBookConfiguration())
-        fmMainAcc->exec();
+    if (TWorkBookChecks(checkScreens()).CheckWorkBookConfiguration()) {
+        fmMainAcc->show();
+        fmMainAcc->raise();
+        fmMainAcc->activateWindow();
+    }
 }
 
 // ---- Actions ----

@@ -22,6 +22,9 @@ struct TWorkBookCheckScreens;
 // the Arabic layout, the branch's administering unit, the exchange rates and
 // the fiscal year. Options > English / Arabic turns the interface around.
 //
+// The workbook stays beside it: its menus still work while the workbook is
+// open.
+//
 // The company-book actions of the File menu (select, create, sample
 // books, connect, add to the list, change user) run the company-book work
 // of shell/JcMainBooks.h and refresh the window after it.
@@ -58,8 +61,15 @@ public:
     // and at start without a sender; Options > English.
     void actArabicExecute(bool fromMenu = false);
     void actEnglishExecute();
-    // "Work book": the checks, then the workbook modally.
+    // "Work book": the checks, then the workbook beside the main window
+    // (brought to the front when it is open already).
     void actWorkBookExecute();
+    // The workbook closed, its frames asked first; false when one of them
+    // keeps it open. The main window's actions that reach what its frames
+    // work on (the company books, the set-up, the modules of documents) and
+    // the language switch run once it is closed; the payroll, the keyboard,
+    // the password and the help run beside it.
+    bool closeWorkBook();
     // The help of the interface language: the folder of its pages.
     QString HelpFile() const { return m_helpFolder; }
     // When the administrator lookups were last reloaded (invalid until the

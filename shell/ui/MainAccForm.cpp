@@ -34,6 +34,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -44,6 +47,36 @@
 TfmMainAcc* fmMainAcc = nullptr;
 
 namespace {
+// The place of the frames: as wide as the frame shown needs (the window
+// widens for it), as high as the window lets it be, the frame scrolled up
+// and down when it is higher (a screen 800 high, the taller boxes of the
+// Arabic fonts).
+class FrameScroll : public QScrollArea {
+public:
+    explicit FrameScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("scrFrames"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), QScrollArea::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A frame of another size asks the window to lay itself out anew.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // While it lives, the menu bar hears of its items' changes once, after the
 // last: it lays all its titles out again at each change it hears of.
 class OneMenuBarLayout : public QObject {
@@ -143,10 +176,9 @@ QAction* hiddenAction(QMenu* menu, const char* name, const char* caption)
 TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmMainAcc"));
-    setWindowTitle(QStringLiteral("Working Book Form"));
-    // A window of its own, not a dialog kept above the main window: the main
-    // window can be brought to the front (it takes no input while the work
-    // book is open).
+    setWindowTitle(QStringLiteral("Work book"));
+    // A window of its own beside the main window, whose menus go on working
+    // while the work book is open.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     FrameRegistry::Register<TfrBackGround>();
@@ -203,9 +235,12 @@ TfmMainAcc::TfmMainAcc(QWidget* parent) : QDialog(parent)
     StatusBar1->setSizeGripEnabled(false);
     setupStatusPanels(StatusBar1, {200, 50});
 
+    auto* frames = new FrameScroll(this);
+    frames->setWidget(pnlBase);
+    pnlBase->installEventFilter(frames);
     auto* work = new QHBoxLayout;
     work->addWidget(pnlMenu);
-    work->addWidget(pnlBase, 1);
+    work->addWidget(frames, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -773,7 +808,9 @@ void TfmMainAcc::swapNavigationIcons()
 
 void TfmMainAcc::FormShow()
 {
-    resize(900, 600);
+    // As tall as its screen lets it be, room left for the window's frame: a
+    // document shows as many of its lines as it can.
+    resize(900, std::max(600, screen()->availableGeometry().height() * 9 / 10));
     const bool wasArabic = FormLanguageIsArabic;
     FormLanguageIsArabic = SwitchFormLanguage(this, FormLanguageIsArabic, FormFontName);
     // Read right to left, first and last, prior and next change places.

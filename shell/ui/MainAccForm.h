@@ -22,10 +22,10 @@ class QPushButton;
 struct TFrameCommand;
 struct TWorkBookAction;
 
-// The accounting workbook ("fmMainAcc", caption "Working Book Form"): the
+// The accounting workbook ("fmMainAcc", caption "Work book"): the
 // module window of the general ledger, payables, receivables, inventory,
-// purchasing, sales, job costing and the general set-up, shown modally by
-// the main window's "Work book" action. It owns no data: it shows one list
+// purchasing, sales, job costing and the general set-up, shown beside the
+// main window by its "Work book" action. It owns no data: it shows one list
 // frame (MainFrame) in pnlMain and at most one detail frame (DetailFrame)
 // in pnlDetail, made by class name through the frame registry, switches
 // them on its module actions (shell/WorkBookActions.h) and on the frame

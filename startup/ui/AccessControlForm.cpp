@@ -206,7 +206,7 @@ TfmAccessControl::TfmAccessControl(TdmMis& dm, QWidget* parent) : QDialog(parent
                            QStringLiteral("Application Tables"));
     d->PageControl->addTab(d->applicationPage("DBGrid2", d->DBGrid2, "dbgStProc", d->dbgStProc, d->dsApplicStProc,
                                               "STORED_PROC_NAME", "PROCEDURE NAME", dm.ProcNameList, "dbluProcAccess"),
-                           QStringLiteral("Application Procedrues"));
+                           QStringLiteral("Application Procedures"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(d->DBNavigator1);

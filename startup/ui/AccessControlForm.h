@@ -17,7 +17,7 @@ class TfmSelectAccType;
 // Pages: "Application Access" (the employees, several selectable, and the
 // rights grid of the current one, whose four privileges show as check
 // boxes a click or Space turns), "Report Access" (the nine report groups),
-// "Application Tables" and "Application Procedrues" (the applications and
+// "Application Tables" and "Application Procedures" (the applications and
 // their tables or procedures). Only the database administrator and a user
 // of level 4 may change rights: for anyone else the rights grids are read
 // only and the buttons that grant are disabled. Unsaved changes are asked

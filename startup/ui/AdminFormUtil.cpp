@@ -94,7 +94,7 @@ void ShowChangesNotSaved()
 {
     ShowTranslatedMessage(QStringLiteral(
         "The changes you made was not saved... make sure you entered all required data. Text field longer than the "
-        "databae field length will not be truncated... they will generate an error so make sure all text length is ok"));
+        "database field length will not be truncated... they will generate an error so make sure all text length is ok"));
 }
 
 bool SaveOrDropChanges(const std::function<bool()>& save, const std::function<void()>& drop)

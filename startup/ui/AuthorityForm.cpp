@@ -64,7 +64,7 @@ TfmAuthority::TfmAuthority(TdmMis& dm, QWidget* parent)
     QGroupBox* authority = radioGroup("rbAuthority", "User database access level",
                                       {"Browse and view", "Edit and insert", "Edit and Delete"}, rbAuthority, this);
     QGroupBox* security =
-        radioGroup("rbSecurity", "User managment info level",
+        radioGroup("rbSecurity", "User management info level",
                    {"can't see accounting info", "View accounting info", "Modify accounting info"}, rbSecurity, this);
     auto* employee = new QHBoxLayout;
     employee->addWidget(new QLabel(QStringLiteral("Select an employee")));

@@ -137,7 +137,7 @@ void TfmCompanyList::FormShow()
                 m_list.saveToFile(CompListFile(), DataFormat::Xml);
         }
     }
-    setWindowTitle(translated("Companies locaed at: ") + QFileInfo(ConfigRec.App.DatabaseName).path());
+    setWindowTitle(translated("Companies located at: ") + QFileInfo(ConfigRec.App.DatabaseName).path());
     showMessage(translated("double click the data grid to change any company name"));
 }
 

@@ -20,7 +20,7 @@ QCheckBox* box(const char* name, const char* text)
 TfmSelectAccType::TfmSelectAccType(QWidget* parent)
     : QDialog(parent), cbView(box("cbView", "View")), cbInsert(box("cbInsert", "Insert")),
       cbUpdate(box("cbUpdate", "Update")), cbDelete(box("cbDelete", "Delete")),
-      cbApplyToAll(box("cbApplyToAll", "Apply same level of access for all employess"))
+      cbApplyToAll(box("cbApplyToAll", "Apply same level of access for all employees"))
 {
     setObjectName(QStringLiteral("fmSelectAccType"));
     setWindowTitle(QStringLiteral("User Access Type"));

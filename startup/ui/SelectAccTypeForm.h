@@ -24,7 +24,7 @@ public:
     QCheckBox* cbApplyToAll;
 
     NewTableAccess Access() const;
-    // Clears the five boxes; "Apply same level of access for all employess"
+    // Clears the five boxes; "Apply same level of access for all employees"
     // can be ticked only when offered.
     void Clear(bool offerApplyToAll);
 

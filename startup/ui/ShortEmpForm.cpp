@@ -110,7 +110,7 @@ TfmShortEmp::TfmShortEmp(TdmMis& dm, const Lists& lists, QWidget* parent)
     work->addRow(active);
     work->addRow(QStringLiteral("Hire date"), date("HIRE_DATE"));
     work->addRow(QStringLiteral("Birth date"), date("BIRTH_DATE"));
-    work->addRow(QStringLiteral("Occoupation"), edit("OCCOUPATION"));
+    work->addRow(QStringLiteral("Occupation"), edit("OCCOUPATION"));
     QWidget* job = lookup("JOB_DESCRIPTION", lists.jobDescriptions, "CODE", "DESCRIPTION");
     work->addRow(QStringLiteral("Job description"), job ? job : edit("JOB_DESCRIPTION"));
     lblAge->setObjectName(QStringLiteral("lblAge"));

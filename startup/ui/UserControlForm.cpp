@@ -93,9 +93,9 @@ TfmUserControl::TfmUserControl(TdmMis& dm, QWidget* parent)
     auto* userRows = new QFormLayout(user);
     userRows->addRow(QStringLiteral("User Name"), edUserName);
     userRows->addRow(QStringLiteral("User Password"), edUserPasWrd);
-    auto* admin = new QGroupBox(QStringLiteral("Adminstrator information"));
+    auto* admin = new QGroupBox(QStringLiteral("Administrator information"));
     auto* adminRows = new QFormLayout(admin);
-    adminRows->addRow(QStringLiteral("Adminstrator"), edAdmin);
+    adminRows->addRow(QStringLiteral("Administrator"), edAdmin);
     adminRows->addRow(QStringLiteral("Password"), edAdminPasWrd);
     auto* server = new QFormLayout;
     server->addRow(QStringLiteral("Server"), edServer);

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -90,9 +91,29 @@ bool withinModal(const QWidget* window, const QWidget* modal)
     return false;
 }
 
+// The windows that were the active one, the last first: where a window
+// system stacks them (the window under a closed one is the one active
+// before it).
+QList<QPointer<QWidget>>& activeOnes()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void noteActiveWindow()
+{
+    QList<QPointer<QWidget>>& windows = activeOnes();
+    windows.removeAll(nullptr);
+    QWidget* active = QApplication::activeWindow();
+    if (!active || (!windows.isEmpty() && windows.first() == active))
+        return;
+    windows.removeAll(active);
+    windows.prepend(active);
+}
+
 // The windows the user can reach, the one on top first: an open pop-up
-// alone; else the active window, then the others, all within the modal
-// window while one is open.
+// alone; else the active window, then the others as they were stacked,
+// all within the modal window while one is open.
 QList<QWidget*> reachableWindows()
 {
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -103,9 +124,17 @@ QList<QWidget*> reachableWindows()
         windows.append(active);
     if (modal && !windows.contains(modal))
         windows.append(modal);
+    const auto reachable = [&](QWidget* window) {
+        return window && showing(window) && !windows.contains(window) && !qobject_cast<QMenu*>(window)
+               && (!modal || withinModal(window, modal));
+    };
+    for (const QPointer<QWidget>& window : activeOnes()) {
+        if (reachable(window))
+            windows.append(window);
+    }
     const QList<QWidget*> all = QApplication::topLevelWidgets();
     for (auto it = all.crbegin(); it != all.crend(); ++it) {
-        if (showing(*it) && !windows.contains(*it) && !qobject_cast<QMenu*>(*it) && (!modal || withinModal(*it, modal)))
+        if (reachable(*it))
             windows.append(*it);
     }
     return windows;
@@ -648,6 +677,18 @@ int wholeRows(QTableView& view)
     }
     return rows;
 }
+
+// A picture of the window animation is on the screen.
+bool animationShown()
+{
+    for (QWidget* window : reachableWindows()) {
+        for (QWidget* widget : shownChildren<QWidget>(window)) {
+            if (widget->objectName() == QLatin1String("AnimateFormWindowOverlay"))
+                return true;
+        }
+    }
+    return false;
+}
 }
 
 DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder)
@@ -662,6 +703,8 @@ DriverSteps::DriverSteps(const QString& stepsFile, QFile& log, const QString& sh
             // A pick is two steps: the list opened, then its item clicked.
             if (words.first() == QLatin1String("answer") && words.size() == 3) {
                 m_answers.append(words.mid(1));
+            } else if (words.first() == QLatin1String("screens")) {
+                m_readScreens = true;
             } else if (words.first() == QLatin1String("pick") && words.size() == 3) {
                 m_steps.append({QStringLiteral("press"), words[1], line});
                 m_steps.append({QStringLiteral("popup"), words[2], line});
@@ -710,6 +753,20 @@ void DriverSteps::fail(const QString& reason)
     ::_exit(97);
 }
 
+void DriverSteps::readScreens()
+{
+    if (!m_readScreens)
+        return;
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& text : allVisibleTexts()) {
+        const QString line = oneLine(text);
+        if (line.contains(latin) && !m_screenTexts.contains(line)) {
+            m_screenTexts.insert(line);
+            write(QStringLiteral("screen\t") + line);
+        }
+    }
+}
+
 bool DriverSteps::answerStandingQuestion()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -733,8 +790,34 @@ bool DriverSteps::answerStandingQuestion()
     return false;
 }
 
+void DriverSteps::reportWindowsOutside()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip || !window->screen())
+            continue;
+        const QRect frame = window->frameGeometry();
+        if (window->screen()->geometry().contains(frame)) {
+            m_outside.remove(window);
+            continue;
+        }
+        if (m_outside.value(window) == frame)
+            continue;
+        m_outside.insert(window, frame);
+        const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+        write(QStringLiteral("outside\t%1: %2,%3 %4x%5 (%6)")
+                  .arg(name)
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(frame.width())
+                  .arg(frame.height())
+                  .arg(oneLine(window->windowTitle())));
+    }
+}
+
 void DriverSteps::poll()
 {
+    noteActiveWindow();
+    reportWindowsOutside();
     // The time a step waits counts while the program takes input: a gap
     // between two looks counts for no more than a few looks' time, so a
     // program kept busy (by its own work or a loaded machine) makes the walk
@@ -749,8 +832,10 @@ void DriverSteps::poll()
     // Done once the last step's input went out (a step that writes to the
     // log writes before "done").
     if (!sending && !active()) {
-        if (!m_done)
+        if (!m_done) {
+            readScreens();
             write(QStringLiteral("done"));
+        }
         m_done = true;
         return;
     }
@@ -1126,18 +1211,14 @@ void DriverSteps::poll()
             });
         m_reason = QStringLiteral("no such window");
     } else if (verb == QLatin1String("moving")) {
-        bool moving = false;
-        for (QWidget* window : reachableWindows()) {
-            for (QWidget* widget : shownChildren<QWidget>(window))
-                moving = moving || widget->objectName() == QLatin1String("AnimateFormWindowOverlay");
-        }
-        if (moving)
+        if (animationShown())
             act([] {});
         m_reason = QStringLiteral("no picture of the window animation on the screen");
     } else if (verb == QLatin1String("shot")) {
-        if (QWidget* window = topWindow())
+        // The picture of what the window shows once its animation is over.
+        if (QWidget* window = topWindow(); window && !animationShown())
             act([this, window, name = step.value(1)] { shoot(window, name); });
-        m_reason = QStringLiteral("no window");
+        m_reason = QStringLiteral("no window, or its animation does not end");
     } else {
         m_reason = QStringLiteral("unknown step");
         fail(m_reason);
@@ -1155,6 +1236,7 @@ void DriverSteps::poll()
     // Input that did not go out or was not taken (the screen changed between
     // the look and the input) leaves the step to be looked at again, unless
     // later steps were walked meanwhile.
+    readScreens();
     write(QStringLiteral("step\t%1\t%2").arg(m_next + 1).arg(oneLine(step.join(u' '))));
     ++m_next;
     const qint64 waited = m_waited;

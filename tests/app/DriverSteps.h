@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
+#include <QRect>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -57,13 +60,18 @@ class QWidget;
 //   shot    <name>               a picture of the active window, <name>.png
 //   answer  <texts>  <button>    from the start, whenever a modal window shows
 //                                the text, its button is clicked
+//   screens                      from the start, before each step and at the end, the
+//                                texts with Latin letters of every window shown, to the
+//                                log (each text once)
 // The log gets "steps<TAB>count" first (a pick counts as two steps, an
 // answer as none), "step<TAB>n<TAB>line" for each step done ("again<TAB>n" when
 // its input did not reach what it was meant for and the step is looked at
 // again), "done" at the end, or "fail<TAB>n<TAB>line<TAB>reason" and the
-// program ends. A step fails after waiting 30 seconds (ORBLEK_DRIVER_TIMEOUT
-// milliseconds) of the time the program takes input: a busy program or a
-// loaded machine makes the walk slower, not failed.
+// program ends. Whenever a window's frame goes past the edge of the screen,
+// "outside<TAB><window>: <frame> (<title>)". A step fails after waiting 30
+// seconds (ORBLEK_DRIVER_TIMEOUT milliseconds) of the time the program takes
+// input: a busy program or a loaded machine makes the walk slower, not
+// failed.
 class DriverSteps {
 public:
     DriverSteps(const QString& stepsFile, QFile& log, const QString& shotFolder);
@@ -78,9 +86,16 @@ private:
     void fail(const QString& reason);
     void shoot(QWidget* window, const QString& name) const;
     bool answerStandingQuestion();
+    // The shown windows' texts with Latin letters not logged yet, to the log.
+    void readScreens();
+    // Writes "outside<TAB><window>: <frame> (<title>)" for each window whose
+    // frame goes past the edge of its screen, once for each frame it takes.
+    void reportWindowsOutside();
 
     QList<QStringList> m_steps;
     QList<QStringList> m_answers;
+    bool m_readScreens = false;
+    QSet<QString> m_screenTexts;
     int m_next = 0;
     bool m_acting = false; // a step's input is about to go out
     bool m_done = false;
@@ -96,6 +111,7 @@ private:
     int m_topLooks = 0;
     QString m_reason;
     QString m_kept;
+    QHash<const QWidget*, QRect> m_outside;
     QFile& m_log;
     QString m_shots;
 };

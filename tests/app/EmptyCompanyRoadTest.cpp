@@ -20,43 +20,18 @@ bool shownIn(const QList<QStringList>& rows, const QString& text)
     return false;
 }
 
-// The work book of the new company opened as its first user meets it. The
-// company carries the currency the wizard made: the Missing page does not
-// ask for it. The work book asks about the settings a new company lacks:
-// the price factor is listed, each product part account is asked once and
-// left to each part, and the company-wide accounts open on what is missing
-// without asking again; the inventory cost method is set to average cost
-// and updated, the warning about the accounts still missing is seen. The
-// company's currency is examined next: its write-off account, which no
-// category of a new company serves, is asked once and left, as the work
-// involves no write-off; the work book opens.
+// The work book of the new company opened as its first user meets it: the
+// wizard set every account the work book looks for (the company's, its
+// currency's) and the inventory's cost method, so it opens at once, with no
+// question, warning or Missing page on the way.
 void openTheNewWorkBook(Road& road)
 {
-    road.answerAlways(QStringLiteral("Edit company info because PRICE_FACTOR is missing"), QStringLiteral("Yes"));
     road.click(QStringLiteral("Work book"));
-    for (const char* account : {"The company Product Part Inventory Account is missing",
-                                "The company Product Part Cost of Sale Account is missing",
-                                "The company Product Part Sale Account is missing"}) {
-        road.expect(QString::fromLatin1(account));
-        road.click(QStringLiteral("Yes"));
-    }
-    road.waitWindow(QStringLiteral("fmHost"));
-    road.expectNo(QStringLiteral("If not set, you have to enter this account for each vendor part manually, Continue?"));
-    road.click(QStringLiteral("Missing"));
-    road.read(QStringLiteral("memoMissing"));
-    road.shot(QStringLiteral("empty-company-missing-settings"));
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Average cost"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("Some of the required accounts are missing."));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Currency Write Off Account is missing"));
-    road.expect(QStringLiteral("As long as your work will not involve any activities on the account, no errors will be generated. Continue?"));
-    road.click(QStringLiteral("Yes"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
+    road.expectNo(QStringLiteral("Missing"));
 }
 
-// The first customer (Account Receivable, Ccustomers, New) and a service
+// The first customer (Account Receivable, Customers, New) and a service
 // part (Inventory, Inventory items, New, its financial group picked), then
 // the customer invoiced for two of it at 150 (Account Receivable, Invoices,
 // New; the branch's reference prefix asked first), saved and posted. A new
@@ -65,7 +40,7 @@ void openTheNewWorkBook(Road& road)
 void invoiceAFirstCustomer(Road& road)
 {
     road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
     road.fill(QStringLiteral("City"), QStringLiteral("Dammam"));
@@ -103,20 +78,14 @@ void invoiceAFirstCustomer(Road& road)
     road.click(QStringLiteral("Post"));
 }
 
-// The Missing page read on the way lists what the new company lacks, and
-// not its currency; the book holds the wizard's currency as the company's
-// and its head office's.
+// The book holds the wizard's currency as the company's and its head
+// office's, with its write-off account.
 void expectTheCompanysCurrency(const Road& road)
 {
-    const QString missing = road.value(QStringLiteral("memoMissing"));
-    EXPECT_TRUE(missing.contains(road.shown(QStringLiteral("Edit company info because INVENTORY COST METHOD is missing"))))
-        << missing.toStdString();
-    EXPECT_FALSE(missing.contains(road.shown(QStringLiteral("Edit company info because CURRENCY ID is missing"))))
-        << missing.toStdString();
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DESCRIPTION FROM COMPANY C JOIN BRANCHES B ON B.BRANCH_ID = 0"
-                  " JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
-              (QStringLiteral("682 682 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
+                  "SELECT C.CURRENCY_ID, B.CURRENCY_ID, Y.DEF_ACC_REC_WRITE_OFFS, Y.DESCRIPTION FROM COMPANY C"
+                  " JOIN BRANCHES B ON B.BRANCH_ID = 0 JOIN CURRENCY Y ON Y.CURRENCY_ID = C.CURRENCY_ID"))),
+              (QStringLiteral("682 682 4600 ") + road.shown(QStringLiteral("Company Main Currency"))).toStdString());
 }
 }
 
@@ -177,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyVoucherRoad, BothLanguages,
 class EmptyCompanyInvoiceRoad : public ::testing::TestWithParam<Language> {};
 
 // The new company's first user opens its work book and adds a customer
-// (Account Receivable, Ccustomers, New) and a service part (Inventory,
+// (Account Receivable, Customers, New) and a service part (Inventory,
 // Inventory items, New, its financial group picked), then invoices the
 // customer for two of it at a typed price (Account Receivable, Invoices,
 // New; the branch's reference prefix asked first), saves and posts the
@@ -299,7 +268,7 @@ TEST_P(EmptyCompanyPayrollRoad, AnEmployeeIsAddedAndAPayPeriodOpened)
     road.waitWindow(QStringLiteral("fmEmpEd"));
     road.fill(QStringLiteral("NAME"), QStringLiteral("Sami"));
     road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
-    road.click(QStringLiteral("Payrol"));
+    road.click(QStringLiteral("Payroll"));
     road.pickFromList(QStringLiteral("DBLookupComboBox9"), road.arabic() ? QStringLiteral("راتب شهري") : QStringLiteral("Salaried"));
     road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("3000"));
     road.click(QStringLiteral("Update"));
@@ -312,7 +281,7 @@ TEST_P(EmptyCompanyPayrollRoad, AnEmployeeIsAddedAndAPayPeriodOpened)
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Payroll"));
     for (const char* warning : {"Grades were not set, Try to set them for correct operation",
-                                "Leaves were not difined, It has to be defined for correct operation",
+                                "Leaves were not defined, It has to be defined for correct operation",
                                 "Salary heads were not defined, they have to be defined for correct operation"})
         road.answerAlways(QString::fromLatin1(warning), QStringLiteral("OK"));
     road.click(QStringLiteral("Payroll Portal"));
@@ -363,7 +332,7 @@ TEST_P(EmptyCompanyBranchesRoad, TwoBranchesAreMadeEachWithItsChart)
               "0 682\n1 682");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT BRANCH_ID, COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000 GROUP BY BRANCH_ID ORDER BY BRANCH_ID"))),
-              "0 26\n1 26");
+              "0 37\n1 37");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT A.ACCOUNT_NAME, A.BRANCH_ID FROM ACCOUNTS A WHERE A.FINANCIAL_ID >= 9000 ORDER BY A.ACCOUNT_NAME"))),
               "9000-01 1\n9100-01 1\n9200-01 1\n9901-00 0\n9911-00 0");
@@ -471,10 +440,10 @@ TEST_P(EmptyCompanyReceiptRoad, APartOrderedIsReceivedIntoTheFirstStore)
     road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("4"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("Status"), road.arabic() ? QStringLiteral("عرض") : QStringLiteral("Qoute"));
-    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to qoutaion?"));
+    road.pickFromList(QStringLiteral("Status"), road.arabic() ? QStringLiteral("عرض") : QStringLiteral("Quote"));
+    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to quotation?"));
     road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\",  Are you sure?"));
+    road.expect(QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\",  Are you sure?"));
     road.click(QStringLiteral("Yes"));
     road.clickCell(QStringLiteral("itemsGrid"), 1, QStringLiteral("Cost"));
     road.type(QStringLiteral("25"));

@@ -10,6 +10,10 @@
 
 namespace {
 
+using Language = Road::Language;
+using RoadLanguages::BothLanguages;
+using RoadLanguages::languageName;
+
 class KeyImportRoad : public ::testing::TestWithParam<Language> {};
 
 // Setup, Import data, CUSTOMERS with ";": a customer of key 2147483647

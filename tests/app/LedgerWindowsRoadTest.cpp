@@ -27,7 +27,7 @@ bool shownInARow(const QList<QStringList>& rows, const QStringList& cells)
     return false;
 }
 
-// Accounting utilities, Accounts, New: "Create Financial catagory" makes
+// Accounting utilities, Accounts, New: "Create Financial category" makes
 // the travel category 4350 (an expense, debit, normal account), the account
 // takes it with the head office as its branch, Update: back on the design
 // window. Looked at: the dialogs' buttons whole, and their pictures.
@@ -39,7 +39,7 @@ void makeTheTravelAccount(Road& road, bool looked)
     road.waitWindow(QStringLiteral("fmAccDesign"));
     road.click(QStringLiteral("btnNew"));
     road.waitWindow(QStringLiteral("fmAccountDetail"));
-    road.click(QStringLiteral("Create Financial catagory"));
+    road.click(QStringLiteral("Create Financial category"));
     road.waitWindow(QStringLiteral("fmFinanceDetail"));
     road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("4350"));
     road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Travel"));
@@ -67,7 +67,7 @@ void makeTheTravelAccount(Road& road, bool looked)
 class AccountDesignRoad : public ::testing::TestWithParam<Language> {};
 
 // Accounting utilities, Accounts: on the accounts page, New; in the
-// account's dialog "Create Financial catagory" makes the travel category
+// account's dialog "Create Financial category" makes the travel category
 // 4350 (an expense, debit, normal account) and the account takes it; the
 // head office picked as its branch, Update. The design's account list
 // shows the new account 4350-00 with its category's class, and the book
@@ -116,7 +116,7 @@ TEST_P(AccountGenerationRoad, AGeneratedAccountIsInTheListTheBookAndTheLookups)
     road.startAsSampleManager();
     makeTheTravelAccount(road, false);
     road.click(QStringLiteral("Account Creation"));
-    road.click(QStringLiteral("Select financial catagory"));
+    road.click(QStringLiteral("Select financial category"));
     road.click(QStringLiteral("btnSelAll"));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmAccDesign"));
@@ -171,7 +171,7 @@ TEST_P(CategoryRoad, ANewCategoryIsListedAndKept)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("General Ledger"));
-    road.click(QStringLiteral("&Financeial catagories"));
+    road.click(QStringLiteral("&Financial categories"));
     road.click(QStringLiteral("&New"));
     road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("3300"));
     road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Consulting"));
@@ -180,7 +180,7 @@ TEST_P(CategoryRoad, ANewCategoryIsListedAndKept)
     road.pickFromList(QStringLiteral("Account normal type"), named("CREDIT", "دائن"));
     road.shot(QStringLiteral("workbook-new-category"));
     road.click(QStringLiteral("&Update"));
-    road.expect(QStringLiteral("Financeil Id"));
+    road.expect(QStringLiteral("Financial Id"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("categories"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
@@ -251,7 +251,7 @@ TEST_P(MoneyDrawRoad, ADrawingBecomesItsVoucherWhichIsPosted)
                   " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID WHERE I.VOUCHER_ID = %1 ORDER BY I.AMOUNT")
                                                      .arg(entry[0][2]))),
               "1005 -2500\n5300 2500");
-    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2500.00"), named("YES", "نعم")}))
+    EXPECT_TRUE(shownInARow(road.rows(QStringLiteral("drawings")), {QStringLiteral("2,500.00"), named("YES", "نعم")}))
         << Road::joined(road.rows(QStringLiteral("drawings")));
 }
 
@@ -511,7 +511,7 @@ TEST_P(CurrencyWizardRoad, ADollarBalanceIsRevaluedByTheVoucherTheWizardWrites)
     EXPECT_EQ(Road::joined(road.bookRows(itemsOf.arg(vouchers[1][0]))), "1130-01 -2750\n4700-01 2750");
     bool shown = false;
     for (const QStringList& row : road.rows(QStringLiteral("conversion")))
-        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2750.00")));
+        shown = shown || (row.contains(QStringLiteral("1130-01")) && row.contains(QStringLiteral("2,750.00")));
     EXPECT_TRUE(shown) << Road::joined(road.rows(QStringLiteral("conversion")));
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT CLOSING_FLAG, SHUT_DOWN FROM BRANCH_PERIODS WHERE BRANCH_ID = 1 AND END_DATE ="

@@ -106,7 +106,7 @@ void createWithTheWizard(Road& road, Branches branches)
     road.expect(QStringLiteral("Company Name"));
     road.fill(QStringLiteral("edCITY"), QStringLiteral("Road City"));
     road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("To aid with configuring the application, select a templete for compoany structure"));
+    road.expect(QStringLiteral("To aid with configuring the application, select a template for company structure"));
     road.click(QStringLiteral("OK"));
     road.waitWindow(QStringLiteral("fmSelectRecord"));
     if (branches == Branches::Two)
@@ -127,7 +127,7 @@ void createWithTheWizard(Road& road, Branches branches)
     road.click(QStringLiteral("Yes"));
     if (branches == Branches::Two) {
         road.expect(QStringLiteral("An account is made of many parts such as financial, department and divisions but simple accounts "
-                                    "are made of financial catagories only. You have not selected simple accounts which mean you have to do more work "
+                                    "are made of financial categories only. You have not selected simple accounts which mean you have to do more work "
                                     "when creating the accounts"));
         road.click(QStringLiteral("OK"));
     }
@@ -157,7 +157,7 @@ void createWithTheWizard(Road& road, Branches branches)
     road.expect(QStringLiteral("The year was created."));
     road.click(QStringLiteral("OK"));
     // The year's periods, as the message asks: twelve, as offered.
-    road.click(QStringLiteral("Set fiscaly year to an allowed number of periods"));
+    road.click(QStringLiteral("Set fiscal year to an allowed number of periods"));
     road.expect(QStringLiteral("Enter one of the following (12,6,4,3,2)"));
     road.click(QStringLiteral("OK"));
     // The note on closing the periods before the first one used names the
@@ -201,10 +201,11 @@ void createWithTheWizard(Road& road, Branches branches)
         road.type(FirstPassword);
         road.click(QStringLiteral("OK"));
     }
-    road.expect(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
-    road.click(QStringLiteral("OK"));
+    // She manages the head office: her login warns of no branch without
+    // a manager.
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.expect(FirstUser);
+    road.expectNo(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
 }
 
 }

@@ -10,7 +10,8 @@
 // user Lina Road made administrator, the basic chart, a fiscal year from the
 // first of this month divided into twelve periods, the Saudi currency and
 // the head office bank. Lina then logs in with her initial password and
-// replaces it; the road is on the main window of the new company.
+// replaces it, without a word on the branch manager (she manages the head
+// office); the road is on the main window of the new company.
 namespace NewCompanySteps {
 
 inline const QString FirstUser = QStringLiteral("Lina Road");

@@ -103,11 +103,20 @@ void ProgramRun::startSteps(const QStringList& steps, const QString& shots)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORBLEK_DRIVER_STEPS"), script);
     environment.insert(QStringLiteral("ORBLEK_DRIVER_SHOTS"), shots);
-    // The screen the roads are walked on by hand: windows that grow stop
-    // at its edge.
+    // The screen the roads are walked on by hand, 1280x800 unless the road
+    // says: windows that grow stop at its edge.
     const QString screens = home.path(QStringLiteral("screens.json"));
-    putFile(screens, QByteArrayLiteral(R"({"screens": [{"name": "Road", "x": 0, "y": 0, "width": 1600, "height": 1000}]})"));
+    putFile(screens, QStringLiteral(R"({"screens": [{"name": "Road", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screens);
+    // ORBLEK_ROAD_DISPLAY: the road walked on that X display instead, where a
+    // developer watches it.
+    if (const QString display = qEnvironmentVariable("ORBLEK_ROAD_DISPLAY"); !display.isEmpty()) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
     // A print server that is not there: a road never reaches a printer of
     // the machine it runs on.
     environment.insert(QStringLiteral("CUPS_SERVER"), home.path(QStringLiteral("no-print-server")));

@@ -3,6 +3,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -43,6 +44,8 @@ public:
     // Starts the program to walk the road steps (tests/app/DriverSteps.h);
     // its pictures go to the folder shots. The driver's report starts afresh.
     void startSteps(const QStringList& steps, const QString& shots);
+    // The screen the steps are walked on: a laptop's, unless set.
+    QSize screen{1280, 800};
     // The next start runs that program of ours (the installer, the
     // uninstaller) with those arguments, in place of the installed ORBLEK.
     void setProgram(const QString& path, const QStringList& arguments = {});

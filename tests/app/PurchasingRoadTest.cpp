@@ -139,10 +139,10 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
     road.click(QStringLiteral("Update"));
     // The request for quotation becomes a quotation: no hard copy first.
     road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("Status"), sampleNames(road)("Qoute", "عرض"));
-    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to qoutaion?"));
+    road.pickFromList(QStringLiteral("Status"), sampleNames(road)("Quote", "عرض"));
+    road.expect(QStringLiteral("Do you want to have a hard copy before proceeding from \"request for quotation\" to quotation?"));
     road.click(QStringLiteral("No"));
-    road.expect(QStringLiteral("The Form will be changed from \"Request for Qoutation\" to \"ORDER\",  Are you sure?"));
+    road.expect(QStringLiteral("The Form will be changed from \"Request for Quotation\" to \"ORDER\",  Are you sure?"));
     road.click(QStringLiteral("Yes"));
     road.shot(QStringLiteral("quotation"));
     for (const auto& line : lines) {
@@ -222,7 +222,7 @@ TEST_P(PurchaseOrderRoad, AnOrderIsPlacedReceivedPostedAndPartlyReturned)
         " WHERE O.ORDER_ID = M.ORDER_ID) FROM DEBIT_MEMOS M WHERE M.ORDER_ID = %1").arg(id));
     ASSERT_EQ(memo.size(), 1) << Road::joined(memo);
     EXPECT_EQ(memo[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("2500"), QStringLiteral("1:1"), memo[0][0]}));
-    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), QStringLiteral("2500.00"));
+    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), QStringLiteral("2,500.00"));
     // Every document's lines under titles of the road's language.
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]")), fieldName(QStringLiteral("_|^[A-Z][a-z]+total$"));
     for (const char* grid : {"placed lines", "receipt lines", "memo lines"}) {
@@ -305,7 +305,7 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     const QList<QStringList> lines = road.rows(QStringLiteral("memo lines"));
     ASSERT_EQ(lines.size(), 1) << Road::joined(lines);
     EXPECT_TRUE(lines[0].contains(part)) << Road::joined(lines);
-    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), cost);
+    EXPECT_EQ(road.value(QStringLiteral("Grand Total")), Road::figure(cost));
     const QList<QStringList> memo = road.bookRows(
         QStringLiteral("SELECT MEMO_ID, POSTED, CAST(AMOUNT AS NUMERIC(18, 2)), (SELECT LIST(CAST(QUANTITY AS INTEGER))"
                        " FROM DEBIT_MEMO_ITEMS WHERE DEBIT_MEMO_ID = MEMO_ID) FROM DEBIT_MEMOS WHERE ORDER_ID = %1")
@@ -316,7 +316,8 @@ TEST_P(DebitMemoRoad, GoodsOfAPostedVendorInvoiceAreReturned)
     // The list shows it posted in words, with its amount.
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("memos")))
-        listed = listed || (row.value(0) == id && row.contains(cost) && row.value(6) == RoadLanguages::sampleNames(road)("YES", "نعم"));
+        listed = listed
+                 || (row.value(0) == id && row.contains(Road::figure(cost)) && row.value(6) == RoadLanguages::sampleNames(road)("YES", "نعم"));
     EXPECT_TRUE(listed) << Road::joined(road.rows(QStringLiteral("memos")));
     // Its voucher: inventory (1300) credited and payables (2000) debited
     // by the return, balanced.
@@ -363,7 +364,7 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
     road.pickFromList(QStringLiteral("Vendor"), sampleNames(road)("Print Pro Supplies", "برنت برو للمستلزمات"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road supplies"));
     road.pickFromList(QStringLiteral("Expense account"), sampleNames(road)("Utilities:Main Branch", "المرافق والخدمات:الفرع الرئيسي"));
-    road.pickFromList(QStringLiteral("Catagory"), QStringLiteral("Consumable"));
+    road.pickFromList(QStringLiteral("Category"), QStringLiteral("Consumable"));
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("PART ID"));
     road.waitWindow(QStringLiteral("fmPartSearch"));
     road.open(sampleNames(road)("Toner cartridge", "خرطوشة حبر ليزر"));
@@ -412,7 +413,7 @@ TEST_P(SupplyPurchaseRoad, ConsumablesBoughtBecomeTheVendorsInvoice)
     // The line shows the part the supplies are.
     const QList<QStringList> shown = road.rows(QStringLiteral("supplies"));
     ASSERT_EQ(shown.size(), 1) << Road::joined(shown);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("1080.00"))) << Road::joined(shown);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("1,080.00"))) << Road::joined(shown);
     EXPECT_TRUE(shown[0].contains(sampleNames(road)("Toner cartridge", "خرطوشة حبر ليزر"))) << Road::joined(shown);
 }
 
@@ -422,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, SupplyPurchaseRoad, BothLanguages, [](const auto
 
 class PickupRequestRoad : public ::testing::TestWithParam<Language> {};
 
-// Shipers, New: a shipping agent with his company name and city, Update.
+// Shippers, New: a shipping agent with his company name and city, Update.
 // Pick up request, New: the computer distributor's placed order picked by
 // its number, the new agent, the weight and the dimensions, Update. The
 // book holds the agent and the request for that order by him.
@@ -432,7 +433,7 @@ TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("General"));
-    road.click(QStringLiteral("Shipers"));
+    road.click(QStringLiteral("Shippers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Company"), QStringLiteral("Road Couriers"));
     road.fill(QStringLiteral("City"), QStringLiteral("Jeddah"));
@@ -443,8 +444,8 @@ TEST_P(PickupRequestRoad, ANewAgentPicksUpAPlacedOrder)
     road.click(QStringLiteral("Pick up request"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Order No"), QStringLiteral("44"));
-    road.pickFromList(QStringLiteral("Shiper "), QStringLiteral("Road Couriers"));
-    road.fill(QStringLiteral("Wight"), QStringLiteral("35"));
+    road.pickFromList(QStringLiteral("Shipper"), QStringLiteral("Road Couriers"));
+    road.fill(QStringLiteral("Weight"), QStringLiteral("35"));
     road.fill(QStringLiteral("Dimensions"), QStringLiteral("120x80x60"));
     road.shot(QStringLiteral("pickup"));
     road.click(QStringLiteral("Update"));

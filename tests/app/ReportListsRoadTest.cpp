@@ -41,8 +41,7 @@ class VendorListReportRoad : public ::testing::TestWithParam<Language> {};
 
 // Report book, "PURCHASING", "Vendor List": the vendor list's frame, Print
 // into a PDF file: every sample vendor by his name, phone and mobile, each
-// whole beside the next, under the list's title, from the English layout
-// in either language.
+// whole beside the next, under the list's title in the road's language.
 TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
 {
     Road road(GetParam());
@@ -57,9 +56,12 @@ TEST_P(VendorListReportRoad, EveryVendorIsPrinted)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QString printed = Road::pdfText(pdf);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Vendor List"))) << printed.toStdString();
-    // The text as read, without the direction marks around its runs.
-    const QString read = QString(printed).remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("قائمة الموردين") : QStringLiteral("Vendor List")))
+        << printed.toStdString();
+    // The text as read, a blank for each direction mark around its runs (a
+    // right-to-left line reads a figure and the word beside it as two runs).
+    const QString read =
+        QString(printed).replace(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")), QStringLiteral(" "));
     const QList<QStringList> vendors = road.bookRows(QStringLiteral("SELECT VENDOR_ID, NAME, PHONE, MOBILE FROM VENDORS"));
     ASSERT_FALSE(vendors.isEmpty());
     for (const QStringList& vendor : vendors) {
@@ -141,7 +143,7 @@ TEST_P(PartDetailsRoad, PrintingWithoutAPrinterSaysWhyAndLeavesThePrintsAsTheyWe
     const QString pdf = road.printIntoFile(QStringLiteral("vendors.pdf"), QStringLiteral("TfmMainReport"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    EXPECT_TRUE(Road::pdfText(pdf).contains(QStringLiteral("Vendor List")));
+    EXPECT_TRUE(Road::pdfText(pdf).contains(road.arabic() ? QStringLiteral("قائمة الموردين") : QStringLiteral("Vendor List")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PartDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -47,7 +47,7 @@ TEST_P(RightsWindowsRoad, EveryPageShowsInTheUsersLanguage)
     look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-reports"));
     road.click(QStringLiteral("Application Tables"));
     look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-tables"));
-    road.click(QStringLiteral("Application Procedrues"));
+    road.click(QStringLiteral("Application Procedures"));
     look(road, QStringLiteral("fmAccessControl"), QStringLiteral("access-control-procedures"));
     road.click(QStringLiteral("Close"));
     road.waitWindow(QStringLiteral("fmJcMain"));
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, RightsWindowsRoad, BothLanguages, [](const auto&
 class UserRightsRoad : public ::testing::TestWithParam<Language> {};
 
 // The sample manager edits Layla (a user of the view level), on
-// "Applicatiion access" ticks Payroll and cancels, then ticks General ledger
+// "Application access" ticks Payroll and cancels, then ticks General ledger
 // and gives her a random password on the Admin page (which saves her). Layla
 // logs in with it: the Payroll Portal refuses her and says why, so do the
 // branch wide accounts, which need a manager; the ledger's Periods opens,
@@ -181,7 +181,7 @@ TEST_P(UserRightsRoad, TheLedgerRightTickedOpensThePeriodsAndTheCancelledPayroll
     road.answerAlways(QStringLiteral("Employee grade was not set, it will be set to lowest grade and salary will be cleared."),
                       QStringLiteral("OK"));
     EmployeeSteps::editSampleEmployeeAsManager(road, QStringLiteral("ليلى"));
-    road.click(QStringLiteral("Applicatiion access"));
+    road.click(QStringLiteral("Application access"));
     road.click(QStringLiteral("A8"));
     road.click(QStringLiteral("Cancel"));
     road.shot(QStringLiteral("user-rights-cancelled"));

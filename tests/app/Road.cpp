@@ -1,17 +1,22 @@
 #include "tests/app/Road.h"
 
 #include "platform/core/Money.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbQuery.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/ProgramPaths.h"
+#include "tests/app/SampleNames.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 QString withoutMarks(QString text)
@@ -59,7 +64,19 @@ QString cellsOf(const QString& line)
 }
 }
 
-Road::Road(Language language, ProgramRun::Start start) : m_language(language), m_run(start) {}
+Road::Road(Language language, ProgramRun::Start start)
+    : m_language(language), m_checkNames(language == Language::Arabic), m_run(start)
+{
+}
+
+void Road::switchTo(Language language)
+{
+    m_language = language;
+    // The Arabic book under an English interface: English words of the
+    // interface may be the book's English names too.
+    if (language == Language::English)
+        m_checkNames = false;
+}
 
 Road::~Road() = default;
 
@@ -291,6 +308,24 @@ void Road::firstRunWithNewManager(Company company, const QString& login)
     expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
 }
 
+void Road::firstRunGivingLogin(const QString& employee, const QString& login)
+{
+    firstRunToTheManager(Company::Sample);
+    click(QStringLiteral("Yes"));
+    waitWindow(QStringLiteral("fmSelectRecord"));
+    clickItem(employee);
+    click(QStringLiteral("Select"));
+    expect(QStringLiteral("This employee has no login of his own: give him a login and a password"));
+    click(QStringLiteral("OK"));
+    waitWindow(QStringLiteral("fmShortEmp"));
+    click(QStringLiteral("Admin"));
+    fill(QStringLiteral("Database user name"), login);
+    fill(QStringLiteral("DB Password"), ManagerPassword);
+    fill(QStringLiteral("Confirm Password"), ManagerPassword);
+    click(QStringLiteral("Close"));
+    expect(QStringLiteral("As a reminder, During login, use the following credentials; (User: "));
+}
+
 void Road::firstRunToTheManager(Company company)
 {
     waitWindow(QStringLiteral("fmSelectRecord"));
@@ -368,6 +403,7 @@ QString Road::printIntoFile(const QString& name, const QString& backTo)
     waitWindow(QStringLiteral("ReportSetupDialog"));
     click(QStringLiteral("File"));
     const QString pdf = homeFile(name);
+    m_prints.append(pdf);
     fill(QStringLiteral("File name"), pdf);
     click(QStringLiteral("OK"));
     if (!backTo.isEmpty())
@@ -483,7 +519,7 @@ bool Road::walk(int quietMs)
     // ORBLEK_ROAD_SHOTS keeps the pictures (a failed step's "fail.png") where
     // a developer looks at them.
     const QString shots = qEnvironmentVariable("ORBLEK_ROAD_SHOTS", m_run.home.path(QStringLiteral("shots")));
-    m_run.startSteps(m_steps, shots);
+    m_run.startSteps(m_checkNames ? QStringList{QStringLiteral("screens")} + m_steps : m_steps, shots);
     QElapsedTimer quiet;
     quiet.start();
     qsizetype logged = 0;
@@ -502,7 +538,36 @@ bool Road::walk(int quietMs)
     const bool ended = m_endExpected && endedAfterTheLastStep();
     // What the user did is in the book once the last step is done.
     m_run.kill();
-    return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty();
+    // Every window of the walk kept inside the screen, and no English name
+    // of the book in an Arabic window.
+    return (ended || logLines(QStringLiteral("done")).size() == 1) && logLines(QStringLiteral("fail")).isEmpty()
+        && englishNamesShown().isEmpty() && windowsOutside().isEmpty();
+}
+
+QStringList Road::englishNamesShown() const
+{
+    if (!m_checkNames)
+        return {};
+    // A name the road typed itself (a new employee "Lina", the city of a
+    // new customer) is the user's text, not the book's.
+    QStringList typed;
+    for (const QString& line : m_steps) {
+        if (line.startsWith(QLatin1String("type\t")))
+            typed.append(line.section(u'\t', 1));
+    }
+    QStringList names;
+    for (const QString& name : SampleNames::english()) {
+        if (std::none_of(typed.cbegin(), typed.cend(), [&](const QString& text) { return text.contains(name); }))
+            names.append(name);
+    }
+    // The screens read before each step, and each line of what the road printed.
+    QStringList texts = loggedTexts(QStringLiteral("screen"));
+    for (const QString& pdf : m_prints) {
+        const QString name = QFileInfo(pdf).fileName() + QStringLiteral(": ");
+        for (const QString& line : pdfText(pdf).split(u'\n', Qt::SkipEmptyParts))
+            texts.append(name + line.simplified());
+    }
+    return SampleNames::showing(texts, names);
 }
 
 QStringList Road::logLines(const QString& kind) const
@@ -518,6 +583,9 @@ QStringList Road::logLines(const QString& kind) const
 QString Road::failure() const
 {
     QStringList lines = logLines(QStringLiteral("fail"));
+    const QStringList names = englishNamesShown();
+    if (!names.isEmpty())
+        lines.append(QStringLiteral("English names of the book on an Arabic screen:\n") + names.join(u'\n'));
     if (lines.isEmpty() && logLines(QStringLiteral("done")).isEmpty()) {
         const QStringList steps = logLines(QStringLiteral("step"));
         lines.append(QStringLiteral("the walk stopped after: ") + (steps.isEmpty() ? QStringLiteral("(no step)") : steps.last()));
@@ -528,6 +596,7 @@ QString Road::failure() const
     lines += steps.mid(std::max<qsizetype>(0, steps.size() - 6));
     lines += logLines(QStringLiteral("window")) + logLines(QStringLiteral("seen"));
     lines += logLines(QStringLiteral("answered")) + logLines(QStringLiteral("again"));
+    lines += logLines(QStringLiteral("outside"));
     lines.append(QStringLiteral("windows shown:"));
     lines += logLines(QStringLiteral("shown"));
     return lines.join(u'\n');
@@ -584,6 +653,11 @@ QStringList Road::narrowBoxes() const
 QStringList Road::mirroredDates() const
 {
     return loggedTexts(QStringLiteral("mirrored"));
+}
+
+QStringList Road::windowsOutside() const
+{
+    return loggedTexts(QStringLiteral("outside"));
 }
 
 QStringList Road::loggedTexts(const QString& kind) const
@@ -693,6 +767,12 @@ QString Road::pdfText(const QString& path)
     pdftotext.waitForFinished(30000);
     // Arabic letters as they are written, not in their printed shapes.
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QString Road::figure(const QString& number)
+{
+    Money value;
+    return Money::tryParse(number, value) ? FieldValue::figureText(value) : number;
 }
 
 std::string Road::joined(const QList<QStringList>& rows)

@@ -70,7 +70,14 @@ public:
     void expectWholeRows(const QString& field);
     // From here on the road's texts are matched in that language too (the
     // user switched the interface's language).
-    void switchTo(Language language) { m_language = language; }
+    void switchTo(Language language);
+    // On the Arabic sample book with the Arabic interface every window the
+    // road shows is read before each step, and the walk fails when one, or a
+    // file the road printed into, shows an English name of the book
+    // (SampleNames.h). A road whose screen shows
+    // the book's English names on purpose (the names kept in the second
+    // language) says so.
+    void allowEnglishNames() { m_checkNames = false; }
     // The grid's rows and a field's text (or a shown figure's, by its
     // object name), for rows() and value() after the walk.
     // as: the name rows() and titles() know the grid by (its own by default).
@@ -96,6 +103,10 @@ public:
     // Whenever a question showing the text comes up, its button is clicked.
     void answerAlways(const QString& question, const QString& button);
 
+    // The road is walked on a screen of that size (a laptop's, 1280x800,
+    // unless set). A window that goes past the screen's edge fails the walk.
+    void onScreen(int width, int height) { m_run.screen = {width, height}; }
+
     // ---- Parts of every road.
     // The first run: the language, the company (the sample one with the
     // manager picked among its employees, given ManagerPassword; or a new
@@ -105,6 +116,10 @@ public:
     // (on the sample company the user answers No to using one of its
     // employees), given that login and ManagerPassword, up to the login.
     void firstRunWithNewManager(Company company, const QString& login);
+    // The first run on the sample company with one of its employees who has
+    // no login of his own picked as the manager: given that login and
+    // ManagerPassword in the short employee form, up to the login.
+    void firstRunGivingLogin(const QString& employee, const QString& login);
     // Logs in and waits for the main window.
     void login(const QString& user, const QString& password = ManagerPassword);
     // The first run with the sample company and its manager KHALID, logged in.
@@ -152,9 +167,10 @@ public:
     void expectEnd();
     int programExitCode() const;
 
-    // Walks the steps; false when a step failed (failure() says which), or
-    // when the program went quietMs without a step or window (a program that
-    // hangs: a step that waits in vain fails in the program itself).
+    // Walks the steps; false when a step failed (failure() says which), a
+    // window went past the screen's edge, or the program went quietMs
+    // without a step or window (a program that hangs: a step that waits in
+    // vain fails in the program itself).
     bool walk(int quietMs = 240000);
     QString failure() const;
     // After the walk: the rows a see() logged (cells of one row), a field's text.
@@ -166,12 +182,19 @@ public:
     QStringList values(const QString& field) const;
     QStringList latinTexts() const;
     QStringList arabicTexts() const;
+    // The texts of the windows read before each step, and the lines of the
+    // files the road printed into (printIntoFile), that show an English name
+    // of the book, each with the name: "text (name)".
+    QStringList englishNamesShown() const;
     // "box: its longest row" of each drop-down list too narrow to show it,
     // "box: its hint" of each empty line edit that cuts its hint.
     QStringList narrowBoxes() const;
     // "box: its text" of each date or time box that shows its day right of
     // its year or its hour right of its minutes.
     QStringList mirroredDates() const;
+    // "window: its frame" of each window whose frame went past the edge of
+    // the screen at some time of the walk, as it went past.
+    QStringList windowsOutside() const;
     // "x y" of each readPlace() of the window; {rows, cut columns} of the
     // grid's last measure().
     QStringList places(const QString& window) const;
@@ -195,6 +218,8 @@ public:
     // run in that language makes it, before any walk (a road that picks a
     // sample document by what it holds).
     static QList<QStringList> sampleRows(Language language, const QString& sql);
+    // A figure of the book ("6150.00") as the screens show it ("6,150.00").
+    static QString figure(const QString& number);
     // Rows as one text: values separated by blanks, rows by line feeds.
     static std::string joined(const QList<QStringList>& rows);
     // A PDF file's text (pdftotext, its layout kept).
@@ -229,7 +254,9 @@ private:
     bool endedAfterTheLastStep() const;
 
     Language m_language;
+    bool m_checkNames;
     ProgramRun m_run;
     QStringList m_steps;
+    QStringList m_prints;
     bool m_endExpected = false;
 };

@@ -32,12 +32,13 @@ inline auto sampleNames(const Road& road)
 
 // The texts with Latin words the windows the road read (readLatin) showed,
 // other than the program's and the file formats' names, the codes (a word
-// with digits, direction marks aside: a document's reference, a part number)
-// and the texts the road typed itself: on an Arabic road, English left on
-// the screen.
+// with digits, direction marks aside: a document's reference, a part number),
+// mail addresses and the texts the road typed itself: on an Arabic road,
+// English left on the screen.
 inline QStringList englishShown(const Road& road, const QStringList& typed = {})
 {
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}")), code(QStringLiteral("[\\w-]*\\d[\\w-]*")),
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}")),
+        code(QStringLiteral("\\S+@\\S+|[\\w-]*\\d[\\w-]*")),
         marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     static const QStringList names{QStringLiteral("QUILLMERE"), QStringLiteral("PDF"), QStringLiteral("HTML")};
     QStringList found;

@@ -90,7 +90,7 @@ TEST_P(SaleOrderRoad, AnOrderIsPlacedShippedInvoicedAndPosted)
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("quotation lines"));
     road.click(QStringLiteral("Update"));
     road.click(QStringLiteral("Edit"));
-    road.pickFromList(QStringLiteral("Status"), named("Qoute", "عرض"));
+    road.pickFromList(QStringLiteral("Status"), named("Quote", "عرض"));
     road.answerAlways(QStringLiteral("Do you want to have a hard copy before setting the status to \"On order\" ?"), QStringLiteral("No"));
     road.answerAlways(QStringLiteral("The Form will be changed from \"OFFER\" to \"ORDER\"."), QStringLiteral("Yes"));
     road.pickFromList(QStringLiteral("Status"), named("On Order", "تحت الطلب"));
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, SaleOrderRoad, BothLanguages, [](const auto& inf
 
 class NewCustomerRoad : public ::testing::TestWithParam<Language> {};
 
-// Account Receivable, Ccustomers, New: a name, a city and a phone, Update.
+// Account Receivable, Customers, New: a name, a city and a phone, Update.
 // The list shows the customer; the book holds him with what was typed.
 TEST_P(NewCustomerRoad, ACustomerEnteredIsListedAndKept)
 {
@@ -184,7 +184,7 @@ TEST_P(NewCustomerRoad, ACustomerEnteredIsListedAndKept)
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Name"), QStringLiteral("Road Customer Ltd"));
     road.fill(QStringLiteral("City"), QStringLiteral("Dammam"));

@@ -13,10 +13,12 @@ class SecondLanguageRoad : public ::testing::TestWithParam<Language> {};
 // Units" chosen, the main language's names loaded, then the second
 // language's (the sample keeps each unit's other name); the first unit's
 // other name typed over and saved. The book keeps it under the unit's
-// table, and the unit itself is unchanged.
+// table, and the unit itself is unchanged. The Arabic book's second
+// language is English: its grid shows the units' English names.
 TEST_P(SecondLanguageRoad, APartUnitsOtherNameIsChangedBesideTheUnit)
 {
     Road road(GetParam());
+    road.allowEnglishNames();
     road.startAsSampleManager();
     road.openWorkBook();
     road.click(QStringLiteral("Setup"));
@@ -27,11 +29,11 @@ TEST_P(SecondLanguageRoad, APartUnitsOtherNameIsChangedBesideTheUnit)
     road.clickItem(QStringLiteral("Part Units"));
     road.click(QStringLiteral("Load main language"));
     road.see(QStringLiteral("dbgMain"), QStringLiteral("units"));
-    road.click(QStringLiteral("Load seconday language"));
+    road.click(QStringLiteral("Load secondary language"));
     road.clickCell(QStringLiteral("dbgSecondary"), 1, QStringLiteral("DESCRIPTION"));
     road.type(QStringLiteral("Qitaa"));
     road.shot(QStringLiteral("second-language"));
-    road.click(QStringLiteral("Save seconday language"));
+    road.click(QStringLiteral("Save secondary language"));
     road.see(QStringLiteral("dbgSecondary"), QStringLiteral("second"));
     road.press(QStringLiteral("Escape"));
     road.expectNo(QStringLiteral("Load main language"));

@@ -143,7 +143,7 @@ TEST(CardReconcileFrameTest, GoingIntoTheGridWithANewStatementAsksToSaveItFirst)
     ASSERT_TRUE(frame.btnNew->isEnabled());
     QTest::mouseClick(frame.btnNew, Qt::LeftButton);
     ASSERT_TRUE(book.j.book.dm().cdsCardStatements->editing());
-    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Statment was modified. Do you want to save"), DialogAnswer::Yes}});
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Statement was modified. Do you want to save"), DialogAnswer::Yes}});
     QTest::mouseClick(frame.ItemsGrid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     script->verifyFinished();
     EXPECT_EQ(book.count(QStringLiteral("SELECT COUNT(*) FROM CARD_STATEMENTS WHERE CARD_ID = 1 AND POSTED = 0")), 1);

@@ -69,7 +69,7 @@ TEST(CardStatementTest, APostedStatementMovesEachTransactionToTheLocalAccountAnd
         EXPECT_EQ(stored.classId, 234);
         EXPECT_EQ(stored.sourceKey, statement);
         EXPECT_EQ(stored.period, JournalBook::March);
-        EXPECT_EQ(stored.description, QStringLiteral("Adjusment of Credit card no: Company Visa"));
+        EXPECT_EQ(stored.description, QStringLiteral("Adjustment of Credit card no: Company Visa"));
         EXPECT_EQ(book.j.value(QStringLiteral("SELECT POSTED || ':' || RELEATED_REC_REF || ':' || EMPLOYEE_ID FROM CARD_STATEMENTS"
                                               " WHERE STATEMENT_ID = %1")
                                    .arg(statement))

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QHash>
@@ -649,9 +650,9 @@ TEST_F(Checks, ABankWithoutLedgerAccountIsRefused)
 // grid, a double click in its Invoice column opens the picker, Enter takes
 // the invoice with what it owes, Update saves the check with its number
 // and pays the invoice, Post writes the voucher.
-// The bank box of a check entered lists the banks no credit card uses
-// (bank 3 serves a card); left, every bank again.
-TEST_F(Checks, EnteringTheBankBoxLeavesOutTheBanksOfCards)
+// The bank box of a check entered keeps every bank, the bank a card
+// service pays into (bank 3) too: a cheque may go out of it.
+TEST_F(Checks, EnteringTheBankBoxKeepsTheBanksOfCards)
 {
     exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (7, 'Visa', 0, 3, 2.5)");
     book.report().UpdateBankLookup();
@@ -667,12 +668,36 @@ TEST_F(Checks, EnteringTheBankBoxLeavesOutTheBanksOfCards)
     bank.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(bank.hasFocus());
-    ASSERT_EQ(bank.count(), 2);
-    for (int i = 0; i < bank.count(); ++i)
-        EXPECT_FALSE(bank.itemText(i).contains(QStringLiteral("Unbooked"))) << bank.itemText(i).toStdString();
+    EXPECT_EQ(bank.count(), all);
+    EXPECT_GE(bank.findText(QStringLiteral("Unbooked"), Qt::MatchContains), 0);
     frame.dbluVendor->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(bank.count(), all);
+    checks().cancel();
+}
+
+// "Outstanding" of a check lists the branch's vendor invoices that still
+// owe, each with its vendor and what it owes, in a list window; an invoice
+// paid in full is left out and nothing is asked.
+TEST_F(Checks, OutstandingListsTheVendorInvoicesThatStillOweInAWindow)
+{
+    postedInvoice(661, 1, {{Inventory, "100"}});
+    postedInvoice(662, 1, {{Inventory, "40"}});
+    exec("UPDATE VENDOR_INVOICES SET PAYMENT = AMOUNT WHERE INVOICE_ID = 662");
+    checks().insert();
+    TfrCheckDetail frame(nullptr);
+    ScopedDialogScript nothingAsked;
+    QStringList shown;
+    whenModal<QDialog>([&](QDialog& list) {
+        ClientDataSet& rows = *list.findChild<DBGrid*>(QStringLiteral("DBGrid1"))->dataSource()->dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            shown << rows.fieldByName(QStringLiteral("INVOICE_ID")).asString() + u' '
+                         + rows.fieldByName(QStringLiteral("OWED")).asMoney().toString(2);
+        list.accept();
+    });
+    frame.BitBtn3->click();
+    nothingAsked->verifyFinished();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("661 100.00")});
     checks().cancel();
 }
 

@@ -380,7 +380,7 @@ TEST_F(Transfers, LineRules)
     F(lines(), "PAYMENT_AMOUNT").setAsMoney(money("150"));
     F(lines(), "CASH_DISCOUNT").setAsMoney(money("10"));
     ScopedDialogScript corrected({{DialogKind::Message, QStringLiteral("Amount was not accepted. If payment is correct, make sure "
-                                                                       "discount is enteted only in the final payment.")}});
+                                                                       "discount is entered only in the final payment.")}});
     EXPECT_FALSE(TransferLineAccepted());
     corrected->verifyFinished();
     EXPECT_EQ(F(lines(), "PAYMENT_AMOUNT").asMoney(), money("200"));
@@ -551,9 +551,9 @@ TEST_F(Transfers, TheMaskedCardNumberReadsLeftToRightInArabic)
     EXPECT_EQ(frame.dbeReference->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute), Qt::AlignRight);
 }
 
-// The bank box of a transfer entered lists the banks no credit card uses
-// (the Euro bank serves a card); left, every bank again.
-TEST_F(Transfers, EnteringTheBankBoxLeavesOutTheBanksOfCards)
+// The bank box of a transfer entered keeps every bank, the one a card
+// service pays into (the Euro bank) too: a transfer may go out of it.
+TEST_F(Transfers, EnteringTheBankBoxKeepsTheBanksOfCards)
 {
     exec("INSERT INTO CREDIT_CARDS (CARD_ID, DESCRIPTION, CARD_TYPE, BANK_ID, FEE_RATE) VALUES (7, 'Visa', 0, 2, 2.5)");
     book.report().UpdateBankLookup();
@@ -569,8 +569,7 @@ TEST_F(Transfers, EnteringTheBankBoxLeavesOutTheBanksOfCards)
     bank.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(bank.hasFocus());
-    ASSERT_EQ(bank.count(), 1);
-    EXPECT_EQ(bank.itemText(0), QStringLiteral("Local bank/1"));
+    EXPECT_EQ(bank.count(), all);
     frame.dbluPeriod->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(bank.count(), all);

@@ -118,7 +118,7 @@ TEST(AccPeriodConfig, AUsedOrClosedYearIsKept)
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (1, 43466)"));
     book.createLedger();
     select(book, QDate(2019, 1, 1));
-    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::DivideYear(6); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::DivideYear(6); }), QStringLiteral("Year is already used"));
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Fiscal Year can not be deleted")}});
     EXPECT_FALSE(AccPeriodConfig::DeleteFiscalYear());
     script->verifyFinished();
@@ -266,8 +266,8 @@ TEST(AccPeriodConfig, AYearIsDividedByItsOwnVouchersNotTheWorkingYears)
     // Once it holds one of its own, it is refused and kept.
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (2, %1)").arg(other));
     select(book, otherStart);
-    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::DivideYear(12); }), QStringLiteral("Year is laready used"));
-    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::RedateYear(QDate(2021, 1, 1), 12); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::DivideYear(12); }), QStringLiteral("Year is already used"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::RedateYear(QDate(2021, 1, 1), 12); }), QStringLiteral("Year is already used"));
     EXPECT_EQ(storedEnds(book, otherStart).size(), 6);
 }
 
@@ -374,6 +374,6 @@ TEST(AccPeriodConfig, AtStartUpOnlyTheYearsFirstDayMoves)
     // A year whose vouchers carry its start keeps it.
     book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, FISCAL_YEAR) VALUES (1, %1)").arg(toDayNumber(december)));
     select(book, december);
-    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::MoveYearStart(QDate(2019, 1, 1)); }), QStringLiteral("Year is laready used"));
+    EXPECT_EQ(thrownMessage([] { AccPeriodConfig::MoveYearStart(QDate(2019, 1, 1)); }), QStringLiteral("Year is already used"));
     EXPECT_EQ(branchPeriods(book, december), 36);
 }

@@ -221,10 +221,10 @@ TEST_F(BusinessPrefPagesTest, HiddenShipToAndMailFieldsSurviveSave)
         {"PURCHASING", "ShipToFax", QStringLiteral("013 800 1234")},
         {"PURCHASING", "ShipToZip", QString()},
         {"PURCHASING", "PurOrdEmailBody", QStringLiteral("Our order, line one\nline two")},
-        {"PURCHASING", "RfqEmailBody", QStringLiteral("Please, find attached our request for qoutation")},
+        {"PURCHASING", "RfqEmailBody", QStringLiteral("Please, find attached our request for quotation")},
         {"PURCHASING", "RecetRemark", QStringLiteral("Checked on arrival")},
         {"SALES", "InvEmailBody", QStringLiteral("Your invoice is attached")},
-        {"SALES", "SaleOrdEmailBody", QStringLiteral("Please, find attached our qoutation")},
+        {"SALES", "SaleOrdEmailBody", QStringLiteral("Please, find attached our quotation")},
         {"SALES", "ShipmentRemark", QStringLiteral("Fragile")},
     };
     for (const auto& r : rows)

@@ -201,7 +201,7 @@ TEST_F(ConfigBook, TheOperatingPageShowsAYearMonthDayPatternAndTakesOneSeparator
     ConfigRec.Operating.UseOriginalDateFormat = false;
     TfrOperatConfig page(nullptr);
     page.show();
-    EXPECT_EQ(page.cComps[0]->currentText(), QStringLiteral("Yeaar"));
+    EXPECT_EQ(page.cComps[0]->currentText(), QStringLiteral("Year"));
     EXPECT_EQ(page.cComps[1]->currentText(), QStringLiteral("Month"));
     EXPECT_EQ(page.cComps[2]->currentText(), QStringLiteral("Day"));
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Only one character")}});

@@ -93,7 +93,7 @@ TEST_F(DatBasConfig, EachEntryShowsItsTableUnderItsTitle)
     // The price multipliers show their factor; the next entry its names again.
     const Shown cases[] = {
         {0, &TdmReport::cdsCustFields, "DESCRIPTION", "DESCRIPTION"},
-        {9, &TdmReport::cdsPricingPct, "PERCENTAGE", "Multipling Factor"},
+        {9, &TdmReport::cdsPricingPct, "PERCENTAGE", "Multiplying Factor"},
         {5, &TdmReport::cdsPartUnits, "DESCRIPTION", "DESCRIPTION"},
         {11, &TdmReport::cdsShipMethods, "DESCRIPTION", "DESCRIPTION"},
     };

@@ -21,6 +21,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "shell/ShellRights.h"
+#include "shell/WorkBookChecks.h"
 #include "shell/ui/FrameRegistry.h"
 #include "shell/ui/HostForm.h"
 #include "shell/ui/ModuleWindows.h"
@@ -125,7 +127,7 @@ QString writeTemplates(int language = 100)
 QList<DialogStep> firstRunSteps()
 {
     return {
-        {DialogKind::Information, QStringLiteral("select a templete for compoany structure")},
+        {DialogKind::Information, QStringLiteral("select a template for company structure")},
         {DialogKind::Information, QStringLiteral("Edit Head Office branch data")},
         {DialogKind::Information, QStringLiteral("You can login to the application as a database administrator")},
         {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
@@ -249,6 +251,53 @@ TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
     EXPECT_EQ(store.readString(QStringLiteral("INITIALIZE"), QStringLiteral("NewCompanyDbName")), QString());
     EXPECT_EQ(store.readInteger(QStringLiteral("INITIALIZE"), QStringLiteral("DataBaseLanguage"), 0), -1);
 }
+
+// The company the first run makes from the shipped templates, in both
+// languages, opens its work book without a question: the checks find every
+// default account of the company and of its currency, the cost method and
+// the price factor set, and the head office managed by the administrator
+// (whose login then warns of no branch without a manager).
+class NewCompSetupTemplates : public NewCompSetupTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NewCompSetupTemplates, TheWizardsCompanyPassesTheWorkBookChecksWithoutAQuestion)
+{
+    const bool arabic = qstrcmp(GetParam(), "ARABIC") == 0;
+    NewCompSetup::SetSetupLanguage(arabic ? 1 : 100);
+    const QString shipped =
+        TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/../SetUp/") + QString::fromLatin1(GetParam()) + QStringLiteral("/S/");
+    const QString folder = NewCompSetup::TemplateFolder(NewCompSetup::SetupChoice());
+    QDir().mkpath(folder);
+    for (const QString& file : QDir(shipped).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + file, folder + file)) << file.toStdString();
+    screens().picks = {QStringLiteral("One branch, simple accounts"), country};
+    screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
+    NewCompSetup::TSetupScreens hooks;
+    hooks.editFiscalPeriods = [] { AccPeriodConfig::AddFiscalYear(QDate(2026, 1, 1)); };
+    NewCompSetup::SetSetupScreens(hooks);
+    {
+        ScopedDialogScript script(firstRunSteps());
+        ASSERT_EQ(NewCompSetup::ContinueSetup(0), 5);
+    }
+    for (int application : {1, 2, 3, 4, 8, 9, 10})
+        ASSERT_TRUE(ApplicationInList(application)) << application;
+    QStringList frames;
+    TWorkBookCheckScreens shown;
+    shown.HostFrame = [&frames](const QString& frame, const QString& missing) { frames << frame + u':' + missing; };
+    TWorkBookChecks checks(shown);
+    ScopedDialogScript none;
+    EXPECT_TRUE(checks.CheckCompanyDefaultAccounts(TWorkBookChecks::FillList()));
+    EXPECT_TRUE(checks.CheckCurrencyAccounts());
+    EXPECT_TRUE(checks.CheckBanks());
+    EXPECT_EQ(frames, QStringList());
+    for (const DialogQuestion& q : none->asked())
+        ADD_FAILURE() << q.text.toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT COST_CALC_METHOD || ' ' || CAST(PRICE_FACTOR AS INTEGER) FROM COMPANY")).toString(), QStringLiteral("1 1"));
+    EXPECT_EQ(value(QStringLiteral("SELECT BRANCH_MANAGER FROM BRANCHES WHERE BRANCH_ID = 0")),
+              value(QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = 'lina'")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, NewCompSetupTemplates, ::testing::Values("ENGLISH", "ARABIC"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The accounting control fields asked for at the end of the first run: the
 // company-wide accounts, then the head office's branch-wide settings.
@@ -863,7 +912,7 @@ QString addOmarWithLogin(TdmMis& mis, const QString& login, const QString& typed
     });
     NewCompSetup::AddExistingEmpAndSystemAdministrator({});
     script->verifyFinished();
-    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credintials"));
+    EXPECT_EQ(script->asked().at(2).caption, QStringLiteral("Database Credentials"));
     return readValue(mis.sqlConn, QStringLiteral("SELECT EMPLOYEE_ID FROM EMPLOYEES WHERE USER_ID = '%1'").arg(login)).toString();
 }
 

@@ -250,7 +250,7 @@ TEST_F(OpeningBalances, ALevelOneEmployeeOfBranchTwoCanNeitherTypeNorSave)
 
 // The close asks "Show again?" only when the customer totals, the vendor
 // totals and the bank book all have rows; No records the balances as done,
-// and "Initilize records" leaves the main window's menu.
+// and "Initialize records" leaves the main window's menu.
 TEST_F(OpeningBalances, TheCloseAsksToShowAgainOnlyWithCustomerTotals)
 {
     ShellModules::Register(&book.sales());
@@ -398,7 +398,7 @@ TEST_F(OpeningBalances, PendingChangesAreNeverDroppedSilentlyAtTheClose)
 TEST_F(OpeningBalances, ABankBookLineIsEnteredForTheCurrentBank)
 {
     ScopedDialogScript dialogs;
-    dialogs->expect({DialogKind::Information, QStringLiteral("No initilizing is needed")});
+    dialogs->expect({DialogKind::Information, QStringLiteral("No initializing is needed")});
     dialogs->expect({DialogKind::Information, QStringLiteral("Be careful not to end up with duplicate records")});
     TfmIniImpData form;
     form.show();

@@ -402,14 +402,14 @@ TEST_F(JournalEntry, CreditAmountsAreStoredNegativeAndChangeSignSavesOnYes)
     EXPECT_EQ(j.cell(j.revenue, 3), money("-50"));
 
     {
-        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Applay updates?"), DialogAnswer::No}});
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Apply updates?"), DialogAnswer::No}});
         j.entry->ChangeSign();
         script->verifyFinished();
     }
     EXPECT_EQ(items().changeCount(), 2);
     j.entry->Cancel();
     {
-        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Applay updates?"), DialogAnswer::Yes}});
+        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Apply updates?"), DialogAnswer::Yes}});
         j.entry->ChangeSign();
         script->verifyFinished();
     }

@@ -73,7 +73,7 @@ TEST_F(JournalImport, AFileImportStoresVouchersUnpostedAndKeepsTheRestAfterAFail
     headers.saveToFile(QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHERS.cds")));
     items.saveToFile(QDir(folder).filePath(QStringLiteral("JOURNAL_VOUCHER_ITEMS.cds")));
 
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Error occured while importing")}});
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Error occurred while importing")}});
     const QString failure = thrownMessage([&] { ImportJournalVoucherFiles(*j.entry, folder); });
     EXPECT_EQ(failure, QStringLiteral("Account no 987654 was not found"));
     script->verifyFinished();

@@ -333,7 +333,7 @@ TEST_F(AssetScreens, TheRecordFitsAScreen900High)
 }
 
 // A read-only user sees the record read-only; Update drops a change with
-// "This record can not be modifed".
+// "This record can not be modified".
 TEST_F(AssetScreens, AUserWithoutTheRightOnlyReads)
 {
     book.logIn(2);

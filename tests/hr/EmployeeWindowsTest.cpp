@@ -649,8 +649,8 @@ TEST_F(EmployeeEditor, ThePagesFollowTheUsersLevelAndPayrollAccess)
         int access;
         const char* pages;
     } cases[] = {
-        {1, 0, "General info,Work info,Payrol,Admin,Applicatiion access,Document flow,Accounting"},
-        {2, 1 << 8, "General info,Payrol,Admin,Document flow,Accounting"},
+        {1, 0, "General info,Work info,Payroll,Admin,Application access,Document flow,Accounting"},
+        {2, 1 << 8, "General info,Payroll,Admin,Document flow,Accounting"},
         {2, 1 << 6, "General info,Document flow"},
     };
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSetObserver.h"
 #include "platform/dataset/FieldLookup.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbTransactionScope.h"
 #include "startup/MisDm.h"
 #include "startup/RecordUtils.h"
 #include "startup/ReportDm.h"
@@ -84,7 +85,7 @@ TEST_F(PayrollData, FieldLabelsReadAsWords)
 
     start();
     EXPECT_EQ(F(*extra->cdsPayrollLeaves, "LEAVE_ID").displayLabel(), QStringLiteral("Leave Id"));
-    EXPECT_EQ(F(*extra->cdsPayrollLeaves, "ALLOTED_DAYS_PER_PERIOD").displayFormat(), QStringLiteral("#0.00"));
+    EXPECT_EQ(F(*extra->cdsPayrollLeaves, "ALLOTED_DAYS_PER_PERIOD").displayFormat(), QStringLiteral("#,##0.00"));
 }
 
 TEST_F(PayrollData, AMissingListFileIsWrittenAgainAndAPackedListReadsBack)
@@ -329,6 +330,103 @@ TEST_F(NewPayPeriod, TakesItsDaysFromItsPeriodsMonthAndIsRefusedWhenAnotherWorks
     EXPECT_ANY_THROW(second.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, START_DATE, LAST_DATE)"
                                                    " VALUES (901, 1, '2019-03-01', :LAST)"),
                                     {{QStringLiteral("LAST"), toDayNumber(QDate(2019, 3, 31))}}));
+}
+
+// A posted monthly period of March 2019 (period 7, branch 1): a new period
+// sharing one of its days with it, of the same branch and kind, is refused
+// by the data module, naming it, and stays to be corrected; another kind
+// or branch, or the days after it, are saved. (The period starting a day
+// later was saved before, and its runs paid the shared days again.)
+TEST_F(NewPayPeriod, APeriodSharingADayWithAnotherOfItsBranchAndKindIsRefused)
+{
+    execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, POSTED)"
+                           " VALUES (7, 1, 1, '2019-03-01', 43555, 3)"));
+    applicationsList(book.mis(), {0, 8});
+    PostingPreference preference(QDate(2019, 1, 1), QDate(2019, 3, 31));
+    start();
+    const struct {
+        const char* what;
+        QDate first, last;
+        int type, branch;
+        bool saved;
+    } cases[] = {
+        {"a monthly period a day later", QDate(2019, 3, 2), QDate(2019, 4, 1), 1, 1, false},
+        {"ending on its first day", QDate(2019, 2, 1), QDate(2019, 3, 1), 1, 1, false},
+        {"a month inside it", QDate(2019, 3, 10), QDate(2019, 3, 20), 1, 1, false},
+        {"a weekly period inside it", QDate(2019, 3, 4), QDate(2019, 3, 10), 4, 1, true},
+        {"of another branch", QDate(2019, 3, 2), QDate(2019, 4, 1), 1, 2, true},
+        {"the next month", QDate(2019, 4, 1), QDate(2019, 4, 30), 1, 1, true},
+    };
+    const QString refusal = QStringLiteral("The pay period shares days with pay period 7 (%1 - %2) of its branch and kind")
+                                .arg(QChar(0x2068) + QDate(2019, 3, 1).toString(Globals::ShortDateFormat) + QChar(0x2069),
+                                     QChar(0x2068) + QDate(2019, 3, 31).toString(Globals::ShortDateFormat) + QChar(0x2069));
+    ClientDataSet& periods = *extra->cdsPayPeriods;
+    for (const auto& c : cases) {
+        periods.append();
+        F(periods, "START_DATE").setAsDate(c.first);
+        F(periods, "LAST_DATE").setAsInteger(toDayNumber(c.last));
+        F(periods, "PERIOD_TYPE").setAsInteger(c.type);
+        F(periods, "BRANCH_ID").setAsInteger(c.branch);
+        periods.post();
+        const qint64 id = F(periods, "PERIOD_ID").asLargeInt();
+        QString said;
+        try {
+            periods.applyUpdates(0);
+        } catch (const AppError& error) {
+            said = error.message();
+        }
+        EXPECT_EQ(said, c.saved ? QString() : refusal) << c.what;
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS WHERE PERIOD_ID = %1").arg(id)).toInt(), c.saved ? 1 : 0)
+            << c.what;
+        EXPECT_EQ(periods.changeCount(), c.saved ? 0 : 1) << c.what << ": a refused period stays to be corrected";
+        periods.cancelUpdates();
+    }
+    // A saved period moved onto the days of another is refused too.
+    ASSERT_TRUE(periods.locate(QStringLiteral("START_DATE"), QDate(2019, 4, 1)));
+    periods.edit();
+    F(periods, "START_DATE").setAsDate(QDate(2019, 3, 31));
+    periods.post();
+    EXPECT_THROW(periods.applyUpdates(0), AppError);
+    periods.cancelUpdates();
+}
+
+// Whatever writes the periods, the book refuses one sharing a day with
+// another of its branch and kind: the second of two workstations saving
+// such periods at the same moment too, and a period ending before it
+// starts.
+TEST_F(NewPayPeriod, TheBookRefusesAPeriodSharingADayEvenFromTwoWorkstationsAtOnce)
+{
+    execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, POSTED)"
+                           " VALUES (7, 1, 1, '2019-03-01', 43555, 3)"));
+    const auto refusal = [&](DbConnection& connection, const QString& values, std::optional<int> transaction = {}) {
+        try {
+            connection.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE,"
+                                              " LAST_DATE) VALUES ") + values, {}, transaction);
+        } catch (const AppError& error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const QLatin1String shares("The pay period shares days with another period of its branch and kind");
+    EXPECT_TRUE(refusal(book.conn(), QStringLiteral("(8, 1, 1, '2019-03-02', 43556)")).contains(shares));
+    EXPECT_TRUE(refusal(book.conn(), QStringLiteral("(8, 1, 1, '2019-04-10', 43560)"))
+                    .contains(QLatin1String("A pay period ends on or after its first day")));
+    EXPECT_TRUE(refusal(book.conn(), QStringLiteral("(8, 1, 1, '2019-03-31', 43600)")).contains(shares));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS")).toInt(), 1);
+
+    // April from two workstations, neither seeing the other's.
+    std::optional<TestDatabase> other;
+    if (book.fixture.db().where() == TestDatabase::Where::Server)
+        other.emplace(book.fixture.db().file());
+    std::unique_ptr<DbConnection> own = other ? nullptr : book.fixture.db().connect();
+    DbConnection& first = book.conn();
+    DbConnection& second = other ? other->connection() : *own;
+    DbTransactionScope firstSaving(first);
+    EXPECT_EQ(refusal(first, QStringLiteral("(8, 1, 1, '2019-04-01', 43585)"), firstSaving.id()), QString());
+    EXPECT_NE(refusal(second, QStringLiteral("(9, 1, 1, '2019-04-02', 43586)")), QString());
+    firstSaving.commit();
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(PERIOD_ID) FROM (SELECT PERIOD_ID FROM PA_PAY_PERIODS ORDER BY 1)")).toString(),
+              QStringLiteral("7,8"));
 }
 
 // The payroll's reports print English texts from an Arabic session and give

@@ -423,13 +423,13 @@ TEST_F(PayrollMasters, ThePayrollWindowWarnsOfMissingMastersUntilSilenced)
     TfmMainPayroll portal;
     {
         ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Grades were not set"), DialogAnswer::Ok, {}, true},
-                                   {DialogKind::Warning, QStringLiteral("Leaves were not difined")},
+                                   {DialogKind::Warning, QStringLiteral("Leaves were not defined")},
                                    {DialogKind::Warning, QStringLiteral("Salary heads were not defined")}});
         portal.show();
         script->verifyFinished();
         portal.hide();
     }
-    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Leaves were not difined")},
+    ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Leaves were not defined")},
                                {DialogKind::Warning, QStringLiteral("Salary heads were not defined, they have to be defined for correct operation")}});
     portal.show();
     script->verifyFinished();
@@ -616,7 +616,7 @@ TEST_F(PayrollMasters, AHeadWithUnsavedEquationsIsNotLeft)
     QTest::keyClick(heads.dbgEarnCalc, Qt::Key_Insert);
     typeIntoCell(*heads.dbgEarnCalc, "AMOUNT_VALUE", QStringLiteral("15"));
     {
-        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Apply or cancel udate first")}});
+        ScopedDialogScript script({{DialogKind::Error, QStringLiteral("Apply or cancel update first")}});
         heads.DBNavigator1->btnClick(DBNavigator::Button::Next);
         script->verifyFinished();
     }
@@ -791,7 +791,7 @@ TEST_F(PayrollMasters, PickedCategoriesLandInTheirColumnsAndAreSaved)
     pick = 1140;
     click(heads.BitBtn27);
     {
-        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Is this a job incedental advance?"), DialogAnswer::No}});
+        ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Is this a job incidental advance?"), DialogAnswer::No}});
         pick = 2150;
         click(heads.BitBtn1);
         script->verifyFinished();
@@ -1573,7 +1573,7 @@ TEST_F(PayrollWindows, EveryShowWarnsOfWhatIsMissingUntilSilenced)
     TfmMainPayroll window;
     for (int show = 0; show < 2; ++show) {
         ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Grades were not set, Try to set them for correct operation")},
-                                   {DialogKind::Warning, QStringLiteral("Leaves were not difined, It has to be defined for correct operation")},
+                                   {DialogKind::Warning, QStringLiteral("Leaves were not defined, It has to be defined for correct operation")},
                                    {DialogKind::Warning, QStringLiteral("Salary heads were not defined, they have to be defined for correct operation")}});
         window.show();
         script->verifyFinished();

@@ -430,7 +430,7 @@ TEST_F(AdjustmentImport, AValueThatDoesNotFitItsColumnStopsTheImportBeforeAnyRow
     EXPECT_EQ(items().recordCount(), 0);
 }
 
-// From the workbook: "Stock Adjusments", New, the store, the lines pasted
+// From the workbook: "Stock Adjustments", New, the store, the lines pasted
 // with "Import data from clipboard", Update: the store holds them.
 TEST_F(AdjustmentImport, LinesPastedIntoANewAdjustmentInTheWorkbookAreSaved)
 {
@@ -770,7 +770,7 @@ TEST_F(InitialPartCostSave, ACompanyWithoutACostMethodChoosesItFirst)
     book.mis().cdsCompany->refresh();
     TfmInventPartsWizard wizard;
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventroy cost method should be set first")}});
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Inventory cost method should be set first")}});
         wizard.show();
         script->verifyFinished();
     }
@@ -846,7 +846,7 @@ TEST(InitialInvSetupDialog, AnswersWhatTheUserClicked)
              d.btnUpdate->click();
          },
          {{DialogKind::Message, QStringLiteral("This form will not be shown again")},
-          {DialogKind::Message, QStringLiteral("You will be asked for the averge cost")}},
+          {DialogKind::Message, QStringLiteral("You will be asked for the average cost")}},
          {false, 1, 1}},
         {"cancel", [](TfmInitialInvSetup& d) { d.btnCancel->click(); }, {}, {false, -1, 0}},
     };

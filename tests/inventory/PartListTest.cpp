@@ -174,8 +174,9 @@ TEST_F(PartListTest, SetPartMakerDerivesMakerNumbersAndPartFields)
 
 // A maker's file made parts: the unit letters of the net weight, a weight
 // of 1 for a packaged quantity that is not a number, the specification
-// from maker, brand and colour; the dialog's filter keeps the rows of one
-// brand and "Add all records" makes and saves only those.
+// from maker, brand and colour; the dialog's filter (a field by its title,
+// a value typed and Enter) keeps the rows of one brand and "Add all
+// records" makes and saves only those.
 TEST_F(PartListTest, AMakersBarCodeFileMakesParts)
 {
     const struct {
@@ -213,11 +214,17 @@ TEST_F(PartListTest, AMakersBarCodeFileMakesParts)
     ASSERT_EQ(dialog.cbMakers->count(), 1);
     dialog.btnLoadClick();
     EXPECT_EQ(dialog.Info().recordCount(), 3);
-    dialog.cbFilterField->setCurrentText(QStringLiteral("brand"));
-    dialog.edFilterValue->setText(QStringLiteral("Leaf"));
-    dialog.ApplyFilter();
+    dialog.cbFilterField->setCurrentIndex(dialog.cbFilterField->findData(QStringLiteral("brand")));
+    EXPECT_EQ(dialog.cbFilterField->currentText(), QStringLiteral("Brand"));
+    dialog.show();
+    QApplication::processEvents();
+    dialog.edFilterValue->setFocus();
+    QTest::keyClicks(dialog.edFilterValue, QStringLiteral("Leaf"));
+    QTest::keyClick(dialog.edFilterValue, Qt::Key_Return);
     EXPECT_EQ(dialog.Info().recordCount(), 2);
+    dialogs->expect({DialogKind::Information, QStringLiteral("Parts added: 2")});
     dialog.btnAddAllClick();
+    dialogs->verifyFinished();
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM PARTS")).toInt(), 2);
     const auto column = [this](const char* barCode, const char* name) {
         return value(QStringLiteral("SELECT %1 FROM PARTS WHERE PART_BAR_CODE = '%2'")
@@ -336,8 +343,9 @@ TEST_F(PartListTest, DepartmentsAndDivisionsAreSetInBulk)
 }
 
 // The cost drawings: the drawings of the part chosen, oldest first, and the
-// document each drawing costed (a shipment, else a customer invoice); the
-// remaining layers of a part leave out the emptied ones.
+// document each drawing costed (a shipment, else material drawn for a job,
+// else a customer invoice); the remaining layers of a part leave out the
+// emptied ones.
 TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
 {
     book.addPart(7, QStringLiteral("Steel bolt"));
@@ -350,6 +358,7 @@ TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
                         " VALUES (900, 1, CURRENT_DATE, %1, 1, 55)")
              .arg(book.yearStart()));
     book.addCustomerInvoice(800, 1, QDate::currentDate(), {{QStringLiteral("COST_ID"), 56}});
+    exec("INSERT INTO MATERIAL_REQUSITIONS (REQUEST_ID, DESCRIPTION, POSTED, COST_ID) VALUES (700, 'Bolts for the frame', 1, 57)");
     createModules();
     ASSERT_TRUE(parts().locate(QStringLiteral("PART_ID"), 7));
     TfmInventDrawings drawings;
@@ -361,8 +370,12 @@ TEST_F(PartListTest, TheDrawingsNameTheDocumentsTheyCosted)
     EXPECT_EQ(entries, (QList<qint64>{55, 56}));
     EXPECT_EQ(TfmInventDrawings::DrawnBy(55), QStringLiteral("SHIPMENT ID: 900"));
     EXPECT_EQ(TfmInventDrawings::DrawnBy(56), QStringLiteral("INVOICE ID: 800"));
-    EXPECT_EQ(TfmInventDrawings::DrawnBy(57), QString());
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(57), QStringLiteral("DIRECT MATERIAL ID: 700"));
+    EXPECT_EQ(TfmInventDrawings::DrawnBy(58), QString());
+    drawings.PageControl1->setCurrentIndex(1);
+    EXPECT_FALSE(drawings.btnDrawnBy->isEnabled());
     drawings.PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(drawings.btnDrawnBy->isEnabled());
     byPart.first();
     drawings.btnDrawnByClick();
     EXPECT_EQ(drawings.edDrawnBy->text(), QStringLiteral("SHIPMENT ID: 900"));

@@ -5,11 +5,14 @@
 #include "foundation/Globals.h"
 #include "inventory/PartRecord.h"
 #include "inventory/ui/InvParttDetailFrame.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataSource.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "sales/SalesDm.h"
 #include "shell/ui/FrameRegistry.h"
@@ -363,4 +366,57 @@ TEST_F(PartRecordTest, TheRecordInTheModalHost)
     });
     EXPECT_EQ(parts().state(), DataSetState::Browse);
     EXPECT_EQ(field("DESCRIPTION").asString(), QStringLiteral("Valve"));
+}
+
+// The part search's "New part" (a document's line wanting a part not
+// entered yet): the part record on a new part in the modal host; saved,
+// the part is listed and current, ready to be chosen; cancelled, nothing is
+// left. A user who may not change parts is not offered it.
+TEST_F(PartRecordTest, TheSearchsNewPartEntersANewPartAndListsIt)
+{
+    FrameRegistry::Register<TfrInvPartDetail>();
+    TfmHost host;
+    fmHost = &host;
+    const auto done = qScopeGuard([] {
+        fmHost = nullptr;
+        FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail"));
+    });
+    TfmPartSearch search;
+    search.Tag = QStringLiteral("TfrInvPartDetail");
+    search.Prepare(0);
+    ASSERT_FALSE(search.btnNewPart->isHidden());
+    ClientDataSet& listed = *search.DBGrid1->dataSource()->dataSet();
+    const int before = listed.recordCount();
+    const auto enter = [&host, &search](const std::function<void(TfrInvPartDetail&)>& work) {
+        QTimer::singleShot(0, [&host, work] {
+            auto* frame = qobject_cast<TfrInvPartDetail*>(host.Frame());
+            ASSERT_NE(frame, nullptr);
+            work(*frame);
+        });
+        search.btnNewPart->click();
+    };
+    enter([this](TfrInvPartDetail& frame) {
+        EXPECT_EQ(parts().state(), DataSetState::Insert);
+        field("DESCRIPTION").setAsString(QStringLiteral("Gate valve"));
+        frame.btnUpdate->click();
+    });
+    ASSERT_EQ(listed.recordCount(), before + 1);
+    EXPECT_EQ(listed.fieldByName(QStringLiteral("DESCRIPTION")).asString(), QStringLiteral("Gate valve"));
+    EXPECT_EQ(rowsOf(listed.fieldByName(QStringLiteral("PART_ID")).asLargeInt()), (QList<int>{1, 1, 0}));
+
+    enter([this](TfrInvPartDetail& frame) {
+        field("DESCRIPTION").setAsString(QStringLiteral("Butterfly valve"));
+        frame.btnCancel->click();
+    });
+    EXPECT_EQ(listed.recordCount(), before + 1);
+    EXPECT_EQ(parts().state(), DataSetState::Browse);
+    EXPECT_EQ(parts().changeCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PARTS WHERE DESCRIPTION = 'Butterfly valve'")), 0);
+
+    ClientDataSet& user = *book.mis().cdsCurEmp;
+    user.edit();
+    user.fieldByName(QStringLiteral("SECURITY_LEVEL")).setAsInteger(1);
+    user.post();
+    search.Prepare(0);
+    EXPECT_TRUE(search.btnNewPart->isHidden());
 }

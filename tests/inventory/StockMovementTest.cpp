@@ -198,6 +198,38 @@ TEST_F(StockMovement, ALineOfQuantityZeroOrBelowIsRefusedAtSave)
     }
 }
 
+// The save refuses to take out of the sending store more than it holds for
+// the movement, saying so with the store, the part and both quantities,
+// and moves nothing; an edit counts what the movement took already; a
+// service part and the receiving store are not asked.
+TEST_F(StockMovement, ASaveTakingMoreThanTheSendingStoreHoldsIsRefused)
+{
+    const auto refused = [&](const char* said) {
+        ScopedDialogScript script({{DialogKind::Message, QString::fromUtf8(said)}});
+        EXPECT_FALSE(save());
+        script->verifyFinished();
+    };
+    newMovement(A, B, {{X, "5"}, {Y, "10.5"}, {S, "99"}});
+    refused("The store \"Riyadh main store\" holds 10 of \"Nut\": the movement cannot take 10.5 out of it");
+    EXPECT_EQ(onHand(X, A), money("20"));
+    EXPECT_EQ(onHand(Y, A), money("10"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STOCK_MOVEMENTS")), 0);
+
+    ASSERT_TRUE(items().locate(QStringLiteral("PART_ID"), qint64(Y)));
+    items().edit();
+    items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("10"));
+    items().post();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(onHand(Y, A), Money());
+    // The movement's own 10 count as held: 12 is refused, 10 kept.
+    items().edit();
+    items().fieldByName(QStringLiteral("QUANTITY")).setAsMoney(money("12"));
+    items().post();
+    refused("The store \"Riyadh main store\" holds 10 of \"Nut\": the movement cannot take 12 out of it");
+    EXPECT_EQ(onHand(Y, A), Money());
+    EXPECT_EQ(onHand(Y, B), money("10"));
+}
+
 TEST_F(StockMovement, ASaveFailingAtItsLastLineMovesNothing)
 {
     book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_LAST_LINE 'the last line is refused'"));
@@ -321,6 +353,8 @@ TEST_F(StockMovement, AFailureAtThePostedMarkLeavesNothingAndTheRetryPostsOnce)
 // part, account, needed and available.
 TEST_F(StockMovement, ADrawBeyondTheLayersIsRefusedNamingWhatIsMissing)
 {
+    // The store holds more than the layers carry.
+    exec("UPDATE STORE_PARTS SET ON_HAND = 15 WHERE PART_ID = 10 AND STORE_ID = 5");
     newMovement(H, A, {{X, "12"}});
     ASSERT_TRUE(save());
     ScopedDialogScript script({{DialogKind::Message, {}},
@@ -402,6 +436,7 @@ TEST_F(StockMovement, AMovementPrintsInBothLanguages)
     ReportSystem::setInteraction(std::make_unique<QuietPrints>());
     const auto quiet = qScopeGuard([] { ReportSystem::setInteraction(nullptr); });
     ASSERT_TRUE(installReportFamilies({InvPartsFamily}, ApplicData::ReportsFolder()));
+    exec("INSERT INTO STORE_PARTS (PART_ID, STORE_ID, ON_HAND) VALUES (11, 5, 2)");
     const qint64 movement = newMovement(H, A, {{X, "6"}, {Y, "2"}});
     ASSERT_TRUE(save());
     ASSERT_TRUE(header().locate(QStringLiteral("MOVEMENT_ID"), movement));

@@ -136,7 +136,7 @@ TEST_F(EmpJobHoursTest, AClosedJobsHoursAreReadOnly)
     jc.execute(QStringLiteral("UPDATE JOBS SET CLOSED = 1 WHERE JOB_ID = 10"));
     jc.module().cdsJobsByProject->refresh();
     EXPECT_FALSE(EmpJobHours::EditingAllowed());
-    EXPECT_EQ(update(), QStringLiteral("This order can not be modifed"));
+    EXPECT_EQ(update(), QStringLiteral("This order can not be modified"));
     EXPECT_EQ(stored(), QStringLiteral("0/0"));
     EXPECT_FALSE(EmpJobHours::Changed());
 }
@@ -209,7 +209,7 @@ TEST_F(EmpJobHoursTest, AnHourItemIsDeletedAtOnceUnlessItsDayIsPostedOrCosted)
          "The day is posted, its hours can not be changed"},
         {"UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 1 WHERE ITEM_NO = 2", "UPDATE PA_WORKED_DAY_HOURS SET LABOR_COSTED = 0",
          "The day is posted, its hours can not be changed"},
-        {"UPDATE JOBS SET CLOSED = 1", "UPDATE JOBS SET CLOSED = 0", "This order can not be modifed"},
+        {"UPDATE JOBS SET CLOSED = 1", "UPDATE JOBS SET CLOSED = 0", "This order can not be modified"},
     };
     for (const auto& c : refused) {
         jc.execute(QString::fromLatin1(c.change));

@@ -135,8 +135,8 @@ TEST_F(JobAccountsTest, AMissingCompanyCategoryStopsBeforeAnyAccount)
         const char* account;
     } cases[] = {
         {"FACTORY_OVERHEAD_ACC", 7, "work in process account"},
-        {"SERVICE_SALE_ACC", 7, "Sevice sale account"},
-        {"SERVICE_SALE_COST_ACC", 7, "Sevice cost of sale account"},
+        {"SERVICE_SALE_ACC", 7, "Service sale account"},
+        {"SERVICE_SALE_COST_ACC", 7, "Service cost of sale account"},
         {"PROD_PART_INVENTORY_ACC", 10, "Product inventory account"},
         {"PROD_PART_SALE_COST_ACC", 10, "Product cost of sale account"},
     };
@@ -149,7 +149,7 @@ TEST_F(JobAccountsTest, AMissingCompanyCategoryStopsBeforeAnyAccount)
             JobAccounts::Generate({1, {each.job}, {}, true});
             ADD_FAILURE() << "generated";
         } catch (const AppError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("Go to the company record and assign a financial catagory for \"%1\"")
+            EXPECT_EQ(error.message(), QStringLiteral("Go to the company record and assign a financial category for \"%1\"")
                                            .arg(QString::fromLatin1(each.account)));
         }
         EXPECT_FALSE(JobAccounts::Pending());

@@ -421,7 +421,7 @@ TEST_F(JobCostWindow, SilencingTheWorkInProcessQuestionSilencesTheOverheadOne)
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Work in process"), DialogAnswer::No, {}, true},
                                    {DialogKind::YesNo, QStringLiteral("Factory Payroll"), DialogAnswer::Yes}});
-        script->expect({DialogKind::Message, QStringLiteral("Job Cost Factory Payroll account financial catagory is not set")});
+        script->expect({DialogKind::Message, QStringLiteral("Job Cost Factory Payroll account financial category is not set")});
         window->show();
         script->verifyFinished();
     }
@@ -2301,7 +2301,7 @@ TEST_F(JobCostWindow, TimeRecordingEditsADayInItsPanelAndDeletesItWithItsItems)
 
     QTest::mouseClick(hours.btnEditDay, Qt::LeftButton);
     ASSERT_TRUE(hours.pnlDay->isEnabled());
-    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Unpaid leave with no execuse"));
+    chooseIn(hours.dbluPeriod2Type, QStringLiteral("Unpaid leave with no excuse"));
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Do you want to save changes?"), DialogAnswer::Yes}});
         clickFirstCell(*hours.grdTimeSheets);

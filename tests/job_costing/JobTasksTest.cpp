@@ -57,7 +57,7 @@ TEST_F(JobTasksTest, AConvertedTaskIsNotChangedAndAViewerChangesNothing)
         void (*change)();
         int level;
         const char* refusal;
-    } cases[] = {{&JobTasks::Edit, 4, "This record can not be modifed"}, {&JobTasks::New, 1, "You are not allowed"}};
+    } cases[] = {{&JobTasks::Edit, 4, "This record can not be modified"}, {&JobTasks::New, 1, "You are not allowed"}};
     for (const auto& c : cases) {
         jc.logIn(1, c.level, 0);
         try {

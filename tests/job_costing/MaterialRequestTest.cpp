@@ -335,7 +335,7 @@ TEST_F(MaterialRequests, WhoMayChangeARequest)
     F(header(), "BR_DEP_ID").setAsInteger(7);
     F(header(), "POSTED").setAsInteger(0);
     header().post();
-    dialogs->expect({DialogKind::Message, QStringLiteral("This order can not be modifed")});
+    dialogs->expect({DialogKind::Message, QStringLiteral("This order can not be modified")});
     EXPECT_FALSE(SaveMatRequest(header(), items()));
     dialogs->verifyFinished();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MATERIAL_REQUSITIONS")), 0);
@@ -404,7 +404,7 @@ TEST_F(MaterialRequests, PostingDrawsTheLayersDebitsEachCostCentreAndMarksTheReq
 {
     const qint64 request = workedExample();
     const QString stockBefore = stock(P1, A) + stock(P2, A);
-    dialogs->expect({DialogKind::Message, QStringLiteral("A journal voucher was created to accomdiate material drawing")});
+    dialogs->expect({DialogKind::Message, QStringLiteral("A journal voucher was created to accommodate material drawing")});
     ASSERT_EQ(PostMatRequest(header(), items()), TMatReqPostOutcome::Posted) << LastErrorText.toStdString();
     dialogs->verifyFinished();
 
@@ -509,7 +509,7 @@ TEST_F(MaterialRequestsByClerk, AClerkOfLevelOnePostsThroughTheGrantedMark)
     jc.module().cdsMatReqByJob->refresh();
     ASSERT_TRUE(header().locate(QStringLiteral("REQUEST_ID"), request));
 
-    dialogs->expect({DialogKind::Message, QStringLiteral("A journal voucher was created to accomdiate material drawing")});
+    dialogs->expect({DialogKind::Message, QStringLiteral("A journal voucher was created to accommodate material drawing")});
     ASSERT_EQ(PostMatRequest(header(), items()), TMatReqPostOutcome::Posted) << LastErrorText.toStdString();
     dialogs->verifyFinished();
     EXPECT_EQ(clerk.administratorAttachments(), administrators);

@@ -334,7 +334,7 @@ TEST_F(Productions, AnItemsUnitCostIsResetToTheProductions)
     F(*items(), "UNIT_COST").setAsMoney(money("7"));
     items()->post();
     dialogs->expect({DialogKind::Message,
-                     QStringLiteral("Some of the items have different unit cost. It was reseted to the Master record unit cost")});
+                     QStringLiteral("Some of the items have different unit cost. It was reset to the Master record unit cost")});
     ASSERT_TRUE(SaveProduction(*header(), *items()));
     dialogs->verifyFinished();
     EXPECT_EQ(jc.amount(QStringLiteral("SELECT UNIT_COST FROM PRODUCTION_ITEMS")), money("20"));

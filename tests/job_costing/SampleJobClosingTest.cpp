@@ -48,7 +48,7 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     EXPECT_EQ(F(*module.cdsJobCosts, "Cost").asString(),
               book.value(QStringLiteral("SELECT DESCRIPTION FROM COSTS WHERE COST_ID = 1001")).toString());
     // Khalid's assignment: type 3 of the English item types.
-    EXPECT_EQ(F(*module.cdsProjEmployees, "AssignmentType").asString(), QStringLiteral("Labour dirct expsens"));
+    EXPECT_EQ(F(*module.cdsProjEmployees, "AssignmentType").asString(), QStringLiteral("Labour direct expense"));
     ClientDataSet& jobs = *module.cdsJobsByProject;
     ASSERT_TRUE(jobs.locate(QStringLiteral("JOB_ID"), 1));
     // The period's time sheets hold Khalid's two days on the foundations,

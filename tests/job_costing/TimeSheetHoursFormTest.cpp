@@ -109,8 +109,8 @@ TEST_F(TimeSheetHoursForm, TheEmployeesOfferedAreTheWorkingOnes)
     EXPECT_EQ(dialog.dbluEmployee->currentData().toInt(), 1);
 }
 
-// "&Edit Work day" and "&Edit hour detai" put the current item in edit on
-// "Day details"; "&New hour detai" inserts one there; a double click on an
+// "&Edit Work day" and "&Edit hour detail" put the current item in edit on
+// "Day details"; "&New hour detail" inserts one there; a double click on an
 // item shows it there.
 TEST_F(TimeSheetHoursForm, TheCurrentItemIsEditedOnDayDetails)
 {

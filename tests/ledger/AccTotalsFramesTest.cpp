@@ -16,6 +16,7 @@
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -85,27 +86,39 @@ TEST_F(AccTotalsFrames, BudgetBoxesFollowTheEditingRule)
     EXPECT_TRUE(totals.findChild<QLineEdit*>(QStringLiteral("edit1"))->isReadOnly());
 }
 
+// The number box takes the account's number with its dash and finds that
+// account; the list shows each account's number and name under those
+// titles, the periods their debit before their credit.
 TEST_F(AccTotalsFrames, TheNumberBoxAndTheTitlesOfTheAccountList)
 {
     ScopedDialogScript script;
     TfrGlAccTotals list(nullptr);
     ClientDataSet& accounts = *book.dm().cdsGlAccounts;
-    list.edAccNumber->setText(QString::number(second) + QStringLiteral("q"));
-    EXPECT_EQ(list.edAccNumber->text(), QString::number(second));
+    list.edAccNumber->setText(QStringLiteral("1100-02q"));
+    EXPECT_EQ(list.edAccNumber->text(), QStringLiteral("1100-02"));
     EXPECT_EQ(accounts.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), second);
     list.edAccNumber->setText(QStringLiteral("abc"));
     EXPECT_TRUE(list.edAccNumber->text().isEmpty());
-    // The name title orders the list and is bold; the next title takes the bold.
     GridColumns& columns = list.grdOwners->columns();
-    list.TitleClick(columns.at(1));
+    QStringList titles;
+    for (int n = 0; n < columns.count(); ++n)
+        titles << columns.at(n).title();
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Number"), QStringLiteral("Name")}));
+    const QAbstractItemModel& shown = *list.grdOwners->model();
+    accounts.locate(QStringLiteral("ACCOUNT_ID"), second);
+    const int row = accounts.recNo() - 1;
+    EXPECT_EQ(shown.index(row, 0).data().toString(), QStringLiteral("1100-02"));
+    EXPECT_EQ(shown.index(row, 1).data().toString(), QStringLiteral("Cash"));
+    GridColumns& periods = list.grdPeriods->columns();
+    EXPECT_LT(periods.indexOf(periods.find(QStringLiteral("Debit"))), periods.indexOf(periods.find(QStringLiteral("Credit"))));
+    // The number title orders the list and is bold; the next title takes the bold.
+    list.TitleClick(columns.at(0));
     EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
-    EXPECT_TRUE(columns.at(1).titleBold());
+    EXPECT_TRUE(columns.at(0).titleBold());
     list.TitleClick(columns.at(2));
-    EXPECT_FALSE(columns.at(1).titleBold());
+    EXPECT_FALSE(columns.at(0).titleBold());
     EXPECT_TRUE(columns.at(2).titleBold());
     EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_NAME"));
-    list.TitleClick(columns.at(0));
-    EXPECT_EQ(accounts.indexFieldNames(), QStringLiteral("ACCOUNT_ID"));
 }
 
 TEST_F(AccTotalsFrames, OnlyARowOfBudgetsIsDeleted)

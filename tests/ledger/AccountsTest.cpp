@@ -301,10 +301,10 @@ TEST_F(Accounts, BranchAdministrationAndTaxCategories)
     EXPECT_EQ(dm.GetBranchFinanAdminDep(1), 0);
 
     // The deferred-tax category is missing: the user declines to pick one.
-    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Deffered Tax asset account is missing"), DialogAnswer::No}});
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Deferred Tax asset account is missing"), DialogAnswer::No}});
     int payable = 0, expense = 0;
     EXPECT_EQ(thrownMessage([&] { dm.SetTaxFinancialCatagories(payable, expense); }),
-              QStringLiteral("Deffered Tax asset account  was not found, Order can not be posted"));
+              QStringLiteral("Deferred Tax asset account  was not found, Order can not be posted"));
     EXPECT_EQ(payable, 2100);
     EXPECT_EQ(expense, 4900);
     script->verifyFinished();

@@ -428,7 +428,7 @@ TEST_F(ChartScreens, AfterAGenerationTheSelectionCountsWhatIsTicked)
     QAction* select = nullptr;
     QAction* generate = nullptr;
     for (QAction* action : design.findChildren<QAction*>()) {
-        if (action->text() == QStringLiteral("Select financial catagory"))
+        if (action->text() == QStringLiteral("Select financial category"))
             select = action;
         else if (action->text() == QStringLiteral("Generate"))
             generate = action;

@@ -77,7 +77,7 @@ TEST_F(CostLayers, AverageCost)
     EXPECT_EQ(dm.GetPartLayerCost(Part, Account), money("6.5"));
     // More than there is: refused, nothing drawn.
     EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("41"), Part, Account, 1); })
-                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+                    .startsWith(QStringLiteral("Part inventory quantity is less then the drawn quantity, (")));
     EXPECT_EQ(dm.DrawPartFromCostLayers(money("4"), Part, Account, 1), money("26"));
     EXPECT_EQ(average(), QStringLiteral("6.50x36"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT UNIT_COST FROM INVENT_AVRG_PART_COST_DRAWINGS")).value<Money>(), money("6.5"));
@@ -135,7 +135,7 @@ TEST_F(CostLayers, DrawingBeyondTheStockChangesNothing)
     dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
     dm.AddPartToCostLayers(money("3"), money("10"), Part, Account);
     EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("16"), Part, Account, 1); })
-                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+                    .startsWith(QStringLiteral("Part inventory quantity is less then the drawn quantity, (")));
     EXPECT_EQ(layers(), QStringLiteral("1@2.00x5 2@3.00x10"));
     EXPECT_EQ(drawings(), 0);
     EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("1"), Part, Account + 1, 1); })
@@ -157,7 +157,7 @@ TEST_F(CostLayers, ALayerDrawnMeanwhileByAnotherWorkstationIsNotOverdrawn)
                                        " UPDATE INVENTORY_PART_COSTS SET QUANTITY = 0 WHERE ENTRY_ID = 2; END"));
     DbTransactionScope posting(book.conn());
     EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("8"), Part, Account, 1); })
-                    .startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity, (")));
+                    .startsWith(QStringLiteral("Part inventory quantity is less then the drawn quantity, (")));
     EXPECT_GE(book.value(QStringLiteral("SELECT MIN(QUANTITY) FROM INVENTORY_PART_COSTS")).value<Money>(), Money());
 }
 

@@ -90,7 +90,7 @@ TEST_F(DocumentImport, AStoreThatFailsKeepsItAndTheRestInTheFileForTheNextRun)
             throw AppError(QStringLiteral("The store has no address"));
     };
     {
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Error occured while importing")}});
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Error occurred while importing")}});
         EXPECT_THROW(ImportMasterDetailFiles(*module.stores, nullptr, QStringLiteral("STORES.CDS"), {}, save), AppError);
         script->verifyFinished();
     }

@@ -56,25 +56,37 @@ protected:
 };
 }
 
-TEST(GlAccountNumberBox, TheTextIsCutBackToANumber)
+TEST(GlAccountNumberBox, TheTextIsCutBackToAnAccountNumber)
 {
     const struct {
         const char* typed;
         const char* kept;
-    } cases[] = {{"1004", "1004"}, {"1004x", "1004"}, {"10x4", "10"}, {"abc", ""}, {"", ""}, {"-5", ""},
-                 {"+5", ""},       {"12 ", "12"},     {"1' OR 1=1", "1"}, {"١٢", ""}};
+    } cases[] = {{"1004", "1004"}, {"1004x", "1004"}, {"10x4", "10"},         {"abc", ""},           {"", ""},
+                 {"-5", ""},       {"+5", ""},         {"12 ", "12"},         {"1' OR 1=1", "1"},    {"١٢", ""},
+                 {"4300-00", "4300-00"}, {"4300-", "4300-"}, {"4300-0x", "4300-0"}, {"4300--01", "4300--01"}};
     for (const auto& c : cases)
         EXPECT_EQ(TGlAccountFilters::NumberText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
 }
 
+// The number box finds the account by its number as the user reads it
+// (the whole number, or the first whose number begins with what is typed),
+// never by the book's key.
 TEST_F(GlAccountFilters, TheNumberBoxMakesTheAccountCurrent)
 {
     TGlAccountFilters filters;
     ClientDataSet& rows = *book.dm().cdsGlAccounts;
-    EXPECT_TRUE(filters.GoToAccount(QString::number(bank1) + QStringLiteral("z")));
-    EXPECT_EQ(rows.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), bank1);
+    const struct {
+        const char* typed;
+        qint64 current;
+    } cases[] = {{"1200-01z", bank1}, {"1100-02", cash2}, {"1100-0", cash1}, {"23", loans2}, {"4", rent1}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(filters.GoToAccount(QString::fromLatin1(c.typed))) << c.typed;
+        EXPECT_EQ(rows.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), c.current) << c.typed;
+    }
+    EXPECT_FALSE(filters.GoToAccount(QString::number(bank1))) << "a key is no number";
     EXPECT_FALSE(filters.GoToAccount(QStringLiteral("99999")));
     EXPECT_FALSE(filters.GoToAccount(QStringLiteral("x")));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("ACCOUNT_ID")).asLargeInt(), rent1);
 }
 
 TEST_F(GlAccountFilters, CategoryAndBranchBoxesCombine)

@@ -136,10 +136,10 @@ TEST_F(GlReports, AnAccountsItemsOfOneVoucherMakeOneRowWithTheirSum)
                                           r + u' ' + QString::number(zero) + QStringLiteral("  0")}));
 
     const QString pdf = file("balance.pdf");
-    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consilidated report"), pdf);
+    PrintAccountBalance(all, periods(3, 3), QStringLiteral("Consolidated report"), pdf);
     const QString text = pdfText(pdf).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("Ledger Test Co"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Consilidated report")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Consolidated report")));
     EXPECT_TRUE(text.contains(QStringLiteral("For Period: 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("March rent 150.00"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("March rent -150.00"))) << text.toStdString();
@@ -240,21 +240,50 @@ TEST_F(GlReports, TheAccountListFollowsTheSelection)
     EXPECT_EQ(BuildFinancialClassCondition(5).Text, QStringLiteral("(1 = 0)"));
 }
 
-// The trial balance: each account's balance and budget of the up-to period
-// and of the year to date.
-TEST_F(GlReports, TheTrialBalanceShowsThePeriodAndTheYearToDate)
+// The trial balance up to February: each account with a balance, its
+// February movement and its balance to date as a debit or a credit, by
+// number; every column totalled, debits equal to credits on a balanced
+// book. The cash account moved nothing and is left out.
+TEST_F(GlReports, TheTrialBalanceListsDebitsAndCreditsThatAgree)
 {
-    voucher("January rent", QDate(2019, 1, 31), {{rent, "100"}, {cash, "-100"}});
-    voucher("February rent", QDate(2019, 2, 28), {{rent, "40"}, {cash, "-40"}});
-    book.conn().execute(QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, PERIOD1_BALANCE,"
-                                       " PERIOD2_BALANCE, PERIOD1_BUDGET, PERIOD2_BUDGET) VALUES (%1, %2, 100, 40, 90, 60)").arg(rent).arg(GlReportYear));
+    book.addCategory(5100, QStringLiteral("Capital"), 5);
+    const qint64 capital = book.addAccount(5100, 1);
     book.reloadLedger();
+    const auto cells = [&](qint64 account, const char* open, const char* january, const char* february) {
+        book.conn().execute(QStringLiteral("UPDATE OR INSERT INTO GL_ACC_BALANCES (ACCOUNT_ID, FISCAL_YEAR_START, OPEN_BALANCE,"
+                                           " PERIOD1_BALANCE, PERIOD2_BALANCE, PERIOD2_BUDGET) VALUES (%1, %2, %3, %4, %5, 77)")
+                                .arg(account)
+                                .arg(GlReportYear)
+                                .arg(QString::fromLatin1(open), QString::fromLatin1(january), QString::fromLatin1(february)));
+    };
+    cells(bank, "1000", "-100", "-40");
+    cells(capital, "-1000", "0", "0");
+    cells(rent, "0", "100", "40");
+    cells(cash, "0", "0", "0");
+    book.reloadLedger();
+
+    GlAccountSelection all;
+    all.OnlyWithFigures = true;
+    FillAccountList(all, periods(1, 2), 2);
+    ClientDataSet& list = *book.dm().cdsAccountList;
+    QStringList rows;
+    for (list.first(); !list.eof(); list.next()) {
+        QStringList row{list.fieldByName(QStringLiteral("ACCOUNT_NAME")).asString()};
+        for (const char* column : {"Debit", "Credit", "YtdDebit", "YtdCredit"})
+            row.append(list.fieldByName(QString::fromLatin1(column)).asString());
+        rows.append(row.join(u'|'));
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1200-02||40|860|"), QStringLiteral("4100-01|40||140|"),
+                                 QStringLiteral("5100-01||||1000")}));
+
     const QString pdf = file("trial.pdf");
     PrintTrialBalance({}, periods(1, 2), pdf);
     const QString text = pdfText(pdf).simplified();
-    EXPECT_TRUE(text.contains(QStringLiteral("Trial Balance"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("4100-01 Rent 40.00 140.00 60.00 150.00"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Accounts 3"))) << text.toStdString();
+    for (const char* line : {"Trial Balance", "From Period: 1 To Period: 2", "1200-02 Bank 40.00 860.00", "4100-01 Rent 40.00 140.00",
+                             "5100-01 Capital 1,000.00", "Totals 40.00 40.00 1,000.00 1,000.00"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1100-01"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("77.00"))) << "no budget: " << text.toStdString();
 }
 
 // Account totals: the filter holds the branch and the account part, each

@@ -156,7 +156,7 @@ TEST_F(InventorySetupCheck, WithoutAProductInventoryCategoryTheUserIsSentToTheCo
     execute("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (10, 'Cable', 1)");
     execute("UPDATE COMPANY SET COST_CALC_METHOD = 2, PROD_PART_INVENTORY_ACC = NULL");
     book.mis().cdsCompany->refresh();
-    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("set the company product inventory account catagory")}});
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("set the company product inventory account category")}});
     CheckForInventoryInitialSetup(screens);
     script->verifyFinished();
 }

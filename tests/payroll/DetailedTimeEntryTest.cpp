@@ -485,7 +485,7 @@ TEST_F(DetailedTimeEntry, AUserWithoutPayrollAuthorityKeepsToHisOwnMonth)
 
 // The month hours of Sara under a branch of 7.5 daily hours (six days from
 // Saturday: Friday the weekend): her day present plus on duty with 3 hours
-// shows 7.5 regular and 0.0 elsewhere; without "Earnwd Off" and "Extra
+// shows 7.5 regular and 0.0 elsewhere; without "Earned Off" and "Extra
 // time" six rows; Fridays sky blue; shown again it is empty until asked.
 TEST_F(DetailedTimeEntry, TheMonthHoursShowTheDailyHoursOfTheBranch)
 {

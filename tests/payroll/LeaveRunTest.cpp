@@ -168,7 +168,7 @@ TEST_F(LeaveRunBook, EachLeaveTypeEarnsItsDaysAndASecondRunReplacesThem)
               QStringLiteral("17.0000 10.0000 1.0000 1.0000"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 10 AND TOTAL_HOURS IS NULL")), 0);
     // No company category of the leave accounts: listed, the days still earned.
-    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Company leave payable account catagory is not defined")));
+    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Company leave payable account category is not defined")));
 
     run();
     EXPECT_EQ(earned(10), QString::fromLatin1(AfterOneRun));
@@ -307,8 +307,8 @@ TEST_F(LeaveRunBook, ALeaveCategoryWithoutAnAccountStopsTheRun)
     sink.lines.clear();
     options.ResolveAccount = [](int category, int) { return qint64(category == 5 ? 1234 : 0); };
     run(10, options);
-    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Vacation leave expense financial account catagory is not defined")));
-    EXPECT_FALSE(sink.lines.contains(QStringLiteral("Company leave payable account catagory is not defined")));
+    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Vacation leave expense financial account category is not defined")));
+    EXPECT_FALSE(sink.lines.contains(QStringLiteral("Company leave payable account category is not defined")));
     EXPECT_EQ(earned(10), QString::fromLatin1(AfterOneRun));
 }
 

@@ -200,7 +200,7 @@ TEST(PayChecks, EmployeeCheckWithoutAmountsPrintsFourEmptyGroupsWithTotalsZero)
     book.addCheck(1, 2, "0");
     const QStringList texts = drawnTexts(book, 1, {});
     const QString zero = QStringLiteral("0.00");
-    for (const char* label : {":Total employee Earnings", ":Total employee statury deductions",
+    for (const char* label : {":Total employee Earnings", ":Total employee statutory deductions",
                               ":Total employee other deductions", ":Total employee none salary amounts",
                               ":employee net payment"}) {
         const auto at = texts.indexOf(QString::fromLatin1(label));

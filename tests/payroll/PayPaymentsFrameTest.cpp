@@ -73,10 +73,10 @@ public:
     std::unique_ptr<TdmExtra> extra;
 };
 
-// Money as the payroll screens show it: two decimals.
+// Money as the payroll screens show it: two decimals, the thousands grouped.
 QString twoDecimals(const QVariant& value)
 {
-    return FieldValue::format(QVariant::fromValue(FieldValue::toMoney(value, QString())), FieldType::Money, QStringLiteral("0.00"));
+    return FieldValue::figureText(FieldValue::toMoney(value, QString()));
 }
 
 // The chooser's period picked as the user does: the list opened, its row

@@ -418,13 +418,13 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
                  {QStringLiteral("H"), row.head},
                  {QStringLiteral("A"), row.amount ? QVariant(QString::fromLatin1(row.amount)) : QVariant()},
                  {QStringLiteral("C"), row.contribution ? QVariant(QString::fromLatin1(row.contribution)) : QVariant()}});
-    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No releated records")}});
+    ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No related records")}});
     TfrPayPeriods& frame = open();
     pickRow(*frame.DBGrid2, QStringLiteral("2"));
     ASSERT_TRUE(frame.pnlEmpSal->isVisibleTo(&frame));
-    EXPECT_EQ(frame.edGross->text(), QStringLiteral("4000.00"));
+    EXPECT_EQ(frame.edGross->text(), QStringLiteral("4,000.00"));
     EXPECT_EQ(frame.edStDeduct->text(), QStringLiteral("360.00"));
-    EXPECT_EQ(frame.edNet->text(), QStringLiteral("3640.00"));
+    EXPECT_EQ(frame.edNet->text(), QStringLiteral("3,640.00"));
     // Omar's department 2 and division 1, then all employees.
     QTableWidget* grid = frame.StringGrid1;
     ASSERT_EQ(grid->columnCount(), 4);
@@ -432,14 +432,14 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
     EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("Division"));
     EXPECT_EQ(cell(grid, 0, 3), QStringLiteral("Employees"));
     EXPECT_EQ(cell(grid, 1, 0), QStringLiteral("Gross"));
-    EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("4000.00"));
+    EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("4,000.00"));
     EXPECT_EQ(cell(grid, 5, 1), QStringLiteral("140.00"));
-    EXPECT_EQ(cell(grid, 1, 3), QStringLiteral("9000.00"));
+    EXPECT_EQ(cell(grid, 1, 3), QStringLiteral("9,000.00"));
     EXPECT_EQ(cell(grid, 2, 3), QStringLiteral("810.00"));
     EXPECT_EQ(cell(grid, 3, 3), QStringLiteral("300.00"));
     EXPECT_EQ(cell(grid, 4, 3), QStringLiteral("600.00"));
     EXPECT_EQ(cell(grid, 5, 3), QStringLiteral("140.00"));
-    EXPECT_EQ(cell(grid, 8, 3), QStringLiteral("7890.00"));
+    EXPECT_EQ(cell(grid, 8, 3), QStringLiteral("7,890.00"));
     click(frame.btnEdit);
     click(frame.btnOrdInv);
     script->verifyFinished();

@@ -198,7 +198,7 @@ TEST(WorkCalendar, HoursOfAHalfDayAreAskedFor)
     // On duty: the hours typed, after a text that is no number.
     {
         ScopedDialogScript script({{DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QStringLiteral("three")},
-                                   {DialogKind::Information, QStringLiteral("Invalid input, only nubers are allowed. To abort, enter a blank line")},
+                                   {DialogKind::Information, QStringLiteral("Invalid input, only numbers are allowed. To abort, enter a blank line")},
                                    {DialogKind::Input, QStringLiteral("Enter hours duration: "), DialogAnswer::Ok, QStringLiteral("3")}});
         EXPECT_EQ(AskHoursDuration(sheetDay(1, 1, 2), branch, m("2")), m("3"));
         script->verifyFinished();

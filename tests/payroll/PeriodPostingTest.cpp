@@ -111,7 +111,7 @@ TEST(PeriodPosting, WritesThePaysVouchersLinkedWithThePeriodAndClosesIt)
     EXPECT_EQ(book.periodState(), 3);
     EXPECT_EQ(book.value(QStringLiteral("SELECT CLOSING_PENDING FROM PA_PAY_PERIODS")).toInt(), 0);
     const std::vector<qint64> pay = vouchers(book, "Branch employee salaries for Pay period no: 77; For Branch: Riyadh");
-    const std::vector<qint64> employer = vouchers(book, "Branch salary employee statury deduction");
+    const std::vector<qint64> employer = vouchers(book, "Branch salary employee statutory deduction");
     ASSERT_EQ(pay.size(), 1u);
     ASSERT_EQ(employer.size(), 1u);
     EXPECT_EQ(vouchers(book).size(), 2u);  // no overhead employee: no overhead voucher
@@ -176,7 +176,7 @@ TEST(PeriodPosting, LinesOfOnePairCollapseAndNoLineOfANegativeCounterAccountIsBo
     }
     ASSERT_EQ(post(), QString());
     const std::vector<qint64> pay = vouchers(book, "Branch employee salaries");
-    const std::vector<qint64> employer = vouchers(book, "Branch salary employee statury deduction");
+    const std::vector<qint64> employer = vouchers(book, "Branch salary employee statutory deduction");
     ASSERT_EQ(pay.size(), 1u);
     ASSERT_EQ(employer.size(), 1u);
     EXPECT_EQ(book.items(pay[0]), (QList<std::pair<qint64, Money>>{{book.wages, money("150")}, {book.deductions, money("-150")}}));
@@ -285,7 +285,7 @@ TEST(PeriodPosting, AFailedClosingIsFinishedOnceLater)
 
     book.conn().executeDirect(QStringLiteral("CREATE EXCEPTION TEST_REFUSED 'The last voucher was refused'"));
     book.conn().executeDirect(QStringLiteral("CREATE TRIGGER TEST_REFUSE_VOUCHER FOR JOURNAL_VOUCHERS BEFORE INSERT AS BEGIN"
-                                             " IF (NEW.DESCRIPTION STARTING WITH 'Adustment') THEN EXCEPTION TEST_REFUSED; END"));
+                                             " IF (NEW.DESCRIPTION STARTING WITH 'Adjustment') THEN EXCEPTION TEST_REFUSED; END"));
     EXPECT_TRUE(post().contains(QStringLiteral("The last voucher was refused")));
     EXPECT_EQ(book.periodState(), 3);
     EXPECT_EQ(book.value(QStringLiteral("SELECT CLOSING_PENDING FROM PA_PAY_PERIODS")).toInt(), 1);
@@ -300,7 +300,7 @@ TEST(PeriodPosting, AFailedClosingIsFinishedOnceLater)
     EXPECT_EQ(book.amount(QStringLiteral("SELECT WIP_AMOUNT FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 1")), money("1000"));
     EXPECT_EQ(book.amount(QStringLiteral("SELECT FOH_AMOUNT FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID = 1")), money("2000"));
     const std::vector<qint64> indirect = vouchers(book, "Recording salary overhead");
-    const std::vector<qint64> adjustment = vouchers(book, "Adustment of facotry overhead");
+    const std::vector<qint64> adjustment = vouchers(book, "Adjustment of factory overhead");
     ASSERT_EQ(indirect.size(), 1u);
     ASSERT_EQ(adjustment.size(), 1u);
     EXPECT_EQ(book.items(indirect[0]), (QList<std::pair<qint64, Money>>{{book.overhead, money("2000")}, {book.jobs, money("-2000")}}));
@@ -325,7 +325,7 @@ TEST(PeriodPosting, TheAdministratorAlsoPostsEveryBranchsProcessedPeriodsEndingA
                                     " VALUES (:ID, :B, 1, :S, :L, :P)"),
                      {{QStringLiteral("ID"), id},
                       {QStringLiteral("B"), branch},
-                      {QStringLiteral("S"), fromDayNumber(lastDay - 27)},
+                      {QStringLiteral("S"), fromDayNumber(lastDay)},
                       {QStringLiteral("L"), lastDay},
                       {QStringLiteral("P"), state}});
     const auto restore = qScopeGuard([] { CurUserIsDbAdmin = false; });

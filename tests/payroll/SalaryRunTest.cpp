@@ -203,9 +203,9 @@ TEST(SalaryRun, AHeadInUseWithoutAnAccountForItsCategoryStopsTheRunBeforeAnyWrit
         const char* message;
     };
     const Case cases[] = {
-        {1, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liabilty accounts for: Head 2"},
+        {1, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liability accounts for: Head 2"},
         {2, "EXPENSE_FINAN_CATID", "Operation aborted because system could not find expense accounts for: Head 2"},
-        {4, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liabilty accounts for: Head 2"},
+        {4, "LIABILITY_FINAN_CATID", "Operation aborted because system could not find liability accounts for: Head 2"},
         {4, "EXPENSE_FINAN_CATID", "Operation aborted because system could not find expense accounts for: Head 2"},
     };
     for (const Case& c : cases) {

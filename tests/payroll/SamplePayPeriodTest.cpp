@@ -11,6 +11,7 @@
 #include "sales/ui/SalesUi.h"
 #include "platform/core/Money.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -128,7 +129,7 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
                                                   " AND H.PAY_HD_TYPE = 2"))
                             .value<Money>();
     EXPECT_FALSE(gross.isZero());
-    EXPECT_EQ(frame->edGross->text(), gross.toString(2));
+    EXPECT_EQ(frame->edGross->text(), FieldValue::figureText(gross));
     EXPECT_TRUE(writesArabic(frame->StringGrid1->item(1, 0)->text())) << frame->StringGrid1->item(1, 0)->text().toStdString();
 
     script->expect(timeEntryFrozen()[0]);
@@ -141,7 +142,7 @@ TEST(SamplePayPeriod, TheDemoPeriodRunsToItsPostingInArabic)
     EXPECT_FALSE(frame->btnPost->isEnabled());
     EXPECT_FALSE(frame->btnClose->isEnabled());
     EXPECT_TRUE(frame->lbFailed->isHidden()) << frame->lbFailed->count();
-    // "Releated records" lists the period's vouchers under Arabic titles.
+    // "Related records" lists the period's vouchers under Arabic titles.
     QStringList titles;
     const auto viewer = qScopeGuard([] { SalesUi::ModalRunner = nullptr; });
     SalesUi::ModalRunner = [&titles](QDialog& dialog) {

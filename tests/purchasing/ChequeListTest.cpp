@@ -195,7 +195,7 @@ TEST_F(ChequeList, OnlyManagersAndHeadOfficeHeadsChangeBanks)
         banks().setReadOnly(false);
         banks().edit();
         banks().fieldByName(QStringLiteral("NAME")).setAsString(QStringLiteral("Changed"));
-        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("This record can not be modifed")}});
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("This record can not be modified")}});
         EXPECT_FALSE(frame.btnUpdateClick(false));
         script->verifyFinished();
         EXPECT_EQ(book.value(QStringLiteral("SELECT NAME FROM BANKS WHERE BANK_ID = 1")).toString(), QStringLiteral("National Bank"));

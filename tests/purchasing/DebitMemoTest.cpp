@@ -267,7 +267,7 @@ TEST_F(DebitMemos, ThreePathsSettleTheReturn)
         addOrder(200, {10, 11});
         addInvoice(201, 200, 0, 0, {10, 11});
         const qint64 memo = saveNew(200, {{10, "2"}, {11, "2"}});
-        dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modifed to adjust its amounts....")});
+        dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modified to adjust its amounts....")});
         ASSERT_EQ(post(memo), TInvoicePostOutcome::Posted);
         EXPECT_EQ(money(QStringLiteral("SELECT AMOUNT FROM VENDOR_INVOICES WHERE INVOICE_ID = 201")), ::money("128"));
         EXPECT_EQ(money(QStringLiteral("SELECT TOTAL_TAX FROM VENDOR_INVOICES WHERE INVOICE_ID = 201")), ::money("6.4"));
@@ -703,7 +703,7 @@ TEST_F(DebitMemosByClerk, AClerkPostsThroughTheSettlementProceduresWithoutTheAdm
     const int administratorsBefore = clerk.administratorAttachments();
 
     ASSERT_EQ(post(reduced), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
-    dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modifed to adjust its amounts....")});
+    dialogs->expect({DialogKind::Message, QStringLiteral("Invoice no: 201 has been modified to adjust its amounts....")});
     ASSERT_EQ(post(adjusted), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
     ASSERT_EQ(post(returned), TInvoicePostOutcome::Posted) << LastErrorText.toStdString();
     dialogs->verifyFinished();

@@ -19,6 +19,7 @@
 #include "foundation/ui/LanguageDialog.h"
 #include "foundation/ui/SearchForm.h"
 #include "inventory/ui/PartSearchForm.h"
+#include "inventory/ui/PartShortDetailForm.h"
 #include "sales/SalesDm.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShiperFrames.h"
@@ -33,7 +34,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -189,6 +192,52 @@ TEST_F(PurDocumentFrames, TheLinesDescriptionSearchesThePartsOfTheVendor)
     book.sales().cdsPurOrdItems->cancel();
 }
 
+// A double click on a line's cost or quantity shows the line's part in the
+// short part window, without waiting: its measurements, weight, type,
+// pricing method, last price, discount and costs; the window follows the
+// line double-clicked next.
+TEST_F(PurDocumentFrames, TheLinesCostShowsItsPartInTheShortPartWindow)
+{
+    book.addPart(11, QStringLiteral("Nut"));
+    exec(QStringLiteral("INSERT INTO PART_TYPES (CODE, DESCRIPTION) VALUES (1, 'Fasteners')"));
+    exec(QStringLiteral("INSERT INTO PRICING_PERCENTAGES (CODE, PERCENTAGE) VALUES (1, 1.25)"));
+    exec(QStringLiteral("UPDATE PARTS SET MEASUREMENTS = 'mm', WEIGHT = 0.5, PART_TYPE = 1, PRICING_METHOD = 1, LIST_PRICE = 12,"
+                        " DISCOUNT = 5, AVRG_COST = 7, LAST_COST = 8 WHERE PART_ID = 10"));
+    exec(QStringLiteral("UPDATE PARTS SET MEASUREMENTS = 'cm' WHERE PART_ID = 11"));
+    book.dm().cdsInvParts->active() ? book.dm().cdsInvParts->refresh() : book.dm().cdsInvParts->open();
+    book.report().cdsPartTypes->active() ? book.report().cdsPartTypes->refresh() : book.report().cdsPartTypes->open();
+    book.report().cdsPricingPct->active() ? book.report().cdsPricingPct->refresh() : book.report().cdsPricingPct->open();
+    addOrder(41, PurOrderRules::Quotation);
+    exec(QStringLiteral("INSERT INTO PURCHASE_ORDER_ITEMS (ORDER_ID, ITEM_NO, PART_ID, QUANTITY, COST, RECIEVED) VALUES (41, 2, 11, 1, 1, 0)"));
+    orders().refresh();
+    ASSERT_TRUE(orders().locate(QStringLiteral("ORDER_ID"), 41));
+    TfrPurOrderDetail frame(nullptr);
+    frame.resize(900, 600);
+    frame.show();
+    QApplication::processEvents();
+    DBGrid& grid = *frame.itemsGrid;
+    const auto doubleClick = [&grid](int row, const char* column) {
+        const QModelIndex cell = grid.model()->index(row, grid.columns().indexOf(grid.columns().find(QString::fromLatin1(column))));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    };
+    doubleClick(0, "COST");
+    auto* shortDetail = frame.findChild<TfmPartShortDetail*>();
+    ASSERT_NE(shortDetail, nullptr);
+    EXPECT_TRUE(shortDetail->isVisible());
+    EXPECT_FALSE(shortDetail->isModal());
+    QStringList shown;
+    for (const char* name : {"txtMEASUREMENTS", "txtWEIGHT", "lblPartType", "lblPricing", "txtLIST_PRICE", "txtDISCOUNT", "txtAVRG_COST",
+                             "txtLAST_COST"})
+        shown << shortDetail->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("mm"), QStringLiteral("0.50"), QStringLiteral("Fasteners"), QStringLiteral("1.25"),
+                                  QStringLiteral("12.00"), QStringLiteral("5.00"), QStringLiteral("7.00"), QStringLiteral("8.00")}));
+    doubleClick(1, "QUANTITY");
+    EXPECT_EQ(frame.findChildren<TfmPartShortDetail*>().size(), 1);
+    EXPECT_EQ(shortDetail->findChild<QLabel*>(QStringLiteral("txtMEASUREMENTS"))->text(), QStringLiteral("cm"));
+    EXPECT_EQ(shortDetail->lblPartType->text(), QString());
+}
+
 // Opening a quotation names each line costed below zero by the description
 // of its part in the document vendor's part list; an RFQ or a placed order with such lines says
 // nothing.
@@ -301,9 +350,9 @@ TEST_F(PurDocumentFrames, ADocumentPostedMeanwhileRefusesTheSaveWithItsOwnText)
         const char* remarksBox;
         const char* refusal;
     } cases[] = {
-        {"SHIPMENTS", "SHIPMENT_ID", 81, false, "edRemarks", "This shipment record can not be modifed, Changes will be revert"},
+        {"SHIPMENTS", "SHIPMENT_ID", 81, false, "edRemarks", "This shipment record can not be modified, Changes will be revert"},
         {"SHIPMENTS", "SHIPMENT_ID", 82, true, "edRemarks", "لا يمكن تعديل سجل الشحنة هذا، وسيتم التراجع عن التغييرات"},
-        {"RECEIPTS", "RECEIPT_ID", 91, false, "DBEdit3", "This receipt can not be modifed, Changes will be revert"},
+        {"RECEIPTS", "RECEIPT_ID", 91, false, "DBEdit3", "This receipt can not be modified, Changes will be revert"},
         {"RECEIPTS", "RECEIPT_ID", 92, true, "DBEdit3", "لا يمكن تعديل سند الاستلام هذا، وسيتم التراجع عن التغييرات"},
     };
     for (const auto& c : cases) {
@@ -652,7 +701,7 @@ TEST_F(PurDocumentFrames, TheVendorPartWindowsInArabic)
     requests.append();
     TfrPicupReqDetail pickup(nullptr);
     EXPECT_EQ(pickup.BitBtn5->text(), QStringLiteral("وكيل شحن جديد"));
-    EXPECT_EQ(captionText(QStringLiteral("Add/Edit Shiper Information")), QStringLiteral("إضافة/تعديل بيانات وكيل الشحن"));
+    EXPECT_EQ(captionText(QStringLiteral("Add/Edit Shipper Information")), QStringLiteral("إضافة/تعديل بيانات وكيل الشحن"));
     requests.cancel();
 }
 
@@ -702,7 +751,7 @@ TEST_F(PurDocumentFrames, ANewAgentEnteredFromThePickupRequestBecomesItsAgent)
         childOf<QPushButton>(host, QStringLiteral("btnCancel"))->click();
     });
     frame.BitBtn5->click();
-    EXPECT_EQ(caption, QStringLiteral("Add/Edit Shiper Information"));
+    EXPECT_EQ(caption, QStringLiteral("Add/Edit Shipper Information"));
     EXPECT_FALSE(fmHost->isVisible());
     EXPECT_TRUE(requests.fieldByName(QStringLiteral("SHIPER_ID")).isNull());
     EXPECT_EQ(book.value(agents).toInt(), before);

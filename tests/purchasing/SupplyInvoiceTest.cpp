@@ -212,7 +212,8 @@ TEST_F(SupplyInvoiceTest, TheFrameUpdatesAndPosts)
 }
 
 // A part chosen in the search for a row shows its description in the
-// row's name at once, before the row is posted.
+// row's name at once, before the row is posted; the search offers the part
+// record for a new part.
 TEST_F(SupplyInvoiceTest, APartChosenForARowNamesItAtOnce)
 {
     book.addPart(10, QStringLiteral("Toner cartridge"));
@@ -228,6 +229,8 @@ TEST_F(SupplyInvoiceTest, APartChosenForARowNamesItAtOnce)
     bool searched = false;
     whenModal<TfmPartSearch>([&searched](TfmPartSearch& search) {
         searched = true;
+        // Its "New part" opens the part record, not another supply.
+        EXPECT_EQ(search.Tag, QStringLiteral("TfrInvPartDetail"));
         search.SelectCurrent();
     });
     grid.onDblClick(grid);

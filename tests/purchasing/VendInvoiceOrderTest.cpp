@@ -274,13 +274,13 @@ TEST_F(VendInvoiceOrder, TheCashMethodChoosesThePayingAccount)
 
     exec("UPDATE CURRENCY SET CASH_ACCOUNT_ID = NULL WHERE CURRENCY_ID = 1");
     book.dm().cdsCurrency->refresh();
-    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Cash Account catagory for this currency is missing"),
+    ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Cash Account category for this currency is missing"),
                                 DialogAnswer::No}});
     try {
         VendInvoiceRules::CashAccountChosen(invoices());
         ADD_FAILURE() << "a currency without a cash category paid cash";
     } catch (const AppError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("The invoice currency Cash Account catagory for invoice not found"));
+        EXPECT_EQ(error.message(), QStringLiteral("The invoice currency Cash Account category for invoice not found"));
     }
     script->verifyFinished();
     dropInvoice();

@@ -281,7 +281,7 @@ TEST_F(VendorFrame, AnImportKeepsTheRejectedRowsWithTheirReasons)
         const QString atlas = QStringLiteral("NAME = 'Atlas Trading' AND CURRENCY_ID = 2 AND VENDOR_ID > 2");
         const int atlasBefore = vendorCount(atlas);
         {
-            ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Error occured while importing")}});
+            ScopedDialogScript script({{DialogKind::Warning, QStringLiteral("Error occurred while importing")}});
             frame.btnImportClick(file);
             script->verifyFinished();
         }

@@ -233,6 +233,54 @@ TEST_F(Statements, AnEmptyIncomeMajorShowsTheRunningTotals)
     EXPECT_TRUE(centred(lines, QStringLiteral("STATEMENT OF INCOME AND EXPENSE FOR Orbit Trading")));
 }
 
+// An income statement whose layout holds no computed line ends with the
+// net income, revenue less expenses (with a minus for a loss), once; a
+// computed line followed by a major keeps its own net income line in place
+// of that major's total, and a layout that ends on its computed line adds
+// none.
+TEST_F(Statements, TheIncomeStatementEndsWithItsNetIncome)
+{
+    c.setCell(c.book.addAccount(3000, 0), 1, "-5000");
+    c.setCell(c.book.addAccount(4000, 0), 1, "3000");
+    c.setCell(c.book.addAccount(4100, 0), 1, "3000");
+    c.create();
+    const struct {
+        QList<int> expenses; // the categories under "Expenses"
+        bool computedLine;   // "Gross result" after them
+        bool majorAfter;     // then "Other", holding 4100
+        QStringList netIncome;
+        int lines;
+    } cases[] = {
+        {{4000}, false, false, {"2000", "2000"}, 1},
+        {{4000, 4100}, false, false, {"-1000", "-1000"}, 1},
+        {{4000}, true, true, {"2000", "2000"}, 1},
+        {{4000}, true, false, {}, 0},
+    };
+    int run = 0;
+    for (const auto& k : cases) {
+        for (const char* table : {"FINANCIAL_BAL_SHEET_ITEMS", "MINOR_BAL_SHEET_ITEMS", "MAJOR_BAL_SHEET_ITEMS"})
+            c.book.conn().execute(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table)));
+        major(1, "Revenue", 3);
+        attach(3000, 1, 1);
+        major(2, "Expenses", 4);
+        for (const int category : k.expenses)
+            attach(category, 1, 2);
+        if (k.computedLine)
+            major(3, "Gross result", 3);
+        if (k.majorAfter) {
+            major(4, "Other", 4);
+            attach(4100, 1, 4);
+        }
+        const QList<DrawnLine> lines = print(choices(TStatementKind::IncomeStatement, ClosingBook::January)).value(0);
+        const auto netIncome = std::count_if(lines.begin(), lines.end(),
+                                             [](const DrawnLine& line) { return line.columns[0] == QStringLiteral("NET INCOME"); });
+        EXPECT_EQ(netIncome, k.lines) << "case " << run;
+        if (!k.netIncome.isEmpty())
+            EXPECT_EQ(amounts(lines, QStringLiteral("NET INCOME")), k.netIncome) << "case " << run;
+        ++run;
+    }
+}
+
 // "Compared to" gives the columns their captions and their amounts.
 TEST_F(Statements, ComparedToChoosesTheColumns)
 {

@@ -208,9 +208,11 @@ TEST_F(ListReports, RequestListsAndPendingEdits)
     EXPECT_EQ(orders.fieldByName(QStringLiteral("TITLE")).asString(), QStringLiteral("edited"));
 }
 
-// The vendor list prints from the English purchasing family in an Arabic
-// session; "Last Invoice Date" keeps the vendors invoiced in the range.
-TEST_F(ListReports, TheVendorListPrintsInEnglishFromAnArabicSession)
+// The vendor list prints from the purchasing family of the printing
+// language, under Arabic headings from an Arabic one (it printed the
+// English file whatever the language); "Last Invoice Date" keeps the
+// vendors invoiced in the range.
+TEST_F(ListReports, TheVendorListPrintsInThePrintingLanguage)
 {
     book.conn().execute(QStringLiteral("INSERT INTO VENDOR_INVOICES (INVOICE_ID, VENDOR_ID, BRANCH_ID, PERIOD, FISCAL_YEAR,"
                                        " CURRENCY_ID, POSTED, AMOUNT, TOTAL_TAX, PAYMENT, DISCOUNT, PUR_RET_AMOUNT, ENTRY_DATE)"
@@ -224,9 +226,10 @@ TEST_F(ListReports, TheVendorListPrintsInEnglishFromAnArabicSession)
     QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
     ASSERT_EQ(pdfs->files.size(), 1);
     QString text = plainText(pdfText(pdfs->files.last())).simplified();
-    EXPECT_TRUE(text.contains(QStringLiteral("Vendor List"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("قائمة الموردين"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Vendor List"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Zeta Supplies")));
-    EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ENG_PURCHASING")));
+    EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ARB_PURCHASING")));
 
     QTest::mouseClick(frame.CheckBox1, Qt::LeftButton);
     QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
@@ -235,6 +238,13 @@ TEST_F(ListReports, TheVendorListPrintsInEnglishFromAnArabicSession)
     EXPECT_TRUE(text.contains(QStringLiteral("Alpha Metals"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Zeta Supplies")));
     EXPECT_FALSE(dmSales->cdsVendors->filtered());
+
+    // English printing from the Arabic session: the English file.
+    Globals::PrefRec.PrintJob.PrintingLanguage = 2;
+    QTest::mouseClick(frame.BtnPrint, Qt::LeftButton);
+    ASSERT_EQ(pdfs->files.size(), 3);
+    EXPECT_TRUE(plainText(pdfText(pdfs->files.last())).contains(QStringLiteral("Vendor List")));
+    EXPECT_TRUE(QFileInfo(dmReport->RvProject->fileName()).fileName().startsWith(QStringLiteral("ENG_PURCHASING")));
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "reports/SalesPrint.h"
+#include "reports/SpreadsheetRenderer.h"
 #include "reports/ui/AccPayInvAnalysisFrame.h"
 #include "reports/ui/GlReportFrames.h"
 #include "reports/ui/ReportBook.h"
@@ -25,6 +26,7 @@
 #include "startup/ReportDm.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/WorkbookCells.h"
 
 #include <QAction>
 #include <QDir>
@@ -398,6 +400,40 @@ TEST_F(ReportBook, AMembersFrameCommandShowsThatMemberInTheBook)
         QCoreApplication::processEvents();
         EXPECT_EQ(FrameRegistry::ClassOf(window.CurFrame), QString::fromLatin1(c.shown)) << c.command;
     }
+}
+
+// "Export to spreadsheet" prints the report shown, as its Print button
+// does, into the workbook the user names: the report's lines in its rows,
+// the engine's settings as they were afterwards. With no report shown it
+// says what to do and asks for no file.
+TEST_F(ReportBook, ExportSavesTheFiguresOfTheReportShown)
+{
+    new SpreadsheetRenderer(dmReport->RvSystem1);
+    ReportSystem& engine = *dmReport->RvSystem1;
+    engine.setShowSetup(true);
+    engine.setDefaultDestination(ReportDestination::Preview);
+    TfmMainReport window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TfmDocMainRep& list = *window.DockForm;
+    const QString file = book.fixture.home().home.path(QStringLiteral("analysis.xlsx"));
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Choose a report with a Print button first")}});
+        QTest::mouseClick(list.btnExport, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    click(list, list.Node(3, 1));
+    {
+        ScopedDialogScript script({{DialogKind::SaveFile, QString(), DialogAnswer::Ok, file},
+                                   {DialogKind::Information, QStringLiteral("The report was saved as")}});
+        QTest::mouseClick(list.btnExport, Qt::LeftButton);
+        script->verifyFinished();
+    }
+    const QStringList values = WorkbookCells(file).values();
+    for (const char* text : {"Charges and Payment Analysis", "Invoice no.", "Amount"})
+        EXPECT_TRUE(values.contains(QLatin1StringView(text))) << text << "\n" << values.join(u'|').toStdString();
+    EXPECT_TRUE(engine.showSetup());
+    EXPECT_EQ(engine.defaultDestination(), ReportDestination::Preview);
 }
 
 // The ledger's chooser hides the workbook's three print entries and the

@@ -1,9 +1,11 @@
 #include "platform/core/AppError.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "reports/ReportListExport.h"
+#include "platform/report/ReportDocument.h"
 #include "reports/RptConn.h"
+#include "reports/SpreadsheetRenderer.h"
 #include "reports/XlsxWriter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WorkbookCells.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -274,34 +276,6 @@ TEST(ExecAndWaitTest, WaitsForTheProgramAndFailsWhenItCannotStart)
 
 namespace {
 
-TEST(ReportListExportTest, SavesTheListSortedUnderItsHeadings)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("list.xlsx"));
-    ExportReportList(file, QStringLiteral("JOURNAL VOUCHER"),
-                     {{QStringLiteral("Trail Balance"), QStringLiteral("balances")},
-                      {QStringLiteral("account list"), QStringLiteral("accounts")},
-                      {QStringLiteral("Journal Voutcher"), QString()}});
-    const QString strings = QString::fromUtf8(workbookPart(file, QStringLiteral("xl/sharedStrings.xml")));
-    const QStringList order{QStringLiteral("JOURNAL VOUCHER"), QStringLiteral("Report"), QStringLiteral("Description"),
-                            QStringLiteral("account list"), QStringLiteral("accounts"), QStringLiteral("Journal Voutcher"),
-                            QStringLiteral("Trail Balance")};
-    qsizetype at = 0;
-    for (const QString& text : order) {
-        const qsizetype found = strings.indexOf(u'>' + text + u'<', at);
-        EXPECT_GE(found, at) << text.toStdString() << "\n" << strings.toStdString();
-        at = std::max(found, at);
-    }
-    const auto cells = savedCells(file);
-    EXPECT_TRUE(cells[QStringLiteral("A1")].bold);
-    EXPECT_EQ(cells[QStringLiteral("B3")].edges.value(QStringLiteral("bottom")), QStringLiteral("thin"));
-    EXPECT_TRUE(workbookPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<mergeCell ref=\"A1:B1\"/>"));
-}
-
-} // namespace
-
-namespace {
-
 TEST(XlsxCellPlaces, CellsOutsideTheSheetAreRefused)
 {
     XlsxWriter xl;
@@ -319,6 +293,56 @@ TEST(XlsxCellPlaces, CellsOutsideTheSheetAreRefused)
     xl.XlTextToCell(1048576, 16384, QStringLiteral("last"), 10, false);
     EXPECT_EQ(xl.XlGetCellValue(1048576, 16384), QStringLiteral("last"));
     EXPECT_EQ(xl.XlGetCellValue(5, 5), QString());
+}
+
+} // namespace
+
+namespace {
+
+// A report's table as a workbook: each line a row, each place a column in
+// reading order (the title's place is the first column's), figures as
+// numbers in their formats, bold kept; right to left for such a report. A
+// report without a table is refused and no file is made.
+TEST(SpreadsheetRendererTest, TheReportsLinesBecomeRowsAndItsPlacesColumns)
+{
+    QTemporaryDir dir;
+    ReportDocument document;
+    document.rightToLeft = true;
+    document.rows = {
+        {{0, QStringLiteral("Trial Balance"), std::nullopt, {}, true}},
+        {{0, QStringLiteral("Number")}, {3.07, QStringLiteral("Debit")}, {4.07, QStringLiteral("Credit")}},
+        {{0, QStringLiteral("1005-00")}, {3.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
+        {{0, QStringLiteral("5100-00")}, {4.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00")}},
+        {{1.5, QStringLiteral("Totals"), std::nullopt, {}, true}, {3.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00"), true},
+         {4.07, QStringLiteral("1,250.50"), 1250.5, QStringLiteral("#,##0.00"), true}},
+    };
+    SpreadsheetRenderer renderer;
+    const QString file = dir.filePath(QStringLiteral("trial.xlsx"));
+    renderer.render(document, file);
+    const QHash<QString, QString> values = WorkbookCells(file);
+    const QHash<QString, QString> expected{
+        {"A1", "Trial Balance"}, {"A2", "Number"},  {"C2", "Debit"}, {"D2", "Credit"}, {"A3", "1005-00"},
+        {"C3", "1250.5"},        {"A4", "5100-00"}, {"D4", "1250.5"}, {"B5", "Totals"}, {"C5", "1250.5"}, {"D5", "1250.5"},
+    };
+    EXPECT_EQ(values, expected);
+    const auto cells = savedCells(file);
+    EXPECT_EQ(cells[QStringLiteral("C3")].type, QString()) << "a number";
+    EXPECT_TRUE(cells[QStringLiteral("A1")].bold);
+    EXPECT_TRUE(cells[QStringLiteral("C5")].bold);
+    EXPECT_FALSE(cells[QStringLiteral("C3")].bold);
+    EXPECT_TRUE(workbookPart(file, QStringLiteral("xl/styles.xml")).contains("formatCode=\"#,##0.00\""));
+    EXPECT_TRUE(workbookPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).contains("rightToLeft=\"1\""));
+
+    ReportDocument drawn;
+    drawn.pages.append(ReportPage{});
+    QString refusal;
+    try {
+        renderer.render(drawn, dir.filePath(QStringLiteral("drawn.xlsx")));
+    } catch (const AppError& error) {
+        refusal = error.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("This report cannot be saved as a spreadsheet: choose another file format"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("drawn.xlsx"))));
 }
 
 } // namespace

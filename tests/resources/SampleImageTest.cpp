@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -162,6 +163,53 @@ TEST_F(SampleImageTest, HoldsOneConsistentCompany)
     EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE USER_ID <> CAST(EMPLOYEE_ID AS VARCHAR(10))")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE PASWRD IS NOT NULL")).toInt(), 0);
     EXPECT_TRUE(value(QStringLiteral("SELECT NAME FROM COMPANY")).toString().contains(QStringLiteral("الشركة")));
+}
+
+// The Arabic book reads Arabic: no text of any table holds an English word,
+// but for what is no word of the company's language: mail addresses and
+// codes holding figures anywhere, and the columns below.
+TEST_F(SampleImageTest, HoldsNoEnglishWordButItsCodes)
+{
+    const QStringList codes{
+        // The program's own names of tables, procedures and settings keys.
+        QStringLiteral("KEYS.TABLE_NAME"), QStringLiteral("APPLIC_STORED_PROC.STORED_PROC_NAME"),
+        QStringLiteral("PARTY_HISTORY_LOCKS.HISTORY_TABLE"), QStringLiteral("GLOBAL_CONFIG_DATA.DESCRIPTION"),
+        QStringLiteral("SECOND_LANG_TBLS.TABLE_NAME"),
+        // Logins, the book's folder, file name extensions, and the prefixes
+        // of the branches' document references.
+        QStringLiteral("EMPLOYEES.USER_ID"), QStringLiteral("COMPANY.BOOK_LOCATION"), QStringLiteral("COMPANY.HEADER_FILE_EXT"),
+        QStringLiteral("COMPANY.FOOTER_FILE_EXT"), QStringLiteral("BRANCHES.HEADER_FILE_EXT"),
+        QStringLiteral("BRANCHES.FOOTER_FILE_EXT"), QStringLiteral("EMP_EXP_DOCUMENTS.PHOTO_EXT"),
+        QStringLiteral("BRANCHES.DEL_NOTE_PREFIX"), QStringLiteral("BRANCHES.INV_PREFIX"), QStringLiteral("BRANCHES.OFFER_PREFIX"),
+        QStringLiteral("BRANCHES.PICKUP_PREFIX"), QStringLiteral("BRANCHES.PROJ_COMM_PREFIX"),
+        QStringLiteral("BRANCHES.PUR_ORD_PREFIX"), QStringLiteral("BRANCHES.RFQ_PREFIX"),
+        // The second language of the Arabic book is English.
+        QStringLiteral("SECOND_LANG_TBLS.DESCRIPTION"),
+        // Words the program stores and reads itself, and shows in the
+        // interface language: a bank entry's "deposit", a pay head's
+        // equation, a cheque's terms (shown nowhere).
+        QStringLiteral("BANK_BOOK.CHECK_NO"), QStringLiteral("BANK_RECONCILE.CHECK_NO"),
+        QStringLiteral("PA_EARNNING_CALCULATIONS.SOURCES_OPERATIONS"), QStringLiteral("CHECKS.TERMS")};
+    static const QRegularExpression notWords(QStringLiteral("\\S+@\\S+|\\S*\\d\\S*")),
+        word(QStringLiteral("\\b[A-Za-z]{3,}\\b"));
+    DbQuery columns(book, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF"
+                                         " JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME"
+                                         " JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+                                         " WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"
+                                         " AND F.RDB$FIELD_TYPE IN (14, 37) ORDER BY 1, 2"));
+    QList<std::pair<QString, QString>> textColumns;
+    for (columns.open(); !columns.eof(); columns.next())
+        textColumns.append({columns.value(0).toString(), columns.value(1).toString()});
+    ASSERT_GT(textColumns.size(), 100);
+    for (const auto& [table, column] : textColumns) {
+        if (codes.contains(table + u'.' + column))
+            continue;
+        for (const QString& text : image.texts(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 SIMILAR TO '%[A-Za-z]{3}%'")
+                                                   .arg(quoteIdentifier(column), quoteIdentifier(table)))) {
+            EXPECT_FALSE(QString(text).remove(notWords).contains(word))
+                << table.toStdString() << '.' << column.toStdString() << ": " << text.toStdString();
+        }
+    }
 }
 
 // What an accountant finds to work with in each branch: customers and

@@ -52,7 +52,7 @@ namespace counter_sale_test {
 namespace {
 const QString HardCopy = QStringLiteral(
     "If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?");
-const QString SaveQuestion = QStringLiteral("Data was modifed, Do you want to save");
+const QString SaveQuestion = QStringLiteral("Data was modified, Do you want to save");
 
 class CounterSale : public ::testing::Test {
 protected:
@@ -252,11 +252,11 @@ TEST_F(CounterSale, TheQuickSaleShowsItsAmountsWithTwoDecimals)
         const char* field;
         const char* shown;
     } cases[] = {{&items, "QUANTITY", "4.00"},
-                 {&items, "PRICE", "3400.80"},
-                 {&items, "ItemTotal", "13603.20"},
-                 {sale.cdsInvSaleOrd, "ITEMS_TOTAL", "13603.20"},
+                 {&items, "PRICE", "3,400.80"},
+                 {&items, "ItemTotal", "13,603.20"},
+                 {sale.cdsInvSaleOrd, "ITEMS_TOTAL", "13,603.20"},
                  {sale.cdsInvSaleOrd, "TAX1", "0.00"},
-                 {sale.cdsInvSaleOrd, "OrderTotal", "13603.20"}};
+                 {sale.cdsInvSaleOrd, "OrderTotal", "13,603.20"}};
     for (const auto& c : cases)
         EXPECT_EQ(c.dataSet->fieldByName(QString::fromLatin1(c.field)).displayText(), QString::fromLatin1(c.shown)) << c.field;
 }

@@ -777,7 +777,7 @@ TEST_F(CreditNotes, TheRefundIsPaidFromTheBankChosenInTheFrame)
 
 // The list's views on one set of notes: each condition joins the filter in
 // the order chosen and leaves it with the " AND " that joined it, also from
-// the middle of three; "Outstanding" with "Copouns" shows nothing.
+// the middle of three; "Outstanding" with "Coupons" shows nothing.
 TEST_F(CreditNotes, TheListViewsCombineAndSplit)
 {
     const struct {

@@ -98,7 +98,7 @@ TEST_P(CustInvoiceRights, TheOrdersInvoiceAndAnotherDepartmentsAreReadOnlyBelowT
         EXPECT_EQ(frame.dblOrderNo->isEnabled(), c.mayChange);
         if (!c.mayChange) {
             EXPECT_THROW(invoices.edit(), AppError);
-            ScopedDialogScript refused({{DialogKind::Message, QStringLiteral("This order can not be modifed")}});
+            ScopedDialogScript refused({{DialogKind::Message, QStringLiteral("This order can not be modified")}});
             EXPECT_FALSE(frame.btnUpdateClick(false));
             refused->verifyFinished();
             EXPECT_EQ(description(c.id), QStringLiteral("as entered"));

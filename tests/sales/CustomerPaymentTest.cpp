@@ -9,6 +9,9 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/DbConnection.h"
+#include "foundation/ui/GenGridForm.h"
+#include "sales/CustInvoiceEntry.h"
+#include "sales/OutstandingInvoices.h"
 #include "sales/CustomerPaymentSave.h"
 #include "foundation/ui/PosSelectForm.h"
 #include "platform/ui/DBGrid.h"
@@ -31,6 +34,7 @@
 #include <QPushButton>
 #include <QComboBox>
 #include <QTest>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -374,9 +378,32 @@ QStringList shownBanks(const QComboBox& box)
     return names;
 }
 
-// The bank list as the payment's bank box is entered: cheques and
-// transfers the banks no card uses, card methods the banks cards use, cash
-// the list as it was; clearing shows every bank again.
+// "Outstanding": the branch's invoices that still owe more than 0.09, by
+// the customer's name, each with what it owes; an invoice owing 0.09 or one
+// of another branch is left out.
+TEST_F(CustomerPayments, TheOutstandingInvoicesAreListedWithWhatTheyOwe)
+{
+    book.addCustomer(2, QStringLiteral("Able Co"));
+    addInvoice(503, "100", {{QStringLiteral("PAYMENT"), QVariant::fromValue(money("99.91"))}});
+    addInvoice(504, "100", {{QStringLiteral("PAYMENT"), QVariant::fromValue(money("99.90"))}});
+    addInvoice(505, "300");
+    addInvoice(506, "700");
+    book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET CUSTOMER_ID = 2 WHERE INVOICE_ID = 505"));
+    book.conn().execute(QStringLiteral("UPDATE CUST_INVOICES SET BRANCH_ID = 2 WHERE INVOICE_ID = 506"));
+    ClientDataSet rows;
+    FillOutstandingInvoices(rows, TOutstandingParty::Customers);
+    QStringList listed;
+    for (rows.first(); !rows.eof(); rows.next())
+        listed << QStringLiteral("%1 %2 %3").arg(rows.fieldByName(QStringLiteral("INVOICE_ID")).asString(),
+                                                 rows.fieldByName(QStringLiteral("NAME")).asString(),
+                                                 rows.fieldByName(QStringLiteral("OWED")).asMoney().toString(2));
+    EXPECT_EQ(listed, (QStringList{"505 Able Co 300.00", "501 Customer C 1000.00", "502 Customer C 500.00", "504 Customer C 0.10"}));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("OWED")).displayLabel(), QStringLiteral("Owing"));
+}
+
+// The bank list as the payment's bank box is entered: card methods the
+// banks cards use; cheques, transfers and cash every bank (a card
+// service's bank takes cheques too); clearing shows every bank again.
 TEST_F(CustomerPayments, TheBankListFollowsThePaymentMethod)
 {
     addCardBanks(book);
@@ -386,7 +413,7 @@ TEST_F(CustomerPayments, TheBankListFollowsThePaymentMethod)
     const struct {
         int method;
         QList<int> shown;
-    } methods[] = {{1, all}, {2, {4}}, {3, {4}}, {4, {3, 5}}, {6, {3, 5}}, {8, {3, 5}}, {9, all}};
+    } methods[] = {{1, all}, {2, all}, {3, all}, {4, {3, 5}}, {6, {3, 5}}, {8, {3, 5}}, {9, all}};
     for (const auto& m : methods) {
         SCOPED_TRACE(m.method);
         FilterPaymentBanks(m.method);
@@ -411,9 +438,9 @@ TEST_F(CustomerPayments, WithoutCardBanksTheBankListStaysAsItWas)
     }
 }
 
-// In the frame: a cheque payment's bank box entered shows only the banks no
-// card uses; left, every bank again.
-TEST_F(CustomerPayments, EnteringTheBankBoxOfAChequePaymentLeavesOutCardBanks)
+// In the frame: a cheque payment's bank box entered shows every bank, the
+// card services' too.
+TEST_F(CustomerPayments, EnteringTheBankBoxOfAChequePaymentKeepsCardBanks)
 {
     addCardBanks(book);
     ScopedDialogScript silent;
@@ -435,9 +462,7 @@ TEST_F(CustomerPayments, EnteringTheBankBoxOfAChequePaymentLeavesOutCardBanks)
     bank.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_TRUE(bank.hasFocus());
-    const QStringList entered = shownBanks(bank);
-    ASSERT_EQ(entered.size(), 1);
-    EXPECT_TRUE(entered[0].contains(QStringLiteral("Cheque bank"))) << entered[0].toStdString();
+    EXPECT_EQ(shownBanks(bank), all);
     frame.dbluCustomer->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(shownBanks(bank), all);
@@ -494,17 +519,29 @@ TEST_F(CustomerPayments, APostedPaymentIsReadOnlyForLevelOneAndItsSaveIsRefused)
     }
 }
 
-// "Outstanding" lists the customer of every branch invoice that still owes
-// (a write-off settles too), one line an invoice.
-TEST_F(CustomerPayments, OutstandingListsTheCustomersOfInvoicesThatStillOwe)
+// "Outstanding" lists every branch invoice that still owes (a write-off
+// settles too), one row an invoice, in a list window no taller than the
+// screen; nothing is asked.
+TEST_F(CustomerPayments, OutstandingListsTheInvoicesThatStillOweInAWindow)
 {
     addInvoice(503, "100",
                {{QStringLiteral("PAYMENT"), QVariant::fromValue(money("60"))},
                 {QStringLiteral("WRITE_OFF"), QVariant::fromValue(money("40"))}});
     TfrPaymentDetail frame(nullptr);
-    ScopedDialogScript shown({{DialogKind::Message, QStringLiteral(" ID      NAME \n1    Customer C\n1    Customer C\n")}});
+    ScopedDialogScript nothingAsked;
+    QStringList invoices;
+    bool fits = false;
+    whenModal<TfmGenGrid>([&](TfmGenGrid& list) {
+        ClientDataSet& rows = *list.DataSource1->dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            invoices << rows.fieldByName(QStringLiteral("INVOICE_ID")).asString();
+        fits = list.frameGeometry().height() <= list.screen()->availableGeometry().height();
+        list.accept();
+    });
     frame.BitBtn3->click();
-    shown->verifyFinished();
+    nothingAsked->verifyFinished();
+    EXPECT_EQ(invoices, (QStringList{"501", "502"}));
+    EXPECT_TRUE(fits);
 }
 
 // The road of a payment in the windows, English then Arabic: New in the

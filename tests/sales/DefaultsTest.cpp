@@ -154,3 +154,36 @@ TEST(SalesDefaults, AContactStartsFromItsParty)
     EXPECT_EQ(F(sales.cdsContByCust, "COUNTRY_CODE").asInteger(), 682);
     EXPECT_GT(F(sales.cdsContByCust, "CONTACT_ID").asLargeInt(), 0);
 }
+
+// A new customer and vendor take the texts the preferences give when none
+// is set (town, state, contact's job title, country) in the interface
+// language, and their country's code from the country list of that
+// language: in Arabic the English default "Saudi Arabia" found no country.
+TEST(SalesDefaults, ANewPartyTakesThePreferencesTextsInTheInterfaceLanguage)
+{
+    const struct {
+        bool arabic;
+        const char* city;
+        const char* state;
+        const char* jobTitle;
+    } cases[] = {{false, "AlKhobar", "EP", "Sales Engineer"}, {true, "الخبر", "المنطقة الشرقية", "مهندس مبيعات"}};
+    const Globals::TPrefRec kept = PrefRec;
+    for (const auto& c : cases) {
+        SalesBook book;
+        ArabicInterface language(book, c.arabic);
+        book.mis().SetCountryNames(c.arabic);
+        Globals::ReadAllPrefs();
+        book.createSales();
+        for (ClientDataSet* ds : {book.sales().cdsCustomers, book.sales().cdsVendors}) {
+            SCOPED_TRACE(std::string(c.arabic ? "Arabic " : "English ") + ds->objectName().toStdString());
+            openIfClosed(ds);
+            ds->append();
+            EXPECT_EQ(F(ds, "CITY").asString(), QString::fromUtf8(c.city));
+            EXPECT_EQ(F(ds, "STATE").asString(), QString::fromUtf8(c.state));
+            EXPECT_EQ(F(ds, "CONTACT_JOB_TITLE").asString(), QString::fromUtf8(c.jobTitle));
+            EXPECT_EQ(F(ds, "COUNTRY_CODE").asInteger(), 682);
+            ds->cancel();
+        }
+    }
+    PrefRec = kept;
+}

@@ -691,7 +691,7 @@ TEST_F(InvoicePosting, MissingOrderIsRefusedAndTheMarkNeedsAPostedInvoice)
 {
     addInvoice(541, 1, {{QStringLiteral("ORDER_ID"), 71}}, {{1, "1", "100", "0"}});
     {
-        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("Failed to locate sale order to insert releated invoice id")}});
+        ScopedDialogScript dialogs({{DialogKind::Message, QStringLiteral("Failed to locate sale order to insert related invoice id")}});
         EXPECT_EQ(post(541), TInvoicePostOutcome::Refused);
     }
     expectNothingWritten(541);
@@ -1011,7 +1011,7 @@ TEST_F(InvoicePosting, HistoryWindowShowsTheLinesAndOpensWhatIsBehindThem)
     form.ShowFrame = [&shown](const QString& frame) { shown << frame; };
     form.OpenForCustomer();
     ClientDataSet& history = *form.History();
-    EXPECT_EQ(form.Edit1->text(), QStringLiteral("70.0000"));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("70.00"));
     EXPECT_TRUE(form.Label1->text().endsWith(QStringLiteral("Local customer")));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(history.recordCount(), 2);
@@ -1072,7 +1072,7 @@ TEST_F(InvoicePosting, PaymentTakesThePostedInvoiceOffTheOutstandingList)
         transaction.commit();
         EXPECT_EQ(outstanding(), step.outstanding) << step.paid;
     }
-    EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.0000"));
+    EXPECT_EQ(PartyHistoryBalance(true, 1), QStringLiteral("0.00"));
     EXPECT_EQ(periodBalance(1), historySum(1));
 }
 
@@ -1164,7 +1164,7 @@ TEST_F(InvoicePosting, CostsTheLinesByEachMethodAndRefusesAShortLine)
             PostCustomerInvoice();
             ADD_FAILURE() << "A line over its part's stock was posted";
         } catch (const AppError& error) {
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Part inventory qunatity is less then the drawn quantity")))
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Part inventory quantity is less then the drawn quantity")))
                 << error.message().toStdString();
         }
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CUST_INVOICES WHERE INVOICE_ID = %1 AND POSTED = 1").arg(id + 1)), 0);

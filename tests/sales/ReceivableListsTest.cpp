@@ -21,6 +21,7 @@
 #include "sales/OwedAmounts.h"
 #include "sales/ReceivableLists.h"
 #include "sales/SalesDm.h"
+#include "sales/DocumentVoucher.h"
 #include "sales/ui/CustInvFilterFrames.h"
 #include "sales/ui/ReceivableListFrames.h"
 #include "startup/ReportDm.h"
@@ -406,6 +407,28 @@ TEST_F(ReceivableList, ThePrivatePdfIsUniqueAndRemoved)
     QFile::remove(target);
 }
 
+// The customer list shows what each customer owes: the sum of his history
+// lines, the thousands grouped; a customer without a line owes 0.00.
+TEST_F(ReceivableList, TheCustomerListShowsEachCustomersBalance)
+{
+    book.createSales();
+    {
+        TPostingTransaction transaction;
+        const QDate january(QDate::currentDate().year(), 1, 31);
+        for (const char* amount : {"1500.25", "-250"})
+            book.sales().InsertCustHistoryEntry(Money::fromRaw(qint64(QString::fromLatin1(amount).toDouble() * 10000)), 1, 30, 9, 0, book.yearStart(), january);
+        transaction.commit();
+    }
+    TfrCustomers customers(nullptr);
+    ClientDataSet& list = customers.DataSet();
+    QStringList balances;
+    for (int customer : {1, 2}) {
+        ASSERT_TRUE(list.locate(QStringLiteral("CUSTOMER_ID"), customer));
+        balances << list.fieldByName(QStringLiteral("Balance")).displayText();
+    }
+    EXPECT_EQ(balances, (QStringList{QStringLiteral("1,250.25"), QStringLiteral("0.00")}));
+}
+
 // Every receivable list opens on its dataset with its columns; New of the
 // shipments waits for a sale order on order.
 TEST_F(ReceivableList, EveryListOpensOnItsDataset)
@@ -416,7 +439,8 @@ TEST_F(ReceivableList, EveryListOpensOnItsDataset)
     {
         TfrCustomers customers(nullptr);
         EXPECT_EQ(&customers.DataSet(), book.sales().cdsCustomers);
-        EXPECT_EQ(customers.DBGrid1->columns().count(), 6);
+        // Their balance too, for a user who may read their history.
+        EXPECT_EQ(customers.DBGrid1->columns().count(), 7);
     }
     {
         TfrShipments shipments(nullptr);

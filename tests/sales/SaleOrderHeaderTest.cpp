@@ -8,6 +8,7 @@
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
 #include "inventory/ui/PartCostDetailForm.h"
+#include "inventory/ui/PartSearchForm.h"
 #include "inventory/ui/PartQuantDetailForm.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
@@ -22,8 +23,10 @@
 #include "sales/ui/ReceivableListFrames.h"
 #include "sales/ui/SaleOrderDetailFrame.h"
 #include "sales/ui/SalesUi.h"
+#include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
+#include "tests/foundation/ui/ModalAnswer.h"
 #include "tests/sales/SalesBook.h"
 #include "tests/sales/TestMailPeer.h"
 #include "tests/support/TestEnvironment.h"
@@ -295,6 +298,29 @@ TEST_F(SaleOrderHeader, TheGridOpensThePartsQuantitiesAndCosts)
     EXPECT_EQ(frame.pnlMain->height(), 165);
 }
 
+// A double click on a line's part opens the part search offering "New
+// part" for a part not entered yet.
+TEST_F(SaleOrderHeader, ThePartSearchOffersANewPart)
+{
+    const FrameClass partRecord{"TfrInvPartDetail", [](QWidget* owner, WId) { return new QWidget(owner); },
+                                [](const QWidget*) { return false; }};
+    FrameRegistry::Register(partRecord);
+    const auto unregister = qScopeGuard([] { FrameRegistry::Unregister(QStringLiteral("TfrInvPartDetail")); });
+    addOrder(931, 5, 0, "Cables");
+    select(931);
+    TfrSaleOrderDetail frame;
+    bool offered = false;
+    whenModal<TfmPartSearch>([&offered](TfmPartSearch& search) {
+        offered = !search.btnNewPart->isHidden();
+        search.reject();
+    });
+    GridColumns& columns = frame.itemsGrid->columns();
+    ASSERT_NE(columns.find(QStringLiteral("PART_ID")), nullptr);
+    frame.itemsGrid->setSelectedIndex(columns.indexOf(columns.find(QStringLiteral("PART_ID"))));
+    frame.itemsGrid->onDblClick(*frame.itemsGrid);
+    EXPECT_TRUE(offered);
+}
+
 // The items grid shows the columns of the order's state, titled in the
 // frame's language: a request neither prices nor deliveries; a quotation
 // its shortfall under "Back Ord" and what the branch has under "On hand"
@@ -450,7 +476,7 @@ TEST_F(SaleOrderHeader, OpeningAQuotationWarnsOfEachLinePricedBelowZero)
 
 // A quotation goes out from the order list as a PDF printed into a private
 // file of its own and removed afterwards, to the customer's address, with
-// "OFFER FOR RQF: " and its key as subject; once the user confirms it the
+// "OFFER FOR RFQ: " and its key as subject; once the user confirms it the
 // quotation is marked e-mailed. (Skipped without the network peers that
 // ./test.sh starts.)
 TEST_F(SaleOrderHeader, AQuotationIsMailedAsPdf)
@@ -475,7 +501,7 @@ TEST_F(SaleOrderHeader, AQuotationIsMailedAsPdf)
     }
     EXPECT_EQ(book.value(QStringLiteral("SELECT EMAILED FROM SALE_ORDERS WHERE ORDER_ID = %1").arg(quotation)).toInt(), 1);
     EXPECT_EQ(QDir(ApplicData::TempFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::System), before);
-    const QJsonObject message = TestMailPeer::Received(QStringLiteral("OFFER FOR RQF: %1").arg(quotation));
+    const QJsonObject message = TestMailPeer::Received(QStringLiteral("OFFER FOR RFQ: %1").arg(quotation));
     ASSERT_FALSE(message.isEmpty());
     EXPECT_TRUE(message[QStringLiteral("headers")].toObject()[QStringLiteral("To")].toString().contains(
         QStringLiteral("buyer@nour.example")));

@@ -253,25 +253,29 @@ TEST_F(JcMainFormTest, TheWorkBookOpensWithItsGeneralLedgerPanelOnceTheChecksPas
     bool generalLedgerOpen = false;
     FrameRegistry::Register(FrameClass{"TfrCompanyWideConfig", [](QWidget* owner, WId) -> QWidget* { return new QWidget(owner); },
                                        [](const QWidget*) { return true; }});
-    // Each window that comes up is noted and closed: the host with the
-    // company-wide page (the company misses accounts), then the workbook.
+    // The host with the company-wide page (the company misses accounts) is
+    // noted and closed; then the workbook stays open beside the main window.
     QObject watcher;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &watcher, [&] {
         if (fmHost->isVisible()) {
             hosted << fmHost->HostedClass();
             fmHost->done(0);
-        } else if (fmMainAcc->isVisible()) {
-            generalLedgerOpen = fmMainAcc->openModulePanel() == fmMainAcc->modulePanels().value(0);
-            fmMainAcc->moduleAction(QStringLiteral("accGlAccounts"))->trigger();
-            title = fmMainAcc->pnlTitle->text();
-            fmMainAcc->done(0);
         }
     });
     poll.start(10);
     ScopedDialogScript none;
     fmJcMain->actWorkBookExecute();
     poll.stop();
+    ASSERT_TRUE(fmMainAcc->isVisible());
+    EXPECT_FALSE(fmMainAcc->isModal());
+    generalLedgerOpen = fmMainAcc->openModulePanel() == fmMainAcc->modulePanels().value(0);
+    fmMainAcc->moduleAction(QStringLiteral("accGlAccounts"))->trigger();
+    title = fmMainAcc->pnlTitle->text();
+    // "Work book" again brings the open workbook to the front, with no check.
+    fmJcMain->actWorkBookExecute();
+    EXPECT_EQ(hosted.size(), 1);
+    EXPECT_TRUE(fmJcMain->closeWorkBook());
     none->verifyFinished();
     FrameRegistry::Unregister(QStringLiteral("TfrCompanyWideConfig"));
     EXPECT_EQ(hosted, QStringList{QStringLiteral("TfrCompanyWideConfig")});

@@ -335,7 +335,7 @@ TEST_F(MainAccFormTest, InArabicTheWorkbookReadsRightToLeftWithItsCaptionsTransl
         const char* module;
     } screens[] = {{"accGlAccounts", 0, "GENERAL LEDGER / ACCOUNT LIST", "General Ledger accounts"},
                    {nullptr, 2, "GENERAL LEDGER / ACCOUNT DETAIL", "General Ledger accounts"},
-                   {"actApAccTotals", 116, "ACCOUNT PAYABLE / ACCOUNT BUDGETS", "GENERAL LEDGER ACCOUNT BUDJET AND BALANCE"}};
+                   {"actApAccTotals", 116, "ACCOUNT PAYABLE / ACCOUNT BUDGETS", "GENERAL LEDGER ACCOUNT BUDGET AND BALANCE"}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.title);
         if (screen.action)

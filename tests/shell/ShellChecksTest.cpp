@@ -187,6 +187,25 @@ TEST(WorkBookChecks, OnlyTheCurrencyOfBothTheCompanyAndTheBranchIsExamined)
                              "Riyal Currency Cash Customer account is missing"));
 }
 
+// A currency whose name ends in "Currency" does not say it twice before
+// the text of its missing account.
+TEST(WorkBookChecks, ACurrencyNamedCurrencyIsNotSaidTwice)
+{
+    ShellBook book;
+    book.conn().execute(QStringLiteral("INSERT INTO CURRENCY (CURRENCY_ID, DESCRIPTION) VALUES (1, 'Company Main Currency')"));
+    book.createLedger();
+    book.conn().execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = 1"));
+    book.mis().cdsBranches->refresh();
+    silenceCompanyQuestions();
+    silenceWarnings();
+    Shown shown;
+    TWorkBookChecks checks(shown.screens());
+    EXPECT_TRUE(checks.CheckCurrencyAccounts());
+    EXPECT_EQ(checks.LastMissing, QStringLiteral("Company Main Currency Account Receivable account financial component is missing\n"
+                                                 "Company Main Currency Account Payable account is missing\n"
+                                                 "Company Main Currency Cash Customer account is missing"));
+}
+
 // The question about the currency's write-off account reads as two
 // sentences in either language: what is missing, then whether to go on.
 TEST(WorkBookChecks, TheCurrencyQuestionReadsAsSentences)
@@ -238,10 +257,10 @@ TEST(WorkBookChecks, TheBranchAdministeringUnitIsChosenFromTheDepartments)
 
     book.mis().DepDivOrgChart = QStringLiteral("1");
     book.mis().cdsBrDepartments->open();
-    EXPECT_TRUE(WorkBookOpening::AdministrationMessage().contains(QStringLiteral("adminstriation department")));
+    EXPECT_TRUE(WorkBookOpening::AdministrationMessage().contains(QStringLiteral("administration department")));
     EXPECT_TRUE(checks.CheckBranchAdministration());
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(title, QStringLiteral("Departemnt Name"));
+    EXPECT_EQ(title, QStringLiteral("Department Name"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT ADMINISTERED_BY FROM BRANCHES WHERE BRANCH_ID = 1")).toInt(), 2);
     EXPECT_TRUE(WorkBookOpening::AdministrationMessage().isEmpty());
     // Set now: nobody is asked again.

@@ -238,7 +238,10 @@ TEST_F(DbUserDialogsTest, TheAuthorityDialogShowsTheLevelAndGrantsItsSetOnEveryT
     for (const QString& right : RightsOf(book.conn(), QStringLiteral("OMAR")))
         EXPECT_TRUE(right.endsWith(QStringLiteral(":ISU")) || keptByTheBooks.contains(right)) << right.toStdString();
     EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(keptByTheBooks));
-    EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("EMPLOYEES:ISU")));
+    // Omar reads no pay (level 1, no payroll application): the employees
+    // without their pay, not their table.
+    EXPECT_TRUE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("EMPLOYEES_SEEN:ISU")));
+    EXPECT_FALSE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("EMPLOYEES:ISU")));
     EXPECT_FALSE(RightsOf(book.conn(), QStringLiteral("OMAR")).contains(QStringLiteral("MAIL_PASSWORDS:ISU")));
 
     // "Set authority" opens the access control window.

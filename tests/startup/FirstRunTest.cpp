@@ -150,6 +150,37 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
     expectNoClearPassword({ChosenAdminPassword, ManagerPassword});
 }
 
+// A sample employee without a login of his own (James Carter, 5) picked as
+// the manager is given one in the short employee form, on his own row: the
+// book keeps one James Carter, with that login, as its manager, and the
+// next login is his.
+TEST_F(FirstRunTest, ASampleEmployeeWithoutALoginIsGivenOneAndStaysOneEmployee)
+{
+    t.screens->picks = {QStringLiteral("ENGLISH"), SampleCompany};
+    t.screens->connections = {ConnectionData{QStringLiteral("SYSDBA"), ChosenAdminPassword, {}, {}, book}};
+    t.screens->employeePicks = {5};
+    t.screens->shortEmployees = {ShortEmployeeEntry{QStringLiteral("James"), QStringLiteral("Carter"), QStringLiteral("james"), ManagerPassword}};
+    t.screens->logins = {UserLoginEntry{QStringLiteral("james"), ManagerPassword}};
+    {
+        ScopedDialogScript script(localBook(books) + QList<DialogStep>{
+            {DialogKind::Message, QStringLiteral("You are logged in as an administrator")},
+            {DialogKind::YesNoCancel, QStringLiteral("Do you want to relogin using one of the existing employees?"), DialogAnswer::Yes},
+            {DialogKind::Message, QStringLiteral("This employee has no login of his own: give him a login and a password")},
+            {DialogKind::Message, reminder(QStringLiteral("james"))},
+            {DialogKind::Message, QStringLiteral("A demo company was created")},
+        });
+        ASSERT_TRUE(start());
+        script->verifyFinished();
+    }
+    EXPECT_EQ(t.screens->shortEmployeeAsAdministrator, QList<bool>{true});
+    EXPECT_EQ(curEmp("EMPLOYEE_ID"), QStringLiteral("5"));
+    EXPECT_EQ(curEmp("SECURITY_LEVEL"), QStringLiteral("4"));
+    EXPECT_EQ(value(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE LAST_NAME = 'Carter'")).toInt(), 1);
+    EXPECT_EQ(value(dmMis->sqlConn, QStringLiteral("SELECT TRIM(USER_ID) FROM EMPLOYEES WHERE EMPLOYEE_ID = 5")).toString(),
+              QStringLiteral("james"));
+    end();
+}
+
 // The language chosen first is the start-up language the preferences show
 // and write back, not the default English that was read before it was chosen.
 TEST_F(FirstRunTest, TheChosenArabicIsThePreferencesStartUpLanguage)

@@ -169,7 +169,7 @@ TEST_F(RecordUtilsTest, PastedRowsFillTheArrangedFieldsAndLeaveMissingValuesUnse
     ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("adding imported data"), DialogAnswer::Yes},
                                {DialogKind::YesNo, QStringLiteral("If data contains date field"), DialogAnswer::Yes},
                                {DialogKind::YesNo, QStringLiteral("Current date format"), DialogAnswer::No},
-                               {DialogKind::YesNo, QStringLiteral("Default data seperator"), DialogAnswer::Yes},
+                               {DialogKind::YesNo, QStringLiteral("Default data separator"), DialogAnswer::Yes},
                                {DialogKind::Input, QStringLiteral("Enter one letter only"), DialogAnswer::Ok, QStringLiteral(";")}});
     mis().ImportFromClip(rows, QStringLiteral("PASTED"), true);
     script->verifyFinished();

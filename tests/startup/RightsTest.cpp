@@ -192,3 +192,36 @@ TEST_F(RightsTest, AllApplicationsAuthorityIsGivenAndTakenPerApplication)
     none->verifyFinished();
 }
 }
+
+// The employees as a user who may not read pay reads them: every column of
+// EMPLOYEES, in its place, as stored, but the pay and bank columns, which
+// are empty. (A column added to EMPLOYEES without its place here fails.)
+TEST_F(RightsTest, TheEmployeesWithoutPayShowEveryColumnButThePayOnesAsStored)
+{
+    conn().execute(QStringLiteral("UPDATE EMPLOYEES SET SALARY = 7000, HOURLY_RATE = 40, COMMISSION = 5, ONDUTY_RATE = 1.5,"
+                                  " BANK_ID = 3, BANK_ACCOUNT = 'SA-1', ACCOUNT_NO = '77', BRANCH = 'Olaya', CITY = 'Riyadh'"));
+    const auto columns = [this](const char* relation) {
+        QStringList names;
+        DbQuery query(conn(), QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :R"
+                                             " ORDER BY RDB$FIELD_POSITION"));
+        query.setParam(QStringLiteral("R"), QString::fromLatin1(relation));
+        for (query.open(); !query.eof(); query.next())
+            names << query.value(0).toString();
+        return names;
+    };
+    const QStringList all = columns("EMPLOYEES");
+    ASSERT_EQ(columns("EMPLOYEES_SEEN"), all);
+    const QSet<QString> pay{QStringLiteral("SALARY"),    QStringLiteral("HOURLY_RATE"),  QStringLiteral("COMMISSION"),
+                            QStringLiteral("ONDUTY_RATE"), QStringLiteral("BANK_ID"),    QStringLiteral("BANK_ACCOUNT"),
+                            QStringLiteral("ACCOUNT_NO"),  QStringLiteral("BRANCH")};
+    for (const QString& column : all) {
+        const QString differing = pay.contains(column) ? QStringLiteral("S.%1 IS NOT NULL").arg(column)
+                                                       : QStringLiteral("S.%1 IS DISTINCT FROM E.%1").arg(column);
+        EXPECT_EQ(readValue(conn(), QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES E JOIN EMPLOYEES_SEEN S"
+                                                   " ON S.EMPLOYEE_ID = E.EMPLOYEE_ID WHERE ")
+                                        + differing)
+                      .toInt(),
+                  0)
+            << column.toStdString();
+    }
+}

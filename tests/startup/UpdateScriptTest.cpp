@@ -483,6 +483,45 @@ TEST(UpdateScriptOfOlderBooks, TheLedgerRulesNarrowWhatUsersChange)
                 == 1);
 }
 
+// A book of the day before pay was kept from those the program shows it
+// not to, whose view-only clerk without the payroll application held
+// SELECT on the employees and their heads, given by the administrator and
+// by the manager: after the update he holds none of it and reads the
+// employees without pay; the payroll clerk keeps his.
+TEST(UpdateScriptOfOlderBooks, AUserWhoMayNotReadPayLosesItsTables)
+{
+    MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
+        buildFromSchemaScripts(connection, 430, QString());
+        connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13120)"));
+        for (const char* employee : {"(1, 'Boss', 'BOSS', 4, 1)", "(2, 'Clerk', 'CLERK', 1, 2)", "(3, 'Payroll', 'PAYCLERK', 1, 258)"})
+            connection.execute(QStringLiteral("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, USER_ID, SECURITY_LEVEL, APPLIC_ACCESS,"
+                                              " STATUS, TERMINATED) VALUES %1")
+                                   .arg(QString::fromLatin1(employee).replace(u')', QStringLiteral(", 1, 0)"))));
+        connection.executeDirect(QStringLiteral("GRANT ALL ON EMPLOYEES TO BOSS WITH GRANT OPTION"));
+        for (const char* user : {"CLERK", "PAYCLERK"})
+            for (const char* table : {"EMPLOYEES", "PA_EMP_SALARY_HEADS"})
+                connection.executeDirect(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(QLatin1String(table), QLatin1String(user)));
+        connection.executeDirect(QStringLiteral("GRANT UPDATE ON EMPLOYEES TO CLERK GRANTED BY BOSS"));
+    });
+    QFile::remove(DatabaseUpdateScriptFile());
+    ASSERT_TRUE(QFile::copy(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR) + QStringLiteral("/FireBirdChngs.Sql"), DatabaseUpdateScriptFile()));
+    {
+        ScopedDialogScript script({{DialogKind::YesNoCancel, BackupQuestion, DialogAnswer::No}});
+        EXPECT_TRUE(RunDatabaseUpdateScript(book.dm()));
+        script->verifyFinished();
+    }
+    const auto privileges = [&](const char* user) {
+        return readValue(book.dm().sqlConn, QStringLiteral("SELECT LIST(T, ' ') FROM (SELECT DISTINCT TRIM(RDB$RELATION_NAME) || ':'"
+                                                           " || TRIM(RDB$PRIVILEGE) AS T FROM RDB$USER_PRIVILEGES"
+                                                           " WHERE RDB$USER = '%1' AND RDB$RELATION_NAME IN ('EMPLOYEES',"
+                                                           " 'PA_EMP_SALARY_HEADS', 'EMPLOYEES_SEEN') ORDER BY 1)")
+                                                .arg(QLatin1String(user)))
+            .toString();
+    };
+    EXPECT_EQ(privileges("CLERK"), QStringLiteral("EMPLOYEES_SEEN:S"));
+    EXPECT_EQ(privileges("PAYCLERK"), QStringLiteral("EMPLOYEES:S EMPLOYEES_SEEN:S PA_EMP_SALARY_HEADS:S"));
+}
+
 // A book holding whole card numbers (a company card's, and a card
 // payment's reference): the update keeps their last four digits, the
 // reference masked; a transfer's reference stays as it is.
@@ -697,7 +736,7 @@ TEST(UpdateScriptOfOlderBooks, TheInterBranchCategoriesBecomeClearingAccounts)
     MisDmOnDatabase book(TestDatabase::Where::Embedded, [&](DbConnection& connection) {
         // The schema of that day: the scripts before the sections that
         // followed it.
-        buildFromSchemaScripts(connection, 450, QString());
+        buildFromSchemaScripts(connection, 430, QString());
         connection.execute(QStringLiteral("INSERT INTO KEYS (TABLE_NAME, NEW_KEY) VALUES ('FIREBIRD', 13080)"));
         for (const char* sql : {
                  "INSERT INTO FINANCIAL (FINANCIAL_ID, DESCRIPTION, CLASS, NORMAL) VALUES (1005, 'Cash at bank', 1, 2)",

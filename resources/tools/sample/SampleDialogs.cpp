@@ -20,9 +20,9 @@ const KnownText Known[] = {
     {"The Form will be changed from \"OFFER\" to \"ORDER\".", DialogAnswer::Yes, false},
     // The card currencies' costs added below the job cost centres the seed
     // numbered already.
-    {"Credit Card Costs are initilized", DialogAnswer::Ok, false},
+    {"Credit Card Costs are initialized", DialogAnswer::Ok, false},
     // A job's material request posted.
-    {"A journal voucher was created to accomdiate material drawing", DialogAnswer::Ok, false},
+    {"A journal voucher was created to accommodate material drawing", DialogAnswer::Ok, false},
     // A material purchase order received in one step.
     {"Part receipts were created successfully", DialogAnswer::Ok, false},
     // A job closed (the whole question: its translation is the whole's).

@@ -125,11 +125,11 @@ TEST_F(StartupStatusTest, WithoutTheSplashTextsGoToTheFallbackOrNowhere)
     splash.reset();
     EXPECT_EQ(StartupStatusWindow(), nullptr);
     EXPECT_FALSE(IsSplashFormOpen(gone));
-    PostStartupStatus(QStringLiteral("User: Ahmad successfully loged to system"), true);
+    PostStartupStatus(QStringLiteral("User: Ahmad successfully logged to system"), true);
     ASSERT_EQ(fallback.received.size(), 1);
     EXPECT_EQ(fallback.received[0].kind, StartupStatusBarText);
-    EXPECT_EQ(fallback.received[0].size, 41u);
-    EXPECT_EQ(fallback.received[0].text, QStringLiteral("User: Ahmad successfully loged to system"));
+    EXPECT_EQ(fallback.received[0].size, 42u);
+    EXPECT_EQ(fallback.received[0].text, QStringLiteral("User: Ahmad successfully logged to system"));
 
     // A form with a status bar that does not handle the message ignores it.
     QMainWindow form;

@@ -4,6 +4,8 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMainWindow>
 #include <QRect>
 #include <QScreen>
@@ -72,4 +74,41 @@ TEST(WindowPlacement, AWindowOpensWhereItWasLastClosed)
         RestoreWindowPlacement(&window, QSize(400, 300));
         EXPECT_EQ(window.size(), QSize(400, 300)) << damaged;
     }
+}
+
+// A window shown past the screen's right edge, one grown past it, and one
+// larger than the screen that may be smaller: each ends inside the
+// screen's free area; one that may not be smaller keeps its least size,
+// at the screen's top left.
+TEST(WindowPlacement, AWindowShownOrGrownPastTheEdgeIsMovedBackInsideTheScreen)
+{
+    KeepWindowsOnScreen(*qApp);
+    QDialog probe;
+    const QRect available = probe.screen()->availableGeometry();
+
+    QDialog shown;
+    shown.resize(300, 200);
+    shown.move(available.right() - 100, available.top() + 10);
+    shown.show();
+    EXPECT_TRUE(available.contains(shown.frameGeometry())) << shown.frameGeometry().x();
+
+    QDialog grown;
+    grown.resize(300, 200);
+    grown.move(available.left() + 200, available.top() + 10);
+    grown.show();
+    grown.resize(available.width() - 50, 200);
+    EXPECT_TRUE(available.contains(grown.frameGeometry())) << grown.frameGeometry().x();
+    EXPECT_EQ(grown.width(), available.width() - 50);
+
+    QDialog large;
+    large.show();
+    large.resize(available.size() + QSize(200, 200));
+    EXPECT_TRUE(available.contains(large.frameGeometry()));
+
+    QDialog least;
+    least.setMinimumSize(available.size() + QSize(100, 0));
+    least.move(available.left() + 30, available.top() + 30);
+    least.show();
+    EXPECT_EQ(least.frameGeometry().topLeft(), available.topLeft());
+    EXPECT_EQ(least.width(), available.width() + 100);
 }

@@ -93,6 +93,70 @@ TEST_F(ReportEngineTest, GroupsPrintTheirRowsAndTotals)
     EXPECT_EQ(generate(), (QStringList{"Stock", "East", "Pens", "Ink", "14.75", "West", "Paper", "1,000.00", "3"}));
 }
 
+// The report's lines as a table: each band once (the page header of the
+// first page only, no page footer), a band's texts at two heights as two
+// lines, each line in reading order with its place, its figures as numbers
+// with their formats; a right-to-left report says so.
+TEST_F(ReportEngineTest, TheDocumentKeepsItsLinesAsATable)
+{
+    const char* const tableDefinition = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<project family="TEST" language="English">
+  <report name="Table" description="A long list" direction="rtl">
+    <title height="0.3"><text bold="true">Stock</text></title>
+    <pageHeader height="0.2"><text x="2" width="1">Amount</text><text x="0" width="2">Item</text></pageHeader>
+    <data connection="rdcList">
+      <detail height="0.4">
+        <text x="0" width="2" field="ITEM_NAME"/>
+        <text x="2" width="1" align="right" format="#,##0.00" field="AMOUNT"/>
+        <text x="0" y="0.2" width="2" field="GROUP_NAME"/>
+        <text x="2" y="0.2" width="1" field="QUANTITY"/>
+      </detail>
+    </data>
+    <summary height="0.2"><text x="2" width="1" bold="true" format="#,##0.00" aggregate="Sum(AMOUNT)"/></summary>
+    <pageFooter height="0.2"><text>Page {page}</text></pageFooter>
+  </report>
+</project>
+)xml";
+    project.setProjectFile(write(QStringLiteral("ENG_TABLE"), tableDefinition));
+    auto rows = makeLongList(60, 2);
+    ReportDataConnection connection(QStringLiteral("rdcList"), rows.get(), false);
+    project.selectReport(QStringLiteral("Table"));
+    const ReportProjectDef definition = ReportDefinition::load(project.fileName());
+    ReportDocument document;
+    ReportLayout::generate(definition, *definition.find(QStringLiteral("Table")), [](const QString&) { return QString(); },
+                           document, {});
+    ASSERT_GT(document.pageCount(), 1);
+    EXPECT_TRUE(document.rightToLeft);
+    // The title, the header, two lines a row, the total.
+    ASSERT_EQ(document.rows.size(), 2 + 2 * 60 + 1);
+    const auto texts = [](const ReportRow& row) {
+        QStringList cells;
+        for (const ReportCell& cell : row)
+            cells << QStringLiteral("%1@%2").arg(cell.text).arg(cell.x);
+        return cells;
+    };
+    EXPECT_EQ(texts(document.rows[0]), QStringList{"Stock@0"});
+    EXPECT_TRUE(document.rows[0][0].bold);
+    EXPECT_EQ(texts(document.rows[1]), (QStringList{"Item@0", "Amount@2"}));
+    rows->first();
+    const QString amount = rows->fieldByName(QStringLiteral("AMOUNT")).asMoney().toString(2);
+    const ReportRow& first = document.rows[2];
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].text, QStringLiteral("Item 1"));
+    EXPECT_FALSE(first[0].number.has_value());
+    EXPECT_EQ(first[1].number, amount.toDouble());
+    EXPECT_EQ(first[1].format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(texts(document.rows[3]), (QStringList{"Group 1@0", QStringLiteral("%1@2").arg(rows->fieldByName(QStringLiteral("QUANTITY")).asInteger())}));
+    EXPECT_TRUE(document.rows[3][1].number.has_value());
+    const ReportRow& total = document.rows.last();
+    ASSERT_EQ(total.size(), 1);
+    EXPECT_TRUE(total[0].bold);
+    EXPECT_TRUE(total[0].number.has_value());
+    for (const ReportRow& row : document.rows)
+        for (const ReportCell& cell : row)
+            EXPECT_FALSE(cell.text.startsWith(QStringLiteral("Page"))) << "no page footer";
+}
+
 TEST_F(ReportEngineTest, FilteredAndOrderedRowsPrintInThatOrder)
 {
     auto rows = makeList({{"East", "Pens", 1, "1"}, {"West", "Paper", 1, "2"}, {"East", "Clips", 1, "3"},
@@ -393,6 +457,31 @@ TEST_F(ReportEngineTest, TheCanvasPlacesTextsInInches)
     const auto& mirrored = std::get<ReportText>(document.pages[1].items[0]);
     EXPECT_NEAR(mirrored.rect.right(), document.pageSize.width() - 1.0, 1e-9);
     EXPECT_TRUE(mirrored.rightToLeft);
+}
+
+// In a right-to-left report a text without a right-to-left letter reads
+// left to right, in its mirrored place: a phone number keeps its plus sign
+// before its figures and an amount its minus ("966114402001+" and
+// "1,500.00-" before); a text with an Arabic word stays right to left.
+TEST_F(ReportEngineTest, ARightToLeftReportKeepsFiguresAndLatinNamesLeftToRight)
+{
+    ReportDocument document;
+    ReportCanvas canvas(document, 0.5, 0.5, 0.5, 0.5);
+    canvas.setRightToLeft(true);
+    const struct {
+        const char* text;
+        bool rightToLeft;
+    } cases[] = {{"+966114402001", false}, {"-1,500.00", false}, {"ABC Trading", false}, {"(12)", false},
+                 {"نص", true}, {"شركة ABC", true}, {"+966 هاتف", true}};
+    for (const auto& c : cases)
+        canvas.printLeft(QString::fromUtf8(c.text), 1.0);
+    const auto& items = document.pages[0].items;
+    ASSERT_EQ(items.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& text = std::get<ReportText>(items[i]);
+        EXPECT_EQ(text.rightToLeft, cases[i].rightToLeft) << cases[i].text;
+        EXPECT_NEAR(text.rect.right(), document.pageSize.width() - 1.0, 1e-9) << cases[i].text;
+    }
 }
 
 // A text printed again in another font is measured in that font: a

@@ -1,0 +1,173 @@
+-- A pay period pays once: what a user's own SQL on his login can not do
+-- around the runs of a period (POSTED: 0 open, 1 leaves processed, 2
+-- salaries processed, 3 posted, 4 payments processed, 5 payments posted):
+-- - a new period is open; its state moves as the runs move it: among 0 to
+--   2 (the leave and salary runs, and a change of its time sheets that
+--   calls for running them again), from 2 to 3 only in the transaction
+--   that writes and links its salary vouchers (the posting), from 3 to 5
+--   only in the transaction that writes and links its payment voucher; it
+--   never goes back from 3 on, and a posted period is not deleted;
+-- - a posted period keeps its days, branch, kind, ledger period and year,
+--   and is marked for closing only by its posting;
+-- - the pay of a period (its head amounts, their items and its staged
+--   journal lines) changes while the salaries are processed only in a
+--   transaction that also writes the period's state (the runs end so), and
+--   not at all once the period is posted;
+-- - an employee's head that a posted period paid keeps its beneficiary,
+--   and stays, until that period's payments are posted.
+-- Only a manager (BOOK_MANAGER) goes around these, as he unposts a voucher.
+
+-- The periods of this transaction: the state a run wrote (0 to 5), or -1
+-- for a period whose pay changed while its salaries were processed. The
+-- triggers below alone write it: no user is given rights on it.
+CREATE GLOBAL TEMPORARY TABLE PAY_PERIODS_OF_TRANSACTION (
+    PERIOD_ID BIGINT NOT NULL,
+    STATE SMALLINT NOT NULL
+) ON COMMIT DELETE ROWS;
+
+SET TERM ^ ;
+
+CREATE TRIGGER PA_PAY_PERIODS_STATES FOR PA_PAY_PERIODS BEFORE INSERT OR UPDATE OR DELETE POSITION 1
+AS
+DECLARE VARIABLE MANAGER SMALLINT;
+DECLARE VARIABLE OLD_STATE SMALLINT;
+DECLARE VARIABLE NEW_STATE SMALLINT;
+BEGIN
+    EXECUTE PROCEDURE BOOK_MANAGER RETURNING_VALUES :MANAGER;
+    IF (MANAGER = 1) THEN
+        EXIT;
+    OLD_STATE = IIF(INSERTING, 0, COALESCE(OLD.POSTED, 0));
+    NEW_STATE = IIF(DELETING, 0, COALESCE(NEW.POSTED, 0));
+    IF (DELETING) THEN
+    BEGIN
+        IF (OLD_STATE >= 3) THEN
+            EXCEPTION BOOKS_RULE 'Only a manager can delete a posted pay period';
+        EXIT;
+    END
+    IF (INSERTING AND NEW_STATE <> 0) THEN
+        EXCEPTION BOOKS_RULE 'A new pay period is open';
+    IF (NOT (NEW_STATE = OLD_STATE OR (OLD_STATE <= 2 AND NEW_STATE <= 2) OR (OLD_STATE = 2 AND NEW_STATE = 3)
+             OR (OLD_STATE IN (3, 4) AND NEW_STATE = 5))) THEN
+        EXCEPTION BOOKS_RULE 'The state of a pay period moves only through its runs';
+    IF (UPDATING AND OLD_STATE >= 3
+        AND (NEW.PERIOD_ID <> OLD.PERIOD_ID OR NEW.START_DATE IS DISTINCT FROM OLD.START_DATE
+             OR NEW.LAST_DATE IS DISTINCT FROM OLD.LAST_DATE OR NEW.BRANCH_ID IS DISTINCT FROM OLD.BRANCH_ID
+             OR NEW.PERIOD_TYPE IS DISTINCT FROM OLD.PERIOD_TYPE OR NEW.PERIOD IS DISTINCT FROM OLD.PERIOD
+             OR NEW.FISCAL_YEAR IS DISTINCT FROM OLD.FISCAL_YEAR)) THEN
+        EXCEPTION BOOKS_RULE 'A posted pay period keeps its days, branch, kind, ledger period and year';
+    -- A run's state written: the end of the leave or salary run, the move
+    -- to posted or to payments posted.
+    IF (UPDATING AND (NEW_STATE <= 2 OR NEW_STATE <> OLD_STATE)) THEN
+        INSERT INTO PAY_PERIODS_OF_TRANSACTION (PERIOD_ID, STATE) VALUES (NEW.PERIOD_ID, :NEW_STATE);
+    IF (COALESCE(NEW.CLOSING_PENDING, 0) = 1 AND (INSERTING OR COALESCE(OLD.CLOSING_PENDING, 0) <> 1)
+        AND NOT EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION WHERE PERIOD_ID = NEW.PERIOD_ID AND STATE = 3)) THEN
+        EXCEPTION BOOKS_RULE 'A pay period is marked for closing only by its posting';
+END^
+
+-- Refuses a change of the pay of PERIOD once it is posted; while its
+-- salaries are processed, notes it for the commit, which asks for the
+-- period's state written in the transaction. (A run writes thousands of
+-- rows: the note is made once, and the manager is asked for only when
+-- refusing.)
+CREATE PROCEDURE PAY_OF_PERIOD_CHANGED (PERIOD BIGINT)
+AS
+DECLARE VARIABLE STATE SMALLINT;
+BEGIN
+    SELECT COALESCE(POSTED, 0) FROM PA_PAY_PERIODS WHERE PERIOD_ID = :PERIOD INTO :STATE;
+    IF (ROW_COUNT = 0 OR STATE < 2) THEN
+        EXIT;
+    IF (STATE >= 3) THEN
+        EXECUTE PROCEDURE MANAGER_ONLY ('The pay of a posted pay period is not changed');
+    ELSE IF (NOT EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION WHERE PERIOD_ID = :PERIOD AND STATE = -1)) THEN
+        INSERT INTO PAY_PERIODS_OF_TRANSACTION (PERIOD_ID, STATE) VALUES (:PERIOD, -1);
+END^
+
+CREATE TRIGGER PA_EARN_DEDUT_AMOUNTS_KEPT FOR PA_EARN_DEDUT_AMOUNTS BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (NOT DELETING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (NEW.PAY_PERIOD_ID);
+    IF (NOT INSERTING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (OLD.PAY_PERIOD_ID);
+END^
+
+CREATE TRIGGER PA_EARN_DEDUT_DETAILS_KEPT FOR PA_EARN_DEDUT_AMOUNT_DETAILS BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (NOT DELETING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (NEW.PAY_PERIOD_ID);
+    IF (NOT INSERTING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (OLD.PAY_PERIOD_ID);
+END^
+
+CREATE TRIGGER PA_PAY_PERIOD_JOURNAL_DATA_KEPT FOR PA_PAY_PERIOD_JOURNAL_DATA BEFORE INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+    IF (NOT DELETING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (NEW.PERIOD_ID);
+    IF (NOT INSERTING) THEN
+        EXECUTE PROCEDURE PAY_OF_PERIOD_CHANGED (OLD.PERIOD_ID);
+END^
+
+-- The heads a posted period paid, whose payments are not posted yet, keep
+-- the beneficiary their payment goes to.
+CREATE TRIGGER PA_EMP_SALARY_HEADS_PAID FOR PA_EMP_SALARY_HEADS BEFORE UPDATE OR DELETE POSITION 0
+AS
+DECLARE VARIABLE MANAGER SMALLINT;
+BEGIN
+    IF (UPDATING AND NEW.EMPLOYEE_ID = OLD.EMPLOYEE_ID AND NEW.HEAD_ID = OLD.HEAD_ID
+        AND NEW.BENEFICIARY_ID IS NOT DISTINCT FROM OLD.BENEFICIARY_ID
+        AND NEW.BENEFICIARY_REGISTRATION_NO IS NOT DISTINCT FROM OLD.BENEFICIARY_REGISTRATION_NO) THEN
+        EXIT;
+    IF (NOT EXISTS (SELECT 1 FROM PA_PAY_PERIODS P JOIN PA_EARN_DEDUT_AMOUNTS A ON A.PAY_PERIOD_ID = P.PERIOD_ID
+                    AND A.EMPLOYEE_ID = OLD.EMPLOYEE_ID AND A.HEAD_ID = OLD.HEAD_ID WHERE P.POSTED IN (3, 4))) THEN
+        EXIT;
+    EXECUTE PROCEDURE BOOK_MANAGER RETURNING_VALUES :MANAGER;
+    IF (MANAGER = 0) THEN
+        EXCEPTION BOOKS_RULE 'The head keeps its beneficiary until the payments of the posted period that paid it are posted';
+END^
+
+-- A period posted in this transaction has its salary vouchers written and
+-- linked with it in this transaction, a period whose payments were posted
+-- its payment voucher; the pay of a processed period changed only with its
+-- state written.
+CREATE TRIGGER PAY_PERIODS_MOVED ON TRANSACTION COMMIT POSITION 0
+AS
+BEGIN
+    IF (NOT EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION)) THEN
+        EXIT;
+    IF (EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION T WHERE T.STATE IN (3, 5)
+                AND NOT EXISTS (SELECT 1 FROM RECORDS_RELEATED_TO_ME R JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = R.RELEATED_REC
+                                WHERE R.I_AM_TBL = 10 AND R.MY_REC_ID = T.PERIOD_ID AND R.RELEATED_TBL = 25
+                                  AND V.SOURCE_KEY = T.PERIOD_ID AND V.LEDGER_ID = 8
+                                  AND V.SUB_LEDGER = IIF(T.STATE = 3, 801, 802)
+                                  AND V.RDB$RECORD_VERSION = CURRENT_TRANSACTION)
+                AND EXISTS (SELECT 1 FROM PA_PAY_PERIODS P WHERE P.PERIOD_ID = T.PERIOD_ID AND P.POSTED = T.STATE
+                            AND P.RDB$RECORD_VERSION = CURRENT_TRANSACTION))) THEN
+        EXCEPTION BOOKS_RULE 'A pay period is posted only with its vouchers';
+    IF (EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION T WHERE T.STATE = -1
+                AND NOT EXISTS (SELECT 1 FROM PAY_PERIODS_OF_TRANSACTION S WHERE S.PERIOD_ID = T.PERIOD_ID AND S.STATE >= 0))) THEN
+        EXECUTE PROCEDURE MANAGER_ONLY ('The pay of a processed pay period changes only through its runs');
+END^
+
+SET TERM ; ^
+
+GRANT EXECUTE ON PROCEDURE BOOK_MANAGER TO TRIGGER PA_PAY_PERIODS_STATES;
+GRANT SELECT, INSERT ON PAY_PERIODS_OF_TRANSACTION TO TRIGGER PA_PAY_PERIODS_STATES;
+GRANT USAGE ON EXCEPTION BOOKS_RULE TO TRIGGER PA_PAY_PERIODS_STATES;
+GRANT SELECT ON PA_PAY_PERIODS TO PROCEDURE PAY_OF_PERIOD_CHANGED;
+GRANT EXECUTE ON PROCEDURE MANAGER_ONLY TO PROCEDURE PAY_OF_PERIOD_CHANGED;
+GRANT SELECT, INSERT ON PAY_PERIODS_OF_TRANSACTION TO PROCEDURE PAY_OF_PERIOD_CHANGED;
+GRANT EXECUTE ON PROCEDURE PAY_OF_PERIOD_CHANGED TO TRIGGER PA_EARN_DEDUT_AMOUNTS_KEPT;
+GRANT EXECUTE ON PROCEDURE PAY_OF_PERIOD_CHANGED TO TRIGGER PA_EARN_DEDUT_DETAILS_KEPT;
+GRANT EXECUTE ON PROCEDURE PAY_OF_PERIOD_CHANGED TO TRIGGER PA_PAY_PERIOD_JOURNAL_DATA_KEPT;
+GRANT SELECT ON PA_PAY_PERIODS TO TRIGGER PA_EMP_SALARY_HEADS_PAID;
+GRANT SELECT ON PA_EARN_DEDUT_AMOUNTS TO TRIGGER PA_EMP_SALARY_HEADS_PAID;
+GRANT EXECUTE ON PROCEDURE BOOK_MANAGER TO TRIGGER PA_EMP_SALARY_HEADS_PAID;
+GRANT USAGE ON EXCEPTION BOOKS_RULE TO TRIGGER PA_EMP_SALARY_HEADS_PAID;
+GRANT SELECT ON PAY_PERIODS_OF_TRANSACTION TO TRIGGER PAY_PERIODS_MOVED;
+GRANT SELECT ON RECORDS_RELEATED_TO_ME TO TRIGGER PAY_PERIODS_MOVED;
+GRANT SELECT ON JOURNAL_VOUCHERS TO TRIGGER PAY_PERIODS_MOVED;
+GRANT SELECT ON PA_PAY_PERIODS TO TRIGGER PAY_PERIODS_MOVED;
+GRANT EXECUTE ON PROCEDURE MANAGER_ONLY TO TRIGGER PAY_PERIODS_MOVED;
+GRANT USAGE ON EXCEPTION BOOKS_RULE TO TRIGGER PAY_PERIODS_MOVED;

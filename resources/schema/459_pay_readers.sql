@@ -1,0 +1,52 @@
+-- Who reads pay: the employees' salaries, rates and bank accounts
+-- (EMPLOYEES), their pay heads and pay (PA_EMP_SALARY_HEADS,
+-- PA_EARN_DEDUT_AMOUNTS and its items, the staged journal lines), their
+-- loans, increases, checks and bank wage lists, and the beneficiaries are
+-- read only by the users the program shows them to: the database
+-- administrator, a database user who is no employee, and an employee of
+-- security level 2 and above or holding the payroll application (bit 8 of
+-- APPLIC_ACCESS). The rights services give no other user any right on
+-- those tables; he reads the employees through EMPLOYEES_SEEN, every
+-- column of theirs with the pay and bank columns empty.
+
+SET TERM ^ ;
+
+-- One row: READER 1 when the database user USER_NAME (upper-cased, as the
+-- server names its users) may read pay: no employee's login, or one of its
+-- employees not terminated is of level 2 and above or holds the payroll
+-- application.
+CREATE PROCEDURE PAY_READER (USER_NAME VARCHAR(63))
+RETURNS (READER SMALLINT)
+AS
+BEGIN
+    READER = 1;
+    IF (EXISTS (SELECT 1 FROM EMPLOYEES WHERE UPPER(USER_ID) = :USER_NAME)
+        AND NOT EXISTS (SELECT 1 FROM EMPLOYEES WHERE UPPER(USER_ID) = :USER_NAME AND COALESCE(TERMINATED, 0) = 0
+                        AND (SECURITY_LEVEL >= 2 OR BIN_AND(COALESCE(APPLIC_ACCESS, 0), 256) <> 0))) THEN
+        READER = 0;
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+-- The employees as a user who may not read pay sees them. When a column is
+-- added to EMPLOYEES it is added here too (pay or a bank account empty).
+CREATE VIEW EMPLOYEES_SEEN AS SELECT
+    EMPLOYEE_ID, LAST_NAME, NAME, ADDRESS1, ADDRESS2, CITY, ZIP_CODE, HOME_PHONE, MOBILE, EMAIL, NATIONALITY,
+    IDINTIY_NO, PASSPORT_NO, INCOME_TAX_REF_ID, DIRECTIVE_ID, BIRTH_DATE, DEPARTMENT_ID, DIVISION_ID, HIRE_DATE,
+    TERMINATION_DATE, WORK_PHONE, WORK_MOBILE, PHONE_EXT, DESIGNATION, REASON,
+    CAST(NULL AS VARCHAR(30)) AS BANK_ACCOUNT, PAYMENT_METHOD, CAST(NULL AS VARCHAR(30)) AS BRANCH,
+    CAST(NULL AS VARCHAR(30)) AS ACCOUNT_NO, PASWRD, ACCESS_PROFILES, SECURITY_LEVEL, USER_ID, OCCOUPATION,
+    ORIGIN_COUNTRY, BRANCH_ID, EMPLOYMENT_TYPE, CAST(NULL AS NUMERIC(18,4)) AS HOURLY_RATE, BROUGHT_FORWARD,
+    WORK_SERVICE_DAYS_COUNTING, TICKET_PER_YEAR, TAKEN_LTD, BALANCE_EOY, FUND_ID, COST_ID, PAY_PERIOD, LAST_PAY_DATE,
+    END_EMPLOYMENT_DATE, JOB_TITLE, TITLE, JOB_DESCRIPTION, SALARY_EXPENSE_TYPE, PAYROLL_WAGE_TYPE,
+    PAY_SLIP_DELIVERY, CAST(NULL AS NUMERIC(18,4)) AS SALARY, CAST(NULL AS NUMERIC(18,4)) AS COMMISSION,
+    TERMINATION_REASON, EXEMPT_FROM_TAXES, EXEMPT_FROM_INSURANCE, EXTRA_TIME_AS_RATE, PERMANENT_EMPLOYEE, TERMINATED,
+    STATUS, GRADE_ID, FEMALE, APPLIC_ACCESS, CAST(NULL AS DOUBLE PRECISION) AS ONDUTY_RATE,
+    CAST(NULL AS INTEGER) AS BANK_ID, BLOOD_TYPE, DRIVING_LIC_NO, DRIVING_LIC_NO_EXP_DATE, IDENTITY_EXP_DATE,
+    PASSPORT_EXP_DATE, SOCIAL_SECURITY_NO, SECURITY_PROFILE, COUNTRY_CODE, REPORT_ACCESS, PASWRD_CHANGE_DUE,
+    ORIGIN_COUNTRY_CODE
+FROM EMPLOYEES;
+
+GRANT SELECT ON EMPLOYEES TO PROCEDURE PAY_READER;
+GRANT SELECT ON EMPLOYEES TO VIEW EMPLOYEES_SEEN;
