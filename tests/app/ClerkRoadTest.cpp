@@ -48,7 +48,7 @@ TEST_P(ClerkRoad, SaraCountsStockAndReconcilesOnHerOwnLogin)
 
     road.openWorkBook();
     road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Stock Adjusments"));
+    road.click(QStringLiteral("Stock Adjustments"));
     road.click(QStringLiteral("New"));
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Sara's count"));
@@ -75,7 +75,7 @@ TEST_P(ClerkRoad, SaraCountsStockAndReconcilesOnHerOwnLogin)
     road.click(QStringLiteral("General"));
     road.click(QStringLiteral("Banks"));
     road.clickItem(named("Head office bank", "بنك المركز الرئيسي"));
-    road.click(QStringLiteral("Reconceil"));
+    road.click(QStringLiteral("Reconcile"));
     road.doubleClickCell(QStringLiteral("ItemsGrid"), 0, QStringLiteral("Select"));
     road.click(QStringLiteral("Reconcile Selected"));
     road.see(QStringLiteral("ItemsGrid"), QStringLiteral("reconciliation"));

@@ -8,6 +8,8 @@
 #include "tests/app/NewCompanySteps.h"
 #include "tests/app/RoadLanguages.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using Language = Road::Language;
@@ -240,7 +242,7 @@ TEST_P(PartListWindowsRoad, ImportDrawingsAndTheShortPartWindow)
 
     EXPECT_EQ(road.value(QStringLiteral("edDrawnBy")), road.shown(QStringLiteral("DIRECT MATERIAL ID:")) + QStringLiteral(" 1"));
     EXPECT_EQ(road.value(QStringLiteral("lblPartType")), order[0][1]);
-    EXPECT_EQ(road.value(QStringLiteral("txtLIST_PRICE")), order[0][2]);
+    EXPECT_EQ(road.value(QStringLiteral("txtLIST_PRICE")), QLocale(QLocale::English).toString(order[0][2].toDouble(), 'f', 2));
     EXPECT_EQ(otherLanguageShown(road, MakersData), QStringList());
     EXPECT_EQ(Road::joined(road.bookRows(MakersParts)), MakersPartsAsImported);
 }

@@ -51,7 +51,7 @@ ChosenPeriod chosenPeriod(const Road& road, const QString& description)
 
 class TrialBalanceRoad : public ::testing::TestWithParam<Language> {};
 
-// Work book, General Ledger, Reports, "General Trail Balance": the frame's
+// Work book, General Ledger, Reports, "General Trial Balance": the frame's
 // own up-to period printed into a PDF file. Every account with posted items
 // up to that period stands on a line with its number and its balance (the
 // sum of its items) as a debit or a credit; the totals line carries the
@@ -63,7 +63,7 @@ TEST_P(TrialBalanceRoad, EveryAccountsBalanceAndTotalsThatAgree)
     road.openWorkBook();
     road.click(QStringLiteral("General Ledger"));
     road.click(QStringLiteral("&Reports"));
-    road.click(QStringLiteral("General Trail Balance"));
+    road.click(QStringLiteral("General Trial Balance"));
     road.expect(QStringLiteral("Up to period"));
     road.read(QStringLiteral("dbluToPeriod"));
     road.shot(QStringLiteral("trial-balance-frame"));

@@ -137,14 +137,14 @@ TEST_P(SampleLanguageRoad, TheWorkBooksRecordsShowTheBookInTheInterfaceLanguage)
         const char* module;
         const char* entry;
     } lists[] = {{"General Ledger", "Journal vouchers"},     {"General", "Stores"},
-                 {"Account Receivable", "Ccustomers"},       {"Account Receivable", "Invoices"},
+                 {"Account Receivable", "Customers"},       {"Account Receivable", "Invoices"},
                  {"Account Receivable", "Credit note"},      {"Account Receivable", "Payments"},
                  {"Sales", "Sale Orders"},                   {"Sales", "Order shipments"},
                  {"Account Payable", "Vendors"},             {"Account Payable", "Invoices"},
                  {"Purchasing", "Purchase orders"},          {"Purchasing", "Receipts"},
                  {"Purchasing", "Vend Purchase Return"},     {"Inventory", "Inventory items"},
-                 {"Inventory", "Stock Movements"},           {"Inventory", "Stock Adjusments"},
-                 {"General", "Shipers"},                     {"General", "Banks"},
+                 {"Inventory", "Stock Movements"},           {"Inventory", "Stock Adjustments"},
+                 {"General", "Shippers"},                     {"General", "Banks"},
                  {"Account Payable", "Cheques"},             {"Account Payable", "Electronic Payment"},
                  {"General", "Credit cards"},                {"General", "Assets"}};
     for (const auto& list : lists) {
@@ -178,7 +178,7 @@ TEST_P(SampleLanguageRoad, ANewCustomerTakesTheProgramsDefaultsInTheInterfaceLan
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.openWorkBook();
     road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Ccustomers"));
+    road.click(QStringLiteral("Customers"));
     road.click(QStringLiteral("New"));
     road.fill(QStringLiteral("Name"), QStringLiteral("Road Defaults Ltd"));
     road.read(QStringLiteral("City"));

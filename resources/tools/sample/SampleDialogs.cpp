@@ -26,7 +26,7 @@ const KnownText Known[] = {
     // A material purchase order received in one step.
     {"Part receipts were created successfully", DialogAnswer::Ok, false},
     // A job closed (the whole question: its translation is the whole's).
-    {"Before closing the job, you must make sure that all worked hours has been entered, and all material requestions"
+    {"Before closing the job, you must make sure that all worked hours has been entered, and all material requests"
      " should've been  posted, Continue?",
      DialogAnswer::Yes, false},
     // A job's vendor material request posted.
