@@ -237,10 +237,12 @@ void TfmPayPeriod::setEndByType()
         return;
     const QDate last = PayPeriodLastDate(PayPeriodType(type), field("START_DATE").asDate());
     field("LAST_DATE").setAsInteger(toDayNumber(last));
-    SetPayPeriodLedgerPeriod(periods(), last);
     const bool skip = std::exchange(SkipDataChngEvent, true);
     dtpEnding->setDate(last);
     SkipDataChngEvent = skip;
+    // After the end picker shows the new end: a message of the ledger
+    // period takes the focus, and the picker then stores what it shows.
+    SetPayPeriodLedgerPeriod(periods(), last);
 }
 
 void TfmPayPeriod::save()

@@ -556,8 +556,10 @@ void TfrPayPeriods::dbluPeriodTypeClick()
     RaisedFlag skipping(SkipDataChngEvent);
     const QDate last = PayPeriodLastDate(PayPeriodType(type), start);
     F(records, "LAST_DATE").setAsInteger(toDayNumber(last));
-    SetPayPeriodLedgerPeriod(records, last);
+    // The pickers show the new end before a message of the ledger period
+    // takes the focus: the end picker left then stores what it shows.
     showDates();
+    SetPayPeriodLedgerPeriod(records, last);
 }
 
 bool TfrPayPeriods::eventFilter(QObject* watched, QEvent* event)
