@@ -86,7 +86,8 @@ Money DayCounter::CountPresentDays() const
                 missing += m_branch.DailyWorkHourCount - d.TotalHours.value_or(Money());
         return days + perDay(missing);
     }
-    auto half = [](const TimeSheetDay& d) { return d.Period1Type == 1 && ((d.Period2Type >= 4 && d.Period2Type <= 6) || d.Period2Type == 13); };
+    // The present half of a half day of leave (an earned-off half too).
+    auto half = [](const TimeSheetDay& d) { return d.Period1Type == 1 && ((d.Period2Type >= 4 && d.Period2Type <= 7) || d.Period2Type == 13); };
     if (m_branch.UseMinimumPresentTime)
         return days + Money::fromInt(count(half)).dividedBy(Money::fromInt(2));
     return days + perDay(hours(half));

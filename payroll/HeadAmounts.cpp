@@ -394,14 +394,20 @@ Money HeadCalculator::computeAttendancePay(const SalaryHead& head)
     Attendance.DoubleTimePay = c.DblTime.multipliedBy(extra.DoubleTime);
     if (head.ComputeOn == 2)
         return salary - dayRate.multipliedBy(unpaidDays);
+    // Positive attendance: the salary's share of the paid days among the
+    // period's work days. A day is paid once: present (or its present
+    // half), or on paid leave of any kind, never both.
     const std::int64_t workDays = m_in.Period.dayCount() - c.Weekend.raw() / Money::Scale;
     if (workDays <= 0)
         throw AppError(tr("The pay period has no work days for employee %1").arg(employee.displayName()));
-    const Money periodDayRate = salary.dividedBy(Money::fromInt(workDays));
-    Attendance.VacationPay = c.Vacation.multipliedBy(periodDayRate);
-    Attendance.MaternityPay = c.MaternityLeave.multipliedBy(periodDayRate);
-    Attendance.HolidayPay = c.Holidays.multipliedBy(periodDayRate);
-    Attendance.IllnessPay = c.Illness.multipliedBy(periodDayRate);
-    return periodDayRate.multipliedBy(c.PresentCount) + Attendance.IllnessPay + Attendance.HolidayPay
-        + Attendance.MaternityPay + Attendance.VacationPay;
+    const auto shareOf = [&](Money days) {
+        return Money::fromRaw(std::int64_t(Money::divideRounded(__int128(salary.raw()) * days.raw(),
+                                                                __int128(workDays) * Money::Scale, Rounding::HalfEven)));
+    };
+    Attendance.VacationPay = shareOf(c.Vacation);
+    Attendance.MaternityPay = shareOf(c.MaternityLeave);
+    Attendance.HolidayPay = shareOf(c.Holidays);
+    Attendance.IllnessPay = shareOf(c.Illness);
+    return shareOf(c.Regular + c.Illness + c.Holidays + c.MaternityLeave + c.Vacation + c.EarnedLeave + c.Course + c.FamilyPaid
+                   + c.RelativePaid);
 }

@@ -231,7 +231,7 @@ private:
     std::map<int, LeaveTypeRule> readLeaveTypes(int grade);
     std::vector<LeaveBalance> readBalances(int employeeId);
 
-    bool eligible(const PayRunEmployee& employee, size_t sheetDays);
+    std::optional<QString> refusal(const PayRunEmployee& employee, size_t sheetDays);
     void processEmployee(PayRunEmployee& employee, const std::map<int, LeaveTypeRule>& types);
     int accountCheck(AccountCheck check, const PayRunEmployee& employee);
     void storeCounts(int employeeId, const SalaryDayCounts& counts);
@@ -341,18 +341,18 @@ std::vector<LeaveBalance> LeaveRun::readBalances(int employeeId)
     return rows;
 }
 
-// The employee takes part when he may be paid for the period and has a
-// time-sheet row for each day of it. Refusals are logged, naming him.
-bool LeaveRun::eligible(const PayRunEmployee& e, size_t sheetDays)
+// Why the employee takes no part in the run (he may not be paid for the
+// period, or lacks a time-sheet row for a day of it), or none.
+std::optional<QString> LeaveRun::refusal(const PayRunEmployee& e, size_t sheetDays)
 {
-    if (!MayBePaid(m_db, m_tx, m_period, e))
-        return false;
-    if (sheetDays != size_t(m_period.LastDate - m_period.StartDate + 1)) {
-        ApplicData::LogClientError(QString::number(e.Pay.EmployeeId)
-                                   + QStringLiteral(": The employee timesheet days is not the same as the period days"));
-        return false;
-    }
-    return true;
+    if (std::optional<QString> reason = PayRefusal(m_db, m_tx, m_period, e))
+        return reason;
+    const int periodDays = m_period.LastDate - m_period.StartDate + 1;
+    if (sheetDays == size_t(periodDays))
+        return std::nullopt;
+    const QString reason = tr("his time sheet holds %1 of the period's %2 days").arg(sheetDays).arg(periodDays);
+    ApplicData::LogClientError(QString::number(e.Pay.EmployeeId) + QStringLiteral(": ") + reason);
+    return reason;
 }
 
 // The outcome of an account check: 0 the rule does not apply, 1 a company
@@ -540,8 +540,8 @@ LeaveRunOutcome LeaveRun::run()
             m_sink.progress(e.Pay.displayName());
             if (e.Terminated)
                 continue;
-            if (!eligible(e, m_sheets[e.Pay.EmployeeId].size())) {
-                m_refused.refuse(e.LastName + QStringLiteral("; ") + e.FirstName);
+            if (const std::optional<QString> reason = refusal(e, m_sheets[e.Pay.EmployeeId].size())) {
+                m_refused.refuse(RefusedEmployeeLine(e, *reason));
                 continue;
             }
             processEmployee(e, types);

@@ -269,21 +269,23 @@ private:
         left(dashes(60), 0.25, 2.9);
     }
 
+    // The amount in words between the form's two titles ("The amount of: "
+    // and ":المبلغ"), on as many lines as it takes.
     void words()
     {
-        const QString first = PrintUtil::TruncateToPrinterWidth(p.AmountWords, 10, PayCheckArabicFont(), 4);
-        const QString second = p.AmountWords.mid(first.size()).trimmed();
+        constexpr double From = 1.75, To = 5.35;
         font(10, false, true);
-        const double x = o.ArabicReport ? 5.25 : 1.75;
-        const auto line = [&](const QString& text, double y) {
+        QString rest = p.AmountWords.trimmed();
+        for (double y = 1.35; !rest.isEmpty(); y += 0.2) {
+            QString line = PrintUtil::TruncateToPrinterWidth(rest, 10, PayCheckArabicFont(), To - From);
+            if (line.isEmpty())
+                line = rest;
+            rest = rest.mid(line.size()).trimmed();
             if (o.ArabicReport)
-                right(text, x, y);
+                right(line.trimmed(), To, y);
             else
-                left(text, x, y);
-        };
-        line(first, 1.35);
-        if (!second.isEmpty())
-            line(second, 1.55);
+                left(line.trimmed(), From, y);
+        }
     }
 
     void standardTexts()
@@ -344,11 +346,11 @@ private:
         const ReportJustify r = ReportJustify::Right;
         if (o.ArabicReport) {
             c.setTab(5.5, r, 1);
-            c.setTab(2, r, 3.5);
+            c.setTab(2, r, 3.25);
             c.setTab(1, r, 1);
         } else {
             c.setTab(1, r, 1);
-            c.setTab(2, ReportJustify::Left, 3.5);
+            c.setTab(2.25, ReportJustify::Left, 3.25);
             c.setTab(5.5, r, 1);
         }
         font(10, true, true);

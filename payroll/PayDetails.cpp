@@ -77,9 +77,14 @@ YearToDateLeave YearToDateLeaveOf(DbConnection& connection, qint64 period, int e
     first.open();
     if (first.eof())
         return {};
-    DbQuery sums(connection, QStringLiteral("SELECT SUM(COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)),"
-                                            " SUM(EXTRA_HOURS), SUM(EARNED_LEAVE) FROM PA_SALARY_DETAILS"
-                                            " WHERE PERIOD_ID >= :FIRST AND PERIOD_ID <= :P AND EMPLOYEE_ID = :E"));
+    // The periods of the branch and type from that one to the chosen one,
+    // by their days: their numbers need not follow their dates.
+    DbQuery sums(connection, QStringLiteral("SELECT SUM(COALESCE(D.FAMILY_PAID, 0) + COALESCE(D.COURSE, 0)"
+                                            " + COALESCE(D.RELATIVE_PAID, 0)), SUM(D.EXTRA_HOURS), SUM(D.EARNED_LEAVE)"
+                                            " FROM PA_SALARY_DETAILS D JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = D.PERIOD_ID"
+                                            " JOIN PA_PAY_PERIODS F ON F.PERIOD_ID = :FIRST JOIN PA_PAY_PERIODS C ON C.PERIOD_ID = :P"
+                                            " WHERE D.EMPLOYEE_ID = :E AND P.BRANCH_ID = C.BRANCH_ID AND P.PERIOD_TYPE = C.PERIOD_TYPE"
+                                            " AND P.START_DATE BETWEEN F.START_DATE AND C.START_DATE"));
     sums.setParam(QStringLiteral("FIRST"), first.value(0));
     sums.setParam(QStringLiteral("P"), period);
     sums.setParam(QStringLiteral("E"), employee);

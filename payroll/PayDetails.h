@@ -30,7 +30,8 @@ Money PaidLeaveOf(DbConnection& connection, qint64 period, int employee);
 // the same branch and type that holds 1 January of the period's year, in
 // whole days (fractions dropped): paid leave (family, work related and other
 // paid leave), extra time, earned leave, and the balance of earned leave
-// less extra time. All 0 when no period holds 1 January.
+// less extra time: the sums over the branch's periods of the type from that
+// one to the period, by their days. All 0 when no period holds 1 January.
 struct YearToDateLeave {
     qint64 PaidLeave = 0, ExtraTime = 0, EarnedLeave = 0, Balance = 0;
 };

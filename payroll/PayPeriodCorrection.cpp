@@ -5,6 +5,14 @@
 #include "platform/db/DbQuery.h"
 #include "platform/db/DbTransactionScope.h"
 
+bool PeriodHasTimeSheets(DbConnection& connection, int firstDay, int lastDay)
+{
+    DbQuery query(connection, QStringLiteral("SELECT FIRST 1 1 FROM PA_TIME_SHEETS WHERE WORKED_DATE BETWEEN :FIRST_DAY AND :LAST_DAY"));
+    query.setParams({{QStringLiteral("FIRST_DAY"), firstDay}, {QStringLiteral("LAST_DAY"), lastDay}});
+    query.open();
+    return !query.eof();
+}
+
 int ClearPeriodTimeSheets(DbConnection& connection, qint64 periodId)
 {
     DbTransactionScope scope(connection);

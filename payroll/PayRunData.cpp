@@ -93,26 +93,35 @@ std::vector<PayRunEmployee> ReadPayRunEmployees(DbConnection& connection, int tr
     return employees;
 }
 
-bool MayBePaid(DbConnection& connection, int transaction, const PayPeriodRecord& period, const PayRunEmployee& employee)
+std::optional<QString> PayRefusal(DbConnection& connection, int transaction, const PayPeriodRecord& period,
+                                  const PayRunEmployee& employee)
 {
-    if (employee.Status == 0 || employee.Status == 4)
-        return false;
     const int id = employee.Pay.EmployeeId;
-    const auto refuse = [&](const char* reason) {
-        ApplicData::LogClientError(QString::number(id) + QLatin1String(reason));
-        return false;
+    const auto refuse = [&](const QString& reason) {
+        ApplicData::LogClientError(QString::number(id) + QStringLiteral(": ") + reason);
+        return std::optional<QString>(reason);
     };
+    if (employee.Status == 0)
+        return refuse(tr("he is not active"));
+    if (employee.Status == 4)
+        return refuse(tr("he is on unpaid leave"));
     int lastPaid = employee.LastPayDate.value_or(0);
     if (!employee.LastPayDate) {
         lastPaid = toDayNumber(fromDayNumber(period.LastDate).addMonths(-1));
         connection.execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = :PAID WHERE EMPLOYEE_ID = :EMPLOYEE"),
                            {{QStringLiteral("PAID"), PayRunDate(lastPaid)}, {QStringLiteral("EMPLOYEE"), id}}, transaction);
     }
+    const auto day = [](int number) { return fromDayNumber(number).toString(Qt::ISODate); };
     if (lastPaid >= period.LastDate)
-        return refuse(": The employee last pay check date is after this period pay date");
+        return refuse(tr("he is paid up to %1, the end of this period or later").arg(day(lastPaid)));
     if (employee.EndEmploymentDate && lastPaid > *employee.EndEmploymentDate)
-        return refuse(": The employee service been terminated... remove from payroll");
-    return true;
+        return refuse(tr("his service ended on %1, before his last pay on %2").arg(day(*employee.EndEmploymentDate), day(lastPaid)));
+    return std::nullopt;
+}
+
+QString RefusedEmployeeLine(const PayRunEmployee& employee, const QString& reason)
+{
+    return employee.LastName + QStringLiteral("; ") + employee.FirstName + QStringLiteral(": ") + reason;
 }
 
 PayRunContext::PayRunContext(DbConnection& connection, int transaction, const PayPeriodRecord& period)
@@ -154,9 +163,10 @@ bool PayRunContext::Eligible(const PayRunEmployee& employee, PayrollRunSink& sin
 {
     if (employee.Terminated)
         return false;
-    if (MayBePaid(Connection, Transaction, Period, employee))
+    const std::optional<QString> refusal = PayRefusal(Connection, Transaction, Period, employee);
+    if (!refusal)
         return true;
-    sink.refused(employee.LastName + QStringLiteral("; ") + employee.FirstName);
+    sink.refused(RefusedEmployeeLine(employee, *refusal));
     return false;
 }
 

@@ -62,11 +62,14 @@ struct PayRunEmployee {
 // The employees of the period's branch and pay period type, by grade and
 // number, read in the run's transaction (without their heads).
 std::vector<PayRunEmployee> ReadPayRunEmployees(DbConnection& connection, int transaction, const PayPeriodRecord& period);
-// Whether the employee may be paid for the period: not one who is not active
-// or on unpaid leave, whose service ended before his last pay, or who is
-// paid up to the period's end or beyond (those two logged, naming him). A
-// first pay run stores LAST_PAY_DATE a month before the period's end.
-bool MayBePaid(DbConnection& connection, int transaction, const PayPeriodRecord& period, const PayRunEmployee& employee);
+// Why the employee may not be paid for the period, in the user's language
+// (logged too, naming him), or none: not active, on unpaid leave, paid up
+// to the period's end or beyond, or his service ended before his last pay.
+// A first pay run stores LAST_PAY_DATE a month before the period's end.
+std::optional<QString> PayRefusal(DbConnection& connection, int transaction, const PayPeriodRecord& period,
+                                  const PayRunEmployee& employee);
+// The line of a refused employee on the run's list: "LAST_NAME; NAME: why".
+QString RefusedEmployeeLine(const PayRunEmployee& employee, const QString& reason);
 
 class PayRunContext {
 public:
@@ -90,10 +93,8 @@ public:
     // Every pay grade, in order.
     std::vector<int> ReadGrades() const;
     // The pay eligibility of the employee for the period: a terminated
-    // employee is skipped unlisted, one not active or on unpaid leave, one
-    // whose service ended before his last pay, one paid up to the period's
-    // end or beyond is refused and listed ("LAST_NAME; NAME") on the sink.
-    // A first pay run stores LAST_PAY_DATE a month before the period's end.
+    // employee is skipped unlisted, one PayRefusal refuses is listed with
+    // his reason on the sink.
     bool Eligible(const PayRunEmployee& employee, PayrollRunSink& sink) const;
     // The account of the category for the employee (and the branch, -1:
     // his own); raises Caption + " account was not found, record can not be

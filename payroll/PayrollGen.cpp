@@ -309,15 +309,27 @@ void SetPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last)
         F(periods, "PERIOD").setAsDate(period);
         return;
     }
+    int year = 0;
+    QDate period;
     try {
-        const int year = dmMain->GetFiscalYearFromPeriod(last);
-        if (year != 0) {
-            F(periods, "FISCAL_YEAR").setAsInteger(year);
-            F(periods, "PERIOD").setAsDate(dmMain->GetPeriodOfAdate(last, year));
-        }
+        year = dmMain->GetFiscalYearFromPeriod(last);
+        if (year != 0)
+            period = dmMain->GetPeriodOfAdate(last, year);
     } catch (const AppError&) {
-        // Outside the fiscal years: the ledger period is chosen when posting.
+        year = 0;
     }
+    if (year != 0 && period.isValid()) {
+        F(periods, "FISCAL_YEAR").setAsInteger(year);
+        F(periods, "PERIOD").setAsDate(period);
+        return;
+    }
+    // Outside the fiscal years: no other year's period is taken; the user
+    // chooses them once the year is added.
+    F(periods, "FISCAL_YEAR").clear();
+    F(periods, "PERIOD").clear();
+    Dialogs::instance().showMessage(DialogKind::Information, {},
+                                    tr("No fiscal year holds the days of this pay period yet: add its fiscal year, then choose"
+                                       " the pay period's year and period"));
 }
 
 bool OpenNextPayPeriod(int PeriodType, bool NoQuestion)

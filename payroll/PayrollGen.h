@@ -107,11 +107,12 @@ SalaryDayCounts CountPeriodDaysOf(int EmployeeId);
 // A posting period of the preferences outside the posting year is refused
 // with "Error: Pay period dates"; on any failure nothing stays behind.
 bool OpenNextPayPeriod(int PeriodType, bool NoQuestion = true);
-// FISCAL_YEAR and PERIOD of the new period being inserted in `periods`,
-// ending on `last`: the posting year and period of the preferences,
-// refused ("Error: Pay period dates") when the period lies outside the
-// year; else the year and ledger period of its last day (none outside the
-// fiscal years: chosen when posting).
+// FISCAL_YEAR and PERIOD of the period being entered in `periods`, ending
+// on `last`: the posting year and period of the preferences, refused
+// ("Error: Pay period dates") when the period lies outside the year; else
+// the year and ledger period of its last day. Outside every fiscal year
+// both are emptied and the user is told that no fiscal year holds the
+// period's days yet.
 void SetPayPeriodLedgerPeriod(ClientDataSet& periods, const QDate& last);
 // The account of a financial category for the current employee's branch,
 // department and division; a category below 1 asks Caption + " not found.

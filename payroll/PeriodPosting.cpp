@@ -146,7 +146,12 @@ void postPeriodOnce(DbConnection& connection, const PayPeriodRecord& period, Pay
         throw AppError(tr("all employees of this pay period were processed"));
     sink.progress(tr("Started ...."));
     const qint64 group = writePayVouchers(run, mixedJournal);
-    run.Execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET RELEATED_REC_REF = :GROUP WHERE PERIOD_ID = :PERIOD"),
+    // The period's Amount: what it pays its employees, their earnings less
+    // their deductions, as the checks will pay them.
+    run.Execute(QStringLiteral("UPDATE PA_PAY_PERIODS SET RELEATED_REC_REF = :GROUP, AMOUNT = (SELECT COALESCE(SUM(IIF("
+                               "H.PAY_HD_TYPE IN (2, 8), A.AMOUNT, -A.AMOUNT)), 0) FROM PA_EARN_DEDUT_AMOUNTS A JOIN"
+                               " PA_SALARY_HEADS H ON H.HEAD_ID = A.HEAD_ID WHERE A.PAY_PERIOD_ID = :PERIOD"
+                               " AND H.PAY_HD_TYPE IN (1, 2, 3, 8)) WHERE PERIOD_ID = :PERIOD"),
                 {{QStringLiteral("GROUP"), group}, {QStringLiteral("PERIOD"), period.PeriodId}});
     creditLoans(run);
     freezePeriodEmployees(run);

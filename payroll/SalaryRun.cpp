@@ -169,6 +169,9 @@ private:
             const std::optional<Money>& limit = m_run.Bookings.at(id).LimitTo;
             if (limit && s > *limit)
                 s = *limit;
+            // Paid in whole cents, rounded here once: the vouchers, the
+            // checks and the bank lists all add up these amounts.
+            s = s.rounded(2);
             if (m_basicHeads.count(id))
                 m_currentBasic += s;
             if (s.isZero()) {
@@ -308,6 +311,7 @@ private:
                 released += m_calc.Attendance.IllnessPay;
             if (m_run.OptionalAccount(employee, c.HolidayExpense) > 0)
                 released += m_calc.Attendance.HolidayPay;
+            released = released.rounded(2);
             if (!released.isZero())
                 dm.InsertJournalRow(vacationPayable, wages(), released);
         }

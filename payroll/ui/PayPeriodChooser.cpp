@@ -10,7 +10,7 @@
 int FillBranchPayPeriods(QComboBox& chooser, int preferredState)
 {
     DbQuery query(dmMis->sqlConn, QStringLiteral("SELECT PERIOD_ID, PERIOD, COALESCE(POSTED, 0) FROM PA_PAY_PERIODS"
-                                                 " WHERE BRANCH_ID = :BRANCH ORDER BY PERIOD_ID DESC"));
+                                                 " WHERE BRANCH_ID = :BRANCH ORDER BY START_DATE DESC, PERIOD_ID DESC"));
     query.setParam(QStringLiteral("BRANCH"), dmMis->LoggedEmployeeBranch());
     int preferred = -1;
     for (query.open(); !query.eof(); query.next()) {

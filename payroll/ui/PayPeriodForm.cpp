@@ -226,6 +226,7 @@ void TfmPayPeriod::storeDate(const char* column, const QDate& day)
         setEndByType();
     } else {
         field("LAST_DATE").setAsInteger(toDayNumber(day));
+        SetPayPeriodLedgerPeriod(periods(), day);
     }
 }
 
@@ -239,6 +240,9 @@ void TfmPayPeriod::setEndByType()
     const bool skip = std::exchange(SkipDataChngEvent, true);
     dtpEnding->setDate(last);
     SkipDataChngEvent = skip;
+    // After the end picker shows the new end: a message of the ledger
+    // period takes the focus, and the picker then stores what it shows.
+    SetPayPeriodLedgerPeriod(periods(), last);
 }
 
 void TfmPayPeriod::save()

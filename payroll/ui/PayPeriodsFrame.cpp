@@ -11,6 +11,7 @@
 #include "payroll/PayPeriodCorrection.h"
 #include "payroll/LeaveRun.h"
 #include "payroll/PayPeriods.h"
+#include "payroll/PayrollGen.h"
 #include "payroll/TimeSheetEdits.h"
 #include "payroll/PayrollRunSink.h"
 #include "payroll/PeriodPosting.h"
@@ -397,8 +398,17 @@ qint64 TfrPayPeriods::periodId() const
 
 bool TfrPayPeriods::hasTimeSheets() const
 {
-    ClientDataSet& sheets = *dmExtra->cdsTimeSheetsByPeriod;
-    return sheets.active() && !sheets.isEmpty();
+    return m_hasTimeSheets;
+}
+
+// The period's time sheets as the book holds them: other screens write
+// them without this frame's datasets.
+void TfrPayPeriods::readTimeSheetsHeld()
+{
+    ClientDataSet& records = DataSet();
+    m_hasTimeSheets = records.active() && !records.isEmpty() && records.state() != DataSetState::Insert
+                      && PeriodHasTimeSheets(dmMis->sqlConn, toDayNumber(F(records, "START_DATE").asDate()),
+                                             F(records, "LAST_DATE").asInteger());
 }
 
 void TfrPayPeriods::dbluBranchClick()
@@ -479,6 +489,7 @@ void TfrPayPeriods::PeriodAfterScroll()
 void TfrPayPeriods::RecordShown()
 {
     ClientDataSet& records = DataSet();
+    readTimeSheetsHeld();
     BuildPeriodTotals();
     {
         RaisedFlag skipping(SkipDataChngEvent);
@@ -532,6 +543,7 @@ void TfrPayPeriods::dateChosen(bool start)
         dbluPeriodTypeClick();
     } else {
         F(records, "LAST_DATE").setAsInteger(toDayNumber(chosen));
+        SetPayPeriodLedgerPeriod(records, chosen);
     }
 }
 
@@ -543,8 +555,12 @@ void TfrPayPeriods::dbluPeriodTypeClick()
     if (type < 1 || type > 4 || !start.isValid() || !records.editing())
         return;
     RaisedFlag skipping(SkipDataChngEvent);
-    F(records, "LAST_DATE").setAsInteger(toDayNumber(PayPeriodLastDate(PayPeriodType(type), start)));
+    const QDate last = PayPeriodLastDate(PayPeriodType(type), start);
+    F(records, "LAST_DATE").setAsInteger(toDayNumber(last));
+    // The pickers show the new end before a message of the ledger period
+    // takes the focus: the end picker left then stores what it shows.
     showDates();
+    SetPayPeriodLedgerPeriod(records, last);
 }
 
 bool TfrPayPeriods::eventFilter(QObject* watched, QEvent* event)
@@ -848,6 +864,8 @@ void TfrPayPeriods::btnClearForReporcessClick()
     }
     if (!Dialogs::instance().askYesNo({}, translated("Modification can be done but time sheets will be deleted, Continue the clearing process?")))
         return;
+    if (!dmExtra->cdsTimeSheetsByPeriod->hasPendingChanges())
+        dmExtra->cdsTimeSheetsByPeriod->refresh();
     dbgTimeSheets->show();
     ShowTranslatedMessage(QStringLiteral("Double click on the time sheet grid to start deleting. To cancel click this button again"));
 }

@@ -115,6 +115,7 @@ private:
     int posted() const;
     qint64 periodId() const;
     bool hasTimeSheets() const;
+    void readTimeSheetsHeld();
     void showStatus();
     void showDates();
     void dateChosen(bool start);
@@ -133,5 +134,6 @@ private:
     QHash<qint64, EmpPeriodTotals> m_empTotals;
     qint64 m_totalsPeriod = -1;
     bool m_running = false;
+    bool m_hasTimeSheets = false;
     bool m_droppedDuplicate = false;
 };

@@ -89,10 +89,10 @@ TEST_P(ClerkRoad, SaraCountsStockAndReconcilesOnHerOwnLogin)
                   "SELECT A.POSTED, A.EMPLOYEE_ID, CAST(I.QUANTITY AS INTEGER) FROM PART_ADJUSMENTS A"
                   " JOIN PART_ADJUSMENT_ITEMS I ON I.ADJUSMENT_ID = A.ADJUSMENT_ID WHERE A.DESCRIPTION = 'Sara''s count'"))),
               "1 2 2");
-    // The sample book holds the laptop's 3 at 2,400 in one layer.
+    // The sample book holds the laptop's 148 at 2,400 in one layer.
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(CAST(QUANTITY AS INTEGER) || '@' || CAST(COST AS INTEGER), ' ')"
                                                         " FROM INVENTORY_PART_COSTS WHERE PART_ID = 1 AND INVENTORY_ID = 17"))),
-              "5@2400");
+              "150@2400");
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT FIRST 1 RECONCILED, IIF(R_DATE = CURRENT_DATE, 'today', R_DATE)"
                                                         " FROM BANK_RECONCILE WHERE BANK_ID = 1 ORDER BY ENTRY_ID DESC"))),
               "1 today");

@@ -53,8 +53,9 @@ class SharedDaysRoad : public ::testing::TestWithParam<Language> {};
 // Payroll Portal, New Pay Period: the new monthly period made to start on
 // the second day of the sample's open one, Update: the program refuses it,
 // naming the period it shares days with, and keeps it for correcting;
-// Cancel. The book holds the sample's one period. (Such a period was saved
-// before, and its runs paid every employee again for the shared days.)
+// Cancel. The book holds the sample's periods alone. (Such a period was
+// saved before, and its runs paid every employee again for the shared
+// days.)
 TEST_P(SharedDaysRoad, ANewPeriodStartingADayAfterTheOpenOneIsRefused)
 {
     Road road(GetParam());
@@ -68,9 +69,21 @@ TEST_P(SharedDaysRoad, ANewPeriodStartingADayAfterTheOpenOneIsRefused)
     road.click(QStringLiteral("Payroll"));
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
+    // In a December the new period, and the one typed, end in a January no
+    // fiscal year of the book holds yet: the user is told so each time.
+    const bool nextYear = QDate::currentDate().month() == 12;
+    const auto toldNoYear = [&road, nextYear] {
+        if (!nextYear)
+            return;
+        road.expect(QStringLiteral("No fiscal year holds the days of this pay period yet: add its fiscal year, then choose the pay"
+                                   " period's year and period"));
+        road.click(QStringLiteral("OK"));
+    };
     road.click(QStringLiteral("New Pay Period"));
+    toldNoYear();
     road.waitWindow(QStringLiteral("fmPayPeriod"));
     typeDate(road, QStringLiteral("dtpStarting"), secondDay);
+    toldNoYear();
     road.click(QStringLiteral("&Update"));
     const QString refusal =
         road.shown(QStringLiteral("The pay period shares days with pay period %1 (%2 - %3) of its branch and kind"));
@@ -82,7 +95,8 @@ TEST_P(SharedDaysRoad, ANewPeriodStartingADayAfterTheOpenOneIsRefused)
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT LIST(PERIOD_ID) FROM PA_PAY_PERIODS"))), "1");
+    const QString periods = QStringLiteral("SELECT PERIOD_ID FROM PA_PAY_PERIODS ORDER BY PERIOD_ID");
+    EXPECT_EQ(Road::joined(road.bookRows(periods)), Road::joined(Road::sampleRows(GetParam(), periods)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SharedDaysRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

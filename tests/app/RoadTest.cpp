@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
+#include <QFile>
 #include <algorithm>
 #include <QLocale>
 #include <QRegularExpression>
@@ -559,10 +560,11 @@ TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
     EXPECT_EQ(voucher, QList<QStringList>({{QStringLiteral("402"), QStringLiteral("17"), QStringLiteral("4800")},
                                            {QStringLiteral("402"), QStringLiteral("41"), QStringLiteral("-4800")}}))
         << Road::joined(voucher);
-    // The sample book holds the laptop's 3 at 2,400 in one layer.
+    // The sample book holds the laptop's 148 (cartons of 30 bought, some
+    // sold) at 2,400 in one layer: with the two, 150.
     EXPECT_EQ(road.bookRows(QStringLiteral("SELECT LIST(CAST(QUANTITY AS INTEGER) || '@' || CAST(COST AS INTEGER), ' ')"
                                            " FROM INVENTORY_PART_COSTS WHERE PART_ID = 1 AND INVENTORY_ID = 17")),
-              QList<QStringList>({{QStringLiteral("5@2400")}}));
+              QList<QStringList>({{QStringLiteral("150@2400")}}));
     bool listed = false;
     for (const QStringList& row : road.rows(QStringLiteral("adjustments")))
         listed = listed || (row.contains(adjustment[0][0]) && row.contains(named("YES", "نعم")));
@@ -624,9 +626,10 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
         "SELECT P.PAYMENT_ID, P.POSTED, CAST(P.AMOUNT * 100 AS INTEGER) FROM PAYMENTS P JOIN PAYMENT_ITEMS I"
         " ON I.PAYMENT_ID = P.PAYMENT_ID WHERE I.INVOICE_ID = 34"));
     ASSERT_EQ(payment.size(), 1);
-    EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("79750")}));
+    // Invoice 34 of the sample, its goods sold by the carton: 23,925.00.
+    EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("2392500")}));
     // The payment's amount counted the line as soon as its invoice was picked.
-    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("797.50"));
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("23925.00"));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " WHERE V.CLASS_ID = 30 AND V.SOURCE_KEY = %1").arg(payment[0][0]));
@@ -640,7 +643,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
     EXPECT_EQ(road.narrowBoxes(), QStringList());
     const QString printed = Road::pdfText(pdf);
-    for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("797.50"), named("Al Noor Trading", "النور للتجارة")})
+    for (const QString& text : {payment[0][0], QStringLiteral("34"), QStringLiteral("23,925.00"), named("Al Noor Trading", "النور للتجارة")})
         EXPECT_TRUE(printed.contains(text) || QString(printed).remove(u' ').contains(QString(text).remove(u' ')))
             << text.toStdString() << "\n" << printed.toStdString();
 }
@@ -2076,7 +2079,8 @@ class LeaveBalancesRoad : public ::testing::TestWithParam<Language> {};
 
 // Payroll Master Setup, "Employee leaves": Layla's vacation still
 // waits for the days she brought forward; they are typed once and her
-// balance follows (21 earned, 2 used, 6 forward: 25).
+// balance follows (what the year's pay periods earned her, less the 2 days
+// she used, and the 6 forward).
 TEST_P(LeaveBalancesRoad, TheDaysBroughtForwardAreEnteredAndTheBalanceFollows)
 {
     Road road(GetParam());
@@ -2096,7 +2100,9 @@ TEST_P(LeaveBalancesRoad, TheDaysBroughtForwardAreEnteredAndTheBalanceFollows)
                                                         " WHERE EMPLOYEE_ID = 4 AND LEAVE_ID = 1"))),
               "6");
     const std::string shown = Road::joined(road.rows(QStringLiteral("leaves")));
-    EXPECT_NE(shown.find("25"), std::string::npos) << shown;
+    const QString balance = road.bookRows(QStringLiteral("SELECT CAST(YEARLY_EARNED - YEARLY_USED + FORWARDED AS NUMERIC(18, 2))"
+                                                         " FROM PA_EMP_LEAVES WHERE EMPLOYEE_ID = 4 AND LEAVE_ID = 1"))[0][0];
+    EXPECT_NE(shown.find(balance.toStdString()), std::string::npos) << balance.toStdString() << " in " << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LeaveBalancesRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -2881,13 +2887,21 @@ INSTANTIATE_TEST_SUITE_P(Roads, PayPaymentsRoad, BothLanguages, [](const auto& i
 class NewPayPeriodRoad : public ::testing::TestWithParam<Language> {};
 
 // The Payroll Portal from the main window's menu, "New Pay Period": the
-// dialog shows the month after the sample's open period; Update stores it
-// as a monthly period starting the day after the sample's last day.
+// dialog shows the month after the sample's open period (in a December, the
+// next year's January, which no fiscal year of the book holds yet: the user
+// is told so and its year and period stay empty); Update stores it as a
+// monthly period starting the day after the sample's last day.
 TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
 {
+    const bool nextYear = QDate::currentDate().month() == 12;
     Road road(GetParam());
     openSamplePayrollPortal(road);
     road.click(QStringLiteral("New Pay Period"));
+    if (nextYear) {
+        road.expect(QStringLiteral("No fiscal year holds the days of this pay period yet: add its fiscal year, then choose the pay"
+                                   " period's year and period"));
+        road.click(QStringLiteral("OK"));
+    }
     road.waitWindow(QStringLiteral("fmPayPeriod"));
     road.expectWholeButtons(QStringLiteral("fmPayPeriod"));
     road.shot(QStringLiteral("pay-period"));
@@ -2898,9 +2912,12 @@ TEST_P(NewPayPeriodRoad, ANewMonthlyPeriodFollowsTheLastOne)
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT P.PERIOD_TYPE, DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) - Q.LAST_DATE,"
                   " EXTRACT(DAY FROM P.START_DATE), IIF(P.LAST_DATE = DATEDIFF(DAY FROM DATE '1899-12-30' TO"
-                  " DATEADD(-1 DAY TO DATEADD(1 MONTH TO P.START_DATE))), 'month', 'other'), P.POSTED"
-                  " FROM PA_PAY_PERIODS P JOIN PA_PAY_PERIODS Q ON Q.PERIOD_ID = 1 WHERE P.PERIOD_ID <> 1"))),
-              "1 1 1 month 0");
+                  " DATEADD(-1 DAY TO DATEADD(1 MONTH TO P.START_DATE))), 'month', 'other'), P.POSTED,"
+                  " IIF(P.FISCAL_YEAR IS NULL AND P.PERIOD IS NULL, 'no year', IIF(P.PERIOD = DATEADD(-1 DAY TO DATEADD(1 MONTH"
+                  " TO P.START_DATE)), 'its period', 'another period'))"
+                  " FROM PA_PAY_PERIODS P JOIN PA_PAY_PERIODS Q ON Q.PERIOD_ID = 1"
+                  " WHERE P.PERIOD_ID = (SELECT MAX(PERIOD_ID) FROM PA_PAY_PERIODS)"))),
+              std::string("1 1 1 month 0 ") + (nextYear ? "no year" : "its period"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, NewPayPeriodRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -2910,9 +2927,10 @@ class TimeImportRoad : public ::testing::TestWithParam<Language> {};
 // The payroll portal from the main window's menu: Monthly time import, the
 // sample time file typed in, Import data, Update. The book holds the days of
 // the four employees of the file in this month's pay period (beside
-// Khalid's two job-cost days of the sample): Sara's 17.5 present days, half
-// a day on duty and half a sick day make 17 whole present days, the first
-// with its second half on duty, and a day half present, half sick.
+// Khalid's two job-cost days of the sample): Sara's present days and a
+// half, half a day on duty and half a sick day make her whole present days,
+// the first with its second half on duty, and a day half present, half
+// sick.
 TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
 {
     Road road(GetParam());
@@ -2929,11 +2947,17 @@ TEST_P(TimeImportRoad, TheSampleTimeFileIsSpreadOverThePayPeriod)
                   " ON P.PERIOD_ID = 1 WHERE T.WORKED_DATE BETWEEN DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE)"
                   " AND P.LAST_DATE AND T.PERIOD1_TYPE = 1 ORDER BY 1)"))),
               "1 2 3 4 5");
+    // Sara's line: her present days come second.
+    QFile file(TestEnvironment::buildPath(ORBLEK_SAMPLE_TIME_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString sara = QString::fromUtf8(file.readAll()).split(u'\n').filter(QRegularExpression(QStringLiteral("^2\t"))).value(0);
+    const int wholeDays = int(sara.section(u'\t', 1, 1).toDouble());
+    ASSERT_GT(wholeDays, 10) << sara.toStdString();
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
-                  "SELECT SUM(IIF(PERIOD2_TYPE = 1, 1, 0)), SUM(IIF(PERIOD2_TYPE = 2, 1, 0)), SUM(IIF(PERIOD2_TYPE = 6, 1, 0))"
-                  " FROM PA_TIME_SHEETS"
-                  " WHERE EMPLOYEE_ID = 2 AND PERIOD1_TYPE = 1"))),
-              "16 1 1");
+                  "SELECT SUM(IIF(T.PERIOD2_TYPE = 1, 1, 0)), SUM(IIF(T.PERIOD2_TYPE = 2, 1, 0)), SUM(IIF(T.PERIOD2_TYPE = 6, 1, 0))"
+                  " FROM PA_TIME_SHEETS T JOIN PA_PAY_PERIODS P ON P.PERIOD_ID = 1 WHERE T.EMPLOYEE_ID = 2 AND T.PERIOD1_TYPE = 1"
+                  " AND T.WORKED_DATE BETWEEN DATEDIFF(DAY FROM DATE '1899-12-30' TO P.START_DATE) AND P.LAST_DATE"))),
+              QStringLiteral("%1 1 1").arg(wholeDays - 1).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TimeImportRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
@@ -3218,8 +3242,7 @@ TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
     EXPECT_EQ(QString::number(road.rows(QStringLiteral("periods")).size()), periods[0][0]);
     const QList<QStringList> employees = road.bookRows(QStringLiteral(
         "SELECT COUNT(*) FROM EMPLOYEES E JOIN PA_PAY_PERIODS P ON P.BRANCH_ID = E.BRANCH_ID AND P.PERIOD_TYPE = E.PAY_PERIOD"
-        " WHERE COALESCE(E.TERMINATED, 0) <> 1 AND P.PERIOD_ID = (SELECT MAX(PERIOD_ID) FROM PA_PAY_PERIODS WHERE BRANCH_ID ="
-        " (SELECT BRANCH_ID FROM EMPLOYEES WHERE USER_ID = 'KHALID'))"));
+        " WHERE COALESCE(E.TERMINATED, 0) <> 1 AND P.PERIOD_ID = 1"));
     EXPECT_EQ(QString::number(road.rows(QStringLiteral("employees")).size()), employees[0][0])
         << Road::joined(road.rows(QStringLiteral("employees")));
     const QString printed = Road::pdfText(pdf);
@@ -3227,7 +3250,7 @@ TEST_P(PayrollChecksRoad, OneEmployeesPayCheckIsPrintedFromPayPeriods)
     EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("شيك راتب الموظف") : QStringLiteral("Employee pay check")))
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(road.arabic() ? QStringLiteral("مبلغ وقدره") : QStringLiteral("The sum of"))) << printed.toStdString();
-    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS"))[0][0], QStringLiteral("0"));
+    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = 1"))[0][0], QStringLiteral("0"));
 }
 
 // Pay Periods, "Vacation leave": Omar chosen, his leave requests are listed

@@ -67,7 +67,7 @@ TEST_P(SampleJobClosing, TheFirstJobClosesWithItsLabourBooked)
     EXPECT_EQ(amountOf(book, QStringLiteral("SELECT LABOR_COST FROM JOB_COSTS WHERE JOB_ID = 1 AND COST_ID = 1001")),
               Money::fromRaw(8500000));
     EXPECT_EQ(amountOf(book, QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V ON"
-                                            " V.VOUCHER_ID = I.VOUCHER_ID WHERE V.LEDGER_ID = 8 AND I.AMOUNT > 0")),
+                                            " V.VOUCHER_ID = I.VOUCHER_ID WHERE V.LEDGER_ID = 8 AND V.SOURCE_KEY = 1 AND I.AMOUNT > 0")),
               Money::fromRaw(17000000));
     EXPECT_EQ(book.value(QStringLiteral("SELECT CLOSED FROM JOBS WHERE JOB_ID = 1")).toInt(), 1);
     EXPECT_EQ(F(jobs, "CLOSED").asInteger(), 1);

@@ -203,7 +203,8 @@ TEST_F(LeaveRunBook, TheFourthRefusedOfSevenStopsTheRunAndNothingIsWritten)
     EXPECT_EQ(written(), before);
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(sink.lines.filter(QStringLiteral("; Worker")).size(), 4);
-    EXPECT_EQ(sink.lines.filter(QStringLiteral("; Worker")).first(), QStringLiteral("No10; Worker"));
+    EXPECT_EQ(sink.lines.filter(QStringLiteral("; Worker")).first().toStdString(),
+              "No10; Worker: his time sheet holds 0 of the period's 31 days");
 
     db().execute(QStringLiteral("UPDATE EMPLOYEES SET PAY_PERIOD = 2 WHERE EMPLOYEE_ID = 14"));
     const LeaveRunOutcome outcome = run(7);
@@ -212,6 +213,30 @@ TEST_F(LeaveRunBook, TheFourthRefusedOfSevenStopsTheRunAndNothingIsWritten)
     EXPECT_EQ(state(), 1);
     // The refused employees' missing last pay date was set by the run.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE LAST_PAY_DATE = '2024-02-29'")), 6);
+}
+
+// Each refused employee is listed with his reason, in the user's language:
+// a time sheet short of the period's days, not active, on unpaid leave,
+// paid up to the period's end, a service ended before his last pay.
+TEST_F(LeaveRunBook, EachRefusedEmployeeIsListedWithHisReason)
+{
+    for (int id = 20; id <= 25; ++id)
+        addEmployee({id});
+    db().execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 20 AND WORKED_DATE > :DAY"),
+                 {{QStringLiteral("DAY"), toDayNumber(QDate(2024, 3, 26))}});
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = 0 WHERE EMPLOYEE_ID = 21"));
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = 4 WHERE EMPLOYEE_ID = 22"));
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = '2024-03-31' WHERE EMPLOYEE_ID = 23"));
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET END_EMPLOYMENT_DATE = '2024-01-31' WHERE EMPLOYEE_ID = 24"));
+    const LeaveRunOutcome outcome = run(20);
+    EXPECT_EQ(outcome.Processed, 1);
+    EXPECT_EQ(outcome.Refused, 5);
+    EXPECT_EQ(sink.lines.filter(QStringLiteral("; Worker")).join(u'\n').toStdString(),
+              "No20; Worker: his time sheet holds 26 of the period's 31 days\n"
+              "No21; Worker: he is not active\n"
+              "No22; Worker: he is on unpaid leave\n"
+              "No23; Worker: he is paid up to 2024-03-31, the end of this period or later\n"
+              "No24; Worker: his service ended on 2024-01-31, before his last pay on 2024-02-29");
 }
 
 // A failure at the run's last statement (the period's new state) leaves

@@ -130,6 +130,36 @@ QStringList textsOffThePage(const ReportDocument& document)
     return off;
 }
 
+// The pairs of texts of the page's first page that share a line and run
+// into each other (less than a twentieth of an inch apart); rules drawn as
+// dashes are left out.
+QStringList textsRunningIntoEachOther(const ReportDocument& document)
+{
+    struct Box {
+        double left, right, top, bottom;
+        QString text;
+    };
+    std::vector<Box> boxes;
+    for (const ReportItem& item : document.pages.front().items) {
+        const auto* text = std::get_if<ReportText>(&item);
+        if (!text || text->text.trimmed().isEmpty() || text->text.trimmed().remove(u'-').trimmed().isEmpty())
+            continue;
+        const double width = text->advance >= 0 ? text->advance : text->rect.width();
+        const double left = text->alignment & Qt::AlignRight ? text->rect.right() - width : text->rect.left();
+        boxes.push_back({left, left + width, text->rect.top(), text->rect.bottom(), text->text});
+    }
+    QStringList found;
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const Box &x = boxes[a], &y = boxes[b];
+            const double shared = std::min(x.bottom, y.bottom) - std::max(x.top, y.top);
+            const double lower = std::min(x.bottom - x.top, y.bottom - y.top);
+            if (shared > lower / 2 && x.left < y.right + 0.05 && y.left < x.right + 0.05)
+                found << x.text + QStringLiteral(" | ") + y.text;
+        }
+    return found;
+}
+
 } // namespace
 
 TEST(PayChecks, EnglishWordsTakeTheBankCurrencyNamesAndAMissingCurrencyRefuses)
@@ -406,5 +436,28 @@ TEST(PayChecks, HeadColumnsBeyondTheStopsContinueOnAFollowingPage)
             EXPECT_EQ(texts.count(QStringLiteral("Head%1").arg(k)), 1) << k << " of " << c.heads;
         EXPECT_EQ(texts.count(QStringLiteral("10.00")), 2 * c.heads) << c.arabic << " " << c.heads;
         EXPECT_EQ(textsOffThePage(document), QStringList()) << c.arabic << " " << c.heads;
+    }
+}
+
+// No text of a check runs into another in either report language: the
+// statement's column titles stand apart, and a long amount in words keeps
+// clear of the titles on both its sides, in lines of its own.
+TEST(PayChecks, NoTextOfACheckRunsIntoAnother)
+{
+    for (const bool arabic : {false, true}) {
+        CheckBook book;
+        book.addFlatHead(1, 2, "77777.77");
+        book.addAmount(1, 1, QStringLiteral("77777.77"));
+        book.addCheck(1, 1, "77777.77");
+        PayCheckOptions options;
+        options.ArabicReport = arabic;
+        const PayCheckPage page = ReadPayCheck(book.conn(), 1, options);
+        ReportDocument document;
+        DrawPayCheck(document, page, options);
+        EXPECT_EQ(textsRunningIntoEachOther(document).join(u'\n').toStdString(), "") << " arabic " << arabic;
+        EXPECT_EQ(textsOffThePage(document), QStringList()) << " arabic " << arabic;
+        // The words whole, over their lines.
+        EXPECT_EQ(document.pageTexts(0).join(u' ').simplified().contains(page.AmountWords.simplified()), true)
+            << page.AmountWords.toStdString();
     }
 }

@@ -103,15 +103,18 @@ TEST(PayDetails, EmployeesWithoutSalaryExpenseTypeAreLeftOutOfTheDepartmentTotal
 // leave is family, work related and other paid leave; each sum in whole
 // days; the balance is earned leave less extra time. An employee without
 // details, or a year whose first days no period holds, shows 0 throughout.
+// The periods count by their days, also a January period entered after the
+// period asked about (a higher number).
 TEST(PayDetails, YearToDateLeaveRunsFromTheJanuaryPeriodInWholeDays)
 {
-    constexpr qint64 January = 70;
     struct Case {
         bool januaryPeriod;
         int employee;
         YearToDateLeave expected;
+        qint64 January = 70;
     };
-    for (const Case& c : {Case{true, 1, {4, 3, 7, 4}}, Case{true, 2, {}}, Case{false, 1, {}}}) {
+    for (const Case& c : {Case{true, 1, {4, 3, 7, 4}}, Case{true, 2, {}}, Case{false, 1, {}}, Case{true, 1, {4, 3, 7, 4}, 90}}) {
+        const qint64 January = c.January;
         DetailsBook book;
         if (c.januaryPeriod)
             book.execute(QStringLiteral("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD,"
@@ -127,9 +130,9 @@ TEST(PayDetails, YearToDateLeaveRunsFromTheJanuaryPeriodInWholeDays)
         book.details(1, {{QStringLiteral("COURSE"), 2}, {QStringLiteral("RELATIVE_PAID"), QStringLiteral("0.75")}, {QStringLiteral("EXTRA_HOURS"), 1},
                          {QStringLiteral("EARNED_LEAVE"), QStringLiteral("3.5")}});
         const YearToDateLeave leave = YearToDateLeaveOf(book.conn(), PayRunBook::Period, c.employee);
-        EXPECT_EQ(leave.PaidLeave, c.expected.PaidLeave) << c.januaryPeriod << c.employee;
-        EXPECT_EQ(leave.ExtraTime, c.expected.ExtraTime) << c.januaryPeriod << c.employee;
-        EXPECT_EQ(leave.EarnedLeave, c.expected.EarnedLeave) << c.januaryPeriod << c.employee;
-        EXPECT_EQ(leave.Balance, c.expected.Balance) << c.januaryPeriod << c.employee;
+        EXPECT_EQ(leave.PaidLeave, c.expected.PaidLeave) << c.januaryPeriod << c.employee << " " << January;
+        EXPECT_EQ(leave.ExtraTime, c.expected.ExtraTime) << c.januaryPeriod << c.employee << " " << January;
+        EXPECT_EQ(leave.EarnedLeave, c.expected.EarnedLeave) << c.januaryPeriod << c.employee << " " << January;
+        EXPECT_EQ(leave.Balance, c.expected.Balance) << c.januaryPeriod << c.employee << " " << January;
     }
 }

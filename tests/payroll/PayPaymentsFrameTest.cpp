@@ -24,6 +24,7 @@
 #include "tests/resources/SampleBook.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -78,6 +79,19 @@ QString twoDecimals(const QVariant& value)
     return FieldValue::figureText(FieldValue::toMoney(value, QString()));
 }
 
+// The chooser's period picked as the user does: the list opened, its row
+// reached and Enter pressed.
+void pickPeriod(QComboBox* chooser, qint64 period)
+{
+    const int row = chooser->findData(period);
+    ASSERT_GE(row, 0) << period;
+    chooser->showPopup();
+    QAbstractItemView* list = chooser->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
 } // namespace
 
 // The seed's banks and fund carry the sample period's payments: the fund's
@@ -91,10 +105,10 @@ TEST(SamplePayPayments, TheSamplePeriodPaysIntoTheBankTheFundAndCash)
     std::optional<PaymentGeneration> result;
     ASSERT_NO_THROW(result = GeneratePayments(1, [] { return true; }));
     ASSERT_TRUE(result);
-    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE BENEFICIARY_ID = 1").toInt(), 1);
-    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_BANK_WAGES_LISTS WHERE BENEFICIARY_ID = 1 AND BANK_ID = 2").toInt(), 1);
-    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_BANK_WAGES_LISTS WHERE BENEFICIARY_ID IS NULL AND BANK_ID = 1").toInt(), 1);
-    EXPECT_GT(sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE EMPLOYEE_PAYMENT = 1").toInt(), 0);
+    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE BENEFICIARY_ID = 1 AND PERIOD_ID = 1").toInt(), 1);
+    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_BANK_WAGES_LISTS WHERE BENEFICIARY_ID = 1 AND BANK_ID = 2 AND PERIOD_ID = 1").toInt(), 1);
+    EXPECT_EQ(sample.value("SELECT COUNT(*) FROM PA_BANK_WAGES_LISTS WHERE BENEFICIARY_ID IS NULL AND BANK_ID = 1 AND PERIOD_ID = 1").toInt(), 1);
+    EXPECT_GT(sample.value("SELECT COUNT(*) FROM PA_PAYMENT_CHECKS WHERE EMPLOYEE_PAYMENT = 1 AND PERIOD_ID = 1").toInt(), 0);
     ASSERT_NO_THROW(PostPayments(1));
     EXPECT_EQ(sample.value("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1").toInt(), 5);
 }
@@ -156,8 +170,9 @@ TEST(PayPaymentsFrame, GeneratesAndPostsTheSamplePeriodInArabic)
 }
 
 // "Payment branch" is the manager's (level 4, the sample has two branches):
-// the other branch chosen lists its periods (none), his own again lists the
-// sample period; a chief accountant of level 3 has no chooser.
+// the other branch chosen lists its periods, his own again lists his
+// (the sample period among them); a chief accountant of level 3 has no
+// chooser.
 TEST(PayPaymentsFrame, OnlyALevelFourUserChoosesThePaymentBranch)
 {
     for (const int employee : {1, 2}) {
@@ -172,7 +187,10 @@ TEST(PayPaymentsFrame, OnlyALevelFourUserChoosesThePaymentBranch)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         QComboBox* branches = frame->dbluBranchSel;
         EXPECT_EQ(branches->isVisible(), employee == 1) << employee;
-        EXPECT_EQ(frame->DataSet().recordCount(), 1);
+        const auto periodsOf = [&book](int branch) {
+            return book.value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS WHERE BRANCH_ID = %1").arg(branch)).toInt();
+        };
+        EXPECT_EQ(frame->DataSet().recordCount(), periodsOf(0));
         // The period's branch by its name.
         auto* branch = frame->findChild<QComboBox*>(QStringLiteral("dbluBranch"));
         ASSERT_NE(branch, nullptr);
@@ -183,9 +201,10 @@ TEST(PayPaymentsFrame, OnlyALevelFourUserChoosesThePaymentBranch)
             branches->setFocus();
             QTest::keyClick(branches, own == 0 ? Qt::Key_Down : Qt::Key_Up);
             EXPECT_NE(branches->currentIndex(), own);
-            EXPECT_EQ(frame->DataSet().recordCount(), 0);
+            EXPECT_EQ(frame->DataSet().recordCount(), periodsOf(1));
+            EXPECT_FALSE(frame->DataSet().locate(QStringLiteral("PERIOD_ID"), 1));
             QTest::keyClick(branches, own == 0 ? Qt::Key_Up : Qt::Key_Down);
-            EXPECT_EQ(frame->DataSet().recordCount(), 1);
+            EXPECT_EQ(frame->DataSet().recordCount(), periodsOf(0));
             EXPECT_TRUE(frame->DataSet().locate(QStringLiteral("PERIOD_ID"), 1));
         }
         frame.reset();
@@ -277,6 +296,7 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     EXPECT_EQ(frame->layoutDirection(), Qt::RightToLeft);
+    pickPeriod(frame->dbluPeriod, 1);
     ASSERT_EQ(frame->CurrentPeriod(), 1);
     ASSERT_GT(frame->DBGrid2->rowCount(), 0);
     EXPECT_EQ(frame->CurrentEmployee(), 1);
@@ -312,10 +332,10 @@ TEST(PayDetailsFrame, TheSamplePeriodShowsAnEmployeesAmountsAndPrintsTheSalaryLi
                   .toInt());
 }
 
-// Pay details in English: the second employee clicked, his salary details
-// show his day counts and the first amount row fills "Earn/Deduct"; the
-// year-to-date table reads 0 where no period of the branch holds the
-// year's first day, else his whole days from it.
+// Pay details in English: the sample period chosen and the second employee
+// clicked, his salary details show his day counts and the first amount row
+// fills "Earn/Deduct"; the year-to-date table reads his whole days over the
+// branch's months of the year up to the period.
 TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
 {
     PaymentSample sample("ENGLISH_DB.FDB");
@@ -323,6 +343,7 @@ TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
     frame->resize(1000, 640);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    pickPeriod(frame->dbluPeriod, 1);
     ASSERT_GT(frame->DBGrid2->rowCount(), 1);
     QTest::mouseClick(frame->DBGrid2->viewport(), Qt::LeftButton, {},
                       frame->DBGrid2->visualItemRect(frame->DBGrid2->item(1, 1)).center());
@@ -348,12 +369,13 @@ TEST(PayDetailsFrame, AnEmployeesSalaryDetailsAndAmountRowAreShown)
     EXPECT_EQ(frame->edEdHead->text(), frame->DBGrid1->item(0, 0)->text());
     EXPECT_EQ(frame->edEdEmployee->text(), frame->DBGrid2->item(1, 1)->text());
     EXPECT_EQ(frame->edEdAmount->text(), frame->DBGrid1->item(0, 1)->text());
-    const bool january = sample.value("SELECT COUNT(*) FROM PA_PAY_PERIODS P WHERE P.PERIOD_ID = 1 AND EXTRACT(MONTH FROM"
-                                      " P.START_DATE) = 1 AND EXTRACT(DAY FROM P.START_DATE) = 1").toInt() == 1;
-    const QString earned = twoDecimals(january ? sample.book.value(QStringLiteral(
-                                                     "SELECT CAST(TRUNC(COALESCE(EARNED_LEAVE, 0)) AS INTEGER) FROM PA_SALARY_DETAILS"
-                                                     " WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = :E"), keys)
-                                               : QVariant(0));
+    // The branch's months of the year up to the period, the sample's pay
+    // history before it.
+    const QString earned = twoDecimals(sample.book.value(QStringLiteral(
+        "SELECT CAST(TRUNC(COALESCE(SUM(D.EARNED_LEAVE), 0)) AS INTEGER) FROM PA_SALARY_DETAILS D JOIN PA_PAY_PERIODS P"
+        " ON P.PERIOD_ID = D.PERIOD_ID JOIN PA_PAY_PERIODS C ON C.PERIOD_ID = 1 WHERE D.EMPLOYEE_ID = :E"
+        " AND P.BRANCH_ID = C.BRANCH_ID AND P.PERIOD_TYPE = C.PERIOD_TYPE AND P.START_DATE <= C.START_DATE"
+        " AND EXTRACT(YEAR FROM P.START_DATE) = EXTRACT(YEAR FROM C.START_DATE)"), keys));
     EXPECT_EQ(frame->sgYearToDate->item(2, 0)->text(), earned);
 }
 

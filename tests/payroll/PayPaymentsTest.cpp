@@ -303,6 +303,42 @@ TEST(PayPayments, PostWritesOneBalancedVoucherAndEndsThePaymentStage)
     EXPECT_EQ(book.generate(), QStringLiteral("checks have been issued"));
 }
 
+// Amounts to the ten-thousandth (as percentages and day shares give them)
+// are paid in whole cents, rounded once where the salary run fixes them:
+// the checks add up to the bank lists and to the payment voucher, the
+// salaries payable the period's voucher credited is cleared to the cent by
+// the payments, and the period's Amount is its net pay.
+TEST(PayPayments, ChecksListsAndVouchersAgreeToTheCent)
+{
+    PaymentBook book;
+    book.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET AMOUNT = 3333.3333 WHERE HEAD_ID = 1"));
+    book.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET AMOUNT = 199.9950 WHERE HEAD_ID = 2"));
+    book.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET AMOUNT = 299.9997 WHERE HEAD_ID = 3"));
+    book.execute(QStringLiteral("UPDATE PA_SALARY_HEADS SET AMOUNT = 366.6667 WHERE HEAD_ID = 4"));
+    book.holdHead(2, 1);
+    book.runAndPost();
+    EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(CAST(COALESCE(AMOUNT, COMP_CONTRIBUTION) AS VARCHAR(20)), ' ')"
+                                        " FROM (SELECT * FROM PA_EARN_DEDUT_AMOUNTS ORDER BY EMPLOYEE_ID, HEAD_ID)"))
+                  .toString(),
+              QStringLiteral("3333.3300 200.0000 300.0000 366.6700 3333.3300"));
+    // Sara 3,333.33 - 200 - 300, Omar 3,333.33.
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT AMOUNT FROM PA_PAY_PERIODS WHERE PERIOD_ID = 77")), amountOf("6166.66"));
+    ASSERT_EQ(book.generate(), QString());
+    ASSERT_EQ(book.post(), QString());
+    const Money checks = book.amount(QStringLiteral("SELECT SUM(AMOUNT) FROM PA_PAYMENT_CHECKS"));
+    EXPECT_EQ(checks, amountOf("6833.33"));
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT SUM(AMOUNT) FROM PA_BANK_WAGES_LISTS")), checks);
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT -SUM(I.AMOUNT) FROM JOURNAL_VOUCHER_ITEMS I JOIN JOURNAL_VOUCHERS V"
+                                         " ON V.VOUCHER_ID = I.VOUCHER_ID WHERE V.SUB_LEDGER = 802 AND I.ACCOUNT_ID = %1")
+                              .arg(book.bank)),
+              checks);
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = %1").arg(book.payable)),
+              Money());
+    EXPECT_EQ(book.amount(QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE AMOUNT * 100 <> CAST(AMOUNT * 100"
+                                         " AS BIGINT)")),
+              Money());
+}
+
 // A failure forced at the last check of a second generation leaves the
 // first lists and checks; one forced at Post's last statement leaves state
 // 3, no voucher and the checks unposted.

@@ -165,6 +165,42 @@ TEST_F(PayPeriodDialog, ANewPeriodEndsByItsTypeAndIsSaved)
     EXPECT_TRUE(report->cdsPayPeriodLu->locate(QStringLiteral("PERIOD_ID"), extra->cdsPayPeriods->fieldByName(QStringLiteral("PERIOD_ID")).value()));
 }
 
+// A new period takes the fiscal year and ledger period that hold its days,
+// also when its start is typed into another month; a period outside every
+// fiscal year says so and keeps neither, rather than another year's.
+TEST_F(PayPeriodDialog, ANewPeriodTakesTheYearAndPeriodOfItsDays)
+{
+    const auto stored = [&](qint64 id) {
+        return readValue(book.conn(), QStringLiteral("SELECT COALESCE(CAST(FISCAL_YEAR AS VARCHAR(10)), '-') || ' '"
+                                                     " || COALESCE(CAST(PERIOD AS VARCHAR(10)), '-') FROM PA_PAY_PERIODS"
+                                                     " WHERE PERIOD_ID = %1")
+                                          .arg(id))
+            .toString();
+    };
+    const QString year2019 = QString::number(toDayNumber(QDate(2019, 1, 1)));
+    {
+        ScopedDialogScript none;
+        const qint64 id = newPeriod([](TfmPayPeriod& dialog) {
+            typeDate(dialog.dtpStarting, QDate(2019, 6, 1));
+            QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+        });
+        EXPECT_EQ(stored(id), year2019 + QStringLiteral(" 2019-06-30"));
+        none->verifyFinished();
+    }
+    execute("INSERT INTO PA_PAY_PERIODS (PERIOD_ID, BRANCH_ID, PERIOD_TYPE, START_DATE, LAST_DATE, PERIOD, POSTED)"
+            " VALUES (9, 1, 1, '2019-12-01', 43830, '2019-12-31', 0)");
+    extra->cdsPayPeriods->refresh();
+    ScopedDialogScript script({{DialogKind::Information, QStringLiteral("No fiscal year holds the days of this pay period yet")}});
+    const qint64 id = newPeriod([](TfmPayPeriod& dialog) {
+        EXPECT_EQ(dialog.dtpStarting->date(), QDate(2020, 1, 1));
+        EXPECT_EQ(dialog.dbluYear->currentText(), QString());
+        EXPECT_EQ(dialog.dbluPeriod->currentText(), QString());
+        QTest::mouseClick(dialog.btnUpdate, Qt::LeftButton);
+    });
+    EXPECT_EQ(stored(id), QStringLiteral("- -"));
+    script->verifyFinished();
+}
+
 // A new period with the days of a stored one: the refusal is shown and the
 // period may be dropped; nothing more is stored.
 TEST_F(PayPeriodDialog, ADuplicateNewPeriodIsShownAndMayBeDropped)

@@ -72,6 +72,7 @@ protected:
         execute("INSERT INTO EMPLOYEES (EMPLOYEE_ID, NAME, LAST_NAME, USER_ID, SECURITY_LEVEL, BRANCH_ID, STATUS, TERMINATED,"
                 " GRADE_ID, PAY_PERIOD) VALUES (3, 'Huda', 'Nasser', 'HUDA', 1, 2, 1, 0, 1, 1)");
         book.mis().cdsEmployees->refresh();
+        book.addCalendarYear(2024);
         book.createLedger();
         extra = std::make_unique<TdmExtra>();
         dmExtra = extra.get();
@@ -470,6 +471,31 @@ TEST_F(PayPeriodsFrame, TheLeaveRunListsWhatItRefused)
     EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Leave processing completed"));
     EXPECT_TRUE(frame.btnPost->isEnabled());
     EXPECT_TRUE(frame.DBNavigator1->isEnabled());
+}
+
+// The runs follow the time sheets the book holds: a period shown before
+// its time sheets were entered (elsewhere, as the time grid and the time
+// import write them) offers the salary run once its leaves are processed.
+TEST_F(PayPeriodsFrame, TimeSheetsEnteredWhileThePeriodIsShownOpenTheSalaryRun)
+{
+    addPeriod(71, 0);
+    execute("UPDATE EMPLOYEES SET PAYROLL_WAGE_TYPE = 1, SALARY = 6000, HIRE_DATE = '2020-01-01', EMPLOYMENT_TYPE = 1");
+    ScopedDialogScript none;
+    TfrPayPeriods& frame = open();
+    click(frame.btnEdit);
+    EXPECT_FALSE(frame.btnPost->isEnabled());
+    for (int day = March1; day <= March31; ++day) {
+        addTimeSheet(1, day);
+        addTimeSheet(2, day);
+    }
+    click(frame.btnProcess);
+    EXPECT_EQ(value(QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 71")).toInt(), 1);
+    EXPECT_EQ(frame.lblStatus->text(), QStringLiteral("Leave processing completed"));
+    EXPECT_TRUE(frame.btnPost->isEnabled());
+    // And so after the window is opened again.
+    TfrPayPeriods& again = open();
+    click(again.btnEdit);
+    EXPECT_TRUE(again.btnPost->isEnabled());
 }
 
 // A posting whose closing steps failed leaves its period marked: the frame

@@ -485,7 +485,7 @@ TEST(HeadAmounts, SalariedAttendance)
     (void)head;
     // 22 present days of a 30-day period with 8 weekend days: the salary whole.
     run.in.Employee.Salary = m("2200");
-    run.in.Counts.PresentCount = 22;
+    run.in.Counts.Regular = m("22");
     run.in.Counts.Weekend = m("8");
     HeadCalculator calculator(run.in);
     EXPECT_EQ(calculator.ComputeHeadAmount(1, Money(), Money()), m("2200"));
@@ -496,6 +496,59 @@ TEST(HeadAmounts, SalariedAttendance)
     negative.in.Counts.Absence = m("2");
     // 2200 x 12 / 364 = 72.5275 a day.
     EXPECT_EQ(HeadCalculator(negative.in).ComputeHeadAmount(1, Money(), Money()), m("2054.945"));
+}
+
+// A salaried month of December 2026 (31 days, 23 work days, weekends on
+// Saturday and Sunday) paid by positive attendance: without overtime and
+// unpaid days his pay is his salary, whatever leave he took, whole or
+// half; an unpaid day or half day costs its share of the work days.
+TEST(HeadAmounts, SalariedMonthPaysEachDayOnce)
+{
+    struct Day {
+        int p1, p2;
+        const char* hours;
+        int subtype;
+    };
+    struct {
+        const char* name;
+        std::vector<Day> leave;  // from the month's first work day on
+        bool minimumPresentTime;
+        const char* expected;
+    } const cases[] = {
+        {"present", {}, false, "25000"},
+        {"two vacation days", {{11, 11, "8", 0}, {11, 11, "8", 0}}, false, "25000"},
+        {"two sick days", {{6, 6, "8", 0}, {6, 6, "8", 0}}, false, "25000"},
+        {"a half sick day", {{1, 6, "4", 0}}, false, "25000"},
+        {"a half sick day, halves counted", {{1, 6, "4", 0}}, true, "25000"},
+        {"a holiday", {{10, 10, "8", 0}}, false, "25000"},
+        {"a paid leave day", {{13, 13, "8", 1}}, false, "25000"},
+        {"a half paid leave day", {{1, 13, "4", 2}}, true, "25000"},
+        {"earned off, whole and half", {{7, 7, "8", 0}, {1, 7, "4", 0}}, false, "25000"},
+        {"an unpaid day", {{4, 4, "0", 0}}, false, "23913.0435"},  // 25,000 x 22 / 23
+        {"a day absent", {{5, 5, "0", 0}}, false, "23913.0435"},
+        {"a half unpaid day", {{1, 4, "4", 0}}, false, "24456.5217"},  // 25,000 x 22.5 / 23
+    };
+    const QDate first(2026, 12, 1);
+    for (const auto& c : cases) {
+        EmployeeRun run;
+        run.head(1, 2, 1, 1, 1);
+        run.in.Employee.Salary = m("25000");
+        run.in.Branch.UseMinimumPresentTime = c.minimumPresentTime;
+        run.in.Period = PayPeriod{8, toDayNumber(first), toDayNumber(QDate(2026, 12, 31)), 1};
+        std::vector<TimeSheetDay> days;
+        size_t taken = 0;
+        for (QDate day = first; day.month() == 12; day = day.addDays(1)) {
+            if (day.dayOfWeek() >= Qt::Saturday)
+                days.push_back(sheetDay(toDayNumber(day), 3, 3, m("0")));
+            else if (taken < c.leave.size()) {
+                const Day& leave = c.leave[taken++];
+                days.push_back(sheetDay(toDayNumber(day), leave.p1, leave.p2, m(leave.hours), leave.subtype));
+            } else
+                days.push_back(sheetDay(toDayNumber(day), 1, 1, m("8")));
+        }
+        run.in.Counts = DayCounter(run.in.Employee, run.in.Branch, days).CountPeriodDays();
+        EXPECT_EQ(HeadCalculator(run.in).ComputeHeadAmount(1, Money(), Money()).toString(), m(c.expected).toString()) << c.name;
+    }
 }
 
 } // namespace

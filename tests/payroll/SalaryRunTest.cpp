@@ -173,7 +173,7 @@ TEST(SalaryRun, RefusedEmployeesAreListedAndSkipped)
     book.execute(QStringLiteral("UPDATE EMPLOYEES SET LAST_PAY_DATE = '2019-03-31' WHERE EMPLOYEE_ID = 2"));
     RecordingSink sink;
     ASSERT_EQ(runSalaries(sink), QString());
-    EXPECT_EQ(sink.Refused, QStringList{QStringLiteral("Saleh; Omar")});
+    EXPECT_EQ(sink.Refused, QStringList{QStringLiteral("Saleh; Omar: he is paid up to 2019-03-31, the end of this period or later")});
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS WHERE EMPLOYEE_ID = 2")).toInt(), 0);
     EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_EARN_DEDUT_AMOUNTS WHERE EMPLOYEE_ID = 1")).toInt(), 1);
 }

@@ -38,6 +38,8 @@ TEST(SamplePeriodDays, APeriodStartingADayAfterThePostedMonthIsRefused)
     ASSERT_EQ(book.value(salaries).toInt(), 1);
     const QDate first = book.value(QStringLiteral("SELECT START_DATE FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1")).toDate();
 
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS");
+    const int held = book.value(count).toInt();
     ClientDataSet& periods = *extra.cdsPayPeriods;
     periods.refresh();
     periods.append();
@@ -53,6 +55,6 @@ TEST(SamplePeriodDays, APeriodStartingADayAfterThePostedMonthIsRefused)
     }
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("The pay period shares days with pay period 1 ("))) << refusal.toStdString();
     periods.cancelUpdates();
-    EXPECT_EQ(book.value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS")).toInt(), 1);
+    EXPECT_EQ(book.value(count).toInt(), held);
     EXPECT_EQ(book.value(salaries).toInt(), 1);
 }

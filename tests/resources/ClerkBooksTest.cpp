@@ -61,9 +61,9 @@ QStringList watched(SampleBook& sample)
 }
 
 // Layla (level 1, view only), Omar (level 2) and Sara (level 3) each try,
-// on a login of their own: a part's on hand from 3 to 1,003 and one of its
-// cost layers from 14 to 1,014; a bank book line of +1,000,000, on its own
-// or beside a voucher of his that does not carry it; the 135 open
+// on a login of their own: a part's on hand from 148 to 1,003 and one of its
+// cost layers from 420 to 1,014; a bank book line of +1,000,000, on its own
+// or beside a voucher of his that does not carry it; the 133 open
 // reconciliation lines marked reconciled; the dollar's rate set, alone or
 // with an audit line typed by hand; the end of period 12 moved. The book
 // refuses each, and every figure stays as it was.
@@ -73,7 +73,7 @@ TEST(ClerkBooks, NoClerkMovesStockBooksMarksRatesOrCalendarWithoutTheirDocuments
     auto previous = Dialogs::install(std::make_unique<SampleDialogs>());
     SampleBook sample(TestDatabase::Where::Server, QStringLiteral("ENGLISH_DB.FDB"));
     ASSERT_EQ(readValue(*sample.fixture.db().connect(), QStringLiteral("SELECT COUNT(*) FROM BANK_RECONCILE WHERE RECONCILED = 0")).toInt(),
-              135);
+              133);
     const QStringList before = watched(sample);
 
     const char* const stock = "A part's stock and cost layers move only with the documents that hold it";
@@ -135,7 +135,7 @@ TEST(ClerkBooks, NoClerkMovesStockBooksMarksRatesOrCalendarWithoutTheirDocuments
          QStringLiteral("INSERT INTO BANK_RECONCILE (ENTRY_ID, BANK_ID, VOUCHER_ID, CHECK_NO, AMOUNT, SELECTED, RECONCILED)"
                         " VALUES (990001, 1, 2, 'X', 1000000, 0, 0)"),
          bankBook},
-        {"the 135 open lines marked reconciled", QStringLiteral("UPDATE BANK_RECONCILE SET RECONCILED = 1 WHERE RECONCILED = 0"),
+        {"the 133 open lines marked reconciled", QStringLiteral("UPDATE BANK_RECONCILE SET RECONCILED = 1 WHERE RECONCILED = 0"),
          reconciled},
         {"the reconciled lines unmarked", QStringLiteral("UPDATE BANK_RECONCILE SET RECONCILED = 0, R_DATE = NULL"), reconciled},
         {"the reconciliation deleted", QStringLiteral("DELETE FROM BANK_RECONCILE"), bankBook},

@@ -254,7 +254,9 @@ TEST(PostingDriver, ThePayPeriodIsTakenToItsClosingAndHalfWaysAreFound)
     SampleBook sample(QStringLiteral("ENGLISH_DB.FDB"));
     DbConnection& book = sample.conn();
     PostingDriver driver(1, [](const QString&) {}, [](const QString&) {});
-    const auto state = [&] { return readValue(book, QStringLiteral("SELECT MAX(POSTED) FROM PA_PAY_PERIODS")).toInt(); };
+    // The head office's open period of the build's month (the months before
+    // it are paid).
+    const auto state = [&] { return readValue(book, QStringLiteral("SELECT POSTED FROM PA_PAY_PERIODS WHERE PERIOD_ID = 1")).toInt(); };
     EXPECT_TRUE(driver.post(kind("job closing")));
     for (const int expected : {1, 2, 3}) {
         ASSERT_TRUE(driver.post(kind("payroll period")));

@@ -244,7 +244,10 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
                                                      " AND TOTAL_AMOUNT IS NULL", 0},
         {"vouchers", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS", 300},
         {"posted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
-                                                " AND POSTED = 1", 100},
+                                                " AND POSTED = 1", 60},
+        {"months paid through the payroll, their checks posted", "SELECT COUNT(*) FROM PA_PAY_PERIODS P WHERE P.POSTED = 5"
+                                                                 " AND P.AMOUNT > 0 AND NOT EXISTS (SELECT 1 FROM PA_PAYMENT_CHECKS C"
+                                                                 " WHERE C.PERIOD_ID = P.PERIOD_ID AND C.CHECK_STATUS <> 1)", 1},
         {"unposted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
                                                   " AND POSTED <> 1", 0},
     };
@@ -368,6 +371,33 @@ TEST_P(SampleBookTest, ItsPayrollIsSetUpSoJobTimeRecordingIsOffered)
         dmMis->cdsApplic->open();
     EXPECT_TRUE(JcMain::AdjustMenusToApplications().jobTimeSheet);
     Globals::ConfigRec.Initialize.InitialPayroll = 0;
+}
+
+// The year reads as a trading company's: what it sells pays for its goods,
+// its staff, its rent and its bills with a modest profit left; its staff
+// cost is that of its payroll, each month before the build's paid through
+// it, with nothing left owing on salaries payable but what its job costing
+// booked there.
+TEST_P(SampleBookTest, TheYearsIncomeCoversItsExpenses)
+{
+    SampleBook book(image());
+    const auto total = [&](const char* where) {
+        return book.value(QStringLiteral("SELECT COALESCE(SUM(I.AMOUNT), 0) FROM JOURNAL_VOUCHER_ITEMS I JOIN ACCOUNTS A"
+                                         " ON A.ACCOUNT_ID = I.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID"
+                                         " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID WHERE ")
+                          + QString::fromLatin1(where))
+            .value<Money>();
+    };
+    const Money income = -total("F.CLASS = 3");
+    const Money expenses = total("F.CLASS = 4");
+    const Money sales = -total("F.FINANCIAL_ID = 3100");
+    EXPECT_GT(income, expenses) << income.toString(2).toStdString() << " against " << expenses.toString(2).toStdString();
+    EXPECT_LT(income - expenses, sales.multipliedBy(Money::fromRaw(2000))) << (income - expenses).toString(2).toStdString();
+    EXPECT_EQ(total("F.FINANCIAL_ID = 4200 AND V.LEDGER_ID <> 8"), Money());
+    const int paidMonths = book.value(QStringLiteral("SELECT COUNT(*) FROM PA_PAY_PERIODS WHERE POSTED = 5")).toInt();
+    const int months = book.value(QStringLiteral("SELECT EXTRACT(MONTH FROM MAX(PERIOD)) FROM JOURNAL_VOUCHERS")).toInt();
+    EXPECT_EQ(paidMonths, 2 * (months - 1));
+    EXPECT_EQ(total("F.FINANCIAL_ID = 2200 AND V.LEDGER_ID = 8"), Money());
 }
 
 // Every country the sample company stores, in whatever table, is a code of

@@ -3,9 +3,10 @@
 -- working employee paid monthly: eight hours present on each working day,
 -- the weekend (Saturday and Sunday, the branch's week of five days from
 -- Monday) marked as such. Khalid's first two days, on the foundations, are
--- there already. The leave run books the leave it earns against salaries
--- payable and the salaries and wages expense.
-UPDATE COMPANY SET VACATION_PAYBLE_CAT = 2200, VACATION_EXPENSE_CAT = 4200, SICKNESS_EXPENSE_ACC_CATAG = 4200,
+-- there already. The company accrues no leave pay: the leave days paid
+-- stay in the salaries and wages expense, which the leave categories name
+-- (so that the salary run's release of leave pay moves nothing).
+UPDATE COMPANY SET VACATION_PAYBLE_CAT = 4200, VACATION_EXPENSE_CAT = 4200, SICKNESS_EXPENSE_ACC_CATAG = 4200,
                    MATERNITY_EXPENSE_ACC_CATAG = 4200, HOLIDAY_EXPENSE_ACC_CATAG = 4200;
 UPDATE PA_PAY_PERIODS SET PERIOD_CYCLE = 1, AMOUNT = 0 WHERE PERIOD_ID = 1;
 

@@ -5,7 +5,11 @@
 // sample company's documents and vouchers in it as the program would, in
 // that language.
 //
-//   make_sample_book --language english|arabic --bin <folder> [--backup <backup file>] <seed image> <image>
+//   make_sample_book --language english|arabic --bin <folder> [--backup <backup file>] [--time-file <file>]
+//                    <seed image> <image>
+//
+// --time-file also writes the monthly time file of the sample's open pay
+// period (see SamplePayroll::writeTimeFile).
 //
 // --bin names the build's Bin folder, whose data files the program reads
 // (the translation dictionaries, the country and currency lists). --backup also writes a backup of the image (through the
@@ -25,6 +29,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "resources/tools/sample/SampleCompany.h"
 #include "resources/tools/sample/SampleLanguage.h"
+#include "resources/tools/sample/SamplePayroll.h"
 #include "startup/MisDm.h"
 
 #include <QCoreApplication>
@@ -38,6 +43,9 @@
 
 namespace {
 // The files of the Bin folder the program reads while it works.
+// The seed's pay period of the build's month, left open for its user.
+constexpr qint64 OpenSamplePayPeriod = 1;
+
 const char* const DataFiles[] = {"MsgFile.XML",        "DicFile.XML",        "CONT_CURR_DATA.XML",
                                  "ARB_CONT_CURR_DATA.XML", "ENG_CONT_NAMES.XML", "ARB_CONT_NAMES.XML"};
 
@@ -45,6 +53,7 @@ struct Options {
     SampleLanguage language = SampleLanguage::English;
     QString bin;
     QString backupFile;
+    QString timeFile;
     QString seedImage;
     QString image;
 };
@@ -60,6 +69,8 @@ bool parse(QStringList arguments, Options& options)
             options.bin = value;
         else if (option == QLatin1String("--backup"))
             options.backupFile = value;
+        else if (option == QLatin1String("--time-file"))
+            options.timeFile = value;
         else
             return false;
     }
@@ -71,6 +82,8 @@ bool parse(QStringList arguments, Options& options)
     options.bin = QFileInfo(options.bin).absoluteFilePath();
     if (!options.backupFile.isEmpty())
         options.backupFile = QFileInfo(options.backupFile).absoluteFilePath();
+    if (!options.timeFile.isEmpty())
+        options.timeFile = QFileInfo(options.timeFile).absoluteFilePath();
     return true;
 }
 
@@ -120,6 +133,8 @@ void buildImage(const Options& options, const QString& work)
         mis->sqlConn.connect();
         keepLanguageHalf(mis->sqlConn, options.language);
         buildSampleCompany();
+        if (!options.timeFile.isEmpty())
+            SamplePayroll::writeTimeFile(OpenSamplePayPeriod, options.timeFile);
         mis->sqlConn.disconnect();
         dmMis = nullptr;
     }
@@ -135,7 +150,7 @@ int main(int argc, char* argv[])
     Options options;
     if (!parse(app.arguments().mid(1), options)) {
         std::fprintf(stderr, "Usage: make_sample_book --language english|arabic --bin <folder> [--backup <backup file>]"
-                             " <seed image> <image>\n");
+                             " [--time-file <file>] <seed image> <image>\n");
         return 2;
     }
     const QString work = QStringLiteral("%1.%2.tmp").arg(options.image, QString::number(QCoreApplication::applicationPid()));

@@ -19,6 +19,7 @@
 #include "resources/tools/sample/SampleJournal.h"
 #include "resources/tools/sample/SampleLanguage.h"
 #include "resources/tools/sample/SampleModules.h"
+#include "resources/tools/sample/SamplePayroll.h"
 #include "sales/OwedAmounts.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -42,10 +43,14 @@ struct Branch {
     int stockShare; // percent of the head office's stock
     int capital;
     int rent;       // a month
-    int salaries;   // a month
+    int bank;       // the bank it pays its employees from
 };
 
-const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 2000000, 25000, 64000}, {7, 2, 15, 20, 5, 50, 800000, 12000, 16000}};
+const Branch Branches[] = {{1, 1, 1, 14, 9, 100, 8000000, 25000, 1}, {7, 2, 15, 20, 5, 50, 3000000, 12000, 2}};
+
+// The company trades in bulk: it buys, keeps and sells its goods by the
+// carton of this many pieces.
+constexpr int Carton = 30;
 
 // The customer card of the seed (the company's card service, in riyals).
 constexpr int SampleCustomerCard = 1;
@@ -59,8 +64,6 @@ constexpr Money DollarRate = Money::fromRaw(37500);
 enum Category {
     Bank = 1005,
     Cash = 1010,
-    SalariesPayable = 2200,
-    Salaries = 4200,
     Rent = 4300,
     Utilities = 4400,
     Capital = 5100,
@@ -95,12 +98,12 @@ QList<Good> goods()
 }
 
 // The quantity of a good a warehouse starts with, and below which it is
-// ordered again: fewer of the dear goods.
+// ordered again, in whole cartons: fewer of the dear goods.
 int stockLevel(const Good& good, int share)
 {
     const qint64 units = good.cost.raw() / Money::Scale;
     const int level = units >= 1000 ? 12 : units >= 300 ? 20 : units >= 50 ? 40 : 150;
-    return std::max(4, level * share / 100);
+    return Carton * std::max(4, level * share / 100);
 }
 
 // The sample year's days: the months of the book's fiscal year (a calendar
@@ -146,6 +149,8 @@ public:
     {
         SampleModules modules(Branches[0].manager);
         m_modules = &modules;
+        SamplePayroll payroll;
+        m_payroll = &payroll;
         linkCompanyCurrency();
         makeJobAccounts();
         try {
@@ -155,6 +160,7 @@ public:
         } catch (const AppError& error) {
             throw AppError(QStringLiteral("%1 (in month %2 of branch %3)").arg(error.message()).arg(m_month).arg(CurBranchId));
         }
+        m_payroll = nullptr;
         m_modules = nullptr;
     }
 
@@ -165,6 +171,10 @@ private:
             m_month = month;
             for (const Branch& branch : Branches)
                 runMonth(branch, month);
+            // Each month before the build's paid through the payroll; the
+            // build's month stays open for its pay period.
+            for (const Branch& branch : Branches)
+                endMonth(branch, month);
             // Every month but the build's is closed, the branch before the
             // head office.
             if (month < m_days.lastMonth())
@@ -369,6 +379,18 @@ private:
         SampleJournal::postPeriodVouchers(m_days.monthEnd(month));
     }
 
+    // The month's end: the branch's employees paid (but in the build's
+    // month), what the counter took in cash beyond their cash wages carried
+    // to the bank, the month's vouchers posted.
+    void endMonth(const Branch& branch, int month)
+    {
+        logIn(branch);
+        if (month < m_days.lastMonth())
+            m_payroll->payMonth(m_days.day(month, 1), branch.bank);
+        depositCash(month);
+        SampleJournal::postPeriodVouchers(m_days.monthEnd(month));
+    }
+
     // The owner's capital paid into the branch's bank on the year's first
     // day.
     void payInCapital(const Branch& branch)
@@ -386,8 +408,7 @@ private:
                                     {{SampleJournal::branchAccount(Rent), rent}, {SampleJournal::branchAccount(Bank), -rent}});
     }
 
-    // The month's bills, salaries earned and paid, and the cash the
-    // customers paid at the counter carried to the bank.
+    // The month's bills.
     void payExpenses(const Branch& branch, int month)
     {
         const Money utilities = Money::fromInt(branch.rent / 8 + 40 * int(m_random.bounded(20)));
@@ -395,28 +416,23 @@ private:
                                                                .arg(monthName(month)),
                                     {{SampleJournal::branchAccount(Utilities), utilities},
                                      {SampleJournal::branchAccount(Bank), -utilities}});
-        const Money salaries = Money::fromInt(branch.salaries);
-        SampleJournal::enterVoucher(m_days.day(month, 27), sampleText("Salaries of %1|رواتب شهر %1").arg(monthName(month)),
-                                    {{SampleJournal::branchAccount(Salaries), salaries},
-                                     {SampleJournal::branchAccount(SalariesPayable), -salaries}});
-        SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Salaries of %1 paid|صرف رواتب شهر %1").arg(monthName(month)),
-                                    {{SampleJournal::branchAccount(SalariesPayable), salaries},
-                                     {SampleJournal::branchAccount(Bank), -salaries}});
-        const Money cash = cashTaken(month);
+    }
+
+    // The cash in the branch's till at the month's end (what its customers
+    // paid at the counter, less the wages its payroll paid in cash)
+    // carried to the bank.
+    void depositCash(int month)
+    {
+        const qint64 till = SampleJournal::branchAccount(Cash);
+        DbQuery held(dmMis->sqlConn, QStringLiteral("SELECT SUM(AMOUNT) FROM JOURNAL_VOUCHER_ITEMS WHERE ACCOUNT_ID = :A"));
+        held.setParam(QStringLiteral("A"), till);
+        held.open();
+        const Money cash = held.value(0).isNull() ? Money() : held.value(0).value<Money>();
+        held.close();
         if (cash > Money())
             SampleJournal::enterVoucher(m_days.day(month, 28), sampleText("Cash sales of %1 deposited|إيداع المبيعات النقدية لشهر %1")
                                                                    .arg(monthName(month)),
-                                        {{SampleJournal::branchAccount(Bank), cash}, {SampleJournal::branchAccount(Cash), -cash}});
-    }
-
-    // What the branch's cash invoices of the month took in cash.
-    Money cashTaken(int month)
-    {
-        DbQuery paid(dmMis->sqlConn, QStringLiteral("SELECT SUM(PAYMENT) FROM CUST_INVOICES WHERE BRANCH_ID = :B AND CASH = 1"
-                                                    " AND PAYMENT_METHOD = 1 AND POSTED = 1 AND PERIOD = :P"));
-        paid.setParams({{QStringLiteral("B"), CurBranchId}, {QStringLiteral("P"), m_days.monthEnd(month)}});
-        paid.open();
-        return paid.value(0).isNull() ? Money() : paid.value(0).value<Money>();
+                                        {{SampleJournal::branchAccount(Bank), cash}, {till, -cash}});
     }
 
     static QString monthName(int month)
@@ -448,9 +464,9 @@ private:
         }
     }
 
-    // The month's customer invoices: one to three goods each (a service
-    // now and then), two of five paid at once in cash and one through the
-    // bank.
+    // The month's customer invoices: one to three goods each, a carton or
+    // more of each (a service now and then), two of five paid at once in
+    // cash and one through the bank.
     void sell(const Branch& branch, int month)
     {
         for (int n = 0; n < branch.salesPerMonth; ++n) {
@@ -458,7 +474,7 @@ private:
             QList<SampleLine> lines;
             for (int count = 1 + int(m_random.bounded(3)); count > 0; --count) {
                 const Good& good = m_goods.at(int(m_random.bounded(m_goods.size())));
-                const int wanted = 1 + int(m_random.bounded(std::max(1, stockLevel(good, branch.stockShare) / 6)));
+                const int wanted = Carton * (1 + int(m_random.bounded(std::max(1, stockLevel(good, branch.stockShare) / Carton / 6))));
                 if (held(branch, good.part) < wanted
                     || std::any_of(lines.begin(), lines.end(), [&](const SampleLine& l) { return l.part == good.part; }))
                     continue;
@@ -646,6 +662,7 @@ private:
     QRandomGenerator m_random;
     Calendar m_days;
     SampleModules* m_modules = nullptr;
+    SamplePayroll* m_payroll = nullptr;
     int m_loggedIn = 0;
     int m_month = 0;
     int m_vendorInvoices = 0;
