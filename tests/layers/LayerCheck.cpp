@@ -153,6 +153,57 @@ bool LayerStack::reaches(const std::string& from, const std::string& to) const
     return false;
 }
 
+namespace {
+
+// The targets of the drawing, from the bottom up.
+std::vector<std::string> drawnTargets(const std::string& drawing)
+{
+    static const std::regex row(R"(^\|\s*(\d+)\s*\|[^|]*\|([^|]*)\|)");
+    static const std::regex name("`([^`]+)`");
+    std::map<int, std::vector<std::string>> layers;
+    std::istringstream lines(drawing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        if (!std::regex_search(line, match, row))
+            continue;
+        auto& targets = layers[std::stoi(match[1])];
+        const std::string cell = match[2];
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), name); it != std::sregex_iterator(); ++it)
+            targets.push_back((*it)[1]);
+    }
+    std::vector<std::string> order;
+    for (const auto& [layer, targets] : layers)
+        order.insert(order.end(), targets.begin(), targets.end());
+    return order;
+}
+
+} // namespace
+
+std::vector<std::string> drawingFaults(const std::string& drawing, const LayerStack& stack)
+{
+    std::vector<std::string> faults;
+    std::map<std::string, size_t> place;
+    const auto order = drawnTargets(drawing);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!stack.links().count(order[i]))
+            faults.push_back(order[i] + " is drawn but is no target");
+        if (!place.emplace(order[i], i).second)
+            faults.push_back(order[i] + " is drawn twice");
+    }
+    for (const auto& [target, links] : stack.links()) {
+        const auto at = place.find(target);
+        if (at == place.end()) {
+            faults.push_back(target + " is not drawn");
+            continue;
+        }
+        for (const auto& link : links)
+            if (const auto below = place.find(link); below != place.end() && below->second > at->second)
+                faults.push_back(target + " links " + link + ", drawn above it");
+    }
+    return faults;
+}
+
 std::vector<std::string> LayerStack::cycles() const
 {
     std::vector<std::string> faults;

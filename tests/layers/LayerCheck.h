@@ -22,6 +22,8 @@ public:
     bool reaches(const std::string& from, const std::string& to) const;
     // Each pair of targets that link each other, directly or not.
     std::vector<std::string> cycles() const;
+    // Each target and the project targets it links.
+    const std::map<std::string, std::set<std::string>>& links() const { return m_links; }
 
 private:
     std::map<std::string, std::set<std::string>> m_links;
@@ -34,3 +36,9 @@ private:
 // target. Files are relative to root; the folders tests/ and bench/ and
 // build folders are not read.
 std::vector<std::string> layerFaults(const std::filesystem::path& root, const LayerStack& stack);
+
+// Where the drawing of the stack (the table of docs/layers.md: rows "| layer |
+// folder | `target` `target` ... | what it holds |", a target above those to
+// its left and those of lower layers) differs from the stack: a target it
+// leaves out or names twice, a name of no target, a link that runs up it.
+std::vector<std::string> drawingFaults(const std::string& drawing, const LayerStack& stack);

@@ -34,19 +34,34 @@ void writeFile(const fs::path& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
+LayerStack buildStack()
+{
+    return LayerStack::read(readText(TestEnvironment::buildPath(ORBLEK_LAYERS_FILE).toStdString()));
+}
+
+fs::path sourceRoot()
+{
+    return TestEnvironment::buildPath(ORBLEK_SOURCE_ROOT).toStdString();
+}
+
 } // namespace
 
 TEST(Layers, EveryIncludeOfTheProgramRunsDownTheStackOfItsTargets)
 {
-    const auto manifest = readText(TestEnvironment::buildPath(ORBLEK_LAYERS_FILE).toStdString());
-    const auto stack = LayerStack::read(manifest);
+    const auto stack = buildStack();
     // The manifest holds the build's targets: a screen library sits on its
     // data library, and the data library does not reach its screens.
     ASSERT_EQ(stack.owners("sales/ui/SalesUi.cpp"), std::vector<std::string>{"sales_ui"});
     ASSERT_TRUE(stack.reaches("sales_ui", "sales"));
     ASSERT_FALSE(stack.reaches("sales", "sales_ui"));
 
-    const auto faults = layerFaults(TestEnvironment::buildPath(ORBLEK_SOURCE_ROOT).toStdString(), stack);
+    const auto faults = layerFaults(sourceRoot(), stack);
+    EXPECT_TRUE(faults.empty()) << lines(faults);
+}
+
+TEST(Layers, TheStackDrawnInTheDocumentsIsTheStackTheBuildDeclares)
+{
+    const auto faults = drawingFaults(readText(sourceRoot() / "docs/layers.md"), buildStack());
     EXPECT_TRUE(faults.empty()) << lines(faults);
 }
 
@@ -74,4 +89,14 @@ TEST(Layers, AnIncludeUpTheStackAFileOfNoTargetAndACycleAreNamed)
     const auto cycle = LayerStack::read(std::string(manifest) + "library low2\nlink high\nlibrary low\nlink low2\n");
     EXPECT_EQ(lines(cycle.cycles()), "high and low link each other: the stack runs one way\n"
                                      "low and low2 link each other: the stack runs one way\n");
+
+    const auto drawing = "| Layer | Folder | Targets | What |\n|---|---|---|---|\n"
+                         "| 1 | `low/` | `low` | What low holds. |\n"
+                         "| 0 | `high/` | `high` `gone` | What high holds. |\n";
+    EXPECT_EQ(lines(drawingFaults(drawing, LayerStack::read(manifest))),
+        "gone is drawn but is no target\n"
+        "high links low, drawn above it\n");
+    EXPECT_EQ(lines(drawingFaults("| 0 | `low/` | `low` `low` | |\n", LayerStack::read(manifest))),
+        "low is drawn twice\n"
+        "high is not drawn\n");
 }
