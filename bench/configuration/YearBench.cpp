@@ -37,6 +37,8 @@ void makeBook(const QString& file, int branches)
     DbConnection connection;
     ConnectNewBenchBook(connection, QString::fromUtf8(ORBLEK_EMPTY_DB_IMAGE), file);
     AddBenchBranches(connection, 2, branches);
+    // Fiscal years are a manager's to add and divide.
+    connection.execute(QStringLiteral("UPDATE EMPLOYEES SET SECURITY_LEVEL = 4 WHERE EMPLOYEE_ID = 1"));
 }
 
 qint64 count(const QString& sql)

@@ -1166,7 +1166,7 @@ void DriverSteps::poll()
             }
         }
         m_reason = QStringLiteral("no grid with that row and column");
-    } else if (verb == QLatin1String("title")) {
+    } else if (verb == QLatin1String("heading")) {
         auto* view = qobject_cast<QTableView*>(findView(step.value(1)));
         const int column = view ? columnTitled(*view, step.value(2).split(u'|')) : -1;
         if (view && column >= 0) {

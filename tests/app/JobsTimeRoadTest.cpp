@@ -144,8 +144,9 @@ class JobTimeNoticeRoad : public ::testing::TestWithParam<Language> {};
 
 // Applications > Job costing > Job Time Recording opens on the manager,
 // whose days fill the pay period: nothing to tell. Faisal of the Jeddah
-// branch chosen, who has no day in it: "Add timesheet using the payroll
-// system", OK; the manager chosen again. Nothing is written.
+// branch chosen, whose newest pay period is paid or holds none of his
+// days: "Add timesheet using the payroll system", OK; the manager chosen
+// again. Nothing is written.
 TEST_P(JobTimeNoticeRoad, AnEmployeeWithoutDaysInThePeriodIsToldToAddHisTimesheet)
 {
     Road road(GetParam());
@@ -174,7 +175,6 @@ TEST_P(JobTimeNoticeRoad, AnEmployeeWithoutDaysInThePeriodIsToldToAddHisTimeshee
 
     EXPECT_FALSE(faisal.isEmpty());
     EXPECT_EQ(road.bookRows(written), before);
-    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT COUNT(*) FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 7"))), "0");
     EXPECT_EQ(otherLanguageShown(road), QStringList());
 }
 

@@ -176,7 +176,7 @@ void Road::clickCell(const QString& grid, int row, const QString& column)
 
 void Road::clickTitle(const QString& grid, const QString& column)
 {
-    step({QStringLiteral("title"), grid, spellings(column)});
+    step({QStringLiteral("heading"), grid, spellings(column)});
 }
 
 void Road::doubleClickCell(const QString& grid, int row, const QString& column)

@@ -629,7 +629,7 @@ TEST_P(PaymentRoad, AnOpenInvoiceIsPaidInCashAndPosted)
     // Invoice 34 of the sample, its goods sold by the carton: 23,925.00.
     EXPECT_EQ(payment[0].mid(1), QStringList({QStringLiteral("1"), QStringLiteral("2392500")}));
     // The payment's amount counted the line as soon as its invoice was picked.
-    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("23925.00"));
+    EXPECT_EQ(road.value(QStringLiteral("DBEdit4")), QStringLiteral("23,925.00"));
     const QList<QStringList> voucher = road.bookRows(QStringLiteral(
         "SELECT COUNT(*), SUM(I.AMOUNT) FROM JOURNAL_VOUCHERS V JOIN JOURNAL_VOUCHER_ITEMS I ON I.VOUCHER_ID = V.VOUCHER_ID"
         " WHERE V.CLASS_ID = 30 AND V.SOURCE_KEY = %1").arg(payment[0][0]));

@@ -27,7 +27,10 @@ protected:
         fixture.home().writeMessageDictionary(
             {{QStringLiteral("The error could not be written to the error log:"), QStringLiteral("تعذر تسجيل الخطأ في سجل الأخطاء:")},
              {QStringLiteral("Tried 3 times to apply this SQL Statement with no success, ("),
-              QStringLiteral("تمت محاولة تنفيذ جملة SQL هذه 3 مرات دون نجاح، (")}});
+              QStringLiteral("تمت محاولة تنفيذ جملة SQL هذه 3 مرات دون نجاح، (")},
+             {QStringLiteral("Your rights do not let you read \"%1\"."), QStringLiteral("صلاحياتك لا تسمح لك بقراءة \"%1\".")},
+             {QStringLiteral("A manager gives rights in the \"Access Control\" window."),
+              QStringLiteral("يمنح المدير الصلاحيات في نافذة \"التحكم في الصلاحيات\".")}});
         InitTranslate(QLocale::c());
     }
     ~ErrorLogTest() override { ArabicMode = false; }
@@ -197,9 +200,12 @@ TEST_F(ErrorLogTest, AnEnginesFailureIsShownInArabicOnAnArabicInterface)
         bool engine;
         QString shown;
     } cases[] = {
-        {true, true, QStringLiteral("لا توجد صلاحية SELECT على TABLE EMPLOYEE_AUTHORITY")},
-        {false, true, refusal},
-        {true, false, refusal},
+        {true, true,
+         QStringLiteral("صلاحياتك لا تسمح لك بقراءة \"EMPLOYEE_AUTHORITY\". يمنح المدير الصلاحيات في نافذة \"التحكم في الصلاحيات\".")},
+        {false, true,
+         QStringLiteral("Your rights do not let you read \"EMPLOYEE_AUTHORITY\". A manager gives rights in the \"Access Control\" window.")},
+        {true, false,
+         QStringLiteral("صلاحياتك لا تسمح لك بقراءة \"EMPLOYEE_AUTHORITY\". يمنح المدير الصلاحيات في نافذة \"التحكم في الصلاحيات\".")},
     };
     for (const auto& c : cases) {
         ArabicMode = c.arabic;
