@@ -368,20 +368,7 @@ bool CheckLineAccepted()
 
 void CalcCheckTotals()
 {
-    Money payments, discounts;
-    ClientDataSet all;
-    all.setData(lines().data());
-    for (all.first(); !all.eof(); all.next()) {
-        payments += F(all, "PAYMENT_AMOUNT").asMoney();
-        discounts += F(all, "CASH_DISCOUNT").asMoney();
-    }
-    ClientDataSet& c = check();
-    if (F(c, "NET_PAY_AMOUNT").asMoney() == payments && F(c, "DISCOUNT_AMOUNT").asMoney() == discounts
-        && !F(c, "NET_PAY_AMOUNT").isNull() && !F(c, "DISCOUNT_AMOUNT").isNull())
-        return;
-    editRow(c);
-    F(c, "NET_PAY_AMOUNT").setAsMoney(payments);
-    F(c, "DISCOUNT_AMOUNT").setAsMoney(discounts);
+    SetSettlementTotals(check(), lines());
 }
 
 void CheckHeaderCallback()

@@ -231,20 +231,7 @@ bool TransferLineAccepted()
 
 void CalcTransferTotals()
 {
-    Money payments, discounts;
-    ClientDataSet all;
-    all.setData(transferLines().data());
-    for (all.first(); !all.eof(); all.next()) {
-        payments += F(all, "PAYMENT_AMOUNT").asMoney();
-        discounts += F(all, "CASH_DISCOUNT").asMoney();
-    }
-    ClientDataSet& t = transferRow();
-    if (F(t, "NET_PAY_AMOUNT").asMoney() == payments && F(t, "DISCOUNT_AMOUNT").asMoney() == discounts
-        && !F(t, "NET_PAY_AMOUNT").isNull() && !F(t, "DISCOUNT_AMOUNT").isNull())
-        return;
-    editTransferRow(t);
-    F(t, "NET_PAY_AMOUNT").setAsMoney(payments);
-    F(t, "DISCOUNT_AMOUNT").setAsMoney(discounts);
+    SetSettlementTotals(transferRow(), transferLines());
 }
 
 void SaveTransfer()

@@ -178,3 +178,22 @@ void DeleteUnpostedDocument(ClientDataSet& Header, ClientDataSet& Items, const s
     Header.deleteRecord();
     SaveMasterDetailOrRaise(Header, Items, HeaderCallback, ItemsCallback);
 }
+
+void SetSettlementTotals(ClientDataSet& Header, const ClientDataSet& Lines)
+{
+    Money payments, discounts;
+    ClientDataSet all;
+    all.setData(Lines.data());
+    for (all.first(); !all.eof(); all.next()) {
+        payments += all.fieldByName(QStringLiteral("PAYMENT_AMOUNT")).asMoney();
+        discounts += all.fieldByName(QStringLiteral("CASH_DISCOUNT")).asMoney();
+    }
+    Field& net = Header.fieldByName(QStringLiteral("NET_PAY_AMOUNT"));
+    Field& discount = Header.fieldByName(QStringLiteral("DISCOUNT_AMOUNT"));
+    if (net.asMoney() == payments && discount.asMoney() == discounts && !net.isNull() && !discount.isNull())
+        return;
+    if (Header.state() == DataSetState::Browse)
+        Header.edit();
+    net.setAsMoney(payments);
+    discount.setAsMoney(discounts);
+}

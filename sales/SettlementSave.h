@@ -13,9 +13,9 @@
 class ClientDataSet;
 
 // What the saves of the documents that settle invoices share (customer
-// payments, vendor checks): the guarded change of an invoice's settled
-// columns, the refusals before anything is written, and the deletion of a
-// whole unposted document.
+// payments, vendor checks, transfers): the guarded change of an invoice's
+// settled columns, the refusals before anything is written, the document's
+// totals from its lines, and the deletion of a whole unposted document.
 
 // Amounts added to columns of one row, in the save's transaction
 // (dmMain->CallerTransaction()): the values read are bound into the
@@ -60,3 +60,7 @@ void RefusePostedMeanwhile(const QString& Table, const QString& KeyColumn, qint6
 // posted" for a posted one.
 void DeleteUnpostedDocument(ClientDataSet& Header, ClientDataSet& Items, const std::function<void()>& HeaderCallback,
                             const std::function<void()>& ItemsCallback);
+// The document's NET_PAY_AMOUNT and DISCOUNT_AMOUNT made the sums of its
+// lines' PAYMENT_AMOUNT and CASH_DISCOUNT (the header put in edit only when
+// a total is missing or differs).
+void SetSettlementTotals(ClientDataSet& Header, const ClientDataSet& Lines);

@@ -85,8 +85,17 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_taxMethods->setObjectName(QStringLiteral("cdsGenLu"));
     BranchAccSettings::FillTaxMethods(*m_taxMethods);
-    TdmReport* lookups = dmReport;
+    buildAccountingPage();
+    buildPayrollPage();
+    QHBoxLayout* bottom = buildButtonRow();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(bottom);
+    connectEvents();
+}
 
+void TfmBranchAccSettings::buildAccountingPage()
+{
     // Tab "Accounting".
     auto* accounting = new QWidget;
     accounting->setObjectName(QStringLiteral("tsAccounting"));
@@ -95,10 +104,20 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     auto* right = new QVBoxLayout;
     accountingLayout->addLayout(left, 1);
     accountingLayout->addLayout(right, 1);
+    left->addWidget(buildGeneralBox());
+    left->addWidget(buildIncomeBox());
+    left->addStretch();
+    right->addWidget(buildOverheadBox());
+    right->addWidget(buildBranchAccountsBox());
+    right->addStretch();
+    PageControl1->addTab(accounting, QStringLiteral("Accounting"));
+}
 
+QGroupBox* TfmBranchAccSettings::buildGeneralBox()
+{
     auto* general = new QGroupBox(QStringLiteral("General"));
     auto* generalForm = new QFormLayout(general);
-    dbluCurrency = listed("dbluCurrency", DataSource1, "CURRENCY_ID", lookups ? lookups->cdsCurrenLu : nullptr, "CURRENCY_ID",
+    dbluCurrency = listed("dbluCurrency", DataSource1, "CURRENCY_ID", dmReport ? dmReport->cdsCurrenLu : nullptr, "CURRENCY_ID",
                           "DESCRIPTION");
     generalForm->addRow(QStringLiteral("Branch currency"), dbluCurrency);
     edTransferRate = bound(new DBEdit, "edTransferRate", DataSource1, "INT_DEP_TRANS_COMM_RATE");
@@ -106,8 +125,11 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     lblAdministeredBy = named(new QLabel(QStringLiteral("Administered by")), "lblAdministeredBy");
     dbluBranchDep = listed("dbluBranchDep", DataSource1, "ADMINISTERED_BY", nullptr, "", "");
     generalForm->addRow(lblAdministeredBy, dbluBranchDep);
-    left->addWidget(general);
+    return general;
+}
 
+QGroupBox* TfmBranchAccSettings::buildIncomeBox()
+{
     auto* income = new QGroupBox(QStringLiteral("Income calculation"));
     auto* incomeForm = new QFormLayout(income);
     edIncomeTax = bound(new DBEdit, "edIncomeTax", DataSource1, "INCOME_TAX_RATE");
@@ -123,9 +145,11 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     incomeForm->addRow(QStringLiteral("Tax refund from NOL %"), edNolRegain);
     dbluTaxMethod = listed("dbluTaxMethod", DataSource1, "INCOME_TAX_METHOD", m_taxMethods, "CODE", "DESCRIPTION");
     incomeForm->addRow(QStringLiteral("Tax calculation method"), dbluTaxMethod);
-    left->addWidget(income);
-    left->addStretch();
+    return income;
+}
 
+QGroupBox* TfmBranchAccSettings::buildOverheadBox()
+{
     gbOverhead = named(new QGroupBox(QStringLiteral("Predetermined Overhead Rate Based On Hours Worked")), "gbOverhead");
     auto* overheadForm = new QFormLayout(gbOverhead);
     edOverheadRate = bound(new DBEdit, "edOverheadRate", DataSource1, "OVERHEAD_RATE");
@@ -135,14 +159,17 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     auto* note = new QLabel(QStringLiteral("Uncheck the box to use the value as a fixed overhead value per each worked hour"));
     note->setWordWrap(true);
     overheadForm->addRow(note);
-    right->addWidget(gbOverhead);
+    return gbOverhead;
+}
 
+QGroupBox* TfmBranchAccSettings::buildBranchAccountsBox()
+{
     // The inter-branch accounts the configuration check asks for.
     gbBranchAccounts = named(new QGroupBox(QStringLiteral("Branch accounts")), "gbBranchAccounts");
     auto* accountsForm = new QFormLayout(gbBranchAccounts);
     // Each column names a category, as postings read it: picked by its
     // name or typed by its number.
-    ClientDataSet* categories = lookups ? lookups->cdsFinanLu : nullptr;
+    ClientDataSet* categories = dmReport ? dmReport->cdsFinanLu : nullptr;
     const auto account = [&](const char* caption, DBLookupComboBox* names, const char* numberName, const char* field) {
         auto* line = new QHBoxLayout;
         auto* number = bound(new DBEdit, numberName, DataSource1, field);
@@ -159,10 +186,11 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     dbluStockMovementAcc = listed("dbluStockMovementAcc", DataSource1, "STOCK_MOVEMENT_ACC", categories, "FINANCIAL_ID",
                                   "DESCRIPTION");
     account("Stock movement account", dbluStockMovementAcc, "edStockMovementAcc", "STOCK_MOVEMENT_ACC");
-    right->addWidget(gbBranchAccounts);
-    right->addStretch();
-    PageControl1->addTab(accounting, QStringLiteral("Accounting"));
+    return gbBranchAccounts;
+}
 
+void TfmBranchAccSettings::buildPayrollPage()
+{
     // Tab "Payroll".
     tsPayroll = new QWidget;
     tsPayroll->setObjectName(QStringLiteral("tsPayroll"));
@@ -191,7 +219,10 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     payroll->addLayout(payForm);
     payroll->addStretch();
     PageControl1->addTab(tsPayroll, QStringLiteral("Payroll"));
+}
 
+QHBoxLayout* TfmBranchAccSettings::buildButtonRow()
+{
     btnDelete = namedButton("btnDelete", "&Delete");
     btnUpdate = namedButton("btnUpdate", "&Update");
     btnCancel = namedButton("btnCancel", "&Cancel");
@@ -202,10 +233,11 @@ TfmBranchAccSettings::TfmBranchAccSettings(QWidget* parent)
     bottom->addWidget(btnCancel);
     for (QPushButton* button : {btnDelete, btnUpdate, btnCancel})
         button->setEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addLayout(bottom);
+    return bottom;
+}
 
+void TfmBranchAccSettings::connectEvents()
+{
     connect(btnUpdate, &QPushButton::clicked, this, [this] { runFormAction([this] { btnUpdateClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { runFormAction([this] { btnCancelClick(); }); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { runFormAction([this] { btnDeleteClick(); }); });

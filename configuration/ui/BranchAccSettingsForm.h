@@ -11,6 +11,7 @@ class DBLookupComboBox;
 class DBRadioGroup;
 class DataSource;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -74,6 +75,16 @@ protected:
 
 private:
     struct Shown;
+    // The parts of the form, built in this order.
+    void buildAccountingPage();
+    QGroupBox* buildGeneralBox();
+    QGroupBox* buildIncomeBox();
+    QGroupBox* buildOverheadBox();
+    // The inter-branch accounts the configuration check asks for.
+    QGroupBox* buildBranchAccountsBox();
+    void buildPayrollPage();
+    QHBoxLayout* buildButtonRow();
+    void connectEvents();
     void FormShow();
     void FormClose();
     // The close question; false keeps the form open.

@@ -169,60 +169,73 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     dbldTerminatedON = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbldTerminatedON", "TERMINATION_DATE");
     for (TDBDateTimePicker* picker : {dbdBirthDate, dbldHiredOn, dbldTerminatedON})
         todayOnEmptyClick(picker);
-    const auto bind = [this](auto* control, const char* name, const char* fieldName) {
-        return bound(control, name, DataSource1, fieldName);
-    };
-    const auto lookup = [this](DBLookupComboBox* combo, const char* name, const char* fieldName, ClientDataSet* list,
-                               const char* key, const char* shown) -> QWidget* {
-        return listed(combo, name, DataSource1, fieldName, list, key, shown);
-    };
-    const auto page = [this](const char* title) {
-        auto* widget = new QWidget;
-        PageControl1->addTab(widget, QString::fromLatin1(title));
-        return new QFormLayout(widget);
-    };
-
     PageControl1->addTab(generalPage(), QStringLiteral("General info"));
     PageControl1->addTab(workPage(), QStringLiteral("Work info"));
+    buildPayrollPage();
+    connectEmployeeChanges();
+    buildAdminPage();
+    buildRightsPages();
+    buildAccountingPage();
+    namePages();
+    connectButtons();
+    layOutButtons();
+    resize(820, 580);
+}
 
-    QFormLayout* pay = page("Payroll");
+QFormLayout* TfmEmpEd::addFormPage(const char* title)
+{
+    auto* widget = new QWidget;
+    PageControl1->addTab(widget, QString::fromLatin1(title));
+    return new QFormLayout(widget);
+}
+
+void TfmEmpEd::buildPayrollPage()
+{
+    QFormLayout* pay = addFormPage("Payroll");
     pay->addRow(QStringLiteral("Wage type"),
-                lookup(DBLookupComboBox9, "DBLookupComboBox9", "PAYROLL_WAGE_TYPE", dmMis->cdsEmpPayrollTypes, "CODE", "DESCRIPTION"));
+                listed(DBLookupComboBox9, "DBLookupComboBox9", DataSource1, "PAYROLL_WAGE_TYPE", dmMis->cdsEmpPayrollTypes,
+                       "CODE", "DESCRIPTION"));
     pay->addRow(QStringLiteral("Employee Grade/Group"),
-                lookup(DBLookupComboBox6, "DBLookupComboBox6", "GRADE_ID", dmExtra ? dmExtra->cdsPayGrades : nullptr,
+                listed(DBLookupComboBox6, "DBLookupComboBox6", DataSource1, "GRADE_ID", dmExtra ? dmExtra->cdsPayGrades : nullptr,
                        "GRADE_ID", "DESCRIPTION"));
-    bind(edYearlySalary, "edYearlySalary", "SALARY");
-    bind(edHourlyRate, "edHourlyRate", "HOURLY_RATE");
+    bound(edYearlySalary, "edYearlySalary", DataSource1, "SALARY");
+    bound(edHourlyRate, "edHourlyRate", DataSource1, "HOURLY_RATE");
     pay->addRow(lblSalary, edYearlySalary);
     pay->addRow(lblHourlyRate, edHourlyRate);
-    pay->addRow(QStringLiteral("Commission"), bind(new DBEdit, "DBEdit33", "COMMISSION"));
+    pay->addRow(QStringLiteral("Commission"), bound(new DBEdit, "DBEdit33", DataSource1, "COMMISSION"));
     pay->addRow(QStringLiteral("Employment type"),
-                lookup(new DBLookupComboBox, "DBLookupComboBox7", "EMPLOYMENT_TYPE",
+                listed(new DBLookupComboBox, "DBLookupComboBox7", DataSource1, "EMPLOYMENT_TYPE",
                        dmExtra ? dmExtra->cdsEmployMentTypes : nullptr, "CODE", "DESCRIPTION"));
     pay->addRow(QStringLiteral("Payment method"),
-                lookup(new DBLookupComboBox, "DBLookupComboBox11", "PAYMENT_METHOD",
+                listed(new DBLookupComboBox, "DBLookupComboBox11", DataSource1, "PAYMENT_METHOD",
                        dmExtra ? dmExtra->cdsEmpPayMethods : nullptr, "CODE", "DESCRIPTION"));
-    auto* expenses = bind(new DBRadioGroup, "DBRadioGroup2", "SALARY_EXPENSE_TYPE");
+    auto* expenses = bound(new DBRadioGroup, "DBRadioGroup2", DataSource1, "SALARY_EXPENSE_TYPE");
     expenses->setTitle(QStringLiteral("Salary expenses charged to"));
     expenses->setItems({QStringLiteral("Regular accounts"), QStringLiteral("Job costing account"), QStringLiteral("Overhead account")});
     expenses->setValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
     expenses->setColumns(3);
     pay->addRow(expenses);
-    pay->addRow(flag(bind(new DBCheckBox, "cbOverTime", "EXTRA_TIME_AS_RATE"), "Overtime eligible"));
-    pay->addRow(QStringLiteral("On duty factor"), bind(new DBEdit, "DBEdit19", "ONDUTY_RATE"));
+    pay->addRow(flag(bound(new DBCheckBox, "cbOverTime", DataSource1, "EXTRA_TIME_AS_RATE"), "Overtime eligible"));
+    pay->addRow(QStringLiteral("On duty factor"), bound(new DBEdit, "DBEdit19", DataSource1, "ONDUTY_RATE"));
     pay->addRow(QStringLiteral("Bank"),
-                withButtons(lookup(new DBLookupComboBox, "DBLookupComboBox8", "BANK_ID",
+                withButtons(listed(new DBLookupComboBox, "DBLookupComboBox8", DataSource1, "BANK_ID",
                                    dmExtra ? dmExtra->cdsBeneficerBanks : nullptr, "BANK_ID", "NAME"),
                             {clearButton("BitBtn3", "BANK_ID")}));
-    pay->addRow(QStringLiteral("Account no (IBAN)"), bind(new DBEdit, "BANK_ACCOUNT", "BANK_ACCOUNT"));
-    pay->addRow(QStringLiteral("Social security no (GOSI)"), bind(new DBEdit, "SOCIAL_SECURITY_NO", "SOCIAL_SECURITY_NO"));
+    pay->addRow(QStringLiteral("Account no (IBAN)"), bound(new DBEdit, "BANK_ACCOUNT", DataSource1, "BANK_ACCOUNT"));
+    pay->addRow(QStringLiteral("Social security no (GOSI)"),
+                bound(new DBEdit, "SOCIAL_SECURITY_NO", DataSource1, "SOCIAL_SECURITY_NO"));
     auto* lastPay = PayrollFrameUtil::BlankDatePicker(DataSource1, "dbdLastSalary", "LAST_PAY_DATE");
     lastPay->setEnabled(false);
     pay->addRow(QStringLiteral("Last salary date"), lastPay);
-    pay->addRow(QStringLiteral("Fixed housing "), bind(new DBText, "FixedHousingAllowance", "FixedHousingAllowance"));
-    pay->addRow(QStringLiteral("Fixed salary"), bind(new DBText, "FixedSalary", "FixedSalary"));
+    pay->addRow(QStringLiteral("Fixed housing "),
+                bound(new DBText, "FixedHousingAllowance", DataSource1, "FixedHousingAllowance"));
+    pay->addRow(QStringLiteral("Fixed salary"), bound(new DBText, "FixedSalary", DataSource1, "FixedSalary"));
     for (DBEdit* box : {edYearlySalary, edHourlyRate})
         box->installEventFilter(this);
+}
+
+void TfmEmpEd::connectEmployeeChanges()
+{
     DataSource1->onDataChange = [this](DataSource&, const Field* changed) {
         if (!changed || changed->fieldName() == QLatin1String("PAYROLL_WAGE_TYPE"))
             showWageType();
@@ -236,31 +249,43 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
         }
     };
     DataSource1->onStateChange = [this](DataSource&) { updateButtons(); };
+}
 
-    QFormLayout* admin = page("Admin");
-    bind(edUserId, "edUserId", "USER_ID");
+void TfmEmpEd::buildAdminPage()
+{
+    QFormLayout* admin = addFormPage("Admin");
+    bound(edUserId, "edUserId", DataSource1, "USER_ID");
     edUserId->setReadOnly(true);
     admin->addRow(QStringLiteral("Database user id"), edUserId);
     admin->addRow(QStringLiteral("Security level"),
-                  lookup(new DBLookupComboBox, "dbluSecurity", "SECURITY_LEVEL",
+                  listed(new DBLookupComboBox, "dbluSecurity", DataSource1, "SECURITY_LEVEL",
                          dmReport ? dmReport->cdsSecurityLevels : nullptr, "CODE", "DESCRIPTION"));
     admin->addRow(QStringLiteral("Branch"),
-                  lookup(new DBLookupComboBox, "DBLookupComboBox1", "BRANCH_ID", dmMis->cdsBranches, "BRANCH_ID", "NAME"));
+                  listed(new DBLookupComboBox, "DBLookupComboBox1", DataSource1, "BRANCH_ID", dmMis->cdsBranches, "BRANCH_ID",
+                         "NAME"));
     if (dmReport) {
-        admin->addRow(QStringLiteral("Department"), lookup(new DBLookupComboBox, "DBLookupComboBox4", "DEPARTMENT_ID",
+        admin->addRow(QStringLiteral("Department"), listed(new DBLookupComboBox, "DBLookupComboBox4", DataSource1, "DEPARTMENT_ID",
                                                            dmReport->cdsBrDepLu, "DEP_ID", "NAME"));
-        admin->addRow(QStringLiteral("Division"), lookup(new DBLookupComboBox, "DBLookupComboBox5", "DIVISION_ID",
+        admin->addRow(QStringLiteral("Division"), listed(new DBLookupComboBox, "DBLookupComboBox5", DataSource1, "DIVISION_ID",
                                                          dmReport->cdsBrDivLu, "DIV_ID", "NAME"));
-        admin->addRow(QStringLiteral("Fund"), lookup(new DBLookupComboBox, "DBLookupComboBox2", "FUND_ID",
+        admin->addRow(QStringLiteral("Fund"), listed(new DBLookupComboBox, "DBLookupComboBox2", DataSource1, "FUND_ID",
                                                      dmReport->cdsFundLu, "FUND_ID", "DESCRIPTION"));
     }
     admin->addRow(QStringLiteral("Terminated on"), withButtons(dbldTerminatedON, {clearButton("BitBtn6", "TERMINATION_DATE")}));
-    admin->addRow(QStringLiteral("Termination reason"), bind(new DBEdit, "TERMINATION_REASON", "TERMINATION_REASON"));
-    auto* terminated = bind(new DBCheckBox, "DBCheckBox1", "TERMINATED");
+    admin->addRow(QStringLiteral("Termination reason"),
+                  bound(new DBEdit, "TERMINATION_REASON", DataSource1, "TERMINATION_REASON"));
+    auto* terminated = bound(new DBCheckBox, "DBCheckBox1", DataSource1, "TERMINATED");
     terminated->setText(QStringLiteral("Terminated"));
     terminated->setValueChecked(QStringLiteral("1"));
     terminated->setValueUnchecked(QStringLiteral("0"));
     admin->addRow(terminated);
+    admin->addRow(QStringLiteral("Email Password"), mailPasWrdRow());
+    admin->addRow(loginButtons());
+    admin->addRow(new QLabel(QStringLiteral("(Select \"No access..\" and press \"Grant\" to disable access)")));
+}
+
+QHBoxLayout* TfmEmpEd::mailPasWrdRow()
+{
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("Show"));
     SpeedButton1->setToolTip(QStringLiteral("Show or hide the password"));
@@ -272,16 +297,22 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     auto* mailPasWrd = new QHBoxLayout;
     mailPasWrd->addWidget(edMailPasWrd, 1);
     mailPasWrd->addWidget(SpeedButton1);
-    admin->addRow(QStringLiteral("Email Password"), mailPasWrd);
+    return mailPasWrd;
+}
+
+QGridLayout* TfmEmpEd::loginButtons()
+{
     auto* logins = new QGridLayout;
     int place = 0;
     for (QPushButton* button : {Button7, btnResetPasWrd, Button2, btnGiveAccess}) {
         logins->addWidget(button, place / 2, place % 2);
         ++place;
     }
-    admin->addRow(logins);
-    admin->addRow(new QLabel(QStringLiteral("(Select \"No access..\" and press \"Grant\" to disable access)")));
+    return logins;
+}
 
+void TfmEmpEd::buildRightsPages()
+{
     const auto boxesPage = [this](const char* title, int count, QList<QCheckBox*>& boxes, const char* column) {
         auto* widget = new QWidget;
         auto* grid = new QGridLayout(widget);
@@ -298,11 +329,19 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     };
     boxesPage("Application access", 11, accessBoxes, "Application access");
     boxesPage("Document flow", 10, approvalBoxes, "Within division");
+}
+
+void TfmEmpEd::buildAccountingPage()
+{
     auto* accounting = new QWidget;
     auto* grids = new QVBoxLayout(accounting);
     for (const char* name : {"DBGrid1", "DBGrid2"})
         grids->addWidget(named(new DBGrid, name));
     PageControl1->addTab(accounting, QStringLiteral("Accounting"));
+}
+
+void TfmEmpEd::namePages()
+{
     const std::pair<const char*, const char*> pageNames[] = {
         {"General info", "tsGeneral"},   {"Work info", "tsWork"},           {"Payroll", "tsPayrol"},
         {"Admin", "tsAdmin"},            {"Application access", "tsAccess"}, {"Document flow", "tsDocumentFlow"},
@@ -312,7 +351,10 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
         for (const auto& [title, name] : pageNames)
             if (PageControl1->tabText(page) == QLatin1String(title))
                 PageControl1->widget(page)->setObjectName(QString::fromLatin1(name));
+}
 
+void TfmEmpEd::connectButtons()
+{
     const auto wire = [this](QPushButton* button, const char* name, void (TfmEmpEd::*handler)()) {
         button->setObjectName(QString::fromLatin1(name));
         connect(button, &QPushButton::clicked, this, [this, handler] { runFormAction([this, handler] { (this->*handler)(); }); });
@@ -331,7 +373,10 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     dbrEmpStatus->installEventFilter(this);
     for (QObject* child : dbrEmpStatus->children())
         child->installEventFilter(this);
+}
 
+void TfmEmpEd::layOutButtons()
+{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* button : {btnUpdate, btnCancel, btnDelete, btnBack})
@@ -339,7 +384,6 @@ TfmEmpEd::TfmEmpEd(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
-    resize(820, 580);
 }
 
 QWidget* TfmEmpEd::generalPage()

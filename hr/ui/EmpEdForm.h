@@ -10,6 +10,9 @@ class DBLookupComboBox;
 class DBRadioGroup;
 class DataSource;
 class QCheckBox;
+class QFormLayout;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -135,6 +138,25 @@ private:
     QPushButton* hijriButton(const char* name, const char* dateField);
     QWidget* generalPage();
     QWidget* workPage();
+    // A page of its own title added, its rows' form returned.
+    QFormLayout* addFormPage(const char* title);
+    // The pages after the work page, their names and the buttons below,
+    // built in this order.
+    void buildPayrollPage();
+    // The wage type, origin country, rights and buttons follow the shown
+    // employee.
+    void connectEmployeeChanges();
+    void buildAdminPage();
+    // The mail password box with its show button.
+    QHBoxLayout* mailPasWrdRow();
+    // The login buttons, two a row.
+    QGridLayout* loginButtons();
+    // The access and document flow boxes.
+    void buildRightsPages();
+    void buildAccountingPage();
+    void namePages();
+    void connectButtons();
+    void layOutButtons();
     void updateButtons();
     // The mail password box emptied, and offered only to who may set it;
     // kept while the same employee is shown.

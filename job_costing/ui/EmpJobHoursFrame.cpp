@@ -67,6 +67,23 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     setObjectName(QStringLiteral("frEmpJobHours"));
     setProperty("FrameWi", 1000);
     setProperty("FrameHi", 560);
+    openSources();
+    QHBoxLayout* top = buildEmployeeBar();
+    QWidget* listPage = buildListPage();
+    QWidget* editPage = buildEditPage();
+    buildPages(listPage, editPage);
+    QHBoxLayout* buttons = buildButtonRow();
+    layOutFrame(top, buttons);
+    connectEvents();
+    JobCostUi::FillWorkingEmployees(dbluEmp);
+    dbluEmp->setCurrentIndex(dbluEmp->findData(F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").asInteger()));
+    if (ArabicMode)
+        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+    runFormAction([this] { EmployeeChosen(); });
+}
+
+void TfrEmpJobHours::openSources()
+{
     if (!hourItems().active() && timeSheets().active())
         hourItems().open();
     dsProjects = new DataSource(dmExtraSale->cdsEmpProjects, this);
@@ -74,7 +91,10 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     dsJobCosts = new DataSource(dmExtraSale->cdsJobCosts, this);
     dsDays = new DataSource(&timeSheets(), this);
     dsHours = new DataSource(&hourItems(), this);
+}
 
+QHBoxLayout* TfrEmpJobHours::buildEmployeeBar()
+{
     auto* title = caption(this, "EMPLOYEE JOB TIME");
     title->setStyleSheet(QStringLiteral("font-weight: bold"));
     dbluEmp = new QComboBox(this);
@@ -94,7 +114,11 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     top->addWidget(dbluPeriod);
     top->addWidget(chkShowClosed);
     top->addStretch();
+    return top;
+}
 
+QWidget* TfrEmpJobHours::buildListPage()
+{
     auto* listPage = new QWidget(this);
     grdProjects = JobCostUi::Grid(listPage, dsProjects, "grdProjects", {{"PROJECT_ID", "Id"}, {"DESCRIPTION", "Name"}}, true);
     grdJobs = JobCostUi::Grid(listPage, dsJobs, "grdJobs",
@@ -104,8 +128,23 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     auto* listLayout = new QHBoxLayout(listPage);
     listLayout->addWidget(grdProjects, 1);
     listLayout->addWidget(grdJobs, 2);
+    return listPage;
+}
 
+QWidget* TfrEmpJobHours::buildEditPage()
+{
     auto* editPage = new QWidget(this);
+    buildEditControls(editPage);
+    QVBoxLayout* left = dayColumn();
+    QVBoxLayout* right = hoursColumn(editPage);
+    auto* editLayout = new QHBoxLayout(editPage);
+    editLayout->addLayout(left, 1);
+    editLayout->addLayout(right, 1);
+    return editPage;
+}
+
+void TfrEmpJobHours::buildEditControls(QWidget* editPage)
+{
     grdTimeSheets = JobCostUi::Grid(editPage, dsDays, "grdTimeSheets",
                                     {{"RecDate", "Date"}, {"DayName", "Day"}, {"FirstPeriod", "Period 1"},
                                      {"SecondPeriod", "Period 2"}, {"TOTAL_HOURS", "Hours"}},
@@ -133,6 +172,10 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     lblOvertime->setObjectName(QStringLiteral("lblOvertime"));
     lblDoubleTime = new QLabel(this);
     lblDoubleTime->setObjectName(QStringLiteral("lblDoubleTime"));
+}
+
+QVBoxLayout* TfrEmpJobHours::dayColumn()
+{
     auto* dayFields = new QGridLayout(pnlDay);
     dayFields->setContentsMargins(0, 0, 0, 0);
     dayFields->addWidget(caption(pnlDay, "Period 2 time (hours)"), 0, 0);
@@ -151,6 +194,11 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     left->addWidget(grdTimeSheets, 1);
     left->addWidget(pnlDay);
     left->addLayout(dayButtons);
+    return left;
+}
+
+QVBoxLayout* TfrEmpJobHours::hoursColumn(QWidget* editPage)
+{
     auto* information = new QGridLayout;
     information->addWidget(caption(editPage, "Project"), 0, 0);
     information->addWidget(lblProject, 0, 1);
@@ -169,14 +217,19 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     itemButtons->addStretch();
     itemButtons->addWidget(btnDeleteItem);
     right->addLayout(itemButtons);
-    auto* editLayout = new QHBoxLayout(editPage);
-    editLayout->addLayout(left, 1);
-    editLayout->addLayout(right, 1);
+    return right;
+}
 
+void TfrEmpJobHours::buildPages(QWidget* listPage, QWidget* editPage)
+{
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(listPage, QStringLiteral("Project and Job list for employee"));
     PageControl1->addTab(editPage, QStringLiteral("Edit job worked hours"));
+}
+
+QHBoxLayout* TfrEmpJobHours::buildButtonRow()
+{
     btnDelete = JobCostUi::Button(this, "btnDelete", "&Delete hour detail item");
     btnUpdate = JobCostUi::Button(this, "btnUpdate", "&Update");
     btnCancel = JobCostUi::Button(this, "btnCancel", "&Cancel");
@@ -188,11 +241,19 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     buttons->addStretch();
     for (QPushButton* button : {btnDelete, btnUpdate, btnCancel})
         buttons->addWidget(button);
+    return buttons;
+}
+
+void TfrEmpJobHours::layOutFrame(QHBoxLayout* top, QHBoxLayout* buttons)
+{
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
+}
 
+void TfrEmpJobHours::connectEvents()
+{
     connect(dbluEmp, &QComboBox::activated, this, [this] { runFormAction([this] { EmployeeChosen(); }); });
     connect(dbluPeriod, &QComboBox::activated, this, [this] { runFormAction([this] { PeriodChosen(); }); });
     connect(chkShowClosed, &QCheckBox::toggled, this, [this] { runFormAction([this] { EmployeeChosen(); }); });
@@ -214,12 +275,6 @@ TfrEmpJobHours::TfrEmpJobHours(QWidget* owner) : QWidget(owner)
     timeSheets().afterScroll = [this](ClientDataSet&) { dayScrolled(); };
     for (ClientDataSet* rows : {&timeSheets(), &hourItems()})
         rows->afterPost = [this](ClientDataSet&) { SetBtns(); };
-
-    JobCostUi::FillWorkingEmployees(dbluEmp);
-    dbluEmp->setCurrentIndex(dbluEmp->findData(F(*dmMis->cdsCurEmp, "EMPLOYEE_ID").asInteger()));
-    if (ArabicMode)
-        FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
-    runFormAction([this] { EmployeeChosen(); });
 }
 
 TfrEmpJobHours::~TfrEmpJobHours()

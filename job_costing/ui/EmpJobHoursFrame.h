@@ -11,9 +11,11 @@ class DBLookupComboBox;
 class DBText;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // Time recording (job-cost command 10, "EMPLOYEE JOB TIME"): an employee's
 // projects and their open jobs on the first page; on the second his days of
@@ -80,6 +82,21 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The parts of the frame, built in this order.
+    void openSources();
+    // The title, the employee and period boxes.
+    QHBoxLayout* buildEmployeeBar();
+    // The employee's projects and their jobs.
+    QWidget* buildListPage();
+    // The days with their hours beside the job's costs and hour items.
+    QWidget* buildEditPage();
+    void buildEditControls(QWidget* editPage);
+    QVBoxLayout* dayColumn();
+    QVBoxLayout* hoursColumn(QWidget* editPage);
+    void buildPages(QWidget* listPage, QWidget* editPage);
+    QHBoxLayout* buildButtonRow();
+    void layOutFrame(QHBoxLayout* top, QHBoxLayout* buttons);
+    void connectEvents();
     void fillPeriods();
     void fillInformation();
     bool askToSave();

@@ -148,19 +148,7 @@ bool TfrMatPurOrderDetail::SaveDocument()
 
 void TfrMatPurOrderDetail::RecalculateTotals()
 {
-    ClientDataSet& header = Header();
-    if (!header.hasRows() && header.state() != DataSetState::Insert)
-        return;
-    const Field* total = Items().findField(QStringLiteral("GrandTotal"));
-    const Money sum = total && !total->isNull() ? total->asMoney().rounded(4) : Money();
-    if (F(header, "ITEMS_TOTAL").asMoney() == sum && !F(header, "ITEMS_TOTAL").isNull())
-        return;
-    const bool skip = SkipDataChngEvent;
-    SkipDataChngEvent = true;
-    if (header.state() == DataSetState::Browse)
-        header.edit();
-    F(header, "ITEMS_TOTAL").setAsMoney(sum);
-    SkipDataChngEvent = skip;
+    SetItemsTotal();
 }
 
 void TfrMatPurOrderDetail::ExtraSetBtns()

@@ -165,6 +165,20 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     setWindowTitle(QStringLiteral("SALARY PAY PERIODS"));
     setProperty("FrameWi", 1180);  // the list beside the employees
     setProperty("FrameHi", 700);
+    setUpListPage();
+    buildHeaderParts();
+    buildEditBoxes();
+    layOutEditPage();
+    QVBoxLayout* side = buildEmployeesSide();
+    buildRunButtons();
+    layOutFrame(side);
+    connectEvents();
+    showBranchEmployees();
+    FinishConstruction();
+}
+
+void TfrPayPeriods::setUpListPage()
+{
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
     // Widths for the texts they show, so that the list fits beside the employees.
@@ -183,7 +197,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     }
     // The state takes what the view has left.
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+}
 
+void TfrPayPeriods::buildHeaderParts()
+{
     pnlHeader = named(new QLabel(QStringLiteral("SALARY PAY PERIODS")), "pnlHeader");
     pnlHeader->setAlignment(Qt::AlignCenter);
     QFont headerFont = pnlHeader->font();
@@ -193,7 +210,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     lbFailed = named(new QListWidget, "lbFailed");
     lbFailed->setMaximumHeight(90);
     lbFailed->hide();
+}
 
+void TfrPayPeriods::buildEditBoxes()
+{
     // The edit page: the period's boxes, its status and its time sheets.
     DBEdit1 = PayrollFrameUtil::BoundEdit(DataSource1, "DBEdit1", "PERIOD_ID");
     DBEdit1->setReadOnly(true);
@@ -228,7 +248,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
                                        std::pair("TOTAL_HOURS", "Total hours"), std::pair("FirstPeriod", "First period")})
         dbgTimeSheets->columns().add(QString::fromLatin1(field)).setTitle(QString::fromLatin1(title));
     dbgTimeSheets->hide();
+}
 
+void TfrPayPeriods::layOutEditPage()
+{
     auto* form = new QFormLayout;
     PayrollFrameUtil::AddFormRow(form, "lblPeriodId", "Pay period", DBEdit1);
     PayrollFrameUtil::AddFormRow(form, "lblStarting", "Start date", dtpStarting);
@@ -245,7 +268,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     edit->addWidget(lblStatus);
     edit->addWidget(btnClearForReporcess);
     edit->addWidget(dbgTimeSheets);
+}
 
+QVBoxLayout* TfrPayPeriods::buildEmployeesSide()
+{
     // Beside the pages: the employees and the chosen one's figures.
     DBGrid2 = EmpFrameParts::EmployeeGrid("DBGrid2", new DataSource(dmMis->cdsEmployees, this));
     // The name takes what the number leaves of the narrower side.
@@ -281,7 +307,11 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     side->addWidget(DBGrid2, 1);
     side->addWidget(StringGrid1, 1);
     side->addWidget(pnlEmpSal);
+    return side;
+}
 
+void TfrPayPeriods::buildRunButtons()
+{
     // The runs beside Update and Cancel.
     btnProcess = NamedButton("btnProcess", "&Process leaves");
     btnPost = NamedButton("btnPost", "Process &Salary", false);
@@ -296,7 +326,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     auto* editButtons = static_cast<QHBoxLayout*>(pnlEdit->layout());
     for (QPushButton* button : {btnProcess, btnPost, btnClose, btnFinishClosing, btnOrdInv})
         editButtons->addWidget(button);
+}
 
+void TfrPayPeriods::layOutFrame(QVBoxLayout* side)
+{
     // The base's rows (record bar, pages, buttons) go left of the side.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     auto* branchRow = new QHBoxLayout;
@@ -311,7 +344,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
     body->addWidget(PageControl1, 1);
     body->addLayout(side);
     layout->insertLayout(layout->indexOf(PageControl1), body, 1);
+}
 
+void TfrPayPeriods::connectEvents()
+{
     connect(dbluBranch, &QComboBox::activated, this, [this] { runFormAction([this] { dbluBranchClick(); }); });
     connect(btnProcess, &QPushButton::clicked, this, [this] { runFormAction([this] { btnProcessClick(); }); });
     connect(btnPost, &QPushButton::clicked, this, [this] { runFormAction([this] { btnPostClick(); }); });
@@ -339,7 +375,10 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
             showStatus();
         SetBtns();
     };
+}
 
+void TfrPayPeriods::showBranchEmployees()
+{
     // The employees of the user's branch, working ones.
     ClientDataSet& employees = *dmMis->cdsEmployees;
     employees.setFiltered(false);
@@ -354,7 +393,6 @@ TfrPayPeriods::TfrPayPeriods(QWidget* owner)
         throw AppError(translated("Branch was not found"));
     dbluBranchClick();
     employees.afterScroll = [this](ClientDataSet&) { runFormAction([this] { EmployeeAfterScroll(); }); };
-    FinishConstruction();
 }
 
 TfrPayPeriods::~TfrPayPeriods()

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
+class QVBoxLayout;
 class PayrollRunSink;
 
 // The pay periods of a branch (PA_PAY_PERIODS, dmExtra->cdsPayPeriods;
@@ -109,6 +110,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The parts of the frame, built in this order.
+    void setUpListPage();
+    // The title, the branch box and the list of refused employees.
+    void buildHeaderParts();
+    void buildEditBoxes();
+    void layOutEditPage();
+    // The employees and the chosen one's figures, beside the pages.
+    QVBoxLayout* buildEmployeesSide();
+    void buildRunButtons();
+    void layOutFrame(QVBoxLayout* side);
+    void connectEvents();
+    // The working employees of the user's branch, the branch shown.
+    void showBranchEmployees();
     class RunScope;
     class RunSink;
     QList<QWidget*> heldWhileRunning() const;

@@ -81,6 +81,35 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     setWindowTitle(QStringLiteral("Salary heads"));
     setProperty("FrameWi", 1000);
     setProperty("FrameHi", 640);
+    prepareComputeOnList();
+    buildHeadsGrid();
+    buildHeadEditors();
+    buildCategoryBoxes();
+    buildAccountPanel();
+    buildComputationGrids();
+    buildBrowseButtons();
+    layOutEditPage();
+    buildExplanations();
+    fmSelectDayType = new TfmSelectDayType(this);
+    fmHourLimitSelection = new TfmHourLimitSelection(this);
+    connectEvents();
+    FinishConstruction();
+    const auto baseScroll = heads().afterScroll;
+    heads().afterScroll = [this, baseScroll](ClientDataSet& ds) {
+        if (baseScroll)
+            baseScroll(ds);
+        runFormAction([this] { ShowHeadCodes(); });
+    };
+    ShowHeadCodes();
+    fmWarning->ShowConfirmationAgain(
+        TranslateMessageText(QStringLiteral("The earning of employees can be part of the following: "))
+            + TranslateMessageText(QStringLiteral("1- Basic: where the total will be used to calculate employee end of service "
+                                                  "reward, 2- Gross: which will be used for taxation if applicable.")),
+        QStringLiteral("ReConfirmSalaryHeadParts"), QStringLiteral("USER_CONFIG"));
+}
+
+void TfrSalaryHeads::prepareComputeOnList()
+{
     if (!equations().active())
         equations().open();
     // The list in the heads' order, also after they were arranged.
@@ -88,7 +117,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     m_computeOn->fieldDefs().add(QStringLiteral("CODE"), FieldType::SmallInt);
     m_computeOn->fieldDefs().add(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
     m_computeOn->createDataSet();
+}
 
+void TfrSalaryHeads::buildHeadsGrid()
+{
     addColumn(DBGrid1, "HEAD_ID", "Ordering");
     addColumn(DBGrid1, "DESCRIPTION", "PAY CHECK DESCRIPTION");
     DBGrid1->columns().at(1).setWidth(260);
@@ -99,7 +131,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     addColumn(DBGrid1, "GROSSPAY_COMPONENT", "GROSSPAY").setCheckBox(true);
     addColumn(DBGrid1, "ExpensAccCat", "Expense account");
     addColumn(DBGrid1, "PayableAccCat", "Payable Account");
+}
 
+void TfrSalaryHeads::buildHeadEditors()
+{
     edName = BoundEdit(DataSource1, "edName", "DESCRIPTION");
     edFlatAmount = BoundEdit(DataSource1, "edFlatAmount", "AMOUNT");
     DBEdit3 = BoundEdit(DataSource1, "DBEdit3", "AMOUNT_LIMIT_TO");
@@ -135,6 +170,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     dbluBenefit->setListSource(new DataSource(dmReport->cdsBeneficiaryLu, this));
     dbluBenefit->setKeyField(QStringLiteral("BENEFICIARY_ID"));
     dbluBenefit->setListField(QStringLiteral("NAME"));
+}
+
+void TfrSalaryHeads::buildCategoryBoxes()
+{
     auto* categories = new DataSource(dmReport->cdsFinanLu, this);
     const auto categoryBox = [&](const char* name, const char* field) {
         DBLookupComboBox* box = boundList(this, DataSource1, name, field, categories);
@@ -146,6 +185,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     DBLookupComboBox2 = categoryBox("DBLookupComboBox2", "EXPENSE_FINAN_CATID");
     BitBtn1 = NamedButton("BitBtn1", "...");
     BitBtn27 = NamedButton("BitBtn27", "...");
+}
+
+void TfrSalaryHeads::buildAccountPanel()
+{
     pnlAcc = named(new QWidget, "pnlAcc");
     // The categories with their pickers, beside them the accounts' note and
     // the chart of accounts design.
@@ -167,6 +210,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
                 BitBtn1);
     categoryRow("lblExpenseCat", "Expense financial category", "edExpenseCat", "EXPENSE_FINAN_CATID", DBLookupComboBox2,
                 BitBtn27);
+    accountsAndNote->addLayout(buildAccountsNote());
+}
+
+QVBoxLayout* TfrSalaryHeads::buildAccountsNote()
+{
     BitBtn5 = NamedButton("BitBtn5", "Design accounts");
     auto* notes = new QVBoxLayout;
     notes->setSpacing(0);
@@ -180,8 +228,11 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     lastNote->addWidget(new QLabel(QStringLiteral("different than the default account will be added as an independent element")));
     lastNote->addWidget(BitBtn5);
     notes->addLayout(lastNote);
-    accountsAndNote->addLayout(notes);
+    return notes;
+}
 
+void TfrSalaryHeads::buildComputationGrids()
+{
     dsEarnCalc = new DataSource(&equations(), this);
     dsCalcSrc = new DataSource(&operands(), this);
     dbgEarnCalc = NamedGrid("dbgEarnCalc", dsEarnCalc);
@@ -213,10 +264,17 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     auto* computation = new QVBoxLayout(tsComputation);
     computation->addWidget(dbgEarnCalc);
     computation->addWidget(dbgCalcSrc);
+}
+
+void TfrSalaryHeads::buildBrowseButtons()
+{
     btnDelete->show();
     Button3 = NamedButton("Button3", "Arrange head order");
     pnlBrowse->layout()->addWidget(Button3);
+}
 
+void TfrSalaryHeads::layOutEditPage()
+{
     auto* form = new QFormLayout;
     // Close rows: the head and its computation on one screen.
     form->setVerticalSpacing(2);
@@ -243,7 +301,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     edit->addWidget(pnlAcc);
     edit->addWidget(tsComputation, 1);
     tsComputation->hide();
+}
 
+void TfrSalaryHeads::buildExplanations()
+{
     auto* explanations = new QVBoxLayout;
     explanations->setSpacing(0);
     const auto explanation = [explanations](const char* name, const char* text) {
@@ -261,10 +322,10 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
                                 "one time only otherwise the amount will be given multiple times  based on worked hours/ flat amount");
     static_cast<QHBoxLayout*>(pnlTop->layout())->insertLayout(0, explanations, 1);
     pnlTop->setFixedHeight(40);
+}
 
-    fmSelectDayType = new TfmSelectDayType(this);
-    fmHourLimitSelection = new TfmHourLimitSelection(this);
-
+void TfrSalaryHeads::connectEvents()
+{
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("LIABILITY_FINAN_CATID"); }); });
     connect(BitBtn27, &QPushButton::clicked, this, [this] { runFormAction([this] { pickCategory("EXPENSE_FINAN_CATID"); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { runFormAction([this] { ArrangeHeadOrder(); }); });
@@ -298,19 +359,6 @@ TfrSalaryHeads::TfrSalaryHeads(QWidget* owner)
     }
     m_beforeScroll = heads().beforeScroll;
     heads().beforeScroll = [this](ClientDataSet&) { leavingHead(); };
-    FinishConstruction();
-    const auto baseScroll = heads().afterScroll;
-    heads().afterScroll = [this, baseScroll](ClientDataSet& ds) {
-        if (baseScroll)
-            baseScroll(ds);
-        runFormAction([this] { ShowHeadCodes(); });
-    };
-    ShowHeadCodes();
-    fmWarning->ShowConfirmationAgain(
-        TranslateMessageText(QStringLiteral("The earning of employees can be part of the following: "))
-            + TranslateMessageText(QStringLiteral("1- Basic: where the total will be used to calculate employee end of service "
-                                                  "reward, 2- Gross: which will be used for taxation if applicable.")),
-        QStringLiteral("ReConfirmSalaryHeadParts"), QStringLiteral("USER_CONFIG"));
 }
 
 TfrSalaryHeads::~TfrSalaryHeads()

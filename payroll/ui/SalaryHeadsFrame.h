@@ -13,6 +13,7 @@ class DBRadioGroup;
 class DataSource;
 class QGroupBox;
 class QLabel;
+class QVBoxLayout;
 class TfmHourLimitSelection;
 class TfmSelectDayType;
 
@@ -81,6 +82,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The parts of the frame, built in this order.
+    void prepareComputeOnList();
+    void buildHeadsGrid();
+    void buildHeadEditors();
+    // The payable and expense categories with their pickers.
+    void buildCategoryBoxes();
+    void buildAccountPanel();
+    // The note beside the categories, with the chart of accounts design.
+    QVBoxLayout* buildAccountsNote();
+    // The value bands and the operands of a computed head.
+    void buildComputationGrids();
+    void buildBrowseButtons();
+    void layOutEditPage();
+    // The explanations of the flat amount over the list.
+    void buildExplanations();
+    void connectEvents();
     void codeChosen(bool source);
     void leavingHead();
     void pickCategory(const char* field);

@@ -541,6 +541,24 @@ void TDocumentFrame::postPickedLine()
         Items().post();
 }
 
+void TDocumentFrame::SetItemsTotal()
+{
+    ClientDataSet& header = Header();
+    if (!header.hasRows() && header.state() != DataSetState::Insert)
+        return;
+    const Field* total = Items().findField(QStringLiteral("GrandTotal"));
+    const Money sum = total && !total->isNull() ? total->asMoney().rounded(4) : Money();
+    Field& itemsTotal = header.fieldByName(QStringLiteral("ITEMS_TOTAL"));
+    if (itemsTotal.asMoney() == sum && !itemsTotal.isNull())
+        return;
+    const bool skip = SkipDataChngEvent;
+    SkipDataChngEvent = true;
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    itemsTotal.setAsMoney(sum);
+    SkipDataChngEvent = skip;
+}
+
 void TDocumentFrame::itemsGridDblClick()
 {
     const Field* field = itemsGrid->selectedField();

@@ -130,6 +130,9 @@ protected:
     virtual bool SaveDocument();
     // The header's totals after an item was posted or deleted.
     virtual void RecalculateTotals() {}
+    // The header's ITEMS_TOTAL made the items' GrandTotal (an order's
+    // totals), without the frame's own data-change handling.
+    void SetItemsTotal();
     virtual void ExtraSetBtns() {}
     // The header holds what items need (checked when the grid is entered).
     virtual bool HeaderCompleteForItems() { return true; }

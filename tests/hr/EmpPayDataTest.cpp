@@ -16,6 +16,7 @@
 #include "tests/foundation/FoundationTestHome.h"
 #include "tests/hr/LookupPicking.h"
 #include "tests/support/FormTexts.h"
+#include "tests/support/PayrollMastersFrames.h"
 #include "tests/support/TestEnvironment.h"
 #include "payroll/ui/PayrollMastersForm.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -131,17 +132,7 @@ protected:
     template <class Frame>
     Frame& open(int action)
     {
-        if (!window) {
-            window = std::make_unique<TfmPayrollMasters>();
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        }
-        QToolBar* bar = window->findChild<QToolBar*>();
-        QTest::mouseClick(bar->widgetForAction(window->ActionOf(action)), Qt::LeftButton);
-        QApplication::processEvents();
-        auto* frame = qobject_cast<Frame*>(window->CurFrame());
-        EXPECT_NE(frame, nullptr) << window->CurFrameClass().toStdString();
-        return *frame;
+        return OpenPayrollMastersFrame<Frame>(window, action);
     }
     TfrEmpGrade& openGrades() { return open<TfrEmpGrade>(TfmPayrollMasters::EmpGrade); }
     // Salary heads 31 "Housing", 32 "Transport", 33 "Phone", 34 "Food";

@@ -31,6 +31,7 @@
 #include "tests/job_costing/GridTyping.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
+#include "tests/support/PayrollMastersFrames.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -85,20 +86,11 @@ protected:
     }
     const QString m_shortDate = Globals::ShortDateFormat;
 
+    // The configuration window shown with the frame of the action.
     template <class Frame>
     Frame& open(int action)
     {
-        if (!window) {
-            window = std::make_unique<TfmPayrollMasters>();
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        }
-        QToolBar* bar = window->findChild<QToolBar*>();
-        QTest::mouseClick(bar->widgetForAction(window->ActionOf(action)), Qt::LeftButton);
-        QApplication::processEvents();
-        auto* frame = qobject_cast<Frame*>(window->CurFrame());
-        EXPECT_NE(frame, nullptr) << window->CurFrameClass().toStdString();
-        return *frame;
+        return OpenPayrollMastersFrame<Frame>(window, action);
     }
     TfrPayDbConfig& config() { return open<TfrPayDbConfig>(TfmPayrollMasters::PayDbConfig); }
     TfrPayPrefrence& preferences() { return open<TfrPayPrefrence>(TfmPayrollMasters::PayPreference); }

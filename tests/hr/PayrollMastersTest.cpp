@@ -45,6 +45,7 @@
 #include "tests/job_costing/GridTyping.h"
 #include "tests/ledger/LedgerBook.h"
 #include "tests/support/FormTexts.h"
+#include "tests/support/PayrollMastersFrames.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -122,17 +123,7 @@ protected:
     template <class Frame>
     Frame& open(int action)
     {
-        if (!window) {
-            window = std::make_unique<TfmPayrollMasters>();
-            window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        }
-        QToolBar* bar = window->findChild<QToolBar*>();
-        QTest::mouseClick(bar->widgetForAction(window->ActionOf(action)), Qt::LeftButton);
-        QApplication::processEvents();
-        auto* frame = qobject_cast<Frame*>(window->CurFrame());
-        EXPECT_NE(frame, nullptr) << window->CurFrameClass().toStdString();
-        return *frame;
+        return OpenPayrollMastersFrame<Frame>(window, action);
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // The salary heads, which need a grade first (grade 90 "Staff" when the
