@@ -250,3 +250,8 @@ QString isolateLeftToRightRuns(const QString& text)
     closeRun();
     return result + text.mid(copied);
 }
+
+QString isolatedLeftToRight(const QString& text)
+{
+    return QChar(LeftToRightIsolate) + text + QChar(PopDirectionalIsolate);
+}

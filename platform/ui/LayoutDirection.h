@@ -49,3 +49,8 @@ QString withoutMnemonics(const QString& text);
 // ("AR CREDIT NOTE (1); For Invoice: 160"). A text that holds isolates
 // already is returned as it is.
 QString isolateLeftToRightRuns(const QString& text);
+
+// The text whole between LEFT-TO-RIGHT ISOLATE and POP DIRECTIONAL ISOLATE:
+// a path that may hold Arabic names ("/home/me/ميزان المراجعة.xlsx") keeps
+// its folders in order inside a right-to-left message.
+QString isolatedLeftToRight(const QString& text);

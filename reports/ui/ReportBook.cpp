@@ -10,6 +10,7 @@
 #include "platform/report/ReportProject.h"
 #include "platform/ui/FrameMessages.h"
 #include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 #include "reports/ReportBookRules.h"
 #include "reports/RptShared.h"
 #include "shell/ShellRights.h"
@@ -161,7 +162,8 @@ void TfmDocMainRep::ExportReport()
     runFormAction([&] { PrintIntoSpreadsheet(file, [print] { print->click(); }); });
     const QFileInfo saved(file);
     if (saved.exists() && saved.lastModified() != before)
-        Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The report was saved as") + u'\n' + file);
+        Dialogs::instance().showMessage(DialogKind::Information, {}, ::tr("The report was saved as") + u'\n'
+                                                                       + isolatedLeftToRight(file));
 }
 
 void TfmDocMainRep::buildTree()

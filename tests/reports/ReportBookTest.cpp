@@ -425,7 +425,8 @@ TEST_F(ReportBook, ExportSavesTheFiguresOfTheReportShown)
     click(list, list.Node(3, 1));
     {
         ScopedDialogScript script({{DialogKind::SaveFile, QString(), DialogAnswer::Ok, file},
-                                   {DialogKind::Information, QStringLiteral("The report was saved as")}});
+                                   {DialogKind::Information, QStringLiteral("The report was saved as\n") + QChar(0x2066)
+                                                                 + file + QChar(0x2069)}});
         QTest::mouseClick(list.btnExport, Qt::LeftButton);
         script->verifyFinished();
     }
