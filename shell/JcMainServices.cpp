@@ -90,7 +90,7 @@ QString MainCaption()
     return TranslateMessageText(QStringLiteral("Accounting Books for: ")) + name;
 }
 
-QStringList StatusPanelTexts(bool arabic)
+QStringList StatusPanelTexts()
 {
     QString user;
     QString branch;
@@ -104,7 +104,7 @@ QStringList StatusPanelTexts(bool arabic)
     const QString userText = TranslateMessageText(QStringLiteral("User: ")) + user;
     const QString branchText = TranslateMessageText(QStringLiteral("Branch: ")) + branch;
     const QString statusText = TranslateMessageText(QStringLiteral("Status: "));
-    return arabic ? QStringList{statusText, branchText, userText} : QStringList{userText, branchText, statusText};
+    return {userText, branchText, statusText};
 }
 
 void SetUserBranchFilters()

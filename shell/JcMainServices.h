@@ -27,9 +27,9 @@ QString MainCaption();
 // name (the administrator's login id for the database administrator),
 // "Branch: " and the employee's branch number ("APPLICATION ADMINISTRATOR"
 // for the database administrator), "Status: ". In panel order: user,
-// branch, status in English; status, branch, user in Arabic, whose bar
-// reads right to left.
-QStringList StatusPanelTexts(bool arabic);
+// branch, status in both languages: in Arabic the bar itself lays its
+// panels out from the right, so the user comes first there too.
+QStringList StatusPanelTexts();
 
 // The lookups of departments, divisions and stores filtered to the user's
 // branch, and the teller shifts of the job-costing module to the user.

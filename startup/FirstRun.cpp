@@ -350,7 +350,8 @@ void FirstRunSetup(TdmMis& dm)
         dm.cdsCompList->emptyDataSet();
         showMessage(translated("The connection to the database was established successfully. You can use the application normally from now on)"));
     } else {
-        showMessage(translated("A demo company was created. To create your own company, Select \"Create new company\" from (Main menu/File)"));
+        showMessage(translated("A demo company was created. To create your own company, Select \"Create new company database\" from "
+                               "(Main menu/File)"));
     }
     AddCurrentBookToList(*dm.cdsCompList);
     // A book made here had its branch number asked already.

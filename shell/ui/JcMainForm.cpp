@@ -637,7 +637,7 @@ void TfmJcMain::RefreshMainWindow()
 
 void TfmJcMain::ShowUserStatus()
 {
-    const QStringList texts = JcMain::StatusPanelTexts(ArabicMode);
+    const QStringList texts = JcMain::StatusPanelTexts();
     for (int panel = 0; panel < texts.size(); ++panel)
         setStatusPanelText(statusBar(), panel, texts[panel]);
 }

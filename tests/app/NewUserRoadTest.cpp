@@ -177,19 +177,25 @@ INSTANTIATE_TEST_SUITE_P(Roads, NewUserSampleRoad, BothLanguages, [](const auto&
 // manager: he has no login of his own, so the short employee form opens on
 // his own row, where he is given one and a password. The reminder names
 // his login; he logs in with it. The book holds one James Carter, with that
-// login, its manager.
+// login, its manager. The main window's status bar names him in its first
+// panel, the one a reader meets first (at the right in Arabic).
 TEST_P(NewUserSampleRoad, AnEmployeeWithoutALoginPickedAsManagerIsGivenOne)
 {
     Road road(GetParam());
-    road.firstRunGivingLogin(sampleNames(road)("James Carter", "جيمس كارتر"), QStringLiteral("james"));
+    const QString james = sampleNames(road)("James Carter", "جيمس كارتر");
+    road.firstRunGivingLogin(james, QStringLiteral("james"));
     road.expect(QStringLiteral("james"));
     road.click(QStringLiteral("OK"));
     road.click(QStringLiteral("OK"));
     road.login(QStringLiteral("james"));
-    road.expect(sampleNames(road)("James Carter", "جيمس كارتر"));
+    road.expect(james);
+    road.read(QStringLiteral("statusPanel0"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     expectEveryWindowInside(road);
+    const QString firstPanel = road.value(QStringLiteral("statusPanel0"));
+    EXPECT_TRUE(firstPanel.startsWith(road.shown(QStringLiteral("User:"))) && firstPanel.endsWith(james))
+        << firstPanel.toStdString();
     EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
                   "SELECT EMPLOYEE_ID, TRIM(USER_ID), SECURITY_LEVEL FROM EMPLOYEES WHERE LAST_NAME IN ('Carter', 'كارتر')"))),
               "5 james 4");

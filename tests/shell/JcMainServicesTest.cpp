@@ -42,16 +42,14 @@ TEST(JcMainServices, TheBookFolderAloneIsReplaced)
         EXPECT_EQ(JcMain::ReplaceBookFolder(c.database, c.book), c.expected) << qPrintable(c.database);
 }
 
-TEST(JcMainServices, StatusTextsReadRightToLeftInArabicAndNameTheAdministrator)
+TEST(JcMainServices, StatusTextsNameTheUserFirstAndTheAdministrator)
 {
     ShellBook book;
-    EXPECT_EQ(JcMain::StatusPanelTexts(false),
+    EXPECT_EQ(JcMain::StatusPanelTexts(),
               (QStringList{QStringLiteral("User: Sara Haddad"), QStringLiteral("Branch: 1"), QStringLiteral("Status: ")}));
-    EXPECT_EQ(JcMain::StatusPanelTexts(true),
-              (QStringList{QStringLiteral("Status: "), QStringLiteral("Branch: 1"), QStringLiteral("User: Sara Haddad")}));
     CurUserIsDbAdmin = true;
     ConfigRec.App.DbAdminLoginId = QStringLiteral("SYSDBA");
-    EXPECT_EQ(JcMain::StatusPanelTexts(false).mid(0, 2),
+    EXPECT_EQ(JcMain::StatusPanelTexts().mid(0, 2),
               (QStringList{QStringLiteral("User: SYSDBA"), QStringLiteral("Branch: APPLICATION ADMINISTRATOR")}));
     CurUserIsDbAdmin = false;
 }

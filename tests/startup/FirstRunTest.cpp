@@ -115,7 +115,8 @@ TEST_F(FirstRunTest, SampleBookOnThisComputerWithASampleEmployeeAsItsManager)
             {DialogKind::MaskedInput, QStringLiteral("Enter the password of the database user KHALID"), DialogAnswer::Ok, ManagerPassword},
             {DialogKind::MaskedInput, QStringLiteral("Enter the password again"), DialogAnswer::Ok, ManagerPassword},
             {DialogKind::Message, reminder(QStringLiteral("KHALID"))},
-            {DialogKind::Message, QStringLiteral("A demo company was created")},
+            // The note names the File menu's item as the menu shows it.
+            {DialogKind::Message, QStringLiteral("Select \"Create new company database\" from (Main menu/File)")},
         });
         ASSERT_TRUE(start());
         script->verifyFinished();
