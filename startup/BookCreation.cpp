@@ -114,7 +114,10 @@ QString DatabaseImageFile(int BasicComp, const QString& extension)
         : QString();
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         ApplicData::LogClientError(QStringLiteral("No database image %1 (choice %2)").arg(file).arg(BasicComp));
-        throw AppError(translated("Because of internal error, I was not able to create the database"));
+        const QString refusal = translated("Because of internal error, I was not able to create the database");
+        // The image a choice names and the program misses is said, so that
+        // whoever installed it can put it back.
+        throw AppError(file.isEmpty() ? refusal : refusal + u'\n' + translated("The database image is missing:") + u' ' + file);
     }
     return file;
 }

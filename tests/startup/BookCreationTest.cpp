@@ -84,6 +84,11 @@ TEST_F(BookCreationTest, LocalBookIsTheImageUnchangedBesideTheCurrentBook)
     EXPECT_TRUE(companyName(CreateDatabase(*dm, {}, QStringLiteral("Empty"), 0)).isEmpty());
     EXPECT_EQ(thrownMessage([&] { CreateDatabase(*dm, {}, QStringLiteral("Other"), 3); }),
               QStringLiteral("Because of internal error, I was not able to create the database"));
+    // An image the program misses is named.
+    const QString image = t.binFolder() + QStringLiteral("EMPTY_DB.FDB");
+    ASSERT_TRUE(QFile::remove(image));
+    EXPECT_EQ(thrownMessage([&] { CreateDatabase(*dm, {}, QStringLiteral("Missing"), 0); }),
+              QStringLiteral("Because of internal error, I was not able to create the database\nThe database image is missing: ") + image);
 }
 
 TEST_F(BookCreationTest, AnExistingBookIsReplacedOnlyWhenTheUserSaysSo)
