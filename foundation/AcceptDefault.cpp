@@ -162,7 +162,7 @@ void TfmWarning::ShowConfirmationAgain(const QString& Topic, const QString& Regi
         return;
     const DialogReply reply =
         ask(DialogKind::Warning, AcceptDefaultLayout::WarningLines(Topic),
-            "Don't' show this again (If you don't want to see this warning box again, check this box)");
+            "Don't show this again (If you don't want to see this warning box again, check this box)");
     if (reply.checked)
         store.writeBool(RegistrySection, RegistryVar, true);
 }

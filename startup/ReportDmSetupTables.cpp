@@ -89,7 +89,7 @@ constexpr BilingualRow InvCostMethods[] = {
     {3, "Last in first out", "الآخر دخولا الأول خروجا"},
 };
 
-constexpr BilingualRow CheckStatus[] = {{1, "Issued", "صدّر"}, {2, "Printed", "مطبوع"}, {3, "Void", "ملغي"}};
+constexpr BilingualRow CheckStatus[] = {{1, "Issued", "صادر"}, {2, "Printed", "مطبوع"}, {3, "Void", "ملغي"}};
 
 // The record kinds: the table that holds records of the kind and its key
 // columns (";" between).

@@ -82,6 +82,9 @@ TEST_F(BilingualListsTest, EachLanguageHasItsOwnRows)
     EXPECT_EQ(column(report().cdsWeekDays, "CODE").first(), QStringLiteral("1"));
     EXPECT_EQ(report().cdsSaleOrdStatus->recordCount(), 6);
     EXPECT_EQ(report().cdsContTypes->recordCount(), 5);
+    // A cheque's states say what became of it ("Issued", not "exported").
+    EXPECT_EQ(column(report().cdsCheckStatus, "DESCRIPTION"),
+              (QStringList{QStringLiteral("صادر"), QStringLiteral("مطبوع"), QStringLiteral("ملغي")}));
 }
 
 TEST_F(BilingualListsTest, ADamagedFileIsRebuiltAndAnEditedOneIsUsedAsItStands)
