@@ -170,21 +170,9 @@ void makeBook(const QString& file, int rows)
 
 QString bookCopy(int rows, const QString& folder)
 {
-    const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
-    QDir().mkpath(cache);
-    const QString kept = cache + QStringLiteral("/LISTS-%1.FDB").arg(rows);
-    if (!QFile::exists(kept)) {
-        std::fprintf(stderr, "writing a book of %d rows a list into %s\n", rows, qPrintable(kept));
-        const QString partial = kept + QStringLiteral(".part");
-        QFile::remove(partial);
-        makeBook(partial, rows);
-        QFile::rename(partial, kept);
-    }
     const QString copy = folder + QStringLiteral("/LISTS-%1.FDB").arg(rows);
-    QFile::remove(copy);
-    if (!QFile::copy(kept, copy))
-        qFatal("Cannot copy %s", qPrintable(kept));
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    CopyCachedBook(QStringLiteral("LISTS-%1.FDB").arg(rows), qPrintable(QStringLiteral("a book of %1 rows a list").arg(rows)),
+                   [rows](const QString& file) { makeBook(file, rows); }, copy);
     return copy;
 }
 

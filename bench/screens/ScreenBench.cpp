@@ -311,21 +311,10 @@ void makeBook(const QString& file, int vouchers)
 // the run works on a copy.
 QString bookCopy(int vouchers, const QString& folder)
 {
-    const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
-    QDir().mkpath(cache);
-    const QString kept = cache + QStringLiteral("/SCREENS-DOCUMENTS-%1.FDB").arg(vouchers);
-    if (!QFile::exists(kept)) {
-        std::fprintf(stderr, "writing a book of %d vouchers into %s\n", vouchers, qPrintable(kept));
-        const QString partial = kept + QStringLiteral(".part");
-        QFile::remove(partial);
-        makeBook(partial, vouchers);
-        QFile::rename(partial, kept);
-    }
     const QString copy = folder + QStringLiteral("/BOOK.FDB");
-    QFile::remove(copy);
-    if (!QFile::copy(kept, copy))
-        qFatal("Cannot copy %s", qPrintable(kept));
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    CopyCachedBook(QStringLiteral("SCREENS-DOCUMENTS-%1.FDB").arg(vouchers),
+                   qPrintable(QStringLiteral("a book of %1 vouchers").arg(vouchers)),
+                   [vouchers](const QString& file) { makeBook(file, vouchers); }, copy);
     // On the disk before any timing: a copy still being written out would
     // slow the starts that read it the more the larger the book.
     QFile written(copy);
@@ -691,6 +680,18 @@ void deleteDocument(ClientDataSet& header, ClientDataSet& items, const std::func
     save();
 }
 
+// Cancel timed on a document entered (enter appends and fills it), then
+// Delete on one entered and saved; saveDeletion stores the deletion.
+void documentGone(ClientDataSet& header, ClientDataSet& items, const std::function<void()>& enter,
+                  const std::function<void()>& save, const std::function<void()>& saveDeletion, Times& times)
+{
+    enter();
+    times[Cancel].push_back(timed([&] { dropDocument(header, items); }));
+    enter();
+    save();
+    times[Delete].push_back(timed([&] { deleteDocument(header, items, saveDeletion); }));
+}
+
 // The invoice: the customer chosen in its box and twenty lines typed.
 void typeInvoice(TDocumentFrame& document, int n)
 {
@@ -753,14 +754,11 @@ void invoiceByService(int n, Times& times)
 void invoiceGoneByService(int n, Times& times)
 {
     ClientDataSet& invoices = *dmSales->cdsCustInvoices;
-    ClientDataSet& items = *dmSales->cdsCustInvItems;
-    invoices.append();
-    invoiceLinesByService(n);
-    times[Cancel].push_back(timed([&] { dropDocument(invoices, items); }));
-    invoices.append();
-    invoiceLinesByService(n);
-    saveInvoice();
-    times[Delete].push_back(timed([&] { deleteDocument(invoices, items, saveInvoice); }));
+    const auto enter = [&] {
+        invoices.append();
+        invoiceLinesByService(n);
+    };
+    documentGone(invoices, *dmSales->cdsCustInvItems, enter, saveInvoice, saveInvoice, times);
 }
 
 // The payment: a cash payment settling in full a listed invoice of the
@@ -808,17 +806,13 @@ void paymentGoneByService(int n, Times& times)
 {
     ClientDataSet& payments = *dmSales->cdsPayments;
     ClientDataSet& lines = *dmSales->cdsPayItems;
-    payments.append();
-    lines.refresh();
-    enterPayment(n);
-    times[Cancel].push_back(timed([&] { dropDocument(payments, lines); }));
-    payments.append();
-    lines.refresh();
-    enterPayment(n);
-    SaveCustomerPayment();
-    times[Delete].push_back(timed([&] {
-        deleteDocument(payments, lines, [&] { SaveMasterDetailOrRaise(payments, lines, {}, CustPaymentItemsCallback); });
-    }));
+    const auto enter = [&] {
+        payments.append();
+        lines.refresh();
+        enterPayment(n);
+    };
+    documentGone(payments, lines, enter, SaveCustomerPayment,
+                 [&] { SaveMasterDetailOrRaise(payments, lines, {}, CustPaymentItemsCallback); }, times);
 }
 
 // The stock movement: from the head office's store to branch 1's, one
@@ -861,14 +855,11 @@ void movementByService(int n, Times& times)
 void movementGoneByService(int n, Times& times)
 {
     ClientDataSet& movements = *dmMain->cdsStockMovements;
-    ClientDataSet& lines = *dmMain->cdsStockMovItems;
-    movements.append();
-    enterMovement(n);
-    times[Cancel].push_back(timed([&] { dropDocument(movements, lines); }));
-    movements.append();
-    enterMovement(n);
-    saveMovement();
-    times[Delete].push_back(timed([&] { deleteDocument(movements, lines, saveMovement); }));
+    const auto enter = [&] {
+        movements.append();
+        enterMovement(n);
+    };
+    documentGone(movements, *dmMain->cdsStockMovItems, enter, saveMovement, saveMovement, times);
 }
 
 const DocumentRoad Invoice{"customer invoice", "actAccRecInvoice", typeInvoice,

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstdio>
+
 void CopyEmptyBook(const QString& image, const QString& file)
 {
     // A relative image is found from the bench's own folder.
@@ -21,4 +23,23 @@ void UsePrivateHome(const QString& folder)
 {
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(variable, folder.toLocal8Bit());
+}
+
+void CopyCachedBook(const QString& name, const char* what, const std::function<void(const QString&)>& make,
+                    const QString& copy)
+{
+    const QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/cache");
+    QDir().mkpath(cache);
+    const QString kept = cache + u'/' + name;
+    if (!QFile::exists(kept)) {
+        std::fprintf(stderr, "writing %s into %s\n", what, qPrintable(kept));
+        const QString partial = kept + QStringLiteral(".part");
+        QFile::remove(partial);
+        make(partial);
+        QFile::rename(partial, kept);
+    }
+    QFile::remove(copy);
+    if (!QFile::copy(kept, copy))
+        qFatal("Cannot copy %s", qPrintable(kept));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
