@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportCanvas.h"
 #include "reports/FinanStatements.h"
 
@@ -22,9 +23,21 @@ struct TStatementColumn {
 constexpr TStatementColumn EnglishColumns[] = {{1.0, 5.5, false}, {1.5, 5.5, false}, {2.0, 5.5, false}, {4.0, 1.5, true}, {5.5, 1.5, true}};
 constexpr TStatementColumn ArabicColumns[] = {{1.5, 5.5, true}, {1.0, 5.5, true}, {0.5, 5.5, true}, {2.5, 1.5, true}, {1.0, 1.5, true}};
 
+// An amount as the statement shows it: whole units, half to even.
+Money shownAmount(Money amount)
+{
+    return amount.rounded(0, Rounding::HalfEven);
+}
+
+TStatementAmounts shownAmounts(const TStatementAmounts& amounts)
+{
+    return {shownAmount(amounts.first), shownAmount(amounts.second)};
+}
+
+// Whole units with the thousands grouped.
 QString statementRounded(Money amount)
 {
-    return amount.rounded(0, Rounding::HalfEven).toString(0);
+    return FieldValue::format(QVariant::fromValue(shownAmount(amount)), FieldType::Money, QStringLiteral("#,##0"));
 }
 
 class TStatementWriter {
@@ -39,6 +52,7 @@ public:
         c.setRightToLeft(arabic);
         RepFontSize = c.font().pointSizeF();
         PrintStatementHeader();
+        PrintVoucherNotice();
         SetStatementTabs();
         const int count = int(d.layout.size());
         tell(progress.majors, 0, count);
@@ -180,6 +194,20 @@ private:
         c.newLine();
     }
 
+    // Under the first heading: the vouchers the figures lack.
+    void PrintVoucherNotice()
+    {
+        const QString notice = StatementVoucherNotice(d);
+        if (notice.isEmpty())
+            return;
+        bodyFont(RepFontSize + 1, 10);
+        c.setBold(true);
+        centre(notice, 4);
+        c.setBold(false);
+        c.newLine();
+        c.newLine();
+    }
+
     // ---- Lines ----
 
     void PrintNodeHeading(const TStatementHeading& heading)
@@ -292,7 +320,7 @@ private:
     {
         if (balanceSheet) {
             PrintLineAmounts(heading.level, d.netIncome);
-            totals += d.netIncome;
+            totals += shownAmounts(d.netIncome);
             return;
         }
         computedLinePending = true;
@@ -326,7 +354,7 @@ private:
             }
             // The major's own amounts: its total line carries them.
             PrintLineAmounts(1, major.amounts);
-            majorTotals += major.amounts;
+            majorTotals += shownAmounts(major.amounts);
         }
         const int minors = int(major.children.size());
         if (minors > 0)
@@ -350,7 +378,7 @@ private:
         if (minor.children.isEmpty()) {
             if (minor.holdsCategories()) {
                 PrintLineAmounts(2, minor.amounts);
-                majorTotals += minor.amounts;
+                majorTotals += shownAmounts(minor.amounts);
             } else {
                 emptyHeading(minor, majorTotals, majorTotals);
             }
@@ -361,7 +389,7 @@ private:
             PrintNodeHeading(detail);
             if (detail.holdsCategories()) {
                 PrintLineAmounts(3, detail.amounts);
-                minorTotals += detail.amounts;
+                minorTotals += shownAmounts(detail.amounts);
             } else {
                 emptyHeading(detail, minorTotals, minorTotals);
             }
