@@ -211,10 +211,11 @@ TEST_F(Statements, BalanceSheetAmountsAreSignedByTheMajorsSide)
     EXPECT_TRUE(centred(lines, QStringLiteral("Consolidated Report")));
 }
 
-// A total is the sum of the lines shown above it (each rounded half to
-// even), so that a reader adding them finds it; figures are grouped by
-// thousands.
-TEST_F(Statements, ATotalIsTheSumOfItsShownLines)
+// Whole units that add up: a major's total is its exact amount rounded
+// (so that both sides of a balanced book show the same total), and the
+// lines above a total add up to it, the unit rounding leaves over going to
+// the first line it cut most; figures are grouped by thousands.
+TEST_F(Statements, TheLinesAddUpToTotalsThatBalance)
 {
     major(1, "Assets", 1);
     minor(11, 1, "Current assets");
@@ -222,14 +223,31 @@ TEST_F(Statements, ATotalIsTheSumOfItsShownLines)
     attach(1100, 3, 21);
     detail(22, 11, "Stock");
     attach(1200, 3, 22);
+    major(2, "Liabilities and equity", 2);
+    minor(31, 2, "Payables");
+    attach(2200, 2, 31);
+    minor(32, 2, "Capital");
+    attach(2300, 2, 32);
     c.setCell(c.book.addAccount(1100, 0), 1, "1000.50");
     c.setCell(c.book.addAccount(1200, 0), 1, "2000.50");
+    c.setCell(c.book.addAccount(2200, 0), 1, "-1000.50");
+    c.setCell(c.book.addAccount(2300, 0), 1, "-2000.50");
     c.create();
     const QList<DrawnLine> lines = print(choices(TStatementKind::BalanceSheet, ClosingBook::January)).value(0);
-    EXPECT_EQ(amounts(lines, QStringLiteral("Cash")).value(1), QStringLiteral("1,000"));
-    EXPECT_EQ(amounts(lines, QStringLiteral("Stock")).value(1), QStringLiteral("2,000"));
-    EXPECT_EQ(amounts(lines, QStringLiteral("Total Current assets")).value(1), QStringLiteral("3,000"));
-    EXPECT_EQ(amounts(lines, QStringLiteral("Total Assets")).value(1), QStringLiteral("3,000"));
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"Cash", "1,001"},
+        {"Stock", "2,000"},
+        {"Total Current assets", "3,001"},
+        {"Total Assets", "3,001"},
+        {"Payables", "1,001"},
+        {"Capital", "2,000"},
+        {"Total Liabilities and equity", "3,001"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(amounts(lines, QString::fromLatin1(row.title)).value(1), QString::fromLatin1(row.shown)) << row.title;
 }
 
 // Figures that lack vouchers say so under the heading: the vouchers of the
