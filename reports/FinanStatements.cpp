@@ -345,7 +345,9 @@ TStatementData ComputeStatement(const TStatementChoices& choices, const TStateme
 
 QString StatementVoucherNotice(const TStatementData& data)
 {
-    if (data.unpostedVouchers > 0)
+    if (data.unpostedVouchers == 1)
+        return TranslateMessageText(QStringLiteral("One voucher of these periods is not posted yet: its amount is not included"));
+    if (data.unpostedVouchers > 1)
         return TranslateMessageText(QStringLiteral("%1 vouchers of these periods are not posted yet: their amounts are not included"))
             .arg(data.unpostedVouchers);
     if (data.postedVouchers == 0)

@@ -274,7 +274,9 @@ TEST_F(Statements, TheStatementNamesTheVouchersItDoesNotCount)
     voucher(9003, ClosingBook::March, 0);
     const QString unposted = QStringLiteral("2 vouchers of these periods are not posted yet: their amounts are not included");
     EXPECT_TRUE(centred(statement(), unposted));
-    c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID IN (9001, 9002)"));
+    c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = 9001"));
+    EXPECT_TRUE(centred(statement(), QStringLiteral("One voucher of these periods is not posted yet: its amount is not included")));
+    c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = 9002"));
     const QList<DrawnLine> posted = statement();
     EXPECT_FALSE(centred(posted, unposted));
     EXPECT_FALSE(centred(posted, none));
