@@ -163,4 +163,30 @@ void DueDateChosen(ClientDataSet& header)
     F(header, "DISCOUNT_D").setValue(F(header, "DUE_DATE").value());
 }
 
+qint64 TypedAccount(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 0;
+    // The first account of the list whose title the text matches.
+    const auto first = [&text](ClientDataSet& list, bool whole) -> qint64 {
+        if (!list.active())
+            return 0;
+        const Field& title = list.fieldByName(QStringLiteral("Title"));
+        const Field& id = list.fieldByName(QStringLiteral("ID"));
+        for (int n = 1; n <= list.recordCount(); ++n) {
+            const QString shown = list.valueAt(n, title).toString().trimmed();
+            if (whole ? shown.compare(text, Qt::CaseInsensitive) == 0 : shown.startsWith(text, Qt::CaseInsensitive))
+                return list.valueAt(n, id).toLongLong();
+        }
+        return 0;
+    };
+    if (const qint64 byNumber = first(*dmReport->cdsAccNmbrLu, true))
+        return byNumber;
+    if (const qint64 byName = first(*dmReport->cdsAccNameLu, false))
+        return byName;
+    return first(*dmReport->cdsAccNmbrLu, false);
+}
+
+
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class ClientDataSet;
+class QString;
 
 // The rules of a vendor invoice that hold without a window: its amounts
 // and who may change it. They work on the current row of the vendor
@@ -42,5 +45,11 @@ void DepartmentChosen(ClientDataSet& header);
 // The due date chosen: the discount date follows it (DISCOUNT_D :=
 // DUE_DATE).
 void DueDateChosen(ClientDataSet& header);
+
+// The account a user typed on a line (ACCOUNT_ID), among the accounts the
+// lines show (dmReport's lists of numbers and names): the account of that
+// number, else the first whose name starts with the text, else the first
+// whose number does (letter case aside); 0 when none does.
+qint64 TypedAccount(const QString& typed);
 
 }

@@ -2,8 +2,12 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "platform/dataset/FieldValue.h"
 #include "platform/report/ReportCanvas.h"
 #include "reports/FinanStatements.h"
+
+#include <QHash>
+#include <QList>
 
 namespace {
 const QString StatementRule = QStringLiteral("_________________________");
@@ -22,9 +26,44 @@ struct TStatementColumn {
 constexpr TStatementColumn EnglishColumns[] = {{1.0, 5.5, false}, {1.5, 5.5, false}, {2.0, 5.5, false}, {4.0, 1.5, true}, {5.5, 1.5, true}};
 constexpr TStatementColumn ArabicColumns[] = {{1.5, 5.5, true}, {1.0, 5.5, true}, {0.5, 5.5, true}, {2.5, 1.5, true}, {1.0, 1.5, true}};
 
+// An amount as the statement shows it: whole units, half to even.
+Money shownAmount(Money amount)
+{
+    return amount.rounded(0, Rounding::HalfEven);
+}
+
+// Whole amounts for exact ones that add up to the given whole total: each
+// rounded, then the units the total still lacks (or has too many) given to
+// (or taken from) those whose rounding cut (or added) the most, the first
+// of equals first.
+QList<Money> shareOut(const QList<Money>& exact, Money total)
+{
+    QList<Money> shown;
+    Money sum;
+    for (const Money amount : exact) {
+        shown.append(shownAmount(amount));
+        sum += shown.last();
+    }
+    const Money unit = Money::fromInt(1);
+    while (sum != total && !shown.isEmpty()) {
+        const bool add = sum < total;
+        qsizetype pick = 0;
+        for (qsizetype n = 1; n < shown.size(); ++n) {
+            const Money cut = exact.at(n) - shown.at(n);
+            const Money best = exact.at(pick) - shown.at(pick);
+            if (add ? cut > best : cut < best)
+                pick = n;
+        }
+        shown[pick] += add ? unit : -unit;
+        sum += add ? unit : -unit;
+    }
+    return shown;
+}
+
+// Whole units with the thousands grouped.
 QString statementRounded(Money amount)
 {
-    return amount.rounded(0, Rounding::HalfEven).toString(0);
+    return FieldValue::format(QVariant::fromValue(shownAmount(amount)), FieldType::Money, QStringLiteral("#,##0"));
 }
 
 class TStatementWriter {
@@ -36,9 +75,14 @@ public:
 
     void write()
     {
+        for (const TStatementHeading& major : d.layout) {
+            const TStatementAmounts exact = exactAmounts(major);
+            share(major, {shownAmount(exact.first), shownAmount(exact.second)});
+        }
         c.setRightToLeft(arabic);
         RepFontSize = c.font().pointSizeF();
         PrintStatementHeader();
+        PrintVoucherNotice();
         SetStatementTabs();
         const int count = int(d.layout.size());
         tell(progress.majors, 0, count);
@@ -59,6 +103,42 @@ private:
         if (to)
             to(done, count);
     }
+
+    // ---- Whole amounts that add up: a major's total is its exact amount
+    // rounded, and each total is shared out among the lines above it.
+
+    // What a heading adds to the total above it: its categories' amounts,
+    // the sum of its headings, or (an empty heading on the balance sheet)
+    // the net income.
+    TStatementAmounts exactAmounts(const TStatementHeading& heading) const
+    {
+        if (heading.children.isEmpty())
+            return heading.holdsCategories() ? heading.amounts : balanceSheet ? d.netIncome : TStatementAmounts{};
+        TStatementAmounts sum;
+        for (const TStatementHeading& child : heading.children)
+            sum += exactAmounts(child);
+        return sum;
+    }
+
+    void share(const TStatementHeading& heading, const TStatementAmounts& total)
+    {
+        shownOf.insert(&heading, total);
+        if (heading.children.isEmpty())
+            return;
+        QList<Money> firsts;
+        QList<Money> seconds;
+        for (const TStatementHeading& child : heading.children) {
+            const TStatementAmounts exact = exactAmounts(child);
+            firsts.append(exact.first);
+            seconds.append(exact.second);
+        }
+        const QList<Money> first = shareOut(firsts, total.first);
+        const QList<Money> second = shareOut(seconds, total.second);
+        for (qsizetype n = 0; n < heading.children.size(); ++n)
+            share(heading.children.at(n), {first.at(n), second.at(n)});
+    }
+
+    TStatementAmounts shown(const TStatementHeading& heading) const { return shownOf.value(&heading); }
 
     // ---- Positions: the page's own, mirrored while the canvas runs right to left.
     void centre(const QString& text, double x) { c.printCenter(text, arabic ? c.pageWidth() - x : x); }
@@ -180,6 +260,20 @@ private:
         c.newLine();
     }
 
+    // Under the first heading: the vouchers the figures lack.
+    void PrintVoucherNotice()
+    {
+        const QString notice = StatementVoucherNotice(d);
+        if (notice.isEmpty())
+            return;
+        bodyFont(RepFontSize + 1, 10);
+        c.setBold(true);
+        centre(notice, 4);
+        c.setBold(false);
+        c.newLine();
+        c.newLine();
+    }
+
     // ---- Lines ----
 
     void PrintNodeHeading(const TStatementHeading& heading)
@@ -291,8 +385,8 @@ private:
     void emptyHeading(const TStatementHeading& heading, TStatementAmounts& totals, const TStatementAmounts& running)
     {
         if (balanceSheet) {
-            PrintLineAmounts(heading.level, d.netIncome);
-            totals += d.netIncome;
+            PrintLineAmounts(heading.level, shown(heading));
+            totals += shown(heading);
             return;
         }
         computedLinePending = true;
@@ -325,8 +419,8 @@ private:
                 return;
             }
             // The major's own amounts: its total line carries them.
-            PrintLineAmounts(1, major.amounts);
-            majorTotals += major.amounts;
+            PrintLineAmounts(1, shown(major));
+            majorTotals += shown(major);
         }
         const int minors = int(major.children.size());
         if (minors > 0)
@@ -349,8 +443,8 @@ private:
         PrintNodeHeading(minor);
         if (minor.children.isEmpty()) {
             if (minor.holdsCategories()) {
-                PrintLineAmounts(2, minor.amounts);
-                majorTotals += minor.amounts;
+                PrintLineAmounts(2, shown(minor));
+                majorTotals += shown(minor);
             } else {
                 emptyHeading(minor, majorTotals, majorTotals);
             }
@@ -360,8 +454,8 @@ private:
         for (const TStatementHeading& detail : minor.children) {
             PrintNodeHeading(detail);
             if (detail.holdsCategories()) {
-                PrintLineAmounts(3, detail.amounts);
-                minorTotals += detail.amounts;
+                PrintLineAmounts(3, shown(detail));
+                minorTotals += shown(detail);
             } else {
                 emptyHeading(detail, minorTotals, minorTotals);
             }
@@ -383,6 +477,7 @@ private:
     bool netIncomePrinted = false;
     bool firstBreakPending = true;
     TStatementAmounts statementTotals;
+    QHash<const TStatementHeading*, TStatementAmounts> shownOf;
 };
 } // namespace
 

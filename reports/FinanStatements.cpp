@@ -297,6 +297,21 @@ TStatementAmounts TStatementFigures::GetNetIncomeTotals() const
 }
 
 namespace {
+void countStatementVouchers(TStatementData& data, const TStatementChoices& choices, const TStatementRestriction& restriction)
+{
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(IIF(POSTED = 1, 1, 0)), 0), COALESCE(SUM(IIF(POSTED = 1, 0, 1)), 0)"
+                                 " FROM JOURNAL_VOUCHERS WHERE FISCAL_YEAR = :YEAR_START AND PERIOD <= :TO_PERIOD");
+    QVariantMap params{{QStringLiteral("YEAR_START"), choices.fiscalYear}, {QStringLiteral("TO_PERIOD"), choices.toPeriod}};
+    if (restriction.branch >= 0) {
+        sql += QStringLiteral(" AND BRANCH_ID = :BRANCH");
+        params.insert(QStringLiteral("BRANCH"), restriction.branch);
+    }
+    eachStatementRow(sql, params, [&](const DbQuery& row) {
+        data.postedVouchers = row.value(0).toInt();
+        data.unpostedVouchers = row.value(1).toInt();
+    });
+}
+
 void fillStatementAmounts(TStatementLayout& headings, const TStatementFigures& figures)
 {
     for (TStatementHeading& heading : headings) {
@@ -324,7 +339,20 @@ TStatementData ComputeStatement(const TStatementChoices& choices, const TStateme
     data.layout = layout;
     fillStatementAmounts(data.layout, figures);
     data.netIncome = figures.GetNetIncomeTotals();
+    countStatementVouchers(data, choices, run.restriction);
     return data;
+}
+
+QString StatementVoucherNotice(const TStatementData& data)
+{
+    if (data.unpostedVouchers == 1)
+        return TranslateMessageText(QStringLiteral("One voucher of these periods is not posted yet: its amount is not included"));
+    if (data.unpostedVouchers > 1)
+        return TranslateMessageText(QStringLiteral("%1 vouchers of these periods are not posted yet: their amounts are not included"))
+            .arg(data.unpostedVouchers);
+    if (data.postedVouchers == 0)
+        return TranslateMessageText(QStringLiteral("No voucher of these periods is posted yet"));
+    return {};
 }
 
 QHash<qint64, Money> StatementAccruals(const TStatementChoices& choices)

@@ -178,7 +178,16 @@ struct TStatementData {
     QString textForTotal; // "Total "
     TStatementLayout layout;
     TStatementAmounts netIncome;
+    // The vouchers of the fiscal year through the to-period (of the
+    // statement's branch): the balances count only the posted ones.
+    int postedVouchers = 0;
+    int unpostedVouchers = 0;
 };
+
+// The notice a statement prints under its heading when its figures lack
+// vouchers: the count of those not posted yet, or that none is posted;
+// empty when every voucher is posted.
+QString StatementVoucherNotice(const TStatementData& data);
 
 TStatementData ComputeStatement(const TStatementChoices& choices, const TStatementRun& run,
                                 const TStatementLayout& layout, const QHash<qint64, Money>& accruals);

@@ -28,7 +28,10 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <utility>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -180,6 +183,11 @@ TfrAccPayInvDetail::TfrAccPayInvDetail(QWidget* owner)
             return;
         QMetaObject::invokeMethod(this, [this] { runFormAction([this] { DBDateTimePicker2Click(); }); }, Qt::QueuedConnection);
     });
+    itemsGrid->installEventFilter(this);
+    m_accountEditor = new QLineEdit(itemsGrid->viewport());
+    m_accountEditor->setObjectName(QStringLiteral("edAccount"));
+    m_accountEditor->hide();
+    m_accountEditor->installEventFilter(this);
     PickAccount = [](qint64& account) {
         int category = 0;
         return PickCategoryAccount(category, account) && account != 0;
@@ -439,8 +447,86 @@ void TfrAccPayInvDetail::dblOrderNoClick(qint64 orderId)
     dbluVendor->setEnabled(false);
 }
 
+bool TfrAccPayInvDetail::accountColumnSelected() const
+{
+    const Field* field = itemsGrid->selectedField();
+    return field && (field->fieldName() == QLatin1String("Account") || field->fieldName() == QLatin1String("Description"));
+}
+
+void TfrAccPayInvDetail::showAccountEditor(const QString& typed)
+{
+    m_accountEditor->setGeometry(itemsGrid->visualRect(itemsGrid->currentIndex()));
+    m_accountEditor->setText(typed);
+    m_accountEditor->show();
+    m_accountEditor->setFocus();
+}
+
+void TfrAccPayInvDetail::accountEditorLeft()
+{
+    if (m_leavingAccountEditor || !m_accountEditor->isVisible())
+        return;
+    m_leavingAccountEditor = true;
+    const auto done = qScopeGuard([this] { m_leavingAccountEditor = false; });
+    const QString typed = m_accountEditor->text().trimmed();
+    m_accountEditor->hide();
+    if (typed.isEmpty())
+        return;
+    const qint64 account = VendInvoiceRules::TypedAccount(typed);
+    if (account == 0) {
+        ShowTranslatedMessage(QStringLiteral("The Account was not found"));
+        return;
+    }
+    runFormAction([&] {
+        ClientDataSet& items = Items();
+        if (items.state() == DataSetState::Browse)
+            items.isEmpty() ? items.append() : items.edit();
+        F(items, "ACCOUNT_ID").setAsLargeInt(account);
+    });
+    itemsGrid->viewport()->update();
+}
+
+bool TfrAccPayInvDetail::accountEditorKey(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Escape) {
+        m_accountEditor->clear();
+        m_accountEditor->hide();
+        itemsGrid->setFocus();
+        return true;
+    }
+    const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+    if (typing || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left
+        || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+        return false;
+    // Any other key ends the typing and goes to the grid, on the cell typed in.
+    const int column = itemsGrid->selectedIndex();
+    accountEditorLeft();
+    itemsGrid->setFocus();
+    itemsGrid->setSelectedIndex(column);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        return true;
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
+    QApplication::sendEvent(itemsGrid, &copy);
+    return true;
+}
+
 bool TfrAccPayInvDetail::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_accountEditor) {
+        if (event->type() == QEvent::KeyPress)
+            return accountEditorKey(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::FocusOut)
+            accountEditorLeft();
+        return false;
+    }
+    if (watched == itemsGrid && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint()
+                            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typing && accountColumnSelected() && EditingIsAllowed && !Items().readOnly()) {
+            showAccountEditor(key->text());
+            return true;
+        }
+    }
     // A box's own drop-down list neither enters nor leaves it.
     const bool entersOrLeaves = FocusEntersOrLeaves(watched, event);
     const bool enters = entersOrLeaves && event->type() == QEvent::FocusIn;

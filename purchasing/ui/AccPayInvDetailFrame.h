@@ -9,7 +9,9 @@ class DBEdit;
 class DBLookupComboBox;
 class DBText;
 class DataSource;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The vendor invoice frame (frame command 26; back to the list with 27)
@@ -121,6 +123,15 @@ protected:
 
 private:
     void showOrderAmongAllOrders();
+    // Typed on a line's account (its number or its name's start): the
+    // editor over the cell, and the account of what was typed picked as
+    // the typing ends (Return, another key or the focus elsewhere).
+    QLineEdit* m_accountEditor = nullptr;
+    bool m_leavingAccountEditor = false;
+    bool accountColumnSelected() const;
+    void showAccountEditor(const QString& typed);
+    void accountEditorLeft();
+    bool accountEditorKey(QKeyEvent* key);
     DataSource* m_allOrders = nullptr;
     DataSource* m_openOrders = nullptr;
     bool m_dueDateTyped = false;

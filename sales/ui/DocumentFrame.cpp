@@ -163,6 +163,11 @@ TDocumentFrame::TDocumentFrame(ClientDataSet& header, ClientDataSet& items, int 
             || !field->isDataField())
             return;
         runFormAction([this, field] { ItemDataChange(*field); });
+        // A figure of a line typed: the line is posted once the change is
+        // done, so that the document's totals count it at once.
+        if (ItemFigureFields().contains(field->fieldName()))
+            QMetaObject::invokeMethod(
+                this, [this] { runFormAction([this] { postTypedLine(); }); }, Qt::QueuedConnection);
     };
     itemsGrid->onColExit = [this](DBGrid& grid) {
         if (Field* field = grid.selectedField())
@@ -539,6 +544,22 @@ void TDocumentFrame::postPickedLine()
 {
     if (Items().editing())
         Items().post();
+}
+
+void TDocumentFrame::postTypedLine()
+{
+    ClientDataSet& items = Items();
+    if (!EditingIsAllowed || !items.active() || !items.editing())
+        return;
+    const Field* key = items.findField(ItemKeyField());
+    if (key && key->asLargeInt() != 0)
+        items.post();
+}
+
+QStringList TDocumentFrame::ItemFigureFields() const
+{
+    return {QStringLiteral("QUANTITY"), QStringLiteral("PRICE"), QStringLiteral("DISCOUNT"), QStringLiteral("COST"),
+            QStringLiteral("AMOUNT")};
 }
 
 void TDocumentFrame::SetItemsTotal()

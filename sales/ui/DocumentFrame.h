@@ -2,6 +2,7 @@
 
 #include "foundation/ui/TranslateUi.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -140,6 +141,9 @@ protected:
     virtual void ItemDataChange(const Field& field) { Q_UNUSED(field); }
     // The user left a column of the items grid.
     virtual void ItemColumnExit(const QString& fieldName) { Q_UNUSED(fieldName); }
+    // The item fields the document's totals count: a line that has its
+    // item field is posted as soon as the user changed one of them.
+    virtual QStringList ItemFigureFields() const;
     // The item field that makes an item: leaving the grid posts an item
     // that has it and drops one without.
     virtual QString ItemKeyField() const { return QStringLiteral("PART_ID"); }
@@ -189,6 +193,7 @@ private:
     void itemsGridEnter();
     void itemsGridExit();
     void itemsPostedOrDeleted();
+    void postTypedLine();
     void placeOrganisationBoxes();
     void deleteWholeDocument();
     void refreshItems();

@@ -130,8 +130,9 @@ TEST_P(NetIncomeRoad, TheIncomeStatementEndsWithRevenueLessExpenses)
                            " JOIN ACCOUNTS A ON A.ACCOUNT_ID = I.ACCOUNT_ID JOIN FINANCIAL F ON F.FINANCIAL_ID = A.FINANCIAL_ID"
                            " WHERE V.POSTED = 1 AND V.FISCAL_YEAR = %1 AND F.CLASS IN (3, 4) AND %2")
                 .arg(period.start, periods));
-        // A figure reads left to right in either language, its minus in front.
-        return QString::number(std::nearbyint(sum.value(0).value(0).toDouble()), 'f', 0);
+        // A figure reads left to right in either language, its minus in
+        // front and its thousands grouped.
+        return QLocale(QLocale::English).toString(qlonglong(std::nearbyint(sum.value(0).value(0).toDouble())));
     };
     const QString thisPeriod = netIncome(QStringLiteral("V.PERIOD = '%1'").arg(period.end));
     const QString toDate = netIncome(QStringLiteral("V.PERIOD <= '%1'").arg(period.end));

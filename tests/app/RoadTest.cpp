@@ -3690,7 +3690,9 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
     const int to = int(year[0].indexOf(road.value(QStringLiteral("dbluToPeriod"))));
     ASSERT_GT(to, 0) << Road::joined(year);
     // A heading's amount through the to-period, as the statement writes it
-    // for its side (debit side: assets and expenses).
+    // for its side (debit side: assets and expenses), grouped by thousands:
+    // the amount rounded, or one unit off it where the lines of a total
+    // share out the units their rounding left over.
     const auto shown = [&](int level, int heading, bool debitSide) {
         QString toDate = QStringLiteral("COALESCE(B.OPEN_BALANCE, 0)");
         for (int n = 1; n <= to; ++n)
@@ -3702,31 +3704,38 @@ TEST_P(StatementsRoad, TheBalanceSheetAndTheIncomeStatementOfTheSampleCompany)
                 .arg(toDate, year[0][0])
                 .arg(level)
                 .arg(heading));
-        const qint64 amount = sum.value(0).value(0).toLongLong();
-        if (amount == 0)
-            return named("(zero)", "(صفر)");
-        const QString digits = QString::number(std::abs(amount));
-        return (amount > 0) == debitSide ? digits : QLatin1Char('(') + digits + QLatin1Char(')');
+        const qint64 rounded = sum.value(0).value(0).toLongLong();
+        QStringList texts;
+        for (const qint64 amount : {rounded, rounded - 1, rounded + 1}) {
+            if (amount == 0) {
+                texts << named("(zero)", "(صفر)");
+                continue;
+            }
+            const QString digits = QLocale(QLocale::English).toString(std::abs(amount));
+            texts << ((amount > 0) == debitSide ? digits : QLatin1Char('(') + digits + QLatin1Char(')'));
+        }
+        return texts;
     };
     const QString balanceText = Road::pdfText(balance);
     for (const QString& text : {named("Balance sheet for ", "الميزانية العمومية ل ").trimmed(),
                                 named("Current liabilities", "الخصوم المتداولة"), named("Cash", "النقدية")})
         EXPECT_TRUE(balanceText.contains(text)) << text.toStdString() << "\n" << balanceText.toStdString();
-    const auto onLineOf = [](const QString& printed, const QString& title, const QString& amount) {
+    const auto onLineOf = [](const QString& printed, const QString& title, const QStringList& amounts) {
         for (const QString& line : printed.split(u'\n'))
-            if (line.contains(title) && line.contains(amount))
-                return true;
+            for (const QString& amount : amounts)
+                if (line.contains(title) && line.contains(amount))
+                    return true;
         return false;
     };
     EXPECT_TRUE(onLineOf(balanceText, named("Current liabilities", "الخصوم المتداولة"), shown(2, 3, false)))
-        << shown(2, 3, false).toStdString() << "\n" << balanceText.toStdString();
+        << shown(2, 3, false).join(QStringLiteral(" or ")).toStdString() << "\n" << balanceText.toStdString();
     EXPECT_TRUE(onLineOf(balanceText, named("Cash", "النقدية"), shown(3, 1, true)))
-        << shown(3, 1, true).toStdString() << "\n" << balanceText.toStdString();
+        << shown(3, 1, true).join(QStringLiteral(" or ")).toStdString() << "\n" << balanceText.toStdString();
     const QString incomeText = Road::pdfText(income);
     EXPECT_TRUE(incomeText.contains(named("STATEMENT OF INCOME AND EXPENSE FOR", "بيان الإيرادات و المصروفات ل")))
         << incomeText.toStdString();
     EXPECT_TRUE(onLineOf(incomeText, named("Sales revenue", "إيرادات المبيعات"), shown(2, 7, false)))
-        << shown(2, 7, false).toStdString() << "\n" << incomeText.toStdString();
+        << shown(2, 7, false).join(QStringLiteral(" or ")).toStdString() << "\n" << incomeText.toStdString();
     for (const auto& [file, branch] : {std::pair(mainBranch, named("Main Branch", "الفرع الرئيسي")),
                                        std::pair(jeddah, named("Jeddah Branch", "فرع جدة"))}) {
         const QString printed = Road::pdfText(file);

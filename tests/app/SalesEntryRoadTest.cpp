@@ -282,7 +282,8 @@ class CounterSaleRoad : public ::testing::TestWithParam<Language> {};
 
 // Sales, Sale invoice: customer 1 (the store box shows its stores' whole
 // names), a description, two parts
-// at their list prices, Update, Post (no hard copy first). The program says the invoice was made and
+// at their list prices (each line settled as it is typed, Update left with
+// nothing to settle), Post (no hard copy first). The program says the invoice was made and
 // the sale starts empty again; the invoice list shows the new invoice. The
 // book holds the invoice with its two lines and the head office's stock
 // lowered by what was sold.
@@ -298,7 +299,9 @@ TEST_P(CounterSaleRoad, ASaleAtTheCounterBecomesAnInvoice)
     road.expectWholeRows(QStringLiteral("Store"));
     road.fill(QStringLiteral("Description"), QStringLiteral("Road counter sale"));
     enterLines(road, {{"Wireless mouse", "فأرة لاسلكية", "4", nullptr}, {"Laptop 14 inch", "حاسوب محمول 14 بوصة", "1", nullptr}});
-    road.click(QStringLiteral("Update"));
+    // Each line is settled as its quantity is typed: Update has nothing
+    // left to settle.
+    road.expectDisabled(QStringLiteral("Update"));
     road.see(QStringLiteral("itemsGrid"), QStringLiteral("sale lines"));
     road.click(QStringLiteral("Post"));
     road.expect(QStringLiteral("If you need a hard copy print before this. Creating the invoice will delete this temporary record, Continue?"));

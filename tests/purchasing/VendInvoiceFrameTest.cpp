@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -325,6 +326,57 @@ TEST_F(VendInvoiceFrame, TheLineAccountPickerAndLeavingTheGrid)
     EXPECT_EQ(items().state(), DataSetState::Browse);
     ASSERT_EQ(items().recordCount(), 1);
     EXPECT_EQ(F(invoices(), "AMOUNT").asMoney(), money("25"));
+}
+
+// Typed on a line's account cell, the account's number (any letter case)
+// or its name's start picks the account, as the picker does; an unknown
+// text says so and leaves the line; Escape drops the typing.
+TEST_F(VendInvoiceFrame, TypingANumberOrANameOnTheAccountCellPicksTheAccount)
+{
+    book.addCategory(5200, QStringLiteral("Rent"), 5);
+    const qint64 rent = book.addAccount(5200, 1);
+    const QString rentNumber =
+        book.value(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = %1").arg(rent)).toString();
+    book.createSales();
+    newInvoice();
+    TfrAccPayInvDetail frame(nullptr);
+    frame.show();
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    auto* editor = frame.findChild<QLineEdit*>(QStringLiteral("edAccount"));
+    ASSERT_TRUE(editor);
+    // The text typed on the selected column of the first line, then the key.
+    const auto typeOn = [&](int column, const QString& text, Qt::Key end) {
+        frame.itemsGrid->setFocus();
+        frame.itemsGrid->setSelectedIndex(column);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(frame.itemsGrid, text.left(1));
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, end);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int column;
+        QString typed;
+        qint64 picked;
+    } cases[] = {
+        {0, rentNumber.toLower(), rent},
+        {1, QStringLiteral("supp"), account},
+        {0, QStringLiteral("Ren"), rent},
+    };
+    items().append();
+    for (const auto& c : cases) {
+        typeOn(c.column, c.typed, Qt::Key_Return);
+        EXPECT_EQ(F(items(), "ACCOUNT_ID").asLargeInt(), c.picked) << c.typed.toStdString();
+        EXPECT_FALSE(editor->isVisible());
+    }
+    {
+        ScopedDialogScript script({{DialogKind::Message, QStringLiteral("The Account was not found")}});
+        typeOn(0, QStringLiteral("zz-none"), Qt::Key_Return);
+        script->verifyFinished();
+    }
+    typeOn(1, QStringLiteral("Supplies"), Qt::Key_Escape);
+    EXPECT_EQ(F(items(), "ACCOUNT_ID").asLargeInt(), rent);
 }
 
 // A saved invoice shows who entered it, who changed it last and its branch,

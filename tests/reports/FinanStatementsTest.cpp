@@ -188,8 +188,8 @@ TEST_F(Statements, BalanceSheetAmountsAreSignedByTheMajorsSide)
         const char* title;
         const char* shown;
     } cases[] = {
-        {1100, "-1234.50", 1, "Cash", "(1234)"},
-        {2200, "-1234.50", 2, "Payables", "1234"},
+        {1100, "-1234.50", 1, "Cash", "(1,234)"},
+        {2200, "-1234.50", 2, "Payables", "1,234"},
         {2900, "2.50", 2, "Tax due", "(2)"},
         {2300, "0.00", 2, "Loans", "(zero)"},
     };
@@ -211,6 +211,78 @@ TEST_F(Statements, BalanceSheetAmountsAreSignedByTheMajorsSide)
     EXPECT_TRUE(centred(lines, QStringLiteral("Consolidated Report")));
 }
 
+// Whole units that add up: a major's total is its exact amount rounded
+// (so that both sides of a balanced book show the same total), and the
+// lines above a total add up to it, the unit rounding leaves over going to
+// the first line it cut most; figures are grouped by thousands.
+TEST_F(Statements, TheLinesAddUpToTotalsThatBalance)
+{
+    major(1, "Assets", 1);
+    minor(11, 1, "Current assets");
+    detail(21, 11, "Cash");
+    attach(1100, 3, 21);
+    detail(22, 11, "Stock");
+    attach(1200, 3, 22);
+    major(2, "Liabilities and equity", 2);
+    minor(31, 2, "Payables");
+    attach(2200, 2, 31);
+    minor(32, 2, "Capital");
+    attach(2300, 2, 32);
+    c.setCell(c.book.addAccount(1100, 0), 1, "1000.50");
+    c.setCell(c.book.addAccount(1200, 0), 1, "2000.50");
+    c.setCell(c.book.addAccount(2200, 0), 1, "-1000.50");
+    c.setCell(c.book.addAccount(2300, 0), 1, "-2000.50");
+    c.create();
+    const QList<DrawnLine> lines = print(choices(TStatementKind::BalanceSheet, ClosingBook::January)).value(0);
+    const struct {
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"Cash", "1,001"},
+        {"Stock", "2,000"},
+        {"Total Current assets", "3,001"},
+        {"Total Assets", "3,001"},
+        {"Payables", "1,001"},
+        {"Capital", "2,000"},
+        {"Total Liabilities and equity", "3,001"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(amounts(lines, QString::fromLatin1(row.title)).value(1), QString::fromLatin1(row.shown)) << row.title;
+}
+
+// Figures that lack vouchers say so under the heading: the vouchers of the
+// year through the to-period not posted yet (a later period's do not
+// count), or that none is posted; a book whose vouchers are all posted
+// shows no notice.
+TEST_F(Statements, TheStatementNamesTheVouchersItDoesNotCount)
+{
+    major(1, "Assets", 1);
+    attach(1100, 1, 1);
+    c.setCell(c.book.addAccount(1100, 0), 1, "100");
+    c.create();
+    const auto voucher = [&](int id, const QDate& period, int posted) {
+        c.book.conn().execute(QStringLiteral("INSERT INTO JOURNAL_VOUCHERS (VOUCHER_ID, PERIOD, FISCAL_YEAR, BRANCH_ID, POSTED)"
+                                             " VALUES (:ID, :PERIOD, :YEAR, 1, :POSTED)"),
+                              {{QStringLiteral("ID"), id}, {QStringLiteral("PERIOD"), period},
+                               {QStringLiteral("YEAR"), ClosingBook::Year2019}, {QStringLiteral("POSTED"), posted}});
+    };
+    const QString none = QStringLiteral("No voucher of these periods is posted yet");
+    const auto statement = [&] { return print(choices(TStatementKind::BalanceSheet, ClosingBook::February)).value(0); };
+    EXPECT_TRUE(centred(statement(), none));
+    voucher(9001, ClosingBook::January, 0);
+    voucher(9002, ClosingBook::February, 0);
+    voucher(9003, ClosingBook::March, 0);
+    const QString unposted = QStringLiteral("2 vouchers of these periods are not posted yet: their amounts are not included");
+    EXPECT_TRUE(centred(statement(), unposted));
+    c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = 9001"));
+    EXPECT_TRUE(centred(statement(), QStringLiteral("One voucher of these periods is not posted yet: its amount is not included")));
+    c.book.conn().execute(QStringLiteral("UPDATE JOURNAL_VOUCHERS SET POSTED = 1 WHERE VOUCHER_ID = 9002"));
+    const QList<DrawnLine> posted = statement();
+    EXPECT_FALSE(centred(posted, unposted));
+    EXPECT_FALSE(centred(posted, none));
+    EXPECT_EQ(amounts(posted, QStringLiteral("Total Assets")).value(1), QStringLiteral("100"));
+}
+
 // Revenue, expenses, then a major without headings or categories: it
 // shows the running totals (revenue less expenses) in both columns.
 TEST_F(Statements, AnEmptyIncomeMajorShowsTheRunningTotals)
@@ -226,9 +298,9 @@ TEST_F(Statements, AnEmptyIncomeMajorShowsTheRunningTotals)
     c.setCell(c.book.addAccount(4000, 0), 1, "3000");
     c.create();
     const QList<DrawnLine> lines = print(choices(TStatementKind::IncomeStatement, ClosingBook::January)).value(0);
-    EXPECT_EQ(amounts(lines, QStringLiteral("Gross result")), QStringList({"2000", "2000"}));
-    EXPECT_EQ(amounts(lines, QStringLiteral("Total Revenue")), QStringList({"5000", "5000"}));
-    EXPECT_EQ(amounts(lines, QStringLiteral("Total Expenses")), QStringList({"3000", "3000"}));
+    EXPECT_EQ(amounts(lines, QStringLiteral("Gross result")), QStringList({"2,000", "2,000"}));
+    EXPECT_EQ(amounts(lines, QStringLiteral("Total Revenue")), QStringList({"5,000", "5,000"}));
+    EXPECT_EQ(amounts(lines, QStringLiteral("Total Expenses")), QStringList({"3,000", "3,000"}));
     EXPECT_TRUE(centred(lines, QStringLiteral("This Period")));
     EXPECT_TRUE(centred(lines, QStringLiteral("Year to date")));
     EXPECT_TRUE(centred(lines, QStringLiteral("STATEMENT OF INCOME AND EXPENSE FOR Orbit Trading")));
@@ -252,9 +324,9 @@ TEST_F(Statements, TheIncomeStatementEndsWithItsNetIncome)
         QStringList netIncome;
         int lines;
     } cases[] = {
-        {{4000}, false, false, {"2000", "2000"}, 1},
-        {{4000, 4100}, false, false, {"-1000", "-1000"}, 1},
-        {{4000}, true, true, {"2000", "2000"}, 1},
+        {{4000}, false, false, {"2,000", "2,000"}, 1},
+        {{4000, 4100}, false, false, {"-1,000", "-1,000"}, 1},
+        {{4000}, true, true, {"2,000", "2,000"}, 1},
         {{4000}, true, false, {}, 0},
     };
     int run = 0;
@@ -303,8 +375,8 @@ TEST_F(Statements, ComparedToChoosesTheColumns)
         const char* second;
         QStringList shown;
     } cases[] = {
-        {TCompareAgainst::Normal, "This Period", "Year to date", {"100", "3100"}},
-        {TCompareAgainst::LastYear, "This Year", "Last Year", {"3100", "700"}},
+        {TCompareAgainst::Normal, "This Period", "Year to date", {"100", "3,100"}},
+        {TCompareAgainst::LastYear, "This Year", "Last Year", {"3,100", "700"}},
         {TCompareAgainst::Budget, "This Period", "Budget", {"100", "900"}},
     };
     for (const auto& row : cases) {
@@ -357,7 +429,7 @@ TEST_F(Statements, ALongTitleStopsBeforeTheAmounts)
         EXPECT_LT(document.fonts().at(found->font).pointSizeF(), 12) << row.minor;
     }
     EXPECT_EQ(amounts(drawnLines(document), QStringLiteral("Total Operating expenses of the head office")),
-              QStringList({"122955", "122955"}));
+              QStringList({"122,955", "122,955"}));
 }
 
 // A major holding categories itself carries their amounts on its total
@@ -482,7 +554,7 @@ TEST_F(Statements, TheTaxAccrualIsShownAndNeverWritten)
         const QList<DrawnLine> balance = print(choices(TStatementKind::BalanceSheet, ClosingBook::March)).value(0);
         EXPECT_EQ(amounts(balance, QStringLiteral("Accrued income tax")).value(1), QStringLiteral("150")) << run;
         // Net income: revenue 1500 less the tax of 150.
-        EXPECT_EQ(amounts(balance, QStringLiteral("Profit of the year")).value(1), QStringLiteral("1350")) << run;
+        EXPECT_EQ(amounts(balance, QStringLiteral("Profit of the year")).value(1), QStringLiteral("1,350")) << run;
         const QList<DrawnLine> income = print(choices(TStatementKind::IncomeStatement, ClosingBook::March)).value(0);
         EXPECT_EQ(amounts(income, QStringLiteral("Income tax")), QStringList({"150", "150"})) << run;
         EXPECT_EQ(cells(), before) << run;
@@ -694,7 +766,7 @@ TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("الميزانية العمومية"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Orbit Trading"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("النقد"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("1500"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1,500"))) << text.toStdString();
 }
 
 // The report window proposes the destination of the user's "Send reports

@@ -13,6 +13,7 @@
 #include "startup/MisDm.h"
 #include "tests/sales/SalesBook.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -123,6 +124,33 @@ TEST_F(DocumentFrame, LeavingAChangedDocumentAsksAndYesSavesBoth)
     EXPECT_EQ(count(QStringLiteral("SELECT CAST(QUANTITY AS INTEGER) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 11 AND ITEM_NO = 1")), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT CAST(AMOUNT AS INTEGER) FROM CUST_INVOICES WHERE INVOICE_ID = 11")), 200);
     EXPECT_FALSE(frame.btnUpdate->isEnabled());
+}
+
+// The totals follow a line as its figures are typed, before the line is
+// left: a new line counts once it has its part and a figure, and each later
+// figure of it counts at once; Update saves the same figures.
+TEST_F(DocumentFrame, TheTotalsFollowTheFiguresOfALineAsTheyAreTyped)
+{
+    showInvoice(11);
+    InvoiceFrame frame(book.sales());
+    // A cell typed as the grid writes it: the line edited unless it is.
+    const auto typeInto = [this](const char* field, const char* figure) {
+        if (!items().editing())
+            items().edit();
+        F(&items(), field).setAsMoney(money(figure));
+        QCoreApplication::processEvents();
+    };
+    items().append();
+    F(&items(), "PART_ID").setAsLargeInt(7);
+    typeInto("QUANTITY", "2");
+    typeInto("PRICE", "12.5");
+    EXPECT_EQ(F(&invoices(), "AMOUNT").asMoney(), money("125"));
+    typeInto("QUANTITY", "4");
+    EXPECT_EQ(F(&invoices(), "AMOUNT").asMoney(), money("150"));
+    ASSERT_TRUE(frame.btnUpdateClick(false));
+    EXPECT_EQ(count(QStringLiteral("SELECT CAST(AMOUNT AS INTEGER) FROM CUST_INVOICES WHERE INVOICE_ID = 11")), 150);
+    EXPECT_EQ(count(QStringLiteral("SELECT CAST(SUM(QUANTITY * PRICE) AS INTEGER) FROM CUST_INV_ITEMS WHERE INVOICE_ID = 11")),
+              150);
 }
 
 // Cancel drops the item's change and the header's totals with it.
