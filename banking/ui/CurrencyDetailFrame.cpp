@@ -145,7 +145,7 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     for (const auto& [caption, column] :
          {std::pair("Account receivable exchange adjustment financial category", "RECEIVABLE_EXCHANGE_ADJUSTMENT"),
           std::pair("Accounts payable exchange adjustment financial category", "PAYABLE_EXCHANGE_ADJUSTMENT"),
-          std::pair("Exchange Gain/Lose (Required even for local currency if company uses credit cards for payments)",
+          std::pair("Exchange Gain/Loss (Required even for local currency if company uses credit cards for payments)",
                     "EXCHANGE_GAIN_LOSE_ACC_ID"),
           std::pair("Bank exchange adjustment financial category", "BANK_EXCHANGE_ADJUSTMENT")})
         addLookup(exchange, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");

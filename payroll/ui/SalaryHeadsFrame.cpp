@@ -157,7 +157,7 @@ void TfrSalaryHeads::buildHeadEditors()
     cbGrossPay->setDataField(QStringLiteral("GROSSPAY_COMPONENT"));
     DBRadioGroup1 = named(new DBRadioGroup, "DBRadioGroup1");
     DBRadioGroup1->setTitle(QStringLiteral("Repeating frequency"));
-    DBRadioGroup1->setItems({QStringLiteral("Every period"), QStringLiteral("Every quarter"), QStringLiteral("Med year"),
+    DBRadioGroup1->setItems({QStringLiteral("Every period"), QStringLiteral("Every quarter"), QStringLiteral("Mid year"),
                              QStringLiteral("End of year"), QStringLiteral("End of service")});
     DBRadioGroup1->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("5")});
