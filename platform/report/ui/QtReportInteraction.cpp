@@ -6,6 +6,8 @@
 #include "platform/report/ReportTexts.h"
 #include "platform/report/ui/ReportPreviewWindow.h"
 #include "platform/report/ui/ReportSetupDialog.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -113,6 +115,12 @@ void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> docu
     preview->show();
     preview->raise();
     m_lastPreview = preview;
+}
+
+void QtReportInteraction::fileWritten(const QString& fileName, const ReportSystem&)
+{
+    Dialogs::instance().showMessage(DialogKind::Information, {},
+                                    uiText("The report was saved as") + u'\n' + isolatedLeftToRight(fileName));
 }
 
 void printWindowToPage(QWidget& window, const QString& printerName, const QString& pdfFile)
