@@ -137,7 +137,7 @@ void printWindowToPage(QWidget& window, const QString& printerName, const QStrin
     printer.setDocName(window.windowTitle());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(uiText("The printer could not start printing"));
+        throw AppError(PrintUtil::PrinterStartFailure(printer, pdfFile.isEmpty() ? name : QString()));
     const QRect page = painter.viewport();
     QSize size = image.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
