@@ -4,6 +4,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/CaptionSense.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -96,6 +97,9 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
     rbBalanceSheet->setChecked(true);
     rbNormal->setChecked(true);
     rgCompAgainst->setEnabled(false);
+    // "Normal" compares this period with the year to date, not the balance
+    // side of the chart's "Normal" column.
+    SetCaptionSense(rgCompAgainst, QStringLiteral("comparison"));
     BitBtn4->setArrowType(Qt::DownArrow);
     Memo1->setReadOnly(true);
     Memo1->setVisible(false);
