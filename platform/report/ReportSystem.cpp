@@ -98,8 +98,10 @@ bool ReportSystem::execute(const QString& title, const Generator& generate)
     });
     document->title = title;
     output(setup, document);
-    if (m_showSetup && setup.destination == ReportDestination::File)
+    if (m_showSetup && setup.destination == ReportDestination::File) {
+        interaction().endStatus();
         interaction().fileWritten(setup.fileName, *this);
+    }
     return true;
 }
 
