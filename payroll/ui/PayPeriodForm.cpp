@@ -297,7 +297,7 @@ bool TfmPayPeriod::OkToClose()
 {
     ClientDataSet& ds = periods();
     if (ds.state() != DataSetState::Browse && !runFormAction([&ds] { ds.post(); })) {
-        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?")))
+        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?")))
             != DialogAnswer::Yes)
             return false;
         ds.cancel();

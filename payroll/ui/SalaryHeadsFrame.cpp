@@ -316,7 +316,7 @@ void TfrSalaryHeads::buildExplanations()
     };
     lblDailyFlat = explanation("lblDailyFlat",
                                "For daily worked hours earning head: Set flat amount to true to give the full amount to employee "
-                               "otherwise the amount will be reduced by the raion of actual worked hours to daily work hour count");
+                               "otherwise the amount will be reduced by the ratio of actual worked hours to daily work hour count");
     lblHourlyFlat = explanation("lblHourlyFlat",
                                 "For hourly worked hours earning head: Set flat amount to true to give the full amount to employee "
                                 "one time only otherwise the amount will be given multiple times  based on worked hours/ flat amount");
