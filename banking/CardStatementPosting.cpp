@@ -104,7 +104,7 @@ qint64 gainLossAccount(int branch, int administeredBy)
     const QVariantList row = firstRow(QStringLiteral("SELECT EXCHANGE_GAIN_LOSE_ACC_ID FROM CURRENCY WHERE CURRENCY_ID = :C"),
                                       {{QStringLiteral("C"), dmMis->cdsCompany->fieldByName(QStringLiteral("CURRENCY_ID")).value()}});
     if (row.isEmpty() || row.first().toInt() <= 0)
-        throw translated("local currency exchange gain/lose financial was not found");
+        throw translated("local currency exchange gain/loss financial was not found");
     return dmMain->ConvertFinancialToAnAccount(row.first().toInt(), 0, branch, administeredBy, -1, -1, -1, -1);
 }
 }

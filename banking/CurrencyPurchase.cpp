@@ -55,8 +55,8 @@ int gainLossCategory(ClientDataSet& currencies)
     if (stored >= 1)
         return stored;
     const QString name = field(currencies, "DESCRIPTION").asString();
-    const AppError notFound(name + TranslateMessageText(QStringLiteral(": exchange gain/lose account category was not found, Order can not be posted")));
-    if (!GenUtil::ConfirmYesNoCancel(name + TranslateMessageText(QStringLiteral(": Exchange gain/lose account category is missing. Do you want to select one?"))))
+    const AppError notFound(name + TranslateMessageText(QStringLiteral(": exchange gain/loss account category was not found, Order can not be posted")));
+    if (!GenUtil::ConfirmYesNoCancel(name + TranslateMessageText(QStringLiteral(": Exchange gain/loss account category is missing. Do you want to select one?"))))
         throw notFound;
     const int picked = dmMain->SelectFinancialCategory(QString());
     if (picked < 1)

@@ -27,7 +27,7 @@ struct TPurchase {
 
 // Writes the voucher and returns its key. Before anything is written: a
 // currency without gain/loss category lets the user pick one (stored in the
-// currency), else "<currency>: exchange gain/lose account category was not
+// currency), else "<currency>: exchange gain/loss account category was not
 // found, Order can not be posted"; a company without currency, or a bank
 // not chosen or without account, "Edit company data and add a default bank ".
 // Any failure while writing leaves no voucher, line or balance behind.

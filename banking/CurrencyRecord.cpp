@@ -64,7 +64,7 @@ QString SaveCurrency()
     if (!companyCurrency || field(currencies, "EXCHANGE_GAIN_LOSE_ACC_ID").asInteger() != 0)
         return {};
     return TranslateMessageText(QStringLiteral(
-               "The gain lose account was not set. It is required if your company pay for purchases using credit cards."))
+               "The gain/loss account was not set. It is required if your company pays for purchases using credit cards."))
            + QStringLiteral("\n\r") + TranslateMessageText(QStringLiteral("Reedit the record and have the account set"));
 }
 

@@ -154,7 +154,7 @@ void setUp(TTransfer& t)
     t.Common.Currency = readLines(t);
     if (!t.CardPaid && t.BankCurrency != t.Common.Currency)
         refuse("Vendor currency is not the same as bank currency");
-    SetUpCurrency(t.Common, "The payment currency gain/lose account is not set");
+    SetUpCurrency(t.Common, "The payment currency gain/loss account is not set");
     if (t.CardPaid && t.Common.Currency == companyCurrency())
         t.Common.PayingAccount = t.CardAccount;
     for (TVendorPart& part : t.Vendors) {

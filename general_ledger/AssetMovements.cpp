@@ -74,7 +74,7 @@ bool assignAssetHolder(ClientDataSet& assets, const ClientDataSet& movements)
         assets.post();
     } catch (const AppError& error) {
         Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-        if (Dialogs::instance().askYesNoCancel({}, tr("Do you want to cancel modificatio?")) != DialogAnswer::Yes)
+        if (Dialogs::instance().askYesNoCancel({}, tr("Do you want to cancel modification?")) != DialogAnswer::Yes)
             return false;
         assets.cancel();
     }

@@ -30,10 +30,10 @@ struct TSide {
 
 const TSide Payable{"ACC_PAY_ACCOUNT_ID", ": Account payable account category is missing.", "PAYABLE_EXCHANGE_ADJUSTMENT",
                     ": Account payable adjustment account category is missing.",
-                    ": exchange gain/lose account category is missing. Do you want to select one?"};
+                    ": exchange gain/loss account category is missing. Do you want to select one?"};
 const TSide Receivable{"ACC_REC_ACCOUNT_ID", ": Account receivable account category is missing.",
                        "RECEIVABLE_EXCHANGE_ADJUSTMENT", ": Account receivable adjustment account category is missing.",
-                       ": Exchange gain/lose account category is missing. Do you want to select one?"};
+                       ": Exchange gain/loss account category is missing. Do you want to select one?"};
 const char* const GainLoss = "EXCHANGE_GAIN_LOSE_ACC_ID";
 
 struct TPlanning {
@@ -104,7 +104,7 @@ bool addSide(TPlanning& p, const TSide& side, const QVariantMap& currency, int d
     const int c2 = category(p, currency, side.adjustment, question(side.adjustmentMissing), missing(side.adjustmentMissing));
     const qint64 a2 = resolve(p, c2, department);
     const int c3 = category(p, currency, GainLoss, name + tr(side.gainLossMissing),
-                            missing(": exchange gain/lose account category was not found, Order can not be posted"));
+                            missing(": exchange gain/loss account category was not found, Order can not be posted"));
     const qint64 a3 = resolve(p, c3, department);
     const int dep1 = dmMain->GetAccDepComp(a1);
     if (dep1 != dmMain->GetAccDepComp(a2) || dep1 != dmMain->GetAccDepComp(a3))
@@ -145,7 +145,7 @@ void addBanks(TPlanning& p, const QVariantMap& currency, Money rate)
             continue;
         // The gain or loss of the bank's own currency, in the bank account's department.
         const int gainLoss = category(p, currency, GainLoss, name + tr(Receivable.gainLossMissing),
-                                      name + tr(": exchange gain/lose account category was not found, Order can not be posted"));
+                                      name + tr(": exchange gain/loss account category was not found, Order can not be posted"));
         const qint64 gainLossAccount = resolve(p, gainLoss, dmMain->GetAccDepComp(account));
         const Money delta = difference(rate, balance);
         p.plan.lines << TConversionLine{target, delta} << TConversionLine{gainLossAccount, -delta};
@@ -338,7 +338,7 @@ TConversionPlan PlanCardCurrencyConversion(const QList<qint64>& Accounts)
         // No gain or loss category: the lines would go to no account.
         if (gainLoss < 1)
             throw AppError(company.value(QStringLiteral("DESCRIPTION")).toString()
-                           + tr(": exchange gain/lose account category was not found, Order can not be posted"));
+                           + tr(": exchange gain/loss account category was not found, Order can not be posted"));
         const qint64 gainLossAccount = resolve(p, gainLoss, department);
         const Money delta = difference(rateValue.value<Money>(), balance);
         p.plan.lines << TConversionLine{account, delta} << TConversionLine{gainLossAccount, -delta};

@@ -43,7 +43,7 @@ const BilingualRow HeadElementSources[] = {{1, "Timesheet records based", "وق�
                                              {4, "Product of salary heads", "الحاصل من أعمدة الراتب"}};
 const BilingualRow DirectAmountTypes[] = {{1, "Flat Amount", "مبلغ ثابت"},
                                             {2, "Percent of fixed basic pay", "نسبة من الراتب الأساسي الثابت"},
-                                            {3, "Perecntof actual basic pay", "نسبة من الراتب الأساسي الحاصل"},
+                                            {3, "Percent of actual basic pay", "نسبة من الراتب الأساسي الحاصل"},
                                             {4, "Percent of actual gross pay", "نسبة من الراتب الكلي"},
                                             {5, "Percent of earned basic", "نسبة من الراتب الأساسي المكتسب"},
                                             {6, "Internal calculation sum", "حاصل جمع حسابات داخلية"}};

@@ -80,7 +80,7 @@ void CloseJob(TdmExtraSale& module)
         throw AbortError();
     const int branch = creatorBranch(projects);
     if (F(jobs, "CLOSE_DATE").isNull())
-        throw refusal("Set the cosing date");
+        throw refusal("Set the closing date");
     const TPayPeriod period = PayPeriodOfDay(branch, F(jobs, "CLOSE_DATE").asDate());
     const qint64 job = F(jobs, "JOB_ID").asLargeInt();
 

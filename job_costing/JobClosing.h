@@ -14,7 +14,7 @@ struct TPayPeriod;
 // Checks first, each stopping before anything is written: "This job has
 // already been closed"; the confirmation (anything but Yes stops
 // silently); the project's creator ("Employee was not found") and his
-// branch ("Branch was not found"); "Set the cosing date" for a job without
+// branch ("Branch was not found"); "Set the closing date" for a job without
 // a close date; "All pay periods are posted. Create a new one" when the
 // branch has no open pay period; "The pay periods is not correct!" when no
 // open pay period holds the close date.

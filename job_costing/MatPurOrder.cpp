@@ -299,7 +299,7 @@ bool Save(ClientDataSet& Header, ClientDataSet& Items)
     if (!hasRow(Header))
         return false;
     if (isPostedOrClosed(Header)) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be refert"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be reverted"));
         dropChanges(Header, Items);
         return false;
     }

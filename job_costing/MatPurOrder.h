@@ -27,8 +27,8 @@ class ClientDataSet;
 namespace MatPurOrder {
 
 // Saves header and items with the on-order moves. A posted (or closed,
-// cancelled) order is refused ("This order can not be modifed, Changes
-// will be refert") and its changes dropped. Keeps ITEMS_TOTAL at the sum of
+// cancelled) order is refused ("This order can not be modified, Changes
+// will be reverted") and its changes dropped. Keeps ITEMS_TOTAL at the sum of
 // COST x QUANTITY first. True when committed.
 bool Save(ClientDataSet& Header, ClientDataSet& Items);
 

@@ -182,7 +182,7 @@ bool SaveMatRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Header);
     const qint64 request = F(Header, "REQUEST_ID").asLargeInt();
     if (!MatReqMayBeChanged(Header) || PostedInBook(QStringLiteral("MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"), request)) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be refert"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be reverted"));
         Items.cancelUpdates();
         Header.cancelUpdates();
         return false;

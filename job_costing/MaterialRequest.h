@@ -68,7 +68,7 @@ void ShowRequestOnItsJob(ClientDataSet& Header, ClientDataSet& Items);
 
 // Saves header and items with their quantities (the item taxes and the
 // totals set first). A request the user may not change, and a posted one,
-// is refused ("This order can not be modified, Changes will be refert", its
+// is refused ("This order can not be modified, Changes will be reverted", its
 // changes dropped), an item of quantity 0 or one that hands out
 // more than it requests is refused with its message (the changes kept).
 // True when committed.

@@ -205,7 +205,7 @@ void ChooseProductionProject(ClientDataSet& Header, qint64 Project)
 {
     const TProject project = readProject(Project);
     if (project.handled)
-        fail("This project was handeld before");
+        fail("This project was handled before");
     Money total;
     for (const TProjectWip& account : ProjectWorkInProcess(Project, F(Header, "FISCAL_YEAR").asInteger()))
         total += account.Balance;

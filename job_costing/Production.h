@@ -28,7 +28,7 @@ struct TProjectWip {
 QList<TProjectWip> ProjectWorkInProcess(qint64 Project, int FiscalYear, int Transaction = 0);
 
 // The project chosen for the production on Header's current row (in
-// insert or edit): "Project was not found", "This project was handeld
+// insert or edit): "Project was not found", "This project was handled
 // before" for a project whose actual cost is recorded (the header left as
 // it was); else TOTAL_COST becomes the project's work in process of the
 // production's year.

@@ -247,7 +247,7 @@ bool SaveVendorRequest(ClientDataSet& Header, ClientDataSet& Items)
     postPending(Header);
     if (F(Header, "POSTED").asInteger() == 1 || PostedInBook(QStringLiteral("OS_MATERIAL_REQUSITIONS"), QStringLiteral("REQUEST_ID"),
                                                           F(Header, "REQUEST_ID").asLargeInt())) {
-        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be refert"));
+        ShowTranslatedMessage(QStringLiteral("This order can not be modified, Changes will be reverted"));
         dropChanges(Header, Items);
         return false;
     }

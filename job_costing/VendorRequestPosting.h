@@ -21,7 +21,7 @@ void SetVendorRequestTotals(ClientDataSet& Header, ClientDataSet& Items);
 void SetVendorRequestCustomerCost(ClientDataSet& Header, ClientDataSet& Items, Money Factor);
 
 // Saves header and items (the totals set first) in one transaction. A
-// posted request: "This order can not be modified, Changes will be refert"
+// posted request: "This order can not be modified, Changes will be reverted"
 // and its changes dropped; one without vendor: "No vendor was selected"
 // and nothing saved (the changes kept). True when committed.
 bool SaveVendorRequest(ClientDataSet& Header, ClientDataSet& Items);

@@ -30,7 +30,7 @@ void startChange()
         throw refusal("You are not allowed");
     sites().checkBrowseMode();
     if (sites().changeCount() > 0)
-        throw refusal("First save or cance changes");
+        throw refusal("First save or cancel changes");
 }
 }
 

@@ -40,7 +40,7 @@ const CodeText Classes[] = {
     {108, 1, "inter department transfer", "تحويل بين الدوائر"},
     {109, 1, "inter branch transfer", "تحويل بين الفروع"},
     {111, 1, "Value added tax submission", "تسليم ضريبة القيمة المضافة"},
-    {112, 1, "Income tax (zakam) submission", "تسليم ضريبة االدخل (الزكاة)"},
+    {112, 1, "Income tax (zakat) submission", "تسليم ضريبة الدخل (الزكاة)"},
     {113, 1, "Payment by credit card charges", "تعديل مصاريف الشراء بالبطاقة"},
     {201, 2, "Purchase Invoice", "فاتورة مشتريات"},
     {202, 2, "Purchase cash invoice", "فاتورة مشتريات بالنقد"},

@@ -109,7 +109,7 @@ qint64 TdmMain::GetDepTransferAccount(int Department)
 qint64 TdmMain::GetDepTransferGainLossAccount(int Department)
 {
     return departmentAccount(cdsAccounts->opened(), gainLossCategory(), Department,
-                             "transfer gain/lose financial category is not defined in the company");
+                             "transfer gain/loss financial category is not defined in the company");
 }
 
 qint64 TdmMain::GetInterDepTransferAccount(int aBranchId, int AdminOrgId)
@@ -138,7 +138,7 @@ bool TdmMain::InterDepTransferAccountsExist(qint64 AccId, ClientDataSet* aCds)
         return false;
     }
     if (!hasAccounts(gainLoss)) {
-        ShowTranslatedMessage(QStringLiteral("Transfer gain/lose financial category is not defined in the company"));
+        ShowTranslatedMessage(QStringLiteral("Transfer gain/loss financial category is not defined in the company"));
         return false;
     }
     ClientDataSet& accounts = cdsAccounts->opened();

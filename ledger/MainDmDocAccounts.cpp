@@ -76,8 +76,8 @@ qint64 transferAccount(const QString& section)
 qint64 gainLossAccount(const QString& section)
 {
     return sectionAccount("TRANSFER_GAIN_LOSE_FINAN_ID", section,
-                          "transfer gain/lose financial category is not defined in the company",
-                          "was not able to locate transfer gain/lose account");
+                          "transfer gain/loss financial category is not defined in the company",
+                          "was not able to locate transfer gain/loss account");
 }
 }
 

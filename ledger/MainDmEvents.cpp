@@ -404,7 +404,7 @@ void TdmMain::cdsJournalsCalcFields(ClientDataSet& DataSet)
         F(ds, "Reversed").setAsString(yesNoText(F(ds, "REVERSAL_GL_TRANS_ID").asLargeInt() != 0));
     } catch (const AppError&) {
         Dialogs::instance().showMessage(DialogKind::Message, {},
-                                        TranslateMessageText(QStringLiteral("This journal voucher recored no: "))
+                                        TranslateMessageText(QStringLiteral("This journal voucher record no: "))
                                             + F(ds, "VOUCHER_ID").asString()
                                             + TranslateMessageText(QStringLiteral("  is defected")));
     }

@@ -189,7 +189,7 @@ struct CheckLines {
     const char* noExpense;
 };
 
-const char* const NoPayableAccount = "Leave payable financial is missing causing only lose of extra details";
+const char* const NoPayableAccount = "Leave payable financial is missing causing only loss of extra details";
 
 CheckLines linesOf(AccountCheck check)
 {
@@ -198,17 +198,17 @@ CheckLines linesOf(AccountCheck check)
     case AccountCheck::Holiday:
         return {"Company leave payable account category is not defined",
                 "Vacation leave expense financial account category is not defined",
-                "Vacation leave expense financial is missing causing only lose of extra details"};
+                "Vacation leave expense financial is missing causing only loss of extra details"};
     case AccountCheck::Sick:
-        return {nullptr, nullptr, "Sickness leave expense financial is missing causing only lose of extra details"};
+        return {nullptr, nullptr, "Sickness leave expense financial is missing causing only loss of extra details"};
     case AccountCheck::Maternity:
         return {"Company leave payable account category is not defined",
                 "Maternity leave expense financial account category is not defined",
-                "Maternity leave expense financial is missing causing only lose of extra details"};
+                "Maternity leave expense financial is missing causing only loss of extra details"};
     case AccountCheck::Accident:
         return {"The Company leave payable account financial category is not defined",
                 "Sickness leave expense financial account category is not defined",
-                "Industrial accident leave expense financial is missing causing only lose of extra details"};
+                "Industrial accident leave expense financial is missing causing only loss of extra details"};
     }
     return {};
 }

@@ -415,7 +415,7 @@ int PrintSelectedStatements(const TStatementChoices& choices, ReportSystem& syst
                           {{QStringLiteral("YEAR_START"), choices.fiscalYear}})
             .toInt()
         == 0)
-        fail("Could not find the delected year record");
+        fail("Could not find the selected year record");
     const QHash<qint64, Money> accruals = StatementAccruals(choices);
     const QList<TStatementRun> runs =
         StatementSeries(choices, choices.consolidated ? TStatementOrganisation{} : ReadStatementOrganisation());

@@ -125,7 +125,7 @@ void setUpCurrency(TInvoice& inv)
     } else {
         inv.Ri = GetRateAndGainLossAccount(0, inv.Gi).rounded(4);
         if (inv.Gi == 0 || inv.Ri.isZero())
-            refuse("The invoice currency gain/lose account is not set");
+            refuse("The invoice currency gain/loss account is not set");
     }
     inv.Gp = inv.Gi;
     inv.Rp = inv.Ri;
@@ -144,7 +144,7 @@ void setUpCurrency(TInvoice& inv)
                                                           rowCurrency != 0 ? rowCurrency : inv.CompanyCurrency,
                                                           QStringLiteral("EXCHANGE_GAIN_LOSE_ACC_ID"));
     if (gainLoss.isNull() || gainLoss.toInt() == 0)
-        refuse("The company currency gain/lose account is not set which is needed for credit card payment");
+        refuse("The company currency gain/loss account is not set which is needed for credit card payment");
     inv.Gp = gainLoss.toInt();
     inv.Rp = moneyOf(values.value(1)).rounded(4);
     if (inv.Rp.isZero())
@@ -293,7 +293,7 @@ Money TComposer::compose(const TGroup& group, bool firstGroup)
         const int counterDep = m_counter != 0 ? dmMain->GetAccDepComp(m_counter) : group.AccDep;
         m_exchange = resolved(dmMain->ConvertFinancialToAnAccount(exchangeCategory, 0, m_inv.Branch, counterDep, -1, -1, -1, -1));
         if (m_exchange == 0)
-            fail("The invoice currency gain/lose account is not set");
+            fail("The invoice currency gain/loss account is not set");
     }
     if (m_counter == 0)
         fail("Sales counter account was not found");
@@ -483,7 +483,7 @@ QString voucherDescription(const TInvoice& inv)
         return start + tr("); WO project: ") + QString::number(inv.ProjectId) + customer;
     if (inv.OrderId != 0)
         return start + tr("); Order: ") + QString::number(inv.OrderId) + customer;
-    return start + customer;
+    return start + QLatin1Char(')') + customer;
 }
 
 // The invoice marked posted in one statement: its link entry, the employee

@@ -203,7 +203,7 @@ void setUpCurrency(TPayment& payment)
     if (IsCardPaymentMethod(payment.Method) && payment.Currency != companyValue("CURRENCY_ID")) {
         payment.Rate = GetRateAndGainLossAccount(payment.Currency, payment.GainLossCategory).rounded(4);
         if (payment.GainLossCategory == 0 || payment.Rate.isZero())
-            refuse("The payment currency gain/lose account is not set");
+            refuse("The payment currency gain/loss account is not set");
     }
 }
 
@@ -232,7 +232,7 @@ void askMissingCategories(TPayment& payment)
     if (writeOffs && payment.WriteOffCategory <= 0)
         payment.WriteOffCategory =
             askCategory("Account receivable Write Off Account is missing. Do you want to select one?",
-                        "Was not able to fine the bad debit account. Set the payment record or the currency or the company.",
+                        "Was not able to find the bad debt account. Set the payment record or the currency or the company.",
                         "Select account receivable write off category");
 }
 
@@ -472,7 +472,7 @@ void post(const TPayment& payment, int transaction)
         gainLoss = dmMain->ConvertFinancialToAnAccount(payment.GainLossCategory, 0, payment.Branch,
                                                        dmMain->GetAccDepComp(receivable), -1, -1, -1, -1);
         if (gainLoss <= 0)
-            fail("The payment currency gain/lose account is not set");
+            fail("The payment currency gain/loss account is not set");
     }
 
     TStager stager(payment, receivable, gainLoss);

@@ -889,7 +889,7 @@ TCreateRefusal CreateCompanyRefusal()
         refusal.refused = true;
         refusal.silent = Globals::IsBitSet(rights.ApplicAccess, 11);
         if (!refusal.silent)
-            refusal.message = QStringLiteral("You are anot authorized to create company book files");
+            refusal.message = QStringLiteral("You are not authorized to create company book files");
     } else if (rights.SecurityLevel == 2) {
         refusal.refused = true;
         refusal.message = QStringLiteral("You are not authorized to create a new company");
@@ -1028,7 +1028,7 @@ bool ChooseSystemManager()
         if (level() > 1)
             break;
         inform("At least you need one user set as system manager. But a system manager can be set any time provided using the "
-               "database administrator credential when loging in");
+               "database administrator credential when logging in");
         if (ask(tr("The selected employee is not an admin,  Do you want to continue with out setting a system manager?")))
             break;
         if (!pick())

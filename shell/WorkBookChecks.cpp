@@ -90,7 +90,7 @@ constexpr CompanyItem CompanyItems[] = {
     {1, true, false, "TRANSFER_FINAN_ID", "Edit company info because the company Inter Department Transfer account is not set",
      Ask::None, nullptr, Fill::Account},
     {1, true, false, "TRANSFER_GAIN_LOSE_FINAN_ID",
-     "Edit company info because the company Inter department transfer gain/lose account account is not set", Ask::None,
+     "Edit company info because the company Inter department transfer gain/loss account is not set", Ask::None,
      nullptr, Fill::Account},
     {1, true, true, "INT_DEP_TRANS_COMM_RATE",
      "Edit company info because the company Inter department transfer commission rate account is not set", Ask::None,

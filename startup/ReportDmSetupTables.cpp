@@ -46,7 +46,7 @@ constexpr BilingualRow AccClasses[] = {
 
 constexpr BilingualRow PaymentMethods[] = {
     {1, "CASH", "نقدا"},          {2, "CHEQUE", "شيك"},          {3, "Money Transfer", "حوالة بنكية"},
-    {4, "VISA", "فيزا"},          {5, "AMERICAN EX", "أمريكان اكس"}, {6, "DINNERS", "دينرز"},
+    {4, "VISA", "فيزا"},          {5, "AMERICAN EX", "أمريكان اكس"}, {6, "DINERS", "دينرز"},
     {7, "MASTER CARD", "ماستر كارد"}, {8, "Other card", "بطاقة دين"}, {9, "Voucher", "كوبون"},
 };
 

@@ -19,7 +19,7 @@ TfrBankTrans::TfrBankTrans(QWidget* owner) : TDocListFrame(*dmSales->cdsBankTran
     setObjectName(QStringLiteral("frBankTrans"));
     ClientDataSet& transfers = DataSet();
     if (transfers.changeCount() > 0 || (transfers.active() && transfers.state() != DataSetState::Browse)) {
-        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancelation did not go "
+        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancellation did not go "
                                              "through. They will be canceled now"));
         SalesUi::DropChanges(transfers);
     }

@@ -100,7 +100,7 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     ClientDataSet* categories = dmMain->cdsFinancial;
     for (const auto& [caption, column] :
          {std::pair("Accounts Receivable", "ACC_REC_ACCOUNT_ID"), std::pair("Accounts Receivable Discount", "ACC_REC_DIS_ACC_ID"),
-          std::pair("Default Accounts Receivable write-offes", "DEF_ACC_REC_WRITE_OFFS"),
+          std::pair("Default Accounts Receivable write-offs", "DEF_ACC_REC_WRITE_OFFS"),
           std::pair("Accounts Payable", "ACC_PAY_ACCOUNT_ID"), std::pair("Accounts Payable Discount", "ACC_PAY_DIS_ACC_ID"),
           std::pair("Cash account ", "CASH_ACCOUNT_ID")})
         addLookup(trading, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");
@@ -145,7 +145,7 @@ TfrCurrencyDetail::TfrCurrencyDetail(QWidget* owner) : TRecordFrame(*dmMain->cds
     for (const auto& [caption, column] :
          {std::pair("Account receivable exchange adjustment financial category", "RECEIVABLE_EXCHANGE_ADJUSTMENT"),
           std::pair("Accounts payable exchange adjustment financial category", "PAYABLE_EXCHANGE_ADJUSTMENT"),
-          std::pair("Exchange Gain/Lose (Required even for local currency if company uses credit cards for payments)",
+          std::pair("Exchange Gain/Loss (Required even for local currency if company uses credit cards for payments)",
                     "EXCHANGE_GAIN_LOSE_ACC_ID"),
           std::pair("Bank exchange adjustment financial category", "BANK_EXCHANGE_ADJUSTMENT")})
         addLookup(exchange, caption, column, categories, "FINANCIAL_ID", "DESCRIPTION");

@@ -243,7 +243,7 @@ bool TfmBranchUnitDetail::FormCloseQuery()
             rows.post();
         } catch (const AppError& error) {
             Dialogs::instance().showMessage(DialogKind::Error, {}, TranslateMessageText(error.message()));
-            if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?"))))
+            if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?"))))
                 return false;
             rows.cancel();
         }

@@ -53,7 +53,7 @@ const CategoryBox GlRightPanel[] = {{"Income summary  account financial base", "
       {"Retained earnings account base", "RETAINED_EARNINGS"},
       {"Dividend payable account base", "DIVIDEND"},
       {"Inter Department Transfer", "TRANSFER_FINAN_ID"},
-      {"Inter department transfer gain/lose account", "TRANSFER_GAIN_LOSE_FINAN_ID"}};
+      {"Inter department transfer gain/loss account", "TRANSFER_GAIN_LOSE_FINAN_ID"}};
 const CategoryBox Inventory[] = {{"Vendor Part  Inventory Account", "VEND_PART_INVENTORY_ACC"},
       {"Product Part Inventory Account", "PROD_PART_INVENTORY_ACC"},
       {"Import tax expense financial category", "IMPORT_TAX_EXP_FIN"},

@@ -141,7 +141,7 @@ TfmNewCompWizard::TfmNewCompWizard(QWidget* parent) : LanguageDialog(parent)
     btnFinish = button("Finish", this);
     StatusBar = new QLabel(this);
 
-    PageControl1->addWidget(page({{"Database sever files created", nullptr},
+    PageControl1->addWidget(page({{"Database server files created", nullptr},
                                   {"Company data was completed", btnEdCompany},
                                   {"Branch data was completed", btnEdBranch},
                                   {"Employees and DB users added", btnAddEmp}},

@@ -108,7 +108,7 @@ TfmConnectionData::TfmConnectionData(ConnectFunction connectFunction, QWidget* p
         keepLeftToRight(leftToRight);
 
     auto* remote = new QFormLayout;
-    remote->addRow(wrappedLabel(QStringLiteral("To connecting remotely")));
+    remote->addRow(wrappedLabel(QStringLiteral("To connect remotely")));
     remote->addRow(wrappedLabel(QStringLiteral("provide IP and DB port")));
     remote->addRow(QStringLiteral("Server IP"), m_address);
     remote->addRow(QStringLiteral("Port"), m_port);

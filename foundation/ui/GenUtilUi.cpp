@@ -1,7 +1,7 @@
 #include "foundation/ui/GenUtilUi.h"
 
-#include "foundation/Translate.h"
 #include "platform/core/AppError.h"
+#include "platform/report/PrintUtil.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -40,7 +40,7 @@ public:
     {
         m_printer.setDocName(m_title);
         if (!m_painter.begin(&m_printer))
-            throw AppError(TranslateMessageText(u"The printer could not start printing"_s));
+            throw AppError(PrintUtil::PrinterStartFailure(m_printer, m_printer.printerName()));
         m_painter.setPen(Qt::black);
         layColumns();
         printPageTop();

@@ -287,7 +287,7 @@ bool TfmMoneyDraw::OkToClose()
             ds.post();
         } catch (const AppError& error) {
             ShowApplicationError(error);
-            if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?")))
+            if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?")))
                 != DialogAnswer::Yes)
                 return false;
             ds.cancel();

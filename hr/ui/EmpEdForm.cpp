@@ -501,7 +501,7 @@ void TfmEmpEd::hijriToDate(const char* dateField)
 {
     if (!mayWriteRecord())
         return;
-    const QString hijri = askText("Hijri To Gorg", "Enter the hijri date: ", QStringLiteral("30-12-1400"));
+    const QString hijri = askText("Hijri to Gregorian", "Enter the hijri date: ", QStringLiteral("30-12-1400"));
     if (hijri.isEmpty())
         return;
     const QDate date = ParseHijriDate(hijri);

@@ -355,7 +355,7 @@ bool TfrPayrollListFrame::askCancelAfterPostError(const QString& error)
     };
     switch (m_closeQuestion) {
     case CloseQuestion::A:
-        return yes("Do you want to cancel modificatio?");
+        return yes("Do you want to cancel modification?");
     case CloseQuestion::C:
         ShowTranslatedMessage(QStringLiteral("Modification error, modification will be canceled"));
         [[fallthrough]];

@@ -75,7 +75,7 @@ public:
 
 protected:
     // The question a failed post asks in the close query: A "Do you want to
-    // cancel modificatio?" (Yes, No, Cancel); B "You can reedit the record.
+    // cancel modification?" (Yes, No, Cancel); B "You can reedit the record.
     // Do you want to cancel modifications and exit?"; C the message
     // "Modification error, modification will be canceled" and then B's.
     enum class CloseQuestion { A, B, C };

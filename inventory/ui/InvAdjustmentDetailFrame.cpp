@@ -71,7 +71,7 @@ TfrInvAdjustmentDetail::TfrInvAdjustmentDetail(QWidget* owner)
     right->addRow(label("Period"), dbluPeriod);
     right->addRow(label("Remarks"), edit("DBEdit2", "DESCRIPTION"));
     right->addRow(label("Inventory financial"), PartForms::Row(pnlMain, DBLookupComboBox4, {BitBtn3}));
-    right->addRow(label("Part cost of sale financial or (a gain/lose expense)"), DBLookupComboBox1);
+    right->addRow(label("Part cost of sale financial or (a gain/loss expense)"), DBLookupComboBox1);
     auto* note = new QLabel(QStringLiteral("Parts could be positive or negative.. when inventory parts are lost they should be negative"),
                             pnlMain);
     note->setWordWrap(true);

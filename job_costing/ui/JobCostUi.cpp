@@ -126,7 +126,7 @@ bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const 
             dataSet.post();
         } catch (const AppError& error) {
             Dialogs::instance().showMessage(DialogKind::Error, {}, error.message());
-            if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?"))))
+            if (!Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?"))))
                 return false;
             dataSet.cancel();
         }

@@ -51,7 +51,7 @@ void Reread(ClientDataSet& dataSet);
 void DropChanges(ClientDataSet& dataSet);
 
 // Before a frame goes: a pending edit is posted (a refusal is shown and
-// "Do you want to cancel modificatio?" asked: No keeps the frame); then
+// "Do you want to cancel modification?" asked: No keeps the frame); then
 // unsaved changes ask "Data was modified, Do you want to save": Yes saves
 // (save's answer), No drops them (drop), Cancel keeps the frame.
 bool OkToClose(ClientDataSet& dataSet, const std::function<bool()>& save, const std::function<void()>& drop);

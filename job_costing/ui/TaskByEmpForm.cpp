@@ -268,7 +268,7 @@ void TfmTaskByEmp::btnCancelClick()
 void TfmTaskByEmp::reject()
 {
     if (JobTasks::Pending()
-        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?"))))
+        && !Dialogs::instance().askYesNo({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?"))))
         return;
     JobTasks::Cancel();
     QDialog::reject();

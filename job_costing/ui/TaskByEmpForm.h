@@ -51,7 +51,7 @@ public:
     void btnAddToTimeRecordingClick();
     void SetBtns();
     // Closing with pending task changes asks "Do you want to cancel
-    // modificatio?"; No stays.
+    // modification?"; No stays.
     void reject() override;
 
 protected:

@@ -70,9 +70,11 @@ TfrPayPayments::TfrPayPayments(QWidget* owner) : TfrPayrollListFrame(*dmExtra->c
     dsChecks = new DataSource(&checks, this);
     dsWageLists = new DataSource(&lists, this);
 
+    // The pay period's first day, then the ledger period (known by its last
+    // day) its payments post in.
     AddGridColumns(DBGrid1, {{"PERIOD_ID", "Pay ID"},
+                         {"START_DATE", "Period start date"},
                          {"PERIOD", nullptr},
-                         {"START_DATE", "Date"},
                          {"BANK", "Payment bank"},
                          {"CHECK_DATE", nullptr},
                          {"CUTOFF_DATE", nullptr}});

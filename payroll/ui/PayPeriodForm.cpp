@@ -97,7 +97,7 @@ TfmPayPeriod::TfmPayPeriod(QWidget* parent)
     Bound(rgPeriodCycle, m_source, "rgPeriodCycle", "PERIOD_CYCLE");
     rgPeriodCycle->setTitle(QStringLiteral("Period cycle"));
     rgPeriodCycle->setColumns(2);
-    rgPeriodCycle->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Med Year"),
+    rgPeriodCycle->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Mid Year"),
                              QStringLiteral("Year End"), QStringLiteral("Special")});
     rgPeriodCycle->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("5")});
@@ -297,7 +297,7 @@ bool TfmPayPeriod::OkToClose()
 {
     ClientDataSet& ds = periods();
     if (ds.state() != DataSetState::Browse && !runFormAction([&ds] { ds.post(); })) {
-        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modificatio?")))
+        if (Dialogs::instance().askYesNoCancel({}, TranslateMessageText(QStringLiteral("Do you want to cancel modification?")))
             != DialogAnswer::Yes)
             return false;
         ds.cancel();

@@ -229,7 +229,7 @@ void TfrPayPeriods::buildEditBoxes()
     DBEdit8->setReadOnly(true);
     DBRadioGroup1 = named(new DBRadioGroup, "DBRadioGroup1");
     DBRadioGroup1->setTitle(QStringLiteral("Period cycle"));
-    DBRadioGroup1->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Med Year"),
+    DBRadioGroup1->setItems({QStringLiteral("Regular"), QStringLiteral("Quarter End"), QStringLiteral("Mid Year"),
                              QStringLiteral("Year End"), QStringLiteral("Special")});
     DBRadioGroup1->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("5")});

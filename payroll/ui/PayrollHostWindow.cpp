@@ -10,6 +10,7 @@
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetSettingsGuard.h"
+#include "platform/report/PrintUtil.h"
 #include "platform/ui/ActionList.h"
 #include "platform/ui/FrameMessages.h"
 #include "shell/ui/FrameRegistry.h"
@@ -190,8 +191,11 @@ void TPayrollHostWindow::exitAction()
 void TPayrollHostWindow::PrintTo(QPagedPaintDevice& device)
 {
     QPainter painter;
-    if (!painter.begin(&device))
-        throw AppError(TranslateMessageText(QStringLiteral("The printer could not start printing")));
+    if (!painter.begin(&device)) {
+        const auto* printer = dynamic_cast<const QPrinter*>(&device);
+        throw AppError(printer ? PrintUtil::PrinterStartFailure(*printer, Globals::PrefRec.App.PrinterName)
+                               : TranslateMessageText(QStringLiteral("The printer could not start printing")));
+    }
     const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     const double scale = std::min(page.width() / width(), page.height() / height());
     painter.scale(scale, scale);

@@ -157,7 +157,7 @@ void TfrSalaryHeads::buildHeadEditors()
     cbGrossPay->setDataField(QStringLiteral("GROSSPAY_COMPONENT"));
     DBRadioGroup1 = named(new DBRadioGroup, "DBRadioGroup1");
     DBRadioGroup1->setTitle(QStringLiteral("Repeating frequency"));
-    DBRadioGroup1->setItems({QStringLiteral("Every period"), QStringLiteral("Every quarter"), QStringLiteral("Med year"),
+    DBRadioGroup1->setItems({QStringLiteral("Every period"), QStringLiteral("Every quarter"), QStringLiteral("Mid year"),
                              QStringLiteral("End of year"), QStringLiteral("End of service")});
     DBRadioGroup1->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                               QStringLiteral("5")});
@@ -316,7 +316,7 @@ void TfrSalaryHeads::buildExplanations()
     };
     lblDailyFlat = explanation("lblDailyFlat",
                                "For daily worked hours earning head: Set flat amount to true to give the full amount to employee "
-                               "otherwise the amount will be reduced by the raion of actual worked hours to daily work hour count");
+                               "otherwise the amount will be reduced by the ratio of actual worked hours to daily work hour count");
     lblHourlyFlat = explanation("lblHourlyFlat",
                                 "For hourly worked hours earning head: Set flat amount to true to give the full amount to employee "
                                 "one time only otherwise the amount will be given multiple times  based on worked hours/ flat amount");

@@ -1,7 +1,10 @@
 #include "platform/report/PrintUtil.h"
 
+#include "platform/core/UiText.h"
 #include "platform/report/ReportMetrics.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPrinter>
@@ -75,9 +78,38 @@ const QStringList& PrinterNames()
     return names;
 }
 
+namespace {
+// The printers the print system has now (the stand-ins while they live).
+QStringList installedPrinters()
+{
+    return standInPrinters ? *standInPrinters : QPrinterInfo::availablePrinterNames();
+}
+
+QString startFailureCause(const QPrinter& printer, const QString& printerName)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const QFileInfo file(printer.outputFileName());
+        if (!file.absoluteDir().exists())
+            return uiText("the folder \"%1\" does not exist").arg(QDir::toNativeSeparators(file.absolutePath()));
+        return uiText("the file \"%1\" cannot be written").arg(QDir::toNativeSeparators(file.absoluteFilePath()));
+    }
+    const QString name = printerName.isEmpty() ? printer.printerName() : printerName;
+    if (name.trimmed().isEmpty())
+        return uiText("no printer is set up on this computer");
+    if (!installedPrinters().contains(name))
+        return uiText("the printer \"%1\" is not set up on this computer").arg(name);
+    return uiText("the print system refused the job of the printer \"%1\"").arg(name);
+}
+}
+
+QString PrinterStartFailure(const QPrinter& printer, const QString& printerName)
+{
+    return uiText("The printer could not start printing") + QStringLiteral(": ") + startFailureCause(printer, printerName);
+}
+
 bool SetDefaultPrinter(const QString& Name)
 {
-    const QStringList installed = standInPrinters ? *standInPrinters : QPrinterInfo::availablePrinterNames();
+    const QStringList installed = installedPrinters();
     if (Name.trimmed().isEmpty() || !installed.contains(Name))
         return false;
     programDefaultPrinter = Name;

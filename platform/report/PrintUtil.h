@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+
 // The printing utilities: the printers the program knows, the printer it
 // prints on, measures of text on that printer, and the old word reordering
 // of Arabic lines for output that cannot lay text out right to left.
@@ -33,6 +35,15 @@ public:
 private:
     QString m_defaultBefore;
 };
+
+// Why a print on the printer could not start, in the interface language:
+// "The printer could not start printing: " and the cause: the PDF file it
+// was to write (and its folder when that is missing), no printer set up, a
+// printer by that name not set up on this computer, or the print system
+// refusing the job of a printer it has. printerName is the printer the
+// print asked for (empty: the printer's own name): a printer the print
+// system does not know leaves the printer without its name.
+QString PrinterStartFailure(const QPrinter& printer, const QString& printerName);
 
 // The horizontal resolution of the program's default printer in dots per
 // inch; 0 until ReadPrinterMetrics has run.

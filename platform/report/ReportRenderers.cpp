@@ -172,7 +172,7 @@ void printReportDocument(const ReportDocument& document, const QString& printerN
     printer.setCopyCount(qMax(1, copies));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(uiText("The printer could not start printing"));
+        throw AppError(PrintUtil::PrinterStartFailure(printer, name));
     const double dpiX = printer.logicalDpiX();
     const double dpiY = printer.logicalDpiY();
     for (int i = 0; i < document.pageCount(); ++i) {

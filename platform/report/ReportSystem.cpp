@@ -36,6 +36,7 @@ private:
 bool ReportInteraction::askSetup(ReportSetup&, const ReportSystem&) { return true; }
 bool ReportInteraction::showStatus(const QString&, const ReportSystem&) { return true; }
 void ReportInteraction::showPreview(std::shared_ptr<const ReportDocument>, const ReportSystem&) {}
+void ReportInteraction::fileWritten(const QString&, const ReportSystem&) {}
 
 ReportSystem::ReportSystem(QObject* parent) : QObject(parent) {}
 ReportSystem::~ReportSystem() = default;
@@ -97,6 +98,10 @@ bool ReportSystem::execute(const QString& title, const Generator& generate)
     });
     document->title = title;
     output(setup, document);
+    if (m_showSetup && setup.destination == ReportDestination::File) {
+        interaction().endStatus();
+        interaction().fileWritten(setup.fileName, *this);
+    }
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     virtual bool showStatus(const QString& text, const ReportSystem& system);
     virtual void endStatus() {}
     virtual void showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem& system);
+    // The report the user sent to a file in the setup window was written
+    // there (a file a print writes for itself, without asking, is not told).
+    virtual void fileWritten(const QString& fileName, const ReportSystem& system);
 };
 
 // The report engine's output side: one per program (TdmReport::RvSystem1).

@@ -176,6 +176,10 @@ DialogReply fileDialog(const DialogRequest& request, QWidget* parent, Qt::Layout
 {
     QFileDialog dialog(parent, captionOf(request), request.value, request.filter);
     dialog.setLayoutDirection(direction);
+    // The desktop's own file dialog speaks the desktop's language; Qt's own
+    // speaks Arabic through Qt's translations.
+    if (direction == Qt::RightToLeft)
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (request.kind == DialogKind::SaveFile) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

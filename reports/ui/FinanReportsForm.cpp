@@ -4,6 +4,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/Translate.h"
+#include "foundation/ui/CaptionSense.h"
 #include "ledger/MainDm.h"
 #include "platform/core/AppError.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -80,7 +81,7 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
       cbDetail2All(statementCheck("cbDetail2All", "ALL, OR")), dbluDetail2(statementControl(new QComboBox, "dbluDetail2")),
       edDetail1Header(statementControl(new QLineEdit(QStringLiteral("Department:")), "edDetail1Header")),
       edDetail2Header(statementControl(new QLineEdit(QStringLiteral("Division:")), "edDetail2Header")),
-      cbPrintNoneClosedPeriod(statementCheck("cbPrintNoneClosedPeriod", "Print none closed periods")),
+      cbPrintNoneClosedPeriod(statementCheck("cbPrintNoneClosedPeriod", "Print periods not yet closed")),
       cbAssetTax(statementCheck("cbAssetTax", "Income tax based on year end assets")),
       SpeedButton1(statementControl(new QPushButton(QStringLiteral("Show report designer")), "SpeedButton1")),
       Button3(statementControl(new QPushButton(QStringLiteral("&Print")), "Button3")),
@@ -96,6 +97,9 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
     rbBalanceSheet->setChecked(true);
     rbNormal->setChecked(true);
     rgCompAgainst->setEnabled(false);
+    // "Normal" compares this period with the year to date, not the balance
+    // side of the chart's "Normal" column.
+    SetCaptionSense(rgCompAgainst, QStringLiteral("comparison"));
     BitBtn4->setArrowType(Qt::DownArrow);
     Memo1->setReadOnly(true);
     Memo1->setVisible(false);
@@ -125,9 +129,9 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
     units->addWidget(dbluDetail1, 2, 2);
     units->addWidget(cbDetail2All, 3, 1);
     units->addWidget(dbluDetail2, 3, 2);
-    units->addWidget(statementControl(new QLabel(QStringLiteral("Text proceeding detail 1")), "lblDetail1Header"), 4, 0);
+    units->addWidget(statementControl(new QLabel(QStringLiteral("Text preceding detail 1")), "lblDetail1Header"), 4, 0);
     units->addWidget(edDetail1Header, 4, 1, 1, 2);
-    units->addWidget(statementControl(new QLabel(QStringLiteral("Text proceeding detail 2")), "lblDetail2Header"), 5, 0);
+    units->addWidget(statementControl(new QLabel(QStringLiteral("Text preceding detail 2")), "lblDetail2Header"), 5, 0);
     units->addWidget(edDetail2Header, 5, 1, 1, 2);
     units->addWidget(cbPrintNoneClosedPeriod, 6, 0, 1, 3);
     units->addWidget(cbAssetTax, 7, 0, 1, 3);

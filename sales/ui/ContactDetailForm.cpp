@@ -6,7 +6,7 @@
 #include "startup/ReportDm.h"
 
 TfmContactDetail::TfmContactDetail(QWidget* parent)
-    : TRecordDialog(dmMain ? dmMain->cdsContacts : nullptr, QStringLiteral("Do you want to cancel modificatio?"), parent)
+    : TRecordDialog(dmMain ? dmMain->cdsContacts : nullptr, QStringLiteral("Do you want to cancel modification?"), parent)
 {
     setObjectName(QStringLiteral("fmContactDetail"));
     setWindowTitle(QStringLiteral("Contact Details"));

@@ -203,7 +203,7 @@ TfrCustInvoiceDetail::TfrCustInvoiceDetail(QWidget* owner)
                                                    {"PRICE", "Price", false, 80},
                                                    {"DISCOUNT", "Discount", true, 65},
                                                    {"ItemTotal", "Item Total", true, 85},
-                                                   {"REMARKS", "Over ride description", false, 110}});
+                                                   {"REMARKS", "Override description", false, 110}});
 
     connect(BitBtn2, &QPushButton::clicked, this, [this] { runFormAction([this] { BitBtn2Click(); }); });
     connect(dblOrderNo, qOverload<int>(&QComboBox::activated), this, [this](int) { runFormAction([this] { dblOrderNoClick(); }); });

@@ -44,7 +44,7 @@ TfrCustReturns::TfrCustReturns(QWidget* owner) : TDocListFrame(*dmSales->cdsCred
     ClearFilterWhenFreed = true;
     ClientDataSet& notes = DataSet();
     if (notes.changeCount() > 0) {
-        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancelation did not go "
+        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancellation did not go "
                                              "through. They will be canceled now"));
         notes.cancelUpdates();
     }

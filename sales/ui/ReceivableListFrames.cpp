@@ -222,7 +222,7 @@ TfrCustInvoices::TfrCustInvoices(QWidget* owner) : TDocListFrame(*dmSales->cdsCu
     ItemsDataSet = dmSales->cdsCustInvItems;
     ClientDataSet& invoices = DataSet();
     if (invoices.changeCount() > 0) {
-        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancelation did not go "
+        ShowTranslatedMessage(QStringLiteral("Some changes were made and most probably canceled, But cancellation did not go "
                                              "through. They will be canceled now"));
         invoices.cancelUpdates();
     }

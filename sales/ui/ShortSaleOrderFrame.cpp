@@ -113,7 +113,7 @@ TfrShortSaleOrder::TfrShortSaleOrder(TQuickSale* sale, QWidget* owner)
                                                    {"Unit", nullptr, true, 50},
                                                    {"PRICE", "Price", false, 80},
                                                    {"ItemTotal", "Item Total", true, 85},
-                                                   {"REMARKS", "Over ride description", false, 110}});
+                                                   {"REMARKS", "Override description", false, 110}});
     lblDep->hide();
     dbluDep->hide();
     lblDiv->hide();

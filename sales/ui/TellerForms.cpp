@@ -21,7 +21,7 @@
 // ---- Shared ----
 
 TPosRecordDialog::TPosRecordDialog(ClientDataSet* dataSet, QWidget* parent)
-    : TRecordDialog(dataSet, QStringLiteral("Do you want to cancel modificatio?"), parent)
+    : TRecordDialog(dataSet, QStringLiteral("Do you want to cancel modification?"), parent)
 {
 }
 

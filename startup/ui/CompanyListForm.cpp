@@ -9,6 +9,7 @@
 #include "platform/ui/DataSource.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/GridColumns.h"
+#include "platform/ui/LayoutDirection.h"
 #include "startup/CompanyBooks.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -137,7 +138,9 @@ void TfmCompanyList::FormShow()
                 m_list.saveToFile(CompListFile(), DataFormat::Xml);
         }
     }
-    setWindowTitle(translated("Companies located at: ") + QFileInfo(ConfigRec.App.DatabaseName).path());
+    // The folder reads left to right after the Arabic words too.
+    setWindowTitle(translated("Companies located at: ")
+                   + isolatedLeftToRight(QDir::toNativeSeparators(QFileInfo(ConfigRec.App.DatabaseName).path())));
     showMessage(translated("double click the data grid to change any company name"));
 }
 

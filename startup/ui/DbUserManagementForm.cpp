@@ -41,7 +41,7 @@ TfmDbUserManagement::TfmDbUserManagement(TdmMis& dm, QWidget* parent)
     Button4->setObjectName(QStringLiteral("Button4"));
     // The networks of the server-user requests that exist here.
     comProtocl->addItem(QStringLiteral("Remote using tcpip"), 1);
-    comProtocl->addItem(QStringLiteral("local Interbase server"), 4);
+    comProtocl->addItem(QStringLiteral("local database server"), 4);
     comProtocl->setCurrentIndex(-1);
 
     auto* rows = new QFormLayout;

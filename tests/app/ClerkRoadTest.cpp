@@ -53,7 +53,7 @@ TEST_P(ClerkRoad, SaraCountsStockAndReconcilesOnHerOwnLogin)
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Sara's count"));
     road.pickFromList(QStringLiteral("Inventory financial"), named("Inventory:Main Branch", "المخزون:الفرع الرئيسي"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
                       named("Cost of sales:Main Branch", "تكلفة المبيعات:الفرع الرئيسي"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));

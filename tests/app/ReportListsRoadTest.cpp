@@ -115,8 +115,8 @@ class PartDetailsRoad : public ::testing::TestWithParam<Language> {};
 // by its object: the road's Arabic spellings of it also hold the panel's
 // inventory items) opens the part details, which print every part straight
 // to the printer.
-// The roads' machine has no printer: Print says so in the user's language
-// and the run stops at once, the abort window gone; the report book's
+// The roads' machine has no printer: Print says so, and why, in the user's
+// language, and the run stops at once, the abort window gone; the report book's
 // vendor list then still asks where to print, as before.
 TEST_P(PartDetailsRoad, PrintingWithoutAPrinterSaysWhyAndLeavesThePrintsAsTheyWere)
 {
@@ -130,6 +130,7 @@ TEST_P(PartDetailsRoad, PrintingWithoutAPrinterSaysWhyAndLeavesThePrintsAsTheyWe
     road.shot(QStringLiteral("part-details"));
     road.click(QStringLiteral("Print"));
     road.expect(QStringLiteral("The printer could not start printing"));
+    road.expect(QStringLiteral("no printer is set up on this computer"));
     road.click(QStringLiteral("OK"));
     road.expectNo(QStringLiteral("Abort printing"));
     road.expect(QStringLiteral("INVENTORY PART DETAILS"));

@@ -421,6 +421,8 @@ QString Road::printIntoFile(const QString& name, const QString& backTo)
     m_prints.append(pdf);
     fill(QStringLiteral("File name"), pdf);
     click(QStringLiteral("OK"));
+    expect(QStringLiteral("The report was saved as"));
+    click(QStringLiteral("OK"));
     if (!backTo.isEmpty())
         waitWindow(backTo);
     return pdf;

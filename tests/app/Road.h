@@ -161,7 +161,8 @@ public:
                           const QString& amount);
     // The report setup dialog a print opens, sent into the PDF file of that
     // name in the run's home, back at the window named (the workbook unless
-    // said; none: not waited for); the file's path.
+    // said; none: not waited for), the box saying where it was saved
+    // answered; the file's path.
     QString printIntoFile(const QString& name, const QString& backTo = QStringLiteral("fmMainAcc"));
 
     // ---- Another program of ours.

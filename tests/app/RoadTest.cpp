@@ -526,7 +526,7 @@ TEST_P(StockAdjustmentRoad, ACountedGainIsSavedAndPosted)
     road.pickFromList(QStringLiteral("Store"), named("Riyadh main warehouse", "مستودع الرياض الرئيسي"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Road adjustment"));
     road.pickFromList(QStringLiteral("Inventory financial"), named("Inventory:Main Branch", "المخزون:الفرع الرئيسي"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
                       named("Cost of sales:Main Branch", "تكلفة المبيعات:الفرع الرئيسي"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
@@ -1989,7 +1989,7 @@ TEST_P(SalaryHeadsRoad, AHeadIsAddedWithAnEquationPickedInTheDayTypeChooser)
     road.pickFromList(QStringLiteral("Method to obtain the element value"),
                       QStringLiteral("According to daily attendance|علاقة حسب أيام الحضور"));
     road.expect(QStringLiteral("For daily worked hours earning head: Set flat amount to true to give the full amount to employee"
-                               " otherwise the amount will be reduced by the raion of actual worked hours to daily work hour"
+                               " otherwise the amount will be reduced by the ratio of actual worked hours to daily work hour"
                                " count"));
     road.click(QStringLiteral("GROSSPAY"));
     road.pickFromList(QStringLiteral("Expense financial category"), QStringLiteral("Salaries and wages|الرواتب والأجور"));

@@ -116,10 +116,10 @@ TEST_F(CurrencyPurchaseTest, WithoutAGainLossCategoryADeclinedPickWritesNothing)
     j.book.conn().execute(QStringLiteral("UPDATE CURRENCY SET EXCHANGE_GAIN_LOSE_ACC_ID = NULL WHERE CURRENCY_ID = 2"));
     j.book.dm().cdsCurrency->refresh();
     const int before = vouchers();
-    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Euro: Exchange gain/lose account category is missing"),
+    ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Euro: Exchange gain/loss account category is missing"),
                                 DialogAnswer::No}});
     EXPECT_EQ(thrownMessage([&] { CurrencyPurchase::WriteCurrencyPurchaseVoucher(purchase("800")); }),
-              QStringLiteral("Euro: exchange gain/lose account category was not found, Order can not be posted"));
+              QStringLiteral("Euro: exchange gain/loss account category was not found, Order can not be posted"));
     script->verifyFinished();
     EXPECT_EQ(vouchers(), before);
 }

@@ -134,7 +134,7 @@ TEST_F(CurrencyRecordTest, TheCompanyCurrencyWithoutGainLossCategoryIsSavedWithO
     set("EXCHANGE_GAIN_LOSE_ACC_ID", QVariant());
     set("DESCRIPTION", QStringLiteral("Saudi riyal"));
     EXPECT_EQ(CurrencyRecord::SaveCurrency(),
-              QStringLiteral("The gain lose account was not set. It is required if your company pay for purchases using credit cards.\n\r"
+              QStringLiteral("The gain/loss account was not set. It is required if your company pays for purchases using credit cards.\n\r"
                              "Reedit the record and have the account set"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = 1")).toString(), QStringLiteral("Saudi riyal"));
     ASSERT_TRUE(currencies().locate(QStringLiteral("CURRENCY_ID"), 2));

@@ -191,7 +191,7 @@ TEST_F(CardConversion, WithoutAGainLossCategoryNothingIsWritten)
     c.create();
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("Sure to continue?"), DialogAnswer::Yes}});
     EXPECT_EQ(thrownMessage([&] { CreateCardCurrencyConversion({card}); }),
-              QStringLiteral("Riyal: exchange gain/lose account category was not found, Order can not be posted"));
+              QStringLiteral("Riyal: exchange gain/loss account category was not found, Order can not be posted"));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), 0);
     EXPECT_EQ(c.cell(card, 3), Money());
 }

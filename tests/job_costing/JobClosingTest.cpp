@@ -129,7 +129,7 @@ TEST(JobClosingRefusal, IsRefusedBeforeAnythingIsWritten)
         {"UPDATE JOBS SET CLOSE_DATE = '2019-02-20' WHERE JOB_ID = 10", "The pay periods is not correct!", true},
         {"UPDATE JOBS SET CLOSE_DATE = '2019-05-20' WHERE JOB_ID = 10", "The pay periods is not correct!", true},
         {"UPDATE PA_PAY_PERIODS SET POSTED = 3 WHERE PERIOD_ID = 77", "All pay periods are posted. Create a new one", true},
-        {"UPDATE JOBS SET CLOSE_DATE = NULL WHERE JOB_ID = 10", "Set the cosing date", true},
+        {"UPDATE JOBS SET CLOSE_DATE = NULL WHERE JOB_ID = 10", "Set the closing date", true},
         {"UPDATE PROJECTS SET ORIGINATOR = 99 WHERE PROJECT_ID = 1", "Employee was not found", true},
         {"UPDATE JOBS SET CLOSED = 1 WHERE JOB_ID = 10", "This job has already been closed", false},
     };

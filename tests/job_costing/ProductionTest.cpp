@@ -164,7 +164,7 @@ protected:
                 try {
                     ChooseProductionProject(*header(), PR);
                 } catch (const AppError& e) {
-                    EXPECT_EQ(e.message(), QStringLiteral("This project was handeld before"));
+                    EXPECT_EQ(e.message(), QStringLiteral("This project was handled before"));
                     throw;
                 }
             },

@@ -41,7 +41,7 @@ TEST_F(WorkSitesTest, ANewSiteTakesItsCustomersNameAndIsSaved)
     ClientDataSet& sites = *dmSales->cdsSitesByCust;
     EXPECT_EQ(F(sites, "NAME").asString(), QStringLiteral("Gulf Builders"));
     F(sites, "SHIP_TO_CITY").setAsString(QStringLiteral("Dammam"));
-    EXPECT_EQ(refusalOf(&WorkSites::Edit), QStringLiteral("First save or cance changes"));
+    EXPECT_EQ(refusalOf(&WorkSites::Edit), QStringLiteral("First save or cancel changes"));
     WorkSites::Save();
     EXPECT_FALSE(WorkSites::Pending());
     EXPECT_EQ(book.value(QStringLiteral("SELECT CUSTOMER_ID || '/' || NAME || '/' || SHIP_TO_CITY FROM SHIPPING_SITES")).toString(),

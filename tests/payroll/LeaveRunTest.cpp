@@ -302,7 +302,7 @@ TEST_F(LeaveRunBook, ALeaveCategoryWithoutAnAccountStopsTheRun)
     LeaveRunOptions options;
     options.ResolveAccount = [](int, int) { return qint64(0); };
     EXPECT_EQ(failure(10, options), QStringLiteral("Employee applicable account was not found"));
-    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Leave payable financial is missing causing only lose of extra details")));
+    EXPECT_TRUE(sink.lines.contains(QStringLiteral("Leave payable financial is missing causing only loss of extra details")));
     EXPECT_EQ(state(), 0);
     sink.lines.clear();
     options.ResolveAccount = [](int category, int) { return qint64(category == 5 ? 1234 : 0); };

@@ -219,7 +219,7 @@ TEST_F(CounterSale, TheFocusGoesToTheSalesNextStep)
 TEST_F(CounterSale, TheQuickSaleLinesShowUnderWordsOfTheFramesLanguage)
 {
     const QStringList english{"PART ID", "Bar code", "Description", "Quantity", "Unit", "Price", "Item Total",
-                              "Over ride description"};
+                              "Override description"};
     for (const bool arabic : {false, true}) {
         const ArabicInterface language(book, arabic);
         TfrShortSaleOrder frame;

@@ -265,7 +265,7 @@ TEST_F(InvoicePosting, CreditInvoiceWritesOneBalancedVoucherWithHistoryAndBalanc
     EXPECT_EQ(book.value(QStringLiteral("SELECT DEBIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("320"));
     EXPECT_EQ(book.value(QStringLiteral("SELECT CREDIT_AMOUNT FROM JOURNAL_VOUCHERS")).value<Money>(), money("-320"));
     EXPECT_TRUE(book.value(QStringLiteral("SELECT DESCRIPTION FROM JOURNAL_VOUCHERS")).toString().startsWith(
-        QStringLiteral("AR INVOICE ( 501; for customer id: 1")));
+        QStringLiteral("AR INVOICE ( 501); for customer id: 1")));
     EXPECT_EQ(onAccount(voucher, account(Sales)), money("-200"));
     EXPECT_EQ(onAccount(voucher, account(Receivable)), money("200"));
     EXPECT_EQ(onAccount(voucher, account(CostOfSale)), money("120"));

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,16 @@ TEST_F(CompanyListFormTest, RenameCancelledKeepsTheNameAndASavedRenameReachesThe
     form.reject();
     script->verifyFinished();
     EXPECT_EQ(savedName(QStringLiteral("Shop")), QStringLiteral("متجر الرياض"));
+}
+
+// The title names the folder of the books, kept left to right: in an
+// Arabic title "/home/me/Books" must not read "home/me/Books/".
+TEST_F(CompanyListFormTest, TheTitlesFolderReadsLeftToRight)
+{
+    TfmCompanyList form(list);
+    show(form);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(ConfigRec.App.DatabaseName).path());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Companies located at: ") + QChar(0x2066) + folder + QChar(0x2069));
 }
 
 TEST_F(CompanyListFormTest, ChangesNotSavedAreDiscardedWhenItCloses)

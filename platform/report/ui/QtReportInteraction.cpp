@@ -6,6 +6,8 @@
 #include "platform/report/ReportTexts.h"
 #include "platform/report/ui/ReportPreviewWindow.h"
 #include "platform/report/ui/ReportSetupDialog.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/LayoutDirection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,6 +117,12 @@ void QtReportInteraction::showPreview(std::shared_ptr<const ReportDocument> docu
     m_lastPreview = preview;
 }
 
+void QtReportInteraction::fileWritten(const QString& fileName, const ReportSystem&)
+{
+    Dialogs::instance().showMessage(DialogKind::Information, {},
+                                    uiText("The report was saved as") + u'\n' + isolatedLeftToRight(fileName));
+}
+
 void printWindowToPage(QWidget& window, const QString& printerName, const QString& pdfFile)
 {
     const QPixmap image = window.grab();
@@ -129,7 +137,7 @@ void printWindowToPage(QWidget& window, const QString& printerName, const QStrin
     printer.setDocName(window.windowTitle());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw AppError(uiText("The printer could not start printing"));
+        throw AppError(PrintUtil::PrinterStartFailure(printer, pdfFile.isEmpty() ? name : QString()));
     const QRect page = painter.viewport();
     QSize size = image.size();
     size.scale(page.size(), Qt::KeepAspectRatio);

@@ -22,6 +22,8 @@ public:
     bool showStatus(const QString& text, const ReportSystem& system) override;
     void endStatus() override;
     void showPreview(std::shared_ptr<const ReportDocument> document, const ReportSystem& system) override;
+    // An information box: "The report was saved as" and the file's path.
+    void fileWritten(const QString& fileName, const ReportSystem& system) override;
 
     // The preview window shown last, while it is open.
     QWidget* lastPreview() const { return m_lastPreview; }

@@ -8,7 +8,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -103,7 +102,7 @@ void ReportSetupDialog::browse()
     const QString filter = renderer ? QStringLiteral("%1 (*.%2)").arg(renderer->displayName(),
                                                                       renderer->extensions().join(QStringLiteral(" *.")))
                                     : QString();
-    const QString chosen = QFileDialog::getSaveFileName(this, text("File name"), m_fileName->text(), filter);
+    const QString chosen = Dialogs::instance().saveFileName(text("File name"), m_fileName->text(), filter);
     if (!chosen.isEmpty())
         m_fileName->setText(chosen);
 }

@@ -415,6 +415,8 @@ TEST(QtTranslations, ArabicKeepsTheTextsQtDoesNotKnow)
     const QString yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
     EXPECT_NE(yes, QStringLiteral("&Yes"));
     EXPECT_FALSE(yes.contains(u'&'));
+    // Qt's own file dialog too.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_EQ(QCoreApplication::translate("TfmEmpEd", "Is the new employee a database user?"),
               QStringLiteral("Is the new employee a database user?"));
 }

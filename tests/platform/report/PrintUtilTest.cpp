@@ -1,6 +1,9 @@
 #include "platform/report/PrintUtil.h"
 
+#include <QPainter>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace PrintUtil;
@@ -112,6 +115,41 @@ TEST(PrintUtilTest, OnlyAnInstalledPrinterBecomesTheDefault)
         EXPECT_EQ(DefaultPrinterName(), installed.last());
     }
     EXPECT_EQ(PrinterNames(), installed);
+}
+
+// A print that cannot start says why: the printer by its name, or the
+// file and the folder it was to write.
+TEST(PrintUtilTest, APrintThatCannotStartNamesItsCause)
+{
+    const ScopedPrinterList printers({QStringLiteral("Office laser")});
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no folder"));
+    const struct {
+        const char* what;
+        QString name;
+        QString cause;
+    } cases[] = {
+        {"no printer", {}, QStringLiteral("no printer is set up on this computer")},
+        {"a printer not set up", QStringLiteral("Ghost 4711"),
+         QStringLiteral("the printer \"Ghost 4711\" is not set up on this computer")},
+        {"a printer the print system refuses", QStringLiteral("Office laser"),
+         QStringLiteral("the print system refused the job of the printer \"Office laser\"")},
+    };
+    for (const auto& c : cases) {
+        QPrinter printer;
+        printer.setPrinterName(c.name);
+        QPainter painter;
+        ASSERT_FALSE(painter.begin(&printer)) << c.what;
+        EXPECT_EQ(PrinterStartFailure(printer, c.name), QStringLiteral("The printer could not start printing: ") + c.cause)
+            << c.what;
+    }
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(missing + QStringLiteral("/out.pdf"));
+    QPainter painter;
+    ASSERT_FALSE(painter.begin(&pdf));
+    EXPECT_EQ(PrinterStartFailure(pdf, {}),
+              QStringLiteral("The printer could not start printing: the folder \"%1\" does not exist").arg(missing));
 }
 
 }

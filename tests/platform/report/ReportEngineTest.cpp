@@ -534,6 +534,51 @@ TEST_F(ReportEngineTest, CodeDrawnReportsRunThroughTheEngine)
     EXPECT_EQ(text.count(QStringLiteral("Continued")), pages - 1);
 }
 
+// A report the user sends to a file in the setup window says where it was
+// written; a file a print writes for itself, without the setup window, is
+// not told, nor is a run to the preview.
+TEST_F(ReportEngineTest, AFileChosenInTheSetupIsToldWhereItWasWritten)
+{
+    struct Recorder : ReportInteraction {
+        ReportDestination destination;
+        QString file;
+        QStringList told;
+        bool askSetup(ReportSetup& setup, const ReportSystem&) override
+        {
+            setup.destination = destination;
+            setup.fileName = file;
+            return true;
+        }
+        void showPreview(std::shared_ptr<const ReportDocument>, const ReportSystem&) override {}
+        void fileWritten(const QString& fileName, const ReportSystem&) override { told.append(fileName); }
+    };
+    ReportDataConnection connection(QStringLiteral("rdcList"), nullptr, true);
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    const struct {
+        const char* what;
+        bool showSetup;
+        ReportDestination destination;
+        QStringList told;
+    } cases[] = {{"a file chosen in the setup", true, ReportDestination::File, {file}},
+                 {"a file written without the setup", false, ReportDestination::File, {}},
+                 {"the preview", true, ReportDestination::Preview, {}}};
+    for (const auto& c : cases) {
+        auto recorder = std::make_unique<Recorder>();
+        recorder->destination = c.destination;
+        recorder->file = file;
+        Recorder& seen = *recorder;
+        ReportSystem::setInteraction(std::move(recorder));
+        system.setShowSetup(c.showSetup);
+        system.setDefaultDestination(c.destination);
+        system.setOutputFileName(file);
+        system.setRenderObject(nullptr);
+        EXPECT_TRUE(project.execute()) << c.what;
+        EXPECT_EQ(seen.told, c.told) << c.what;
+    }
+    ReportSystem::setInteraction(nullptr);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 // A cancelled setup window runs nothing.
 TEST_F(ReportEngineTest, CancellingTheSetupRunsNothing)
 {

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -152,6 +153,27 @@ TEST(DialogSeam, RealSeamConstructs)
     auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
     EXPECT_NE(dynamic_cast<QtDialogs*>(&Dialogs::instance()), nullptr);
     Dialogs::install(std::move(previous));
+}
+
+// In a right-to-left session the file dialog is Qt's own, laid out right to
+// left: it speaks Arabic through Qt's translations, where the desktop's own
+// dialog would speak the desktop's language.
+TEST(DialogSeam, ARightToLeftFileDialogIsQtsOwn)
+{
+    auto previous = Dialogs::install(std::make_unique<QtDialogs>([] { return true; }));
+    bool own = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        direction = dialog->layoutDirection();
+        dialog->reject();
+    });
+    EXPECT_EQ(Dialogs::instance().saveFileName(QStringLiteral("Export"), QStringLiteral("/tmp/x.pdf"), {}), QString());
+    Dialogs::install(std::move(previous));
+    EXPECT_TRUE(own);
+    EXPECT_EQ(direction, Qt::RightToLeft);
 }
 
 // A question and an input box in a right-to-left session show each
