@@ -14,6 +14,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,12 +30,17 @@
 #include <QVBoxLayout>
 
 namespace {
-// The datasets that frames of both payroll windows filter and hook.
+// The datasets that frames of both payroll windows filter and hook, and
+// the lists that follow the branch a frame scrolls to (which the work
+// book's lists show whole): their settings go back first, the branch
+// lists last.
 QList<ClientDataSet*> sharedDataSets()
 {
     QList<ClientDataSet*> shared;
+    if (dmReport)
+        shared << dmReport->cdsStoreLu << dmReport->cdsBrDepLu << dmReport->cdsBrDivLu;
     if (dmExtra)
-        shared = dmExtra->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly);
+        shared << dmExtra->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly);
     if (dmMis)
         shared << dmMis->cdsEmployees << dmMis->cdsBranches << dmMis->cdsCurEmp;
     return shared;

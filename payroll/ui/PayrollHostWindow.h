@@ -54,7 +54,8 @@ struct PayrollWindowAction {
 // going items before starting other activity". The button of an action
 // that ran is disabled and the one pressed before enabled again. While a
 // frame is hosted the shared datasets of the payroll and the first data
-// module keep their settings in a guard, put back when the frame has gone,
+// module, and the lists that follow the branch (stores, departments,
+// divisions), keep their settings in a guard, put back when the frame has gone,
 // also when making it failed. Frames reach the window with its action
 // message (WParam the action number) or HANDLE_FRAME_COMMAND 1 (close the
 // frame). Actions 0 (the background), 20 (close the frame, else the
