@@ -181,7 +181,8 @@ void TPayrollHostWindow::pressButton(int number)
 }
 
 // Exit: the hosted frame goes (a refusal keeps it), its button is offered
-// again; with none hosted the window closes.
+// again; with none hosted, or in a window that leaves at once, the window
+// closes.
 void TPayrollHostWindow::exitAction()
 {
     const bool hosting = m_frame;
@@ -189,7 +190,7 @@ void TPayrollHostWindow::exitAction()
         throw AppError(TranslateMessageText(QStringLiteral("Clear on going items before starting other activity")));
     if (m_activeButton)
         m_activeButton->setEnabled(true);
-    if (!hosting)
+    if (!hosting || m_exitLeavesAtOnce)
         close();
 }
 

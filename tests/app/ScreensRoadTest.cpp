@@ -12,9 +12,10 @@ class PortalBesideListsRoad : public ::testing::TestWithParam<Language> {};
 
 // With the work book's stock movement list open, the Payroll Portal is
 // opened from the main window and its pay processing shown (which picks
-// the user's branch), then left: the list still names the sample
-// movement's receiving store of the other branch.
-TEST_P(PortalBesideListsRoad, ThePortalLeavesTheListsOfOtherWindowsAsTheyWere)
+// the user's branch), then left with one click on Exit: back in the work
+// book, the list still names the sample movement's receiving store of the
+// other branch.
+TEST_P(PortalBesideListsRoad, OneExitLeavesThePortalAndTheListsOfOtherWindowsAsTheyWere)
 {
     Road road(GetParam());
     const auto named = sampleNames(road);
@@ -28,7 +29,6 @@ TEST_P(PortalBesideListsRoad, ThePortalLeavesTheListsOfOtherWindowsAsTheyWere)
     road.click(QStringLiteral("Payroll Portal"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.click(QStringLiteral("Pay Processing"));
-    road.click(QStringLiteral("Exit"));
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Work book"));

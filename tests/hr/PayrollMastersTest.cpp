@@ -1434,9 +1434,9 @@ TEST_F(PayrollWindows, HeadsAndLeaveTypesNeedAGradeFirst)
 
 // The button of the frame hosted last waits disabled and the one before is
 // offered again; a frame that refuses to go keeps the window and its
-// buttons as they were; exit closes the frame, then the window; 19 does
-// nothing.
-TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameThenTheWindow)
+// buttons as they were; one press on exit closes the frame and the window;
+// 19 does nothing.
+TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameWithTheWindow)
 {
     registerSized("TfrBenefBanks", {100, 100});
     registerSized("TfrImportedMonthlyTime", {100, 100});
@@ -1453,9 +1453,22 @@ TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameThenTheWindow)
     EXPECT_EQ(window.CurFrame(), hosted);
     press(window, TfmMainPayroll::Exit);
     EXPECT_EQ(window.CurFrame(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The configuration window's exit closes its frame first, the window
+// with the second press.
+TEST_F(PayrollWindows, TheConfigurationsExitClosesTheFrameThenTheWindow)
+{
+    registerSized("TfrPayDbConfig", {100, 100});
+    TfmPayrollMasters& window = shownMasters();
+    ScopedDialogScript none;
+    press(window, TfmPayrollMasters::PayDbConfig);
+    ASSERT_NE(window.CurFrame(), nullptr);
+    press(window, TfmPayrollMasters::Exit);
+    EXPECT_EQ(window.CurFrame(), nullptr);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::ImportedMonthlyTime)->isEnabled());
-    press(window, TfmMainPayroll::Exit);
+    press(window, TfmPayrollMasters::Exit);
     EXPECT_FALSE(window.isVisible());
 }
 
