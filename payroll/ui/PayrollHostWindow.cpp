@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QSize FirstSize(1100, 600);
+
 // The datasets that frames of both payroll windows filter and hook, and
 // the lists that follow the branch a frame scrolls to (which the work
 // book's lists show whole): their settings go back first, the branch
@@ -99,7 +101,7 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
         toolBar->show();
     }
     placeActionBar();
-    resize(1100, 600);
+    resize(FirstSize);
 }
 
 TPayrollHostWindow::~TPayrollHostWindow()
@@ -323,10 +325,19 @@ void TPayrollHostWindow::showEvent(QShowEvent* event)
     }
 }
 
+// Closed, the window forgets what its frames made it grow to: it opens
+// again at its first size, which fits the screen wherever the window
+// system places it.
 void TPayrollHostWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    if (m_loop && !isVisible())
+    if (isVisible())
+        return;
+    if (!m_frame && !event->spontaneous()) {
+        m_frameScroll->setMinimumSize(0, 0);
+        resize(FirstSize);
+    }
+    if (m_loop)
         m_loop->quit();
 }
 

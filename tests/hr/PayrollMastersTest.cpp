@@ -1569,6 +1569,34 @@ TEST_F(PayrollWindows, AFrameLargerThanTheWindowGrowsIt)
     }
 }
 
+// Left after a frame that needs much room grew it, the portal opens again
+// at its first size, asking no more room than at its first show, so that
+// it opens on the screen wherever the window system places it.
+TEST_F(PayrollWindows, TheWindowOpensAgainAtItsFirstSize)
+{
+    FrameRegistry::Register(FrameClass{"TfrBenefBanks",
+                                       [](QWidget* owner, WId) -> QWidget* {
+                                           auto* frame = new QWidget(owner);
+                                           frame->setMinimumSize(500, 450);
+                                           return frame;
+                                       },
+                                       [](const QWidget*) { return true; }});
+    TfmMainPayroll& window = shownPortal();
+    const QSize first = window.size();
+    const QSize least = window.minimumSizeHint();
+    ScopedDialogScript none;
+    press(window, TfmMainPayroll::BeneficiaryBanks);
+    ASSERT_GT(window.minimumSizeHint().height(), least.height());
+    press(window, TfmMainPayroll::Exit);
+    ASSERT_FALSE(window.isVisible());
+    ScopedDialogScript warnings({{DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.minimumSizeHint(), least);
+    EXPECT_LE(window.width(), first.width());
+    EXPECT_LE(window.height(), first.height());
+}
+
 // Every show warns of missing grades, leave types and heads; the
 // configuration window warns of the branch without holidays until the
 // box is ticked.
