@@ -61,7 +61,8 @@ struct PayrollWindowAction {
 // frame). Actions 0 (the background), 20 (close the frame, else the
 // window; or both at once) and 300 (print the window on one page) are the base's own. The
 // window grows to a frame by the action's sizing as far as the screen
-// allows; a frame larger than that scrolls inside it.
+// allows; a frame larger than that scrolls inside it. Closed, the window
+// opens again at its first size.
 class TPayrollHostWindow : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
