@@ -56,6 +56,9 @@ const Needed NeededMasters[] = {
 TfmMainPayroll::TfmMainPayroll(QWidget* parent)
     : TPayrollHostWindow("fmMainPayroll", "Payroll Portal", "fmDockMainPay", "Payroll action list", PAYROLL_ACTION, PortalActions, parent)
 {
+    // One click on Exit leaves the portal: a first click that only took
+    // its screen away looked to do nothing.
+    exitLeavesAtOnce();
 }
 
 void TfmMainPayroll::RunOwnAction(int number)

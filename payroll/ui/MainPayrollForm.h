@@ -10,7 +10,8 @@
 // advances, 14 reimbursements, 15 service periods, 16 the company's
 // payroll; 1 shows the employee list, 17 the payroll configuration window,
 // 18 the new pay period and 21 the daily schedule, each in a window of its
-// own over the background; 20 exits, 300 prints the window.
+// own over the background; 20 closes the hosted frame (when it agrees)
+// and the window in one click; 300 prints the window.
 // Each show warns, once unless silenced, when no grades, leave types or
 // salary heads exist.
 class TfmMainPayroll : public TPayrollHostWindow {

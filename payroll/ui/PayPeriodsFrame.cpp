@@ -181,19 +181,22 @@ void TfrPayPeriods::setUpListPage()
 {
     PageControl1->setTabText(0, QStringLiteral("Period List"));
     PageControl1->setTabText(1, QStringLiteral("Process leave and salary data"));
-    // Widths for the texts they show, so that the list fits beside the employees.
+    // Widths for the texts they show, so that the list fits beside the
+    // employees; the bank's name and account as wide as the view allows
+    // (no width of its own).
     struct ListColumn {
         const char* field;
         const char* title;
         int width;
     };
     for (const ListColumn& column : {ListColumn{"PERIOD_ID", "Pay period", 70}, ListColumn{"StartDate", "Start date", 72},
-                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 150},
+                                     ListColumn{"LastDate", "End date", 72}, ListColumn{"PeriodType", "Pay period type", 0},
                                      ListColumn{"AMOUNT", "Amount", 70}, ListColumn{"CHECK_DATE", "Check date", 72},
-                                     ListColumn{"BANK", "Bank", 64}, ListColumn{"StPosted", "Posted", 110}}) {
+                                     ListColumn{"BANK", "Bank", 0}, ListColumn{"StPosted", "Posted", 110}}) {
         GridColumn& added = DBGrid1->columns().add(QString::fromLatin1(column.field));
         added.setTitle(QString::fromLatin1(column.title));
-        added.setWidth(column.width);
+        if (column.width > 0)
+            added.setWidth(column.width);
     }
     // The state takes what the view has left.
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -15,6 +15,7 @@
 #include "platform/ui/FrameMessages.h"
 #include "shell/ui/FrameRegistry.h"
 #include "startup/MisDm.h"
+#include "startup/ReportDm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,12 +31,19 @@
 #include <QVBoxLayout>
 
 namespace {
-// The datasets that frames of both payroll windows filter and hook.
+const QSize FirstSize(1100, 600);
+
+// The datasets that frames of both payroll windows filter and hook, and
+// the lists that follow the branch a frame scrolls to (which the work
+// book's lists show whole): their settings go back first, the branch
+// lists last.
 QList<ClientDataSet*> sharedDataSets()
 {
     QList<ClientDataSet*> shared;
+    if (dmReport)
+        shared << dmReport->cdsStoreLu << dmReport->cdsBrDepLu << dmReport->cdsBrDivLu;
     if (dmExtra)
-        shared = dmExtra->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly);
+        shared << dmExtra->findChildren<ClientDataSet*>(Qt::FindDirectChildrenOnly);
     if (dmMis)
         shared << dmMis->cdsEmployees << dmMis->cdsBranches << dmMis->cdsCurEmp;
     return shared;
@@ -94,7 +102,7 @@ TPayrollHostWindow::TPayrollHostWindow(const char* objectName, const char* capti
         toolBar->show();
     }
     placeActionBar();
-    resize(1100, 600);
+    resize(FirstSize);
 }
 
 TPayrollHostWindow::~TPayrollHostWindow()
@@ -176,7 +184,8 @@ void TPayrollHostWindow::pressButton(int number)
 }
 
 // Exit: the hosted frame goes (a refusal keeps it), its button is offered
-// again; with none hosted the window closes.
+// again; with none hosted, or in a window that leaves at once, the window
+// closes.
 void TPayrollHostWindow::exitAction()
 {
     const bool hosting = m_frame;
@@ -184,7 +193,7 @@ void TPayrollHostWindow::exitAction()
         throw AppError(TranslateMessageText(QStringLiteral("Clear on going items before starting other activity")));
     if (m_activeButton)
         m_activeButton->setEnabled(true);
-    if (!hosting)
+    if (!hosting || m_exitLeavesAtOnce)
         close();
 }
 
@@ -320,10 +329,19 @@ void TPayrollHostWindow::showEvent(QShowEvent* event)
     }
 }
 
+// Closed, the window forgets what its frames made it grow to: it opens
+// again at its first size, which fits the screen wherever the window
+// system places it.
 void TPayrollHostWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    if (m_loop && !isVisible())
+    if (isVisible())
+        return;
+    if (!m_frame && !event->spontaneous()) {
+        m_frameScroll->setMinimumSize(0, 0);
+        resize(FirstSize);
+    }
+    if (m_loop)
         m_loop->quit();
 }
 

@@ -54,13 +54,15 @@ struct PayrollWindowAction {
 // going items before starting other activity". The button of an action
 // that ran is disabled and the one pressed before enabled again. While a
 // frame is hosted the shared datasets of the payroll and the first data
-// module keep their settings in a guard, put back when the frame has gone,
+// module, and the lists that follow the branch (stores, departments,
+// divisions), keep their settings in a guard, put back when the frame has gone,
 // also when making it failed. Frames reach the window with its action
 // message (WParam the action number) or HANDLE_FRAME_COMMAND 1 (close the
 // frame). Actions 0 (the background), 20 (close the frame, else the
-// window) and 300 (print the window on one page) are the base's own. The
+// window; or both at once) and 300 (print the window on one page) are the base's own. The
 // window grows to a frame by the action's sizing as far as the screen
-// allows; a frame larger than that scrolls inside it.
+// allows; a frame larger than that scrolls inside it. Closed, the window
+// opens again at its first size.
 class TPayrollHostWindow : public QMainWindow, public FormLanguage {
     Q_OBJECT
 public:
@@ -98,6 +100,9 @@ protected:
     virtual void FrameClosed(const QString&) {}
     // Hosts the background frame (before a window of its own opens).
     void ShowBackground();
+    // Exit closes the window with its frame in one click, rather than the
+    // frame first.
+    void exitLeavesAtOnce() { m_exitLeavesAtOnce = true; }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -124,4 +129,5 @@ private:
     QPointer<QAction> m_activeButton;
     FrameSizing m_sizing = FrameSizing::None;
     QEventLoop* m_loop = nullptr;
+    bool m_exitLeavesAtOnce = false;
 };

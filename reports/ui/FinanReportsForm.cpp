@@ -103,8 +103,12 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
     BitBtn4->setArrowType(Qt::DownArrow);
     Memo1->setReadOnly(true);
     Memo1->setVisible(false);
-    for (QProgressBar* bar : {pbMajor, pbMinor})
+    // Thin bars, so that the window keeps room on a small screen in the
+    // taller Arabic script.
+    for (QProgressBar* bar : {pbMajor, pbMinor}) {
         bar->setTextVisible(false);
+        bar->setFixedHeight(8);
+    }
 
     auto* typeLayout = new QVBoxLayout(rgReportType);
     typeLayout->addWidget(rbBalanceSheet);
@@ -133,8 +137,8 @@ TfmFinanReports::TfmFinanReports(QWidget* parent)
     units->addWidget(edDetail1Header, 4, 1, 1, 2);
     units->addWidget(statementControl(new QLabel(QStringLiteral("Text preceding detail 2")), "lblDetail2Header"), 5, 0);
     units->addWidget(edDetail2Header, 5, 1, 1, 2);
-    units->addWidget(cbPrintNoneClosedPeriod, 6, 0, 1, 3);
-    units->addWidget(cbAssetTax, 7, 0, 1, 3);
+    units->addWidget(cbPrintNoneClosedPeriod, 6, 0);
+    units->addWidget(cbAssetTax, 6, 1, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SpeedButton1);

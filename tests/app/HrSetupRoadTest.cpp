@@ -140,7 +140,6 @@ TEST_P(EmployeeAfterPayRunRoad, AnEmployeePaidByTheRunIsSavedFromTheList)
     }
     road.expect(QStringLiteral("Salary processing posted"));
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     editEmployee(road, named("Omar", "عمر"));
     road.fill(QStringLiteral("CITY"), QStringLiteral("Irbid"));

@@ -110,8 +110,7 @@ TEST_P(NewUserSampleRoad, TheWorkBookAndTheMainWindowFitALaptopAndWorkSideBySide
     road.click(QStringLiteral("Pay Processing"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("pay periods"));
     road.shot(QStringLiteral("new-user-pay-periods"));
-    // The first "exit" leaves the pay periods, the second the portal.
-    road.click(QStringLiteral("exit"));
+    // One "exit" leaves the pay periods with the portal.
     road.click(QStringLiteral("exit"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
     road.expect(QStringLiteral("Inventory items"));

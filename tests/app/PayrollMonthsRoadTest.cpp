@@ -165,8 +165,7 @@ TEST_P(PayrollMonthsRoad, TwoMonthsArePaidEndToEnd)
     runThePeriod(road, QStringLiteral("first"));
     road.shot(QStringLiteral("first-month-posted"));
     payThePeriod(road, QStringLiteral("first"));
-    // Exit closes the frame, then the window.
-    road.click(QStringLiteral("Exit"));
+    // Exit closes the frame with the window.
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
 

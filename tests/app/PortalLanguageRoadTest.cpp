@@ -51,7 +51,6 @@ TEST(PortalLanguageRoad, EveryHostedScreenOfThePayrollAndJobCostPortalsSpeaksAra
                  "Salary Details", "Check Processing", "Payroll Checks", "Temporary assignments", "Leave Requests",
                  "Merits/Evaluations", "Loans/ Advances", "Reimbursement requests", "Personal A Document", "Company Related"});
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Job costing"));

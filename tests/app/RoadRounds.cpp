@@ -103,7 +103,6 @@ void portals(Road& road)
                                "Personal A Document", "Company Related"})
         road.click(QString::fromLatin1(action));
     road.click(QStringLiteral("Exit"));
-    road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Applications"));
     road.click(QStringLiteral("Job costing"));

@@ -2591,7 +2591,7 @@ class PayrollPortalRoad : public ::testing::TestWithParam<Language> {};
 // configuration opens the configuration window over the portal, where the
 // grades, the salary heads (with their explanation) and the employee pay
 // data are hosted in turn and Exit twice closes the frame, then the window;
-// back in the portal Exit twice closes it. The sample's grades and heads are as they were.
+// back in the portal one Exit closes it. The sample's grades and heads are as they were.
 TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
 {
     Road road(GetParam());
@@ -2613,7 +2613,6 @@ TEST_P(PayrollPortalRoad, EveryActionHostsItsFrameAndExitClosesFrameThenWindow)
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmMainPayroll"));
     road.shot(QStringLiteral("payroll-portal"));
-    road.click(QStringLiteral("Exit"));
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
@@ -2695,7 +2694,6 @@ TEST_P(EmployeeTimesheetRoad, ADayChangedOnTheCalendarIsSaved)
     road.click(QStringLiteral("Update"));
     road.expectDisabled(QStringLiteral("Update"));
     road.shot(QStringLiteral("employee-timesheet"));
-    road.click(QStringLiteral("Exit"));
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

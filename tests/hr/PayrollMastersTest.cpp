@@ -1434,9 +1434,9 @@ TEST_F(PayrollWindows, HeadsAndLeaveTypesNeedAGradeFirst)
 
 // The button of the frame hosted last waits disabled and the one before is
 // offered again; a frame that refuses to go keeps the window and its
-// buttons as they were; exit closes the frame, then the window; 19 does
-// nothing.
-TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameThenTheWindow)
+// buttons as they were; one press on exit closes the frame and the window;
+// 19 does nothing.
+TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameWithTheWindow)
 {
     registerSized("TfrBenefBanks", {100, 100});
     registerSized("TfrImportedMonthlyTime", {100, 100});
@@ -1453,9 +1453,22 @@ TEST_F(PayrollWindows, OneButtonWaitsPressedAndExitClosesTheFrameThenTheWindow)
     EXPECT_EQ(window.CurFrame(), hosted);
     press(window, TfmMainPayroll::Exit);
     EXPECT_EQ(window.CurFrame(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The configuration window's exit closes its frame first, the window
+// with the second press.
+TEST_F(PayrollWindows, TheConfigurationsExitClosesTheFrameThenTheWindow)
+{
+    registerSized("TfrPayDbConfig", {100, 100});
+    TfmPayrollMasters& window = shownMasters();
+    ScopedDialogScript none;
+    press(window, TfmPayrollMasters::PayDbConfig);
+    ASSERT_NE(window.CurFrame(), nullptr);
+    press(window, TfmPayrollMasters::Exit);
+    EXPECT_EQ(window.CurFrame(), nullptr);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.ActionOf(TfmMainPayroll::ImportedMonthlyTime)->isEnabled());
-    press(window, TfmMainPayroll::Exit);
+    press(window, TfmPayrollMasters::Exit);
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -1554,6 +1567,34 @@ TEST_F(PayrollWindows, AFrameLargerThanTheWindowGrowsIt)
         EXPECT_EQ(window.size(), each.window);
         portal.reset();
     }
+}
+
+// Left after a frame that needs much room grew it, the portal opens again
+// at its first size, asking no more room than at its first show, so that
+// it opens on the screen wherever the window system places it.
+TEST_F(PayrollWindows, TheWindowOpensAgainAtItsFirstSize)
+{
+    FrameRegistry::Register(FrameClass{"TfrBenefBanks",
+                                       [](QWidget* owner, WId) -> QWidget* {
+                                           auto* frame = new QWidget(owner);
+                                           frame->setMinimumSize(500, 450);
+                                           return frame;
+                                       },
+                                       [](const QWidget*) { return true; }});
+    TfmMainPayroll& window = shownPortal();
+    const QSize first = window.size();
+    const QSize least = window.minimumSizeHint();
+    ScopedDialogScript none;
+    press(window, TfmMainPayroll::BeneficiaryBanks);
+    ASSERT_GT(window.minimumSizeHint().height(), least.height());
+    press(window, TfmMainPayroll::Exit);
+    ASSERT_FALSE(window.isVisible());
+    ScopedDialogScript warnings({{DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}, {DialogKind::Warning, QString()}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.minimumSizeHint(), least);
+    EXPECT_LE(window.width(), first.width());
+    EXPECT_LE(window.height(), first.height());
 }
 
 // Every show warns of missing grades, leave types and heads; the

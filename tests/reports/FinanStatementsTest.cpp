@@ -769,6 +769,25 @@ TEST_F(Statements, TheArabicWindowPrintsTheBalanceSheetToPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("1,500"))) << text.toStdString();
 }
 
+// The statements window in Arabic, with its taller script, leaves room on
+// a laptop's screen 768 high for its title bar and the desktop's panel.
+TEST_F(Statements, TheArabicWindowFitsALaptopsScreen)
+{
+    c.create();
+    FoundationTestHome& home = c.book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto endArabic = qScopeGuard([&] { home.endTranslation(); });
+    TdmReport report;
+    dmReport = &report;
+    const auto forget = qScopeGuard([] { dmReport = nullptr; });
+    TfmFinanReports window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    EXPECT_LE(window.height(), 600);
+    EXPECT_LE(window.minimumSizeHint().height(), 600);
+}
+
 // The report window proposes the destination of the user's "Send reports
 // directly to:": the statements (drawn in code) go to the printer for
 // "Printer" and to the preview for "Preview"; here the user then sends them
