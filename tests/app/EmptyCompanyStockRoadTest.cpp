@@ -145,3 +145,94 @@ TEST_P(EmptyCompanyStockRoad, AStockPartIsAdjustedInSoldAndPaid)
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyStockRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
+
+// What the new company's first user is told before her part has stock:
+// Stock Receipts offers New disabled and says why and where an order is
+// placed; a part without any cost entered (General, Stores, New; Inventory
+// items, New, only its list price) adjusted in is refused once, naming the
+// part and where its cost goes, with no question of trying again; sold on
+// an invoice, the posting is refused naming the part and the inventory
+// account, never a statement of the database. The book holds no stock, no
+// layer and no voucher of the part, and the invoice unposted.
+TEST_P(EmptyCompanyStockRoad, APartWithoutCostOrStockIsRefusedSayingWhatToDo)
+{
+    Road road(GetParam());
+    NewCompanySteps::createWithTheWizard(road);
+    road.click(QStringLiteral("Work book"));
+    road.waitWindow(QStringLiteral("fmMainAcc"));
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Stock Receipts"));
+    road.expectDisabled(QStringLiteral("New"));
+    road.expect(QStringLiteral("No purchase order is on order: a receipt receives the goods of one. Place an order first (Purchasing,"
+                               " Purchase orders, its status set to On Order)"));
+    road.shot(QStringLiteral("empty-company-stock-receipts"));
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Stores"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("edName"), QStringLiteral("Main store"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Customers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Inventory items"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Bare part"));
+    road.click(QStringLiteral("Financial"));
+    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
+    road.fill(QStringLiteral("List Price"), QStringLiteral("150"));
+    road.click(QStringLiteral("Update"));
+
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Stock Adjustments"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
+    road.fill(QStringLiteral("Remarks"), QStringLiteral("Bare stock"));
+    road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+                      road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
+    road.waitWindow(QStringLiteral("fmPartSearch"));
+    road.open(QStringLiteral("Bare part"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("3"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.expect(road.arabic() ? QStringLiteral("لا تُعرف تكلفة للصنف Bare part") : QStringLiteral("No cost is known for the part Bare part"));
+    road.shot(QStringLiteral("empty-company-stock-no-cost"));
+    road.click(QStringLiteral("OK"));
+    road.expectNo(QStringLiteral("Try again to apply the updates, if not order has to be re-entered"));
+
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.click(QStringLiteral("New"));
+    road.expect(QStringLiteral("Enter reference prefix for invoices (not more than 4 characters)"));
+    road.click(QStringLiteral("OK"));
+    road.expect(QStringLiteral("Enter invoice prefix:"));
+    road.click(QStringLiteral("OK"));
+    road.pickFromList(QStringLiteral("Customer"), QStringLiteral("First Customer"));
+    road.fill(QStringLiteral("Description"), QStringLiteral("Unstocked sale"));
+    road.answerAlways(QStringLiteral("Sure you want to enter an Invoice not related to an existing sale order?"), QStringLiteral("Yes"));
+    road.newItemLine(true);
+    road.pickPart(QStringLiteral("Bare part"));
+    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("1"));
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+    road.expect(road.arabic() ? QStringLiteral("لا يوجد مخزون من الصنف Bare part") : QStringLiteral("The part Bare part"));
+    road.expectNo(QStringLiteral("INVENTORY_PART_AVRG_COSTS"));
+    road.shot(QStringLiteral("empty-company-stock-no-stock"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral(
+                  "SELECT (SELECT COUNT(*) FROM INVENTORY_PART_AVRG_COSTS) + (SELECT COUNT(*) FROM INVENTORY_PART_COSTS),"
+                  " (SELECT COUNT(*) FROM JOURNAL_VOUCHERS), (SELECT POSTED FROM PART_ADJUSMENTS WHERE DESCRIPTION = 'Bare stock'),"
+                  " (SELECT POSTED FROM CUST_INVOICES WHERE DESCRIPTION = 'Unstocked sale') FROM RDB$DATABASE"))),
+              "0 0 0 0");
+}
