@@ -1,6 +1,7 @@
-// The road of a new company's first stock part: opened, given stock by an
-// adjustment at the cost typed on the part, sold on a customer invoice and
-// paid, in English and in Arabic.
+// The roads of a new company's first stock part, in English and in Arabic:
+// given stock by an adjustment at the cost typed on the part, sold on a
+// customer invoice and paid; and what the user is told while the part has
+// no cost or no stock, and while no order waits to be received.
 #include "tests/app/NewCompanySteps.h"
 #include "tests/app/Road.h"
 #include "tests/app/RoadLanguages.h"
