@@ -437,6 +437,29 @@ void writeLineCost(qint64 adjustment, const TAdjustmentLine& line, Money value, 
         RaiseThreeTriesFailed(update.sql());
 }
 
+// The unit cost a gain of a normal adjustment brings in: the part's layers'
+// in the inventory account; a part with none yet (a new part's first
+// stock) comes in at the cost entered on the part, its average or else its
+// last. A part of no known cost is refused, naming it and where its cost
+// is entered.
+Money gainUnitCost(qint64 part, qint64 inventoryAcc, int transaction)
+{
+    const Money layerCost = dmMain->GetPartLayerCost(part, inventoryAcc);
+    if (!layerCost.isZero())
+        return layerCost;
+    const QVariantMap values = row(QStringLiteral("SELECT DESCRIPTION, AVRG_COST, LAST_COST FROM PARTS WHERE PART_ID = :PART"),
+                                   {{QStringLiteral("PART"), part}}, transaction);
+    for (const char* column : {"AVRG_COST", "LAST_COST"}) {
+        const Money cost = moneyOf(values.value(QString::fromLatin1(column)));
+        if (cost > Money())
+            return cost;
+    }
+    throw TPostingRefused{tr("No cost is known for the part %1 (%2): enter its average or last cost on the Financial page of the"
+                             " part (Inventory, Inventory items), then post the adjustment again")
+                              .arg(values.value(QStringLiteral("DESCRIPTION")).toString())
+                              .arg(part)};
+}
+
 void writeAdjustmentPosting(qint64 adjustment, const TAdjustmentKind& kind, int transaction)
 {
     const QVariantMap header = row(QStringLiteral("SELECT STORE_ID, PERIOD, FISCAL_YEAR, INVENTORY_ACC, INVENT_COUNTER_ACC,"
@@ -473,13 +496,15 @@ void writeAdjustmentPosting(qint64 adjustment, const TAdjustmentKind& kind, int 
             dmMain->AddPartToCostLayers(initialUnitCost(line, kind.manualCostEntry, lastEntered), line.quantity, line.part,
                                         inventoryAcc);
     } else {
+        // Every gain's cost known before anything is written.
+        for (const TAdjustmentLine& line : lines)
+            if (line.quantity > Money())
+                gainUnitCost(line.part, inventoryAcc, transaction);
         drawing = dmMain->NewCostDrawingId();
         for (const TAdjustmentLine& line : lines) {
             Money value;
             if (line.quantity > Money()) {
-                const Money unitCost = dmMain->GetPartLayerCost(line.part, inventoryAcc);
-                if (unitCost.isZero())
-                    fail("error: Part cost can not be 0");
+                const Money unitCost = gainUnitCost(line.part, inventoryAcc, transaction);
                 dmMain->AddPartToCostLayers(unitCost, line.quantity, line.part, inventoryAcc);
                 value = line.quantity.multipliedBy(unitCost);
             } else {

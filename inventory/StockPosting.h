@@ -27,10 +27,13 @@ TStockPostOutcome PostStockMovement(ClientDataSet& Header, ClientDataSet& Items)
 // only builds the layers of its inventory account (INVENTORY_ACC) from its
 // lines' unit costs (held negated in COST, or asked for each line), every
 // quantity above 0; a normal adjustment (0) values each gain at the
-// layers' unit cost (added to them) and each loss at its draw, writes each
-// line's value and drawing (COST, COST_ID, a guarded update) and, when the
-// values do not sum to 0, one voucher (4 / 402 / 34): + the total on the
-// inventory account, - on the counter account (INVENT_COUNTER_ACC). The
+// layers' unit cost (added to them; a part without any comes in at the
+// cost entered on it, its average or else its last, and a part of no
+// known cost is refused before anything is written, naming it) and each
+// loss at its draw, writes each line's value and drawing (COST, COST_ID,
+// a guarded update) and, when the values do not sum to 0, one voucher
+// (4 / 402 / 34): + the total on the inventory account, - on the counter
+// account (INVENT_COUNTER_ACC). The
 // drawing number comes from the ledger's generator. While the company's
 // initial set-up is not over (InitialInvSetUpPending), the set-up dialog
 // decides the kind first and is written into the header by the posting.

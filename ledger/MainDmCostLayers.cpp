@@ -145,6 +145,30 @@ QString partEntry(qint64 part, Money unitCost)
     return QString::number(part) + u'=' + plainNumber(unitCost) + u';';
 }
 
+// What one column of a row says, read in the caller's transaction; empty
+// when there is no row.
+QString columnOf(const QString& sql, qint64 key)
+{
+    DbQuery read(dmMis->sqlConn, sql);
+    prepared(read).setParam(QStringLiteral("ID"), key);
+    read.open();
+    return read.eof() ? QString() : read.value(0).toString();
+}
+
+// A draw of a part that holds no stock in the inventory account (a new
+// part never brought in, or brought in on another account), refused before
+// anything is drawn: the part by its description and number and the
+// account by its name, and how stock is brought in.
+[[noreturn]] void refuseNoStock(qint64 part, qint64 account)
+{
+    const QString accountName = columnOf(QStringLiteral("SELECT ACCOUNT_NAME FROM ACCOUNTS WHERE ACCOUNT_ID = :ID"), account);
+    throw AppError(TranslateMessageText(QStringLiteral("The part %1 (%2) has no stock in the inventory account %3: bring it in first,"
+                                                       " by a receipt of its purchase order or a stock adjustment"))
+                       .arg(columnOf(QStringLiteral("SELECT DESCRIPTION FROM PARTS WHERE PART_ID = :ID"), part))
+                       .arg(part)
+                       .arg(accountName.isEmpty() ? QString::number(account) : accountName));
+}
+
 // A draw of more than the layers hold, refused before anything is drawn:
 // the part, the inventory account, the quantity needed and the quantity
 // available.
@@ -304,9 +328,7 @@ Money drawFromLayers(LayerDraws& draws, const std::vector<Layer>& layers, Money 
                      qint64 drawing)
 {
     if (layers.empty())
-        throw AppError(TranslateMessageText(QStringLiteral("Inventory Part cost table problem for")) +
-                       TranslateMessageText(QStringLiteral(" Part No: ")) + QString::number(part) +
-                       TranslateMessageText(QStringLiteral(" and inventory account no: ")) + QString::number(account));
+        refuseNoStock(part, account);
     Money available;
     for (const Layer& layer : layers)
         available += layer.quantity;
@@ -739,7 +761,7 @@ Money TdmMain::DrawPartFromCostLayers(Money Quantity, qint64 Part, qint64 Invent
     if (method == Average) {
         const std::optional<Layer> row = averageRow(Part, InventAcc);
         if (!row)
-            raiseWithStatement("Part inventory record was not found, (", AverageRowSql);
+            refuseNoStock(Part, InventAcc);
         if (row->quantity < Quantity)
             refuseShortDraw(Part, InventAcc, Quantity, row->quantity, AverageRowSql);
         writeAverageRow(Part, InventAcc, row->quantity, row->quantity - Quantity, std::nullopt);

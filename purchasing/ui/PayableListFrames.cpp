@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -292,9 +293,26 @@ TfrPurReceipts::TfrPurReceipts(QWidget* owner) : TDocListFrame(*dmSales->cdsRece
     bindEntry(FileEntry(4), QStringLiteral("Print purchase receipt"), [] { PrintPurchaseReceipt(); });
     bindEntry(FileEntry(5), QStringLiteral("Print purchase receipt list"), PrintList(PurchasingFamily, "Purchase Receipt List"));
     bindEntry(FileEntry(6), QStringLiteral("Print debit memo"), [] { PrintDebitMemo(); });
-    btnNew->setEnabled(PayableLists::AnyOrderOnOrder());
+    lblNoOrder = new QLabel(Panel1);
+    lblNoOrder->setObjectName(QStringLiteral("lblNoOrder"));
+    lblNoOrder->setWordWrap(true);
+    Panel1->layout()->addWidget(lblNoOrder);
     if (ArabicMode)
         FormLanguageIsArabic = SwitchFormLanguage(this, false, FormFontName);
+    const QString refusal = RefusalToAdd();
+    btnNew->setEnabled(refusal.isEmpty());
+    btnNew->setToolTip(refusal);
+    lblNoOrder->setText(refusal);
+    lblNoOrder->setVisible(!refusal.isEmpty());
+}
+
+QString TfrPurReceipts::RefusalToAdd()
+{
+    const QString refusal = TDocListFrame::RefusalToAdd();
+    if (!refusal.isEmpty() || PayableLists::AnyOrderOnOrder())
+        return refusal;
+    return TranslateMessageText(QStringLiteral("No purchase order is on order: a receipt receives the goods of one. Place an order"
+                                               " first (Purchasing, Purchase orders, its status set to On Order)"));
 }
 
 // ---- Purchase returns ----

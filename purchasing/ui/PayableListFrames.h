@@ -4,6 +4,7 @@
 
 
 class DataSource;
+class QLabel;
 class QPushButton;
 class QShowEvent;
 
@@ -81,6 +82,11 @@ class TfrPurReceipts : public TDocListFrame {
     Q_OBJECT
 public:
     explicit TfrPurReceipts(QWidget* owner);
+    // Beside the refusals of every list: a receipt receives the goods of
+    // a purchase order on order, so with none New is refused, the reason
+    // shown beside the buttons (lblNoOrder) as well as New's hint.
+    QString RefusalToAdd() override;
+    QLabel* lblNoOrder;
 };
 
 // Purchase returns, the debit memos (124, detail 123).

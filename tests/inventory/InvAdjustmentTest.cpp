@@ -257,6 +257,64 @@ TEST_F(InvAdjustment, AFailureAtTheLinkLeavesLayersAndCostsAsBefore)
     EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS")), 0);
 }
 
+// A new part's first stock: no layer of it yet, so its gain comes in at
+// the cost entered on the part (its average, else its last), under either
+// cost method; with no cost entered anywhere the adjustment is refused once,
+// naming the part and where its cost goes, and nothing is written.
+TEST_F(InvAdjustment, ANewPartsGainComesInAtTheCostEnteredOnThePart)
+{
+    enum { R = 22 };
+    struct Case {
+        int method;
+        const char* average;
+        const char* last;
+        const char* layers;
+        const char* voucher;
+    };
+    const Case cases[] = {
+        {2, "6", "9", "4.0000@6.0000", "24.0000"},
+        {2, nullptr, "9", "4.0000@9.0000", "36.0000"},
+        {2, "0", "7.5", "4.0000@7.5000", "30.0000"},
+        {1, nullptr, "9", "4.0000@9.0000", "36.0000"},
+        {2, nullptr, nullptr, nullptr, nullptr},
+    };
+    book.addPart(R, QStringLiteral("Pressure gauge"));
+    exec("UPDATE PARTS SET PURCHASED = 1, SOLD = 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("method %1, average %2, last %3").arg(c.method).arg(c.average).arg(c.last).toStdString());
+        book.conn().execute(QStringLiteral("UPDATE COMPANY SET COST_CALC_METHOD = %1").arg(c.method));
+        book.mis().cdsCompany->refresh();
+        book.conn().execute(QStringLiteral("UPDATE PARTS SET AVRG_COST = :A, LAST_COST = :L WHERE PART_ID = 22"),
+                            {{QStringLiteral("A"), c.average ? QVariant::fromValue(money(c.average)) : QVariant()},
+                             {QStringLiteral("L"), c.last ? QVariant::fromValue(money(c.last)) : QVariant()}});
+        const qint64 vouchers = count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS"));
+        if (!c.layers) {
+            const qint64 adjustment = newAdjustment({{Q, "-1", nullptr}, {R, "4", nullptr}});
+            ScopedDialogScript script({{DialogKind::Message, QStringLiteral("No cost is known for the part Pressure gauge (22)")}});
+            EXPECT_EQ(post(), TStockPostOutcome::Refused);
+            script->verifyFinished();
+            EXPECT_EQ(layers(R), QString());
+            EXPECT_EQ(layers(Q), QStringLiteral("5.0000@3.0000"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM JOURNAL_VOUCHERS")), vouchers);
+            EXPECT_EQ(count(QStringLiteral("SELECT POSTED FROM PART_ADJUSMENTS WHERE ADJUSMENT_ID = %1").arg(adjustment)), 0);
+            continue;
+        }
+        const qint64 adjustment = newAdjustment({{R, "4", nullptr}});
+        ASSERT_EQ(post(), TStockPostOutcome::Posted);
+        const QString rows = c.method == 1 ? text(QStringLiteral("SELECT QUANTITY || '@' || COST FROM INVENTORY_PART_AVRG_COSTS"
+                                                                 " WHERE PART_ID = 22"))
+                                           : layers(R);
+        EXPECT_EQ(rows, QString::fromLatin1(c.layers));
+        EXPECT_EQ(text(QStringLiteral("SELECT LIST(AMOUNT, ' ') FROM (SELECT I.AMOUNT FROM JOURNAL_VOUCHER_ITEMS I"
+                                      " JOIN JOURNAL_VOUCHERS V ON V.VOUCHER_ID = I.VOUCHER_ID"
+                                      " WHERE V.SOURCE_KEY = %1 AND V.CLASS_ID = 34 ORDER BY I.ITEM_NO)")
+                           .arg(adjustment)),
+                  QStringLiteral("%1 -%1").arg(QString::fromLatin1(c.voucher)));
+        exec("DELETE FROM INVENTORY_PART_COSTS WHERE PART_ID = 22");
+        exec("DELETE FROM INVENTORY_PART_AVRG_COSTS");
+    }
+}
+
 TEST_F(InvAdjustment, ALossBeyondTheLayersIsRefusedNamingPartAccountNeededAndAvailable)
 {
     newAdjustment({{P, "1", nullptr}, {Q, "-8", nullptr}});

@@ -138,8 +138,24 @@ TEST_F(CostLayers, DrawingBeyondTheStockChangesNothing)
                     .startsWith(QStringLiteral("Part inventory quantity is less then the drawn quantity, (")));
     EXPECT_EQ(layers(), QStringLiteral("1@2.00x5 2@3.00x10"));
     EXPECT_EQ(drawings(), 0);
-    EXPECT_TRUE(thrownMessage([&] { dm.DrawPartFromCostLayers(money("1"), Part, Account + 1, 1); })
-                    .startsWith(QStringLiteral("Inventory Part cost table problem for Part No: 7")));
+}
+
+// A part that holds no stock in the account (a new part never brought in)
+// is refused under every method before anything is drawn, in the user's
+// words: the part by its description and number, the account, and how
+// stock is brought in; never the statement that read the layers.
+TEST_F(CostLayers, DrawingAPartWithoutStockNamesThePartAndTheAccount)
+{
+    TdmMain& dm = book.dm();
+    for (int method : {1, 2, 3}) {
+        useMethod(method);
+        dm.AddPartToCostLayers(money("2"), money("5"), Part, Account);
+        const QString message = thrownMessage([&] { dm.DrawPartFromCostLayers(money("1"), Part, Account + 1, 1); });
+        EXPECT_EQ(message, QStringLiteral("The part Bolt (7) has no stock in the inventory account 556: bring it in first,"
+                                          " by a receipt of its purchase order or a stock adjustment"))
+            << method;
+        EXPECT_EQ(drawings() + drawings("INVENT_AVRG_PART_COST_DRAWINGS"), 0) << method;
+    }
 }
 
 // Another workstation draws the whole of the second layer between the

@@ -33,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,12 +245,19 @@ TEST_F(PayableList, EveryListOpensOnItsDataset)
     {
         TfrPurReceipts receipts(nullptr);
         EXPECT_FALSE(receipts.btnNew->isEnabled());
+        // The user is told why, beside the buttons and as New's hint.
+        const QString why = QStringLiteral("No purchase order is on order: a receipt receives the goods of one. Place an order"
+                                           " first (Purchasing, Purchase orders, its status set to On Order)");
+        EXPECT_EQ(receipts.lblNoOrder->text(), why);
+        EXPECT_FALSE(receipts.lblNoOrder->isHidden());
+        EXPECT_EQ(receipts.btnNew->toolTip(), why);
     }
     book.conn().execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET STATUS = 2"));
     book.sales().cdsPurOrders->refresh();
     {
         TfrPurReceipts receipts(nullptr);
         EXPECT_TRUE(receipts.btnNew->isEnabled());
+        EXPECT_TRUE(receipts.lblNoOrder->isHidden());
         EXPECT_FALSE(book.sales().cdsPurOrders->filtered());
     }
     TfrPurOrders orders(nullptr);
