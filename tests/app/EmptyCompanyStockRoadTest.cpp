@@ -58,7 +58,7 @@ TEST_P(EmptyCompanyStockRoad, AStockPartIsAdjustedInSoldAndPaid)
     road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("First stock"));
     road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
                       road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
@@ -192,7 +192,7 @@ TEST_P(EmptyCompanyStockRoad, APartWithoutCostOrStockIsRefusedSayingWhatToDo)
     road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
     road.fill(QStringLiteral("Remarks"), QStringLiteral("Bare stock"));
     road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/lose expense)"),
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
                       road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
     road.newItemLine(true);
     road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
