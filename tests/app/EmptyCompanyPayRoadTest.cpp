@@ -71,14 +71,16 @@ void openThePayPeriod(Road& road)
     road.waitWindow(QStringLiteral("fmMainPayroll"));
 }
 
-// All employee timesheet: the month's days filled (the weekends marked,
-// every other day present) and updated.
+// Employee Timesheet: Sami's month set to its defaults (the weekends
+// marked, every other day present, as the calendar shows it) and updated.
 void enterTheMonthsTime(Road& road)
 {
-    road.click(QStringLiteral("All employee timesheet"));
-    road.click(QStringLiteral("Get / fill all employee timesheets"));
-    road.see(QStringLiteral("DBGrid1"), QStringLiteral("month grid"));
-    road.shot(QStringLiteral("empty-company-time-grid"));
+    road.click(QStringLiteral("Employee Timesheet"));
+    road.pickFromList(QStringLiteral("dbluEmp"), QStringLiteral("Sami Worker"));
+    road.click(QStringLiteral("Set timesheet to defaults"));
+    road.expect(QStringLiteral("The operation will act on: "));
+    road.click(QStringLiteral("Yes"));
+    road.shot(QStringLiteral("empty-company-month"));
     road.click(QStringLiteral("&Update"));
     road.expectDisabled(QStringLiteral("&Update"));
 }
@@ -126,9 +128,10 @@ void generateTheChecks(Road& road)
 class EmptyCompanyPayRoad : public ::testing::TestWithParam<Language> {};
 
 // The new company's first user adds Sami, salaried at 3000, opens this
-// month's pay period, fills the month's time grid (every day but the
-// weekends present), processes its leaves and salaries, posts and closes
-// it and generates its checks from the head office bank. The screen shows
+// month's pay period, sets Sami's month to its defaults (every day but the
+// weekends present) and saves it, processes the period's leaves and
+// salaries (the first user herself, whose pay is blank, refused), posts and
+// closes it and generates its checks from the head office bank. The screen shows
 // his gross and net pay of 3000 and his check; the book holds every day of
 // the month counted, his basic salary of 3000 for the month, the period
 // posted with balanced vouchers and his check of 3000.
