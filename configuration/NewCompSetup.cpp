@@ -749,6 +749,17 @@ void LoadTemplateTables(const QString& folder)
         throw AppError(tr(TemplatesNotRead));
 }
 
+void CreateBasicSalaryHead()
+{
+    if (count(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_HEADS")) > 0)
+        return;
+    conn().execute(QStringLiteral("INSERT INTO PA_SALARY_HEADS (HEAD_ID, DESCRIPTION, PAY_HD_TYPE, HEAD_ELEMENT_SOURCE,"
+                                  " CALCULATION_METHOD, COMPUTE_ON, AMOUNT, RECURRING, BASIC_COMPONENT, GROSSPAY_COMPONENT,"
+                                  " NETPAY_COMPONENT, REDUCE_TAXABLE_PAY) VALUES (:ID, :DESCRIPTION, 2, 1, 1, 1, 0, 1, 1, 1, 1, 0)"),
+                   {{QStringLiteral("ID"), dmMis->GetNextTableKey(QStringLiteral("PA_SALARY_HEADS"))},
+                    {QStringLiteral("DESCRIPTION"), tr("Basic salary")}});
+}
+
 void LoadTemplateTablesAndRefresh(const QString& folder)
 {
     try {
@@ -1259,6 +1270,7 @@ int ExecuteSetupStep(int L)
     reopen(dmMis->cdsEmployees);
     if (L < 1) {
         LoadTemplateTablesAndRefresh(TemplateFolder(SetupChoice()));
+        CreateBasicSalaryHead();
         if (L == 0) {
             AddExistingEmpAndSystemAdministrator(SetupChoice().FilesFolder);
             L = 1;

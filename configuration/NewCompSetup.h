@@ -108,6 +108,11 @@ void LoadTemplateTables(const QString& folder);
 // The same, a failure shown ("Some initialization tables already exist or
 // were not read. ..."); the data modules' lists are refreshed.
 void LoadTemplateTablesAndRefresh(const QString& folder);
+// The basic salary head of a book without salary heads: "Basic salary", an
+// earning paying the days of the employee's time sheet at his own salary or
+// hourly rate, recurring, part of his basic, gross and net pay; the
+// employees added later hold it from their hiring.
+void CreateBasicSalaryHead();
 // The employees of the book left ("EmpTempTbl.XML" in filesFolder) and
 // their rights, kept one by one as the user says, then at least one
 // administrator (SECURITY_LEVEL 4), who manages the branches without a

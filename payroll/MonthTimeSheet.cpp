@@ -146,6 +146,16 @@ MonthSheet LayMonthDays(int employeeId, const PayPeriod& period, const std::vect
     return month;
 }
 
+void TakeDefaultDays(MonthSheet& month, bool editingIsAllowed)
+{
+    for (MonthDay& day : month.Days) {
+        const int date = day.Day.WorkedDate;
+        if (!day.Stored && date >= month.Period.StartDate && date <= month.Period.LastDate
+            && !DayIsReadOnly(day.Locks, editingIsAllowed))
+            day.Changed = true;
+    }
+}
+
 MonthSheet LoadMonthDays(int employeeId, int defaultType)
 {
     ClientDataSet& periods = *dmExtra->cdsPayPeriods;

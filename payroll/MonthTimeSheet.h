@@ -91,6 +91,11 @@ MonthSheet LayMonthDays(int employeeId, const PayPeriod& period, const std::vect
 // hours on jobs in the book. `defaultType` is the code of the default box.
 MonthSheet LoadMonthDays(int employeeId, int defaultType);
 
+// The month set to its defaults: each day of the pay period without a row
+// that the user may change is written by the next save as the defaults
+// laid it, so that the month saved is the month shown.
+void TakeDefaultDays(MonthSheet& month, bool editingIsAllowed);
+
 // The user's rights on the month: EditingIsAllowed (every employee, every
 // day: the payroll authority) and ViewAccessOnly (an ordinary employee
 // without it, when the "PersonalTimeSheet" option row does not let him

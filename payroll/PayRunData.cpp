@@ -105,6 +105,12 @@ std::optional<QString> PayRefusal(DbConnection& connection, int transaction, con
         return refuse(tr("he is not active"));
     if (employee.Status == 4)
         return refuse(tr("he is on unpaid leave"));
+    // Nobody is paid on a pay left blank (such as the first user a new
+    // company was made with): he waits, the others are paid.
+    if (employee.Pay.salaried() && !employee.Pay.Salary)
+        return refuse(tr("his salary is not set: enter it on the Payroll page of his record"));
+    if (!employee.Pay.salaried() && !employee.Pay.HourlyRate)
+        return refuse(tr("his hourly rate is not set: enter it, or his salary, on the Payroll page of his record"));
     int lastPaid = employee.LastPayDate.value_or(0);
     if (!employee.LastPayDate) {
         lastPaid = toDayNumber(fromDayNumber(period.LastDate).addMonths(-1));

@@ -63,8 +63,9 @@ struct PayRunEmployee {
 // number, read in the run's transaction (without their heads).
 std::vector<PayRunEmployee> ReadPayRunEmployees(DbConnection& connection, int transaction, const PayPeriodRecord& period);
 // Why the employee may not be paid for the period, in the user's language
-// (logged too, naming him), or none: not active, on unpaid leave, paid up
-// to the period's end or beyond, or his service ended before his last pay.
+// (logged too, naming him), or none: not active, on unpaid leave, his pay
+// (salary or hourly rate) not set, paid up to the period's end or beyond,
+// or his service ended before his last pay.
 // A first pay run stores LAST_PAY_DATE a month before the period's end.
 std::optional<QString> PayRefusal(DbConnection& connection, int transaction, const PayPeriodRecord& period,
                                   const PayRunEmployee& employee);

@@ -6657,3 +6657,46 @@ BEGIN
 END^
 SET TERM ; ^
 UPDATE BRANCHES SET WEEKLY_WORK_DAYS_COUNT = 0 WHERE WEEKLY_WORK_DAYS_COUNT IS NULL OR WEEKLY_WORK_DAYS_COUNT = 0;
+
+13520:
+-- A branch's working week holds its hours too: one stored without its
+-- weekly hours works eight hours a work day, so that its daily hours, the
+-- pay runs' rates and the time sheets' day counts have what they divide by.
+-- The branches stored so far without them are given them.
+SET TERM ^ ;
+CREATE OR ALTER TRIGGER BRANCHES_WORK_WEEK FOR BRANCHES BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+    IF (COALESCE(NEW.WEEKLY_WORK_DAYS_COUNT, 0) = 0) THEN
+    BEGIN
+        NEW.WEEKLY_WORK_DAYS_COUNT = 6;
+        IF (COALESCE(NEW.FIRST_DAY_OF_THE_WEEK, 0) = 0) THEN
+            NEW.FIRST_DAY_OF_THE_WEEK = 6;
+        IF (NEW.REPORT_TO_WORK_AT IS NULL) THEN
+            NEW.REPORT_TO_WORK_AT = '08:00';
+        IF (NEW.REPORT_OFF_WORK_AT IS NULL) THEN
+            NEW.REPORT_OFF_WORK_AT = '17:00';
+    END
+    IF (COALESCE(NEW.WEEKLY_HOURS, 0) = 0) THEN
+        NEW.WEEKLY_HOURS = 8 * NEW.WEEKLY_WORK_DAYS_COUNT;
+END^
+SET TERM ; ^
+UPDATE BRANCHES SET WEEKLY_HOURS = 0 WHERE WEEKLY_HOURS IS NULL OR WEEKLY_HOURS = 0;
+
+13521:
+-- A new employee holds the company's basic salary heads, those paying the
+-- days of his time sheet at his own salary or hourly rate (basic and
+-- recurring), from his hiring date (today where none is given): the pay
+-- entered on his record is paid from his first pay period, without a head
+-- given by hand.
+SET TERM ^ ;
+CREATE TRIGGER EMPLOYEES_BASIC_HEADS FOR EMPLOYEES AFTER INSERT POSITION 10
+AS
+BEGIN
+    INSERT INTO PA_EMP_SALARY_HEADS (EMPLOYEE_ID, HEAD_ID, STARTED_ON, AMOUNT_SOURCE)
+        SELECT NEW.EMPLOYEE_ID, H.HEAD_ID, COALESCE(NEW.HIRE_DATE, CURRENT_DATE), 0 FROM PA_SALARY_HEADS H
+        WHERE H.BASIC_COMPONENT = 1 AND H.RECURRING = 1 AND H.HEAD_ELEMENT_SOURCE = 1;
+END^
+SET TERM ; ^
+GRANT SELECT ON PA_SALARY_HEADS TO TRIGGER EMPLOYEES_BASIC_HEADS;
+GRANT INSERT ON PA_EMP_SALARY_HEADS TO TRIGGER EMPLOYEES_BASIC_HEADS;

@@ -421,6 +421,8 @@ void TfrDetailedTimeEntry::btnRefreshClick(bool defaults)
         m_prepared = PrepareEmployeeTimeSheet(period.StartDate, std::min(monthEnd, period.LastDate));
     }
     m_month = std::make_unique<MonthSheet>(LoadMonthDays(employee, comHourType->currentIndex()));
+    if (defaults)
+        TakeDefaultDays(*m_month, EditingIsAllowed);
     m_unasked.clear();
     ShowWeekdayHeaders(m_month->First);
     showMonth();

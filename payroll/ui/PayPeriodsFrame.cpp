@@ -702,8 +702,12 @@ void TfrPayPeriods::EmployeeAfterScroll()
     ClientDataSet& employees = *dmMis->cdsEmployees;
     if (employees.isEmpty() || (DataSet().isEmpty() && DataSet().state() != DataSetState::Insert))
         return;
-    if (!dmExtra->cdsPayGrades->opened().locate(QStringLiteral("GRADE_ID"), F(employees, "GRADE_ID").value()))
-        throw AppError(translated("Record was not found"));
+    // An employee given no grade yet has none to follow; one whose grade
+    // has left the list is named, with where to set it.
+    const Field& grade = F(employees, "GRADE_ID");
+    if (!grade.isNull() && !dmExtra->cdsPayGrades->opened().locate(QStringLiteral("GRADE_ID"), grade.value()))
+        throw AppError(translated("The grade of employee %1 is not in the grade list: pick one on the Payroll page of the employee's record")
+                           .arg(F(employees, "NAME").asString().trimmed() + u' ' + F(employees, "LAST_NAME").asString().trimmed()));
     if (posted() > 1) {
         showEmployeeTotals(m_empTotals.value(F(employees, "EMPLOYEE_ID").asLargeInt()));
         showGroupTotals();

@@ -233,6 +233,12 @@ TEST_F(NewCompSetupTest, TheFirstRunMakesAWorkingCompany)
     EXPECT_EQ(count(QStringLiteral("MAJOR_BAL_SHEET_ITEMS")), 2);
     EXPECT_GT(mis().GetNextTableKey(QStringLiteral("MAJOR_BAL_SHEET_ITEMS")), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT SECURITY_LEVEL FROM EMPLOYEES WHERE USER_ID = 'lina'")).toInt(), 4);
+    // Its salaries paid by the basic salary head, which Lina holds.
+    EXPECT_EQ(value(QStringLiteral("SELECT LIST(DESCRIPTION || ' ' || PAY_HD_TYPE || HEAD_ELEMENT_SOURCE || CALCULATION_METHOD || COMPUTE_ON"
+                                   " || RECURRING || BASIC_COMPONENT || GROSSPAY_COMPONENT || NETPAY_COMPONENT) FROM PA_SALARY_HEADS"))
+                  .toString(),
+              QStringLiteral("Basic salary 21111111"));
+    EXPECT_EQ(count(QStringLiteral("PA_EMP_SALARY_HEADS H JOIN EMPLOYEES E ON E.EMPLOYEE_ID = H.EMPLOYEE_ID WHERE E.USER_ID = 'lina'")), 1);
     EXPECT_EQ(count(QStringLiteral("FISCAL_YEAR_PERIODS")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT DESCRIPTION FROM CURRENCY WHERE CURRENCY_ID = %1").arg(countryId)).toString(),
               QStringLiteral("Company Main Currency"));

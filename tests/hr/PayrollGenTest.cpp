@@ -113,7 +113,8 @@ TEST_F(PayrollGen, ThePayDataOfEachWageTypeIsChecked)
         {"PAYROLL_WAGE_TYPE = 2, HOURLY_RATE = NULL, SALARY = NULL", "", "Hourly rate is not set for an hourly employee", 0},
         {"PAYROLL_WAGE_TYPE = 2, HOURLY_RATE = NULL, SALARY = 100", "", "Employee hourly rate has to be set", 0},
         {"PAYROLL_WAGE_TYPE = 1, SALARY = NULL", "", "Salary is not set for a salaried employee", 0},
-        {"PAYROLL_WAGE_TYPE = 3, SALARY = 3000", "WEEKLY_HOURS = NULL", "Weekly hours  is not set for a salaried employee", 0},
+        // A branch's weekly hours cleared are eight hours a work day again.
+        {"PAYROLL_WAGE_TYPE = 3, SALARY = 3000, PAY_PERIOD = 1", "WEEKLY_HOURS = NULL", "", 12},
         {"PAYROLL_WAGE_TYPE = 1, SALARY = 3000, PAY_PERIOD = 1", "", "", 12},
         {"PAYROLL_WAGE_TYPE = 4, HOURLY_RATE = 20, PAY_PERIOD = 4", "", "", 52},
     };

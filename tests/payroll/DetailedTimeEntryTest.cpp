@@ -247,7 +247,8 @@ protected:
 } // namespace
 
 // "Refresh" without rows refuses; "Set timesheet to defaults" fills the
-// weekends, and once they are saved refuses to run again.
+// month as it shows it (the weekends, every other day of the period
+// present) and saves all of it, and once saved refuses to run again.
 TEST_F(DetailedTimeEntry, RefreshNeedsRowsAndDefaultsNeedNone)
 {
     TfrDetailedTimeEntry& f = open();
@@ -264,7 +265,10 @@ TEST_F(DetailedTimeEntry, RefreshNeedsRowsAndDefaultsNeedNone)
     EXPECT_TRUE(f.btnUpdate->isEnabled());
     EXPECT_EQ(day(2).Type1->currentText(), QStringLiteral("W"));  // Saturday 2 February
     click(f.btnUpdate);
-    EXPECT_EQ(stored(1).size(), 8);  // the eight weekend days
+    const QStringList rows = stored(1);
+    ASSERT_EQ(rows.size(), 28);
+    EXPECT_EQ(rows.filter(QStringLiteral(":3/3:")).size(), 8);  // the eight weekend days
+    EXPECT_EQ(rows.first(), QStringLiteral("1:1/1:8"));        // Friday 1 February, present
     EXPECT_FALSE(f.btnUpdate->isEnabled());
     ScopedDialogScript script({{DialogKind::YesNoCancel, QStringLiteral("The operation will act on: "), DialogAnswer::Yes},
                                {DialogKind::Error, QStringLiteral("Timesheet already exists")}});

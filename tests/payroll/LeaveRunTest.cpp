@@ -217,11 +217,15 @@ TEST_F(LeaveRunBook, TheFourthRefusedOfSevenStopsTheRunAndNothingIsWritten)
 
 // Each refused employee is listed with his reason, in the user's language:
 // a time sheet short of the period's days, not active, on unpaid leave,
-// paid up to the period's end, a service ended before his last pay.
+// paid up to the period's end, a service ended before his last pay, a
+// salary or an hourly rate left blank (as the first user of a new company
+// stands).
 TEST_F(LeaveRunBook, EachRefusedEmployeeIsListedWithHisReason)
 {
-    for (int id = 20; id <= 25; ++id)
+    for (int id = 20; id <= 27; ++id)
         addEmployee({id});
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET SALARY = NULL WHERE EMPLOYEE_ID = 25"));
+    db().execute(QStringLiteral("UPDATE EMPLOYEES SET SALARY = NULL, PAYROLL_WAGE_TYPE = 2 WHERE EMPLOYEE_ID = 26"));
     db().execute(QStringLiteral("DELETE FROM PA_TIME_SHEETS WHERE EMPLOYEE_ID = 20 AND WORKED_DATE > :DAY"),
                  {{QStringLiteral("DAY"), toDayNumber(QDate(2024, 3, 26))}});
     db().execute(QStringLiteral("UPDATE EMPLOYEES SET STATUS = 0 WHERE EMPLOYEE_ID = 21"));
@@ -230,13 +234,16 @@ TEST_F(LeaveRunBook, EachRefusedEmployeeIsListedWithHisReason)
     db().execute(QStringLiteral("UPDATE EMPLOYEES SET END_EMPLOYMENT_DATE = '2024-01-31' WHERE EMPLOYEE_ID = 24"));
     const LeaveRunOutcome outcome = run(20);
     EXPECT_EQ(outcome.Processed, 1);
-    EXPECT_EQ(outcome.Refused, 5);
+    EXPECT_EQ(outcome.Refused, 7);
     EXPECT_EQ(sink.lines.filter(QStringLiteral("; Worker")).join(u'\n').toStdString(),
               "No20; Worker: his time sheet holds 26 of the period's 31 days\n"
               "No21; Worker: he is not active\n"
               "No22; Worker: he is on unpaid leave\n"
               "No23; Worker: he is paid up to 2024-03-31, the end of this period or later\n"
-              "No24; Worker: his service ended on 2024-01-31, before his last pay on 2024-02-29");
+              "No24; Worker: his service ended on 2024-01-31, before his last pay on 2024-02-29\n"
+              "No25; Worker: his salary is not set: enter it on the Payroll page of his record\n"
+              "No26; Worker: his hourly rate is not set: enter it, or his salary, on the Payroll page of his record");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PA_SALARY_DETAILS WHERE EMPLOYEE_ID IN (25, 26)")), 0);
 }
 
 // A failure at the run's last statement (the period's new state) leaves

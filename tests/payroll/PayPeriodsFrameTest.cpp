@@ -445,6 +445,26 @@ TEST_F(PayPeriodsFrame, TheChosenEmployeesSalaryAndHisGroupsTotals)
     script->verifyFinished();
 }
 
+// An employee given no grade yet (as the first user of a new company) is
+// shown as any other; one whose grade has left the grade list is named,
+// with where to pick his grade.
+TEST_F(PayPeriodsFrame, AnEmployeeWithoutAGradeIsShownAndALostGradeNamed)
+{
+    addPeriod(40, 2);
+    addTimeSheet(1, March1);
+    execute("UPDATE EMPLOYEES SET GRADE_ID = NULL WHERE EMPLOYEE_ID = 1");
+    execute("UPDATE EMPLOYEES SET GRADE_ID = 7 WHERE EMPLOYEE_ID = 2");
+    book.mis().cdsEmployees->refresh();
+    ScopedDialogScript script;
+    TfrPayPeriods& frame = open();
+    pickRow(*frame.DBGrid2, QStringLiteral("1"));
+    EXPECT_EQ(script->asked().size(), 0);
+    script->expect({DialogKind::Error, QStringLiteral("The grade of employee Omar Saleh is not in the grade list: pick one on the"
+                                                    " Payroll page of the employee's record")});
+    pickRow(*frame.DBGrid2, QStringLiteral("2"));
+    script->verifyFinished();
+}
+
 // The leave run lists what it refused under the header: here the
 // company's leave categories, which the book does not name; the run ends
 // with the leaves processed, the header and the buttons back.
