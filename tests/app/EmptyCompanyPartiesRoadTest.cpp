@@ -57,6 +57,23 @@ TEST_P(EmptyCompanyPartiesRoad, AVendorAndACustomerAreSavedInTheCompanysCurrency
         EXPECT_EQ(town.find(sampleTown), std::string::npos);
 }
 
+// The new company has no parts and no stock yet: Setup offers its
+// "Initial setup". Its first user manages the company but has no access to
+// the inventory application: she is told so rather than seeing nothing
+// happen.
+TEST_P(EmptyCompanyPartiesRoad, SetupOffersTheInitialSetUpOfTheEmptyInventory)
+{
+    Road road(GetParam());
+    NewCompanySteps::createWithTheWizard(road);
+    road.click(QStringLiteral("Setup"));
+    road.shot(QStringLiteral("empty-company-setup-menu"));
+    road.click(QStringLiteral("Initial setup"));
+    road.expect(QStringLiteral("The initial set-up of the inventory is done by a user with access to the inventory application"));
+    road.shot(QStringLiteral("empty-company-initial-setup"));
+    road.click(QStringLiteral("OK"));
+    ASSERT_TRUE(road.walk()) << road.failure().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyPartiesRoad, BothLanguages,
                          [](const auto& info) { return languageName(info.param); });
 }
