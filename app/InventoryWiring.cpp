@@ -49,21 +49,28 @@ qint64 initialCostWizard(qint64 vendorInventoryAcc, qint64 productInventoryAcc)
     wizard.ProdAccNo = productInventoryAcc;
     return wizard.exec() == QDialog::Accepted ? wizard.Adjustment() : 0;
 }
+
+// The screens the inventory's first-use check opens over parent.
+TInventorySetupScreens setupScreens(QWidget* parent)
+{
+    TInventorySetupScreens screens;
+    screens.ImportTextData = [parent] { ModuleWindows::Show(QStringLiteral("TfmImportTxtData"), QStringLiteral("Import data"), parent); };
+    screens.AddVendorPartFiles = [parent] {
+        TfmAddBarCodeInfo partFiles(parent);
+        partFiles.exec();
+    };
+    screens.SelectAdjustment = selectAdjustment;
+    screens.EditAdjustment = editAdjustment;
+    screens.InitialCostWizard = initialCostWizard;
+    return screens;
+}
 }
 
 void WireInventory()
 {
     InitialInvSetupDialog() = [] { return TfmInitialInvSetup::Ask(QApplication::activeWindow()); };
-    ModuleWindows::Register(QStringLiteral("InventoryInitialSetup"), [](QWidget* parent) {
-        TInventorySetupScreens screens;
-        screens.ImportTextData = [parent] { ModuleWindows::Show(QStringLiteral("TfmImportTxtData"), QStringLiteral("Import data"), parent); };
-        screens.AddVendorPartFiles = [parent] {
-            TfmAddBarCodeInfo partFiles(parent);
-            partFiles.exec();
-        };
-        screens.SelectAdjustment = selectAdjustment;
-        screens.EditAdjustment = editAdjustment;
-        screens.InitialCostWizard = initialCostWizard;
-        CheckForInventoryInitialSetup(screens);
-    });
+    ModuleWindows::Register(QStringLiteral("InventoryInitialSetup"),
+                            [](QWidget* parent) { CheckForInventoryInitialSetup(setupScreens(parent)); });
+    ModuleWindows::Register(QStringLiteral("InventoryInitialSetupChosen"),
+                            [](QWidget* parent) { ChooseInventoryInitialSetup(setupScreens(parent)); });
 }

@@ -1196,12 +1196,15 @@ int ledgerAccountCount()
     return count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE FINANCIAL_ID < 9000"));
 }
 
+// Simple accounts chosen: nothing to ask, they are made. Another structure
+// is told what it takes and may still settle for basic accounts.
 bool askBasicAccountsOnly()
 {
-    if (!SetupChoice().Structure.contains(u'S'))
-        say("An account is made of many parts such as financial, department and divisions but simple accounts are made of "
-            "financial categories only. You have not selected simple accounts which mean you have to do more work when "
-            "creating the accounts");
+    if (SetupChoice().Structure.contains(u'S'))
+        return true;
+    say("An account is made of many parts such as financial, department and divisions but simple accounts are made of "
+        "financial categories only. You have not selected simple accounts which mean you have to do more work when "
+        "creating the accounts");
     if (!ask("Basic accounts can be created from the existing financial categories directly. You have selected a company "
              "structure requires additional work such as adding department and/or division components. Do you want to continue "
              "with basic accounts only?"))

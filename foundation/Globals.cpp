@@ -423,8 +423,7 @@ void ReadPrintJobPrefs()
 void ReadPayablePrefs()
 {
     TAccPayPref defaults;
-    inInterfaceLanguage(defaults, {&TAccPayPref::DefJobTitle, &TAccPayPref::DefCity, &TAccPayPref::DefState,
-                                   &TAccPayPref::DefCountry, &TAccPayPref::RfqMailBody, &TAccPayPref::POMailBody});
+    inInterfaceLanguage(defaults, {&TAccPayPref::RfqMailBody, &TAccPayPref::POMailBody});
     readFields(PayableSection, PayableFields, PrefRec.AccPay, defaults);
 }
 
@@ -438,8 +437,7 @@ void ReadPurchasingPrefs()
 void ReadReceivablePrefs()
 {
     TAccRecPref defaults;
-    inInterfaceLanguage(defaults, {&TAccRecPref::DefJobTitle, &TAccRecPref::DefCity, &TAccRecPref::DefState,
-                                   &TAccRecPref::DefCountry, &TAccRecPref::InvMailBody, &TAccRecPref::OffMailBody});
+    inInterfaceLanguage(defaults, {&TAccRecPref::InvMailBody, &TAccRecPref::OffMailBody});
     readFields(ReceivableSection, ReceivableFields, PrefRec.AccRec, defaults);
 }
 

@@ -149,10 +149,12 @@ struct TAccPayPref {
     // Key "DefaultVendField".
     int DefaultVendfield = 0;
     int ContactMethod = 1;
-    QString DefJobTitle = QStringLiteral("Sales Engineer");
-    QString DefCity = QStringLiteral("AlKhobar");
-    QString DefState = QStringLiteral("EP");
-    QString DefCountry = QStringLiteral("Saudi Arabia");
+    // A new party's texts; empty: its branch's town, state and country, and
+    // no contact job title.
+    QString DefJobTitle;
+    QString DefCity;
+    QString DefState;
+    QString DefCountry;
     QString RfqMailBody = QStringLiteral("Dear Ser <br> Find attached our RFQ");
     QString POMailBody = QStringLiteral("Dear Ser <br> Find attached our purchase order");
     bool AllowRowEntryWithTheSamePartNo = false;
@@ -199,10 +201,12 @@ struct TAccRecPref {
     // Key "DefaultCustField".
     int DefaultCustfield = 0;
     int ContactMethod = 1;
-    QString DefJobTitle = QStringLiteral("Sales Engineer");
-    QString DefCity = QStringLiteral("AlKhobar");
-    QString DefState = QStringLiteral("EP");
-    QString DefCountry = QStringLiteral("Saudi Arabia");
+    // A new party's texts; empty: its branch's town, state and country, and
+    // no contact job title.
+    QString DefJobTitle;
+    QString DefCity;
+    QString DefState;
+    QString DefCountry;
     bool CashInvoice = false;
     int PaymentMethod = 1;
     int InvoiceStore = 0;

@@ -18,9 +18,11 @@
 #include "startup/GenDBUtil.h"
 #include "startup/MisDm.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -377,6 +379,30 @@ void TYearClosing::LoadCategories()
     DividentExpenseFinan = CompanyInteger("DIVIDEND");
 }
 
+namespace {
+// Which branches keep periods of the year open, one line each: the branch,
+// how many of its periods are open and where the first ends; one branch
+// only when branch is given.
+QString openBranchPeriods(int year, std::optional<int> branch = std::nullopt)
+{
+    DbQuery open(dmMis->sqlConn,
+                 QStringLiteral("SELECT B.NAME, COUNT(*), MIN(P.END_DATE) FROM BRANCH_PERIODS P JOIN BRANCHES B ON B.BRANCH_ID"
+                                " = P.BRANCH_ID WHERE P.FISCAL_YEAR_START = :Y AND COALESCE(P.SHUT_DOWN, 0) <> 1%1"
+                                " GROUP BY B.BRANCH_ID, B.NAME ORDER BY B.BRANCH_ID")
+                     .arg(branch ? QStringLiteral(" AND P.BRANCH_ID = :B") : QString()));
+    QVariantMap params{{QStringLiteral("Y"), year}};
+    if (branch)
+        params.insert(QStringLiteral("B"), *branch);
+    open.setParams(params);
+    QStringList lines;
+    for (open.open(); !open.eof(); open.next())
+        lines << tr("Branch %1 has %2 open periods in this year, the first ending on %3: close them first")
+                     .arg(open.value(0).toString().trimmed(), open.value(1).toString(),
+                          open.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    return lines.join(u'\n');
+}
+} // namespace
+
 TYearClosing PrepareYearClosing()
 {
     QList<int> open;
@@ -397,7 +423,7 @@ TYearClosing PrepareYearClosing()
                        {{QStringLiteral("Y"), state.Year}})
                    .toInt()
                > 0)
-        fail("All branches periods have to be closed first");
+        throw AppError(tr("All branches periods have to be closed first") + u'\n' + openBranchPeriods(state.Year));
     return state;
 }
 
@@ -510,7 +536,9 @@ bool GenerateClosingVouchers(TYearClosing& State, int Branch)
         throw;
     }
     if (periodsOpen) {
-        tell("The selected branch periods are not completely closed");
+        Dialogs::instance().showMessage(DialogKind::Message, {},
+                                        tr("The selected branch periods are not completely closed") + u'\n'
+                                            + openBranchPeriods(State.Year, Branch));
         return false;
     }
     State.YearStatus = -1;

@@ -138,6 +138,15 @@ void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens)
     SetInitialInvSetUpPending(more);
 }
 
+void ChooseInventoryInitialSetup(const TInventorySetupScreens& screens)
+{
+    if (!mayRun()) {
+        tell(tr("The initial set-up of the inventory is done by a user with access to the inventory application"));
+        return;
+    }
+    CheckForInventoryInitialSetup(screens);
+}
+
 namespace {
 const QString SetUpOption = QStringLiteral("InitialInvSetUpData");
 }

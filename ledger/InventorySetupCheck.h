@@ -36,6 +36,9 @@ struct TInventorySetupScreens {
 // whether more is to come ("INITIALIZE"/"InitialInvSetUpData"). A posted
 // adjustment not to be replaced fails with "Operation was canceled".
 void CheckForInventoryInitialSetup(const TInventorySetupScreens& screens);
+// The check as the user chooses it (Setup, Initial setup): a user who may
+// not run it is told why instead of seeing nothing happen.
+void ChooseInventoryInitialSetup(const TInventorySetupScreens& screens);
 
 // Whether the company's initial inventory set-up is still going on: the
 // option row "InitialInvSetUpData" of GLOBAL_CONFIG_DATA (shared by the

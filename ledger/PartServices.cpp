@@ -235,7 +235,8 @@ bool InitialInventorySetupIsRequired()
         return false;
     if (InventoryCostLayersPresent())
         return false;
-    if (SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0)
-        return false;
-    return InitialInvSetUpPending();
+    // A company without parts is where the set-up starts (its first step
+    // adds them), as a new company's is.
+    return SelectSingleValue(dmMis->sqlConn, QStringLiteral("SELECT COUNT(*) FROM PARTS")).toLongLong() == 0
+           || InitialInvSetUpPending();
 }

@@ -44,9 +44,9 @@ QString GetPartDescription(qint64 PartNo);
 // Whether the parts have cost layers of the company's method (a method of
 // 0 becomes 2, first in first out, and is applied).
 bool InventoryCostLayersPresent();
-// The initial inventory set-up is still to be done: a fiscal year, a
-// vendor part inventory category and parts exist, no cost layers, and
-// "INITIALIZE"/"InitialInvSetUpData" is set.
+// The initial inventory set-up is still to be done: a fiscal year and a
+// vendor part inventory category exist, no cost layers, and either no parts
+// (a new company's inventory) or "INITIALIZE"/"InitialInvSetUpData" set.
 bool InitialInventorySetupIsRequired();
 // A part's TAX_CODE names the taxes that apply to it by their own codes
 // (TAXES.CODE, trimmed), joined by ";". A text without ";" is one code when

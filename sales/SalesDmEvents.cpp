@@ -185,8 +185,23 @@ QVariant companyCurrency()
     return CompanyCurrencyId();
 }
 
+bool listHolds(ClientDataSet& list, const QString& column, int code)
+{
+    for (int recNo = 1; recNo <= list.recordCount(); ++recNo) {
+        if (codeAt(list, column, recNo).toInt() == code)
+            return true;
+    }
+    return false;
+}
+
+// The preferred currency; a preference that names no currency of this book
+// (one kept from another company's book) gives way to the company's own.
 void preferredCurrency(ClientDataSet& ds, int& preference)
 {
+    ClientDataSet* currencies = dmMain->cdsCurrency;
+    if (preference >= 1 && currencies && currencies->active()
+        && !listHolds(*currencies, QStringLiteral("CURRENCY_ID"), preference))
+        preference = 0;
     preferredCodeFrom(F(ds, "CURRENCY_ID"), preference, dmMain->cdsCurrency, QStringLiteral("CURRENCY_ID"),
                       QStringLiteral("CURRENCY_ID"), companyCurrency());
 }
@@ -221,13 +236,23 @@ QVariant countryCode(const QString& name)
 }
 
 // The party's town, job title and country preferences.
+// A new party's town, state, contact job title and country as the
+// preferences give them; a town, state or country not set is the current
+// branch's, so a new company's parties start where the company is.
 void placeDefaults(ClientDataSet& ds, const QString& city, const QString& state, const QString& jobTitle,
                    const QString& country)
 {
-    F(ds, "CITY").setAsString(city.left(F(ds, "CITY").size()));
-    F(ds, "STATE").setAsString(state.left(F(ds, "STATE").size()));
+    ClientDataSet* branches = dmMis->cdsBranches;
+    const bool branch = branches && branches->active() && !branches->isEmpty();
+    const auto orBranch = [&](const QString& text, const char* column) {
+        return text.isEmpty() && branch ? F(*branches, column).asString() : text;
+    };
+    F(ds, "CITY").setAsString(orBranch(city, "CITY").left(F(ds, "CITY").size()));
+    F(ds, "STATE").setAsString(orBranch(state, "STATE").left(F(ds, "STATE").size()));
     F(ds, "CONTACT_JOB_TITLE").setAsString(jobTitle.left(F(ds, "CONTACT_JOB_TITLE").size()));
-    F(ds, "COUNTRY_CODE").setValue(countryCode(country));
+    const bool branchCountry = country.isEmpty() && branch && !F(*branches, "COUNTRY_CODE").isNull();
+    F(ds, "COUNTRY_CODE").setValue(branchCountry ? F(*branches, "COUNTRY_CODE").value()
+                                                 : countryCode(orBranch(country, "COUNTRY")));
 }
 
 // The document reference of a new sale order or invoice: the branch's
@@ -333,8 +358,8 @@ void TdmSales::SetUpPartyNewRecords()
         if (!(dmMain->cdsCurrency && dmMain->cdsCurrency->hasRows())) {
             currency = companyCurrency().toInt();
             F(ds, "CURRENCY_ID").setValue(companyCurrency());
-        } else if (currency > 0) {
-            preferredCode(F(ds, "CURRENCY_ID"), currency, dmMain->cdsCurrency, QStringLiteral("CURRENCY_ID"));
+        } else {
+            preferredCurrency(ds, currency);
         }
         placeDefaults(ds, PrefRec.AccPay.DefCity, PrefRec.AccPay.DefState, PrefRec.AccPay.DefJobTitle,
                       PrefRec.AccPay.DefCountry);

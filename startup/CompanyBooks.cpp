@@ -104,14 +104,26 @@ QStringList ListBookFolders(const QString& baseFolder)
 
 // ---- The list ----
 
+namespace {
+// The user's own data folder, made when missing: each user keeps his list,
+// also when the program runs from a build tree that several users share.
+QString listFolder()
+{
+    const QString folder = ApplicData::InstalledDataFolder();
+    if (!QDir().mkpath(folder))
+        ApplicData::LogClientError(QStringLiteral("The folder of the company book list %1 cannot be made").arg(folder));
+    return folder;
+}
+}
+
 QString CompListFile()
 {
-    return ApplicData::DataFolder() + QStringLiteral("COMPANIES.XML");
+    return listFolder() + QStringLiteral("COMPANIES.XML");
 }
 
 QString CompListBackupFile()
 {
-    return ApplicData::DataFolder() + QStringLiteral("COMPANIES.BAK");
+    return listFolder() + QStringLiteral("COMPANIES.BAK");
 }
 
 void DefineCompList(ClientDataSet& list)

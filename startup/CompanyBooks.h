@@ -15,7 +15,8 @@ class ClientDataSet;
 //
 // Each workstation keeps the books it knows in cdsCompList (NAME: display
 // name, BOOK_LOCATION: the book's folder name, REG_DATA: a copy of the
-// settings for the book), saved in the data folder as "COMPANIES.XML" with
+// settings for the book), saved in the user's own data folder
+// (ApplicData::InstalledDataFolder, in both layouts) as "COMPANIES.XML" with
 // the copy "COMPANIES.BAK", the last known good list.
 
 inline constexpr const char* DatabaseFileName = "PRUX.FDB";

@@ -281,11 +281,12 @@ void TfrAccPeriodConfig::CheckStartupPeriods()
     if (!AccPeriodConfig::StartupPeriodsPending())
         return;
     const QDate start = dmMain->cdsFiscalYears->fieldByName(QStringLiteral("YearDate")).asDate();
+    // The button the message names is on the screen while it is read.
+    pnlStartup->show();
     Dialogs::instance().showMessage(DialogKind::Information, {},
                                     translated("Fiscal year starting on: %1 has to close all periods before first transaction period."
                                                " Select a period and press on \"Set the first active startup period\" later")
                                         .arg(start.toString(QStringLiteral("dd/MM/yyyy"))));
-    pnlStartup->show();
 }
 
 void TfrAccPeriodConfig::btnRenamePeriodClick()

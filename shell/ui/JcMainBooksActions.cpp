@@ -19,6 +19,15 @@ void TfmJcMain::SetDemoActions()
     action(QStringLiteral("actSelectDemo"))->setEnabled(demo);
 }
 
+// Another book is open: the window, and the menus fitted to what the book
+// holds (its initial set-up, its opening records), follow it.
+void TfmJcMain::BookChanged()
+{
+    SetDemoActions();
+    RefreshMainWindow();
+    AdjustMenusToApplications();
+}
+
 void TfmJcMain::actSelectCompanyExecute()
 {
     ClientDataSet& list = *dmMis->cdsCompList;
@@ -26,8 +35,7 @@ void TfmJcMain::actSelectCompanyExecute()
     if (window.exec() != QDialog::Accepted || list.isEmpty())
         return;
     JcMainBooks::OpenCompanyBook(list.fieldByName(QStringLiteral("BOOK_LOCATION")).asString());
-    SetDemoActions();
-    RefreshMainWindow();
+    BookChanged();
 }
 
 void TfmJcMain::actCreateCompanyExecute()
@@ -39,29 +47,25 @@ void TfmJcMain::actCreateCompanyExecute()
         return;
     }
     JcMainBooks::CreateCompany();
-    SetDemoActions();
-    RefreshMainWindow();
+    BookChanged();
 }
 
 void TfmJcMain::actUseDemoExecute()
 {
     JcMainBooks::UseDemoCompany();
-    SetDemoActions();
-    RefreshMainWindow();
+    BookChanged();
 }
 
 void TfmJcMain::actSelectDemoExecute()
 {
     JcMainBooks::SelectDemoCompany();
-    SetDemoActions();
-    RefreshMainWindow();
+    BookChanged();
 }
 
 void TfmJcMain::actConnectExecute()
 {
     JcMainBooks::ConnectElsewhere();
-    SetDemoActions();
-    RefreshMainWindow();
+    BookChanged();
 }
 
 void TfmJcMain::actAddCompToListExecute()

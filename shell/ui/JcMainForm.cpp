@@ -218,8 +218,9 @@ void TfmJcMain::buildActions()
         {"actMoneyDraw", {"&Money drawing", "TfmMoneyDraw"}},
         {"actImportData", {"I&mport data", "TfmImportTxtData"}},
         {"actIniImportedRecords", {"Ini&tialize records", "TfmIniImpData"}},
-        // The inventory's first-use check (a new company's part costs).
-        {"InitialSetup", {"&Initial setup", "InventoryInitialSetup"}},
+        // The inventory's first-use check (a new company's part costs), as
+        // the user chooses it.
+        {"InitialSetup", {"&Initial setup", "InventoryInitialSetupChosen"}},
     };
     for (const auto& [name, target] : modules) {
         const QString window = QString::fromLatin1(target.second);

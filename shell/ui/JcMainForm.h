@@ -135,6 +135,7 @@ private:
     void actChangeUserExecute();
     // actUseDemo enabled on another book, actSelectDemo on the demo book.
     void SetDemoActions();
+    void BookChanged();
 
     QList<QAction*> m_actions;
     QToolBar* ActionToolBar1 = nullptr;

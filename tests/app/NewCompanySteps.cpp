@@ -132,11 +132,13 @@ void createWithTheWizard(Road& road, Branches branches)
                                     "are made of financial categories only. You have not selected simple accounts which mean you have to do more work "
                                     "when creating the accounts"));
         road.click(QStringLiteral("OK"));
+        road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a "
+                                    "company structure requires additional work such as adding department and/or division components. "
+                                    "Do you want to continue with basic accounts only?"));
+        road.click(QStringLiteral("Yes"));
     }
-    road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
-                                "structure requires additional work such as adding department and/or division components. Do you want to "
-                                "continue with basic accounts only?"));
-    road.click(QStringLiteral("Yes"));
+    // With simple accounts chosen nothing is asked of other components: the
+    // categories come next.
     road.expect(QStringLiteral("The basic account categories will be listed for editing. You may add more or delete"));
     road.click(QStringLiteral("OK"));
     road.expect(QStringLiteral("Having none used financial categories or accounts have no effects on calculations. You may keep or delete none "

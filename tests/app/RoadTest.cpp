@@ -4389,9 +4389,7 @@ TEST_P(NewCompanyRoad, TheEmployeesKeptLeaveNoNameInTheStatusLine)
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("Administration account was created on the database"));
     road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("Basic accounts can be created from the existing financial categories directly. You have selected a company "
-                                "structure requires additional work such as adding department and/or division components. Do you want to "
-                                "continue with basic accounts only?"));
+    road.expect(QStringLiteral("The basic account categories will be listed for editing. You may add more or delete"));
     road.expectNo(QStringLiteral("Adding: "));
     road.shot(QStringLiteral("new-company-employees-kept"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();

@@ -159,11 +159,11 @@ TEST_P(SampleLanguageRoad, TheWorkBooksRecordsShowTheBookInTheInterfaceLanguage)
     EXPECT_EQ(RoadLanguages::otherLanguageShown(road), QStringList());
 }
 
-// Setup > Preferences > Account Rec.: the defaults of a new customer that
-// nobody set are the program's own, in the interface language; then the
-// work book's new customer takes them, and Update keeps them with the
-// country's code (the Arabic default found no country before).
-TEST_P(SampleLanguageRoad, ANewCustomerTakesTheProgramsDefaultsInTheInterfaceLanguage)
+// Setup > Preferences > Account Rec.: nobody set the defaults of a new
+// customer, and the program fixes no town of its own; then the work book's
+// new customer takes the town and country of the user's branch, no job
+// title, and Update keeps them with the country's code.
+TEST_P(SampleLanguageRoad, ANewCustomerTakesItsBranchsTownWhenNoDefaultIsSet)
 {
     Road road(GetParam());
     const auto named = RoadLanguages::sampleNames(road);
@@ -186,16 +186,15 @@ TEST_P(SampleLanguageRoad, ANewCustomerTakesTheProgramsDefaultsInTheInterfaceLan
     road.click(QStringLiteral("Update"));
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
-    const QStringList shown{named("AlKhobar", "الخبر"), named("EP", "المنطقة الشرقية"), named("Saudi Arabia", "السّعوديّة"),
-                            named("Sales Engineer", "مهندس مبيعات")};
     EXPECT_EQ(QStringList({road.value(QStringLiteral("edDefCity")), road.value(QStringLiteral("edDefState")),
                            road.value(QStringLiteral("edDefCountry")), road.value(QStringLiteral("edDefJobTitle"))}),
-              shown);
-    EXPECT_EQ(road.value(QStringLiteral("City")), shown[0]);
-    EXPECT_EQ(road.value(QStringLiteral("Job Title")), shown[3]);
-    EXPECT_EQ(road.bookRows(QStringLiteral("SELECT CITY, STATE, CONTACT_JOB_TITLE, COUNTRY_CODE FROM CUSTOMERS"
-                                           " WHERE NAME = 'Road Defaults Ltd'")),
-              QList<QStringList>({{shown[0], shown[1], shown[3], QStringLiteral("682")}}));
+              QStringList({QString(), QString(), QString(), QString()}));
+    const QString riyadh = named("Riyadh", "الرياض");
+    EXPECT_EQ(road.value(QStringLiteral("City")), riyadh);
+    EXPECT_EQ(road.value(QStringLiteral("Job Title")), QString());
+    EXPECT_EQ(Road::joined(road.bookRows(QStringLiteral("SELECT CITY, COALESCE(STATE, '-'), COALESCE(CONTACT_JOB_TITLE, '-'),"
+                                                         " COUNTRY_CODE FROM CUSTOMERS WHERE NAME = 'Road Defaults Ltd'"))),
+              (riyadh + QStringLiteral("   682")).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, SampleLanguageRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

@@ -348,6 +348,8 @@ TEST_F(BusinessPrefPagesTest, InArabicThePageTextsStayAsStored)
 {
     FoundationTestHome& home = book->fixture.home().home;
     home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    PrefRec.AccRec.DefJobTitle = QStringLiteral("Sales Engineer");
+    PrefRec.AccRec.DefCountry = QStringLiteral("Saudi Arabia");
     // Every caption, item and group title of the six pages speaks Arabic.
     const auto hasArabic = [](const QString& text) {
         return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });

@@ -9,6 +9,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/DialogSeam.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(AccPeriodConfigFrame, AddsAYearAndDividesItIntoQuarters)
 {
@@ -207,6 +209,22 @@ TEST(AccPeriodConfigFrame, ThePeriodsShowWhichAreUsed)
     EXPECT_TRUE(shown.contains(branch + u'|' + yesNo(0))) << shown.join(u',').toStdString();
 }
 
+namespace {
+// The script of the questions, noting whether the start-up panel was on the
+// screen when the note on the start-up periods was shown.
+struct StartupNoteWatch : ScriptedDialogs {
+    using ScriptedDialogs::ScriptedDialogs;
+    DialogReply ask(const DialogRequest& request) override
+    {
+        if (request.text.contains(QStringLiteral("has to close all periods")))
+            panelShownWithNote = panel->isVisible();
+        return ScriptedDialogs::ask(request);
+    }
+    QWidget* panel = nullptr;
+    bool panelShownWithNote = false;
+};
+}
+
 TEST(AccPeriodConfigFrame, WhileTheProgramStartsADoubleClickMovesOnlyTheFirstDay)
 {
     LedgerBook book;
@@ -219,11 +237,19 @@ TEST(AccPeriodConfigFrame, WhileTheProgramStartsADoubleClickMovesOnlyTheFirstDay
     frame.AskStartDate = [] { return std::optional<QDate>(QDate(2018, 12, 1)); };
     {
         QScopedValueRollback starting(ApplicData::StartingUp, true);
-        // No period count is asked: the periods stay.
-        ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("Sure you want to change the year to start on: 01/12/2018"), DialogAnswer::Yes},
-                                   {DialogKind::Information, QStringLiteral("Fiscal year starting on: 01/12/2018 has to close all periods")}});
+        // No period count is asked: the periods stay. The note names the
+        // start-up button, which is on the screen while it is read.
+        auto seam = std::make_unique<StartupNoteWatch>(
+            QList<DialogStep>{{DialogKind::YesNo, QStringLiteral("Sure you want to change the year to start on: 01/12/2018"), DialogAnswer::Yes},
+                              {DialogKind::Information, QStringLiteral("Fiscal year starting on: 01/12/2018 has to close all periods")}});
+        seam->panel = frame.pnlStartup;
+        StartupNoteWatch& watch = *seam;
+        std::unique_ptr<DialogSeam> previous = Dialogs::install(std::move(seam));
         doubleClickRow(frame.grdYears, 0);
-        script->verifyFinished();
+        const bool shownWithNote = watch.panelShownWithNote;
+        watch.verifyFinished();
+        Dialogs::install(std::move(previous));
+        EXPECT_TRUE(shownWithNote);
     }
     const int december = toDayNumber(QDate(2018, 12, 1));
     EXPECT_EQ(book.value(QStringLiteral("SELECT PERIOD1_END_DATE FROM FISCAL_YEAR_PERIODS WHERE FISCAL_YEAR_START = %1").arg(december)).toDate(),

@@ -133,7 +133,6 @@ QList<DialogStep> firstRunSteps()
         {DialogKind::YesNo, QStringLiteral("Users must be added to access the database"), DialogAnswer::Yes},
         {DialogKind::Information, QStringLiteral("The added user will be and administrator")},
         {DialogKind::YesNoCancel, QStringLiteral("Are you sure to give administration authority to"), DialogAnswer::Yes},
-        {DialogKind::YesNo, QStringLiteral("Do you want to continue with basic accounts only?"), DialogAnswer::Yes},
         {DialogKind::Information, QStringLiteral("The basic account categories will be listed")},
         {DialogKind::Information, QStringLiteral("Having none used financial categories")},
         {DialogKind::YesNo, QStringLiteral("Now the beginning of the fiscal year"), DialogAnswer::Yes},
@@ -406,7 +405,7 @@ TEST_F(NewCompSetupTest, TheBasicChartOfThreeBranchesWithTheirInterBranchAccount
     writeTemplates();
     screens().picks = {QStringLiteral("One branch, simple accounts")};
     screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
-    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    QList<DialogStep> steps = firstRunSteps().mid(0, 9);
     steps.last().answer = DialogAnswer::No; // the fiscal year later
     ScopedDialogScript script(steps);
     EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
@@ -1147,7 +1146,7 @@ TEST_F(NewCompSetupTest, AStoredLevelZeroRunAgainKeepsOneCompanyRow)
     NewCompSetup::CreateCompanyRecord();
     screens().picks = {QStringLiteral("One branch, simple accounts")};
     screens().shortEmployees = {ShortEmployeeEntry{"Lina", "Haddad", "lina", "Lina-pw-1"}};
-    QList<DialogStep> steps = firstRunSteps().mid(0, 10);
+    QList<DialogStep> steps = firstRunSteps().mid(0, 9);
     steps.last().answer = DialogAnswer::No;
     ScopedDialogScript script(steps);
     EXPECT_EQ(NewCompSetup::ContinueSetup(0), 2);
@@ -1309,7 +1308,7 @@ TEST_F(NewCompWizardWindow, AnArabicSetUpGoesRightToLeftThroughTheRecordsToLevel
     });
     user.start();
     QList<DialogStep> steps;
-    for (const DialogStep& step : firstRunSteps().mid(0, 10))
+    for (const DialogStep& step : firstRunSteps().mid(0, 9))
         steps << DialogStep{step.kind, {}, step.answer};
     // The first employee entered in the employee editor, then his login.
     steps.insert(4, {DialogKind::Input, {}, DialogAnswer::Ok, QStringLiteral("lina")});

@@ -244,10 +244,16 @@ TEST_F(YearClosing, TheClosingVouchersOnTheYearsLastDayKeepMovingPeriod13)
     EXPECT_EQ(c.cell(summary, 12), Money());
 }
 
-TEST_F(YearClosing, ABranchWithOpenPeriodsIsRefused)
+// The refusal names each branch that keeps periods open, how many and
+// where the first ends; a branch whose periods are shut is not named.
+TEST_F(YearClosing, ABranchWithOpenPeriodsIsRefusedByName)
 {
-    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 1 AND END_DATE = '2019-12-31'"));
-    EXPECT_EQ(thrownMessage([] { PrepareYearClosing(); }), QStringLiteral("All branches periods have to be closed first"));
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 1 AND END_DATE >= '2019-11-30'"));
+    c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 2 AND END_DATE = '2019-12-31'"));
+    EXPECT_EQ(thrownMessage([] { PrepareYearClosing(); }),
+              QStringLiteral("All branches periods have to be closed first\n"
+                             "Branch Riyadh has 2 open periods in this year, the first ending on 30/11/2019: close them first\n"
+                             "Branch Jeddah has 1 open periods in this year, the first ending on 31/12/2019: close them first"));
 }
 
 // Once the vouchers were generated the window no longer asks for every
@@ -269,7 +275,9 @@ TEST_F(YearClosing, ARegenerationForABranchWithAPeriodOpenedAgainIsRefused)
     c.book.conn().execute(QStringLiteral("UPDATE BRANCH_PERIODS SET SHUT_DOWN = 0 WHERE BRANCH_ID = 0 AND END_DATE = '2019-06-30'"));
     {
         ScopedDialogScript script({{DialogKind::YesNo, QStringLiteral("reclose the year?"), DialogAnswer::Yes},
-                                   {DialogKind::Message, QStringLiteral("The selected branch periods are not completely closed")}});
+                                   {DialogKind::Message, QStringLiteral("The selected branch periods are not completely closed\n"
+                                                                        "Branch Head Office has 1 open periods in this year, the"
+                                                                        " first ending on 30/06/2019: close them first")}});
         EXPECT_FALSE(GenerateClosingVouchers(state, 0));
         script->verifyFinished();
     }

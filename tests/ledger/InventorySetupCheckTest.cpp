@@ -81,9 +81,18 @@ TEST_F(InventorySetupCheck, AUserWithoutTheInventoryApplicationSeesNothing)
     execute("UPDATE EMPLOYEES SET APPLIC_ACCESS = 2 WHERE EMPLOYEE_ID = 1");
     book.mis().cdsEmployees->refresh();
     book.logIn(1);
-    ScopedDialogScript script;
-    CheckForInventoryInitialSetup(screens);
-    script->verifyFinished();
+    {
+        ScopedDialogScript script;
+        CheckForInventoryInitialSetup(screens);
+        script->verifyFinished();
+    }
+    // Chosen from the menu, the set-up tells him why it does nothing.
+    {
+        ScopedDialogScript script({{DialogKind::Information, QStringLiteral("The initial set-up of the inventory is done by a user"
+                                                                        " with access to the inventory application")}});
+        ChooseInventoryInitialSetup(screens);
+        script->verifyFinished();
+    }
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_EQ(book.value(QStringLiteral("SELECT COST_CALC_METHOD FROM COMPANY")).toInt(), 0);
 }

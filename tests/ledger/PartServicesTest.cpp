@@ -90,6 +90,24 @@ TEST_F(PartServices, TheBankAccountBehindACard)
     EXPECT_EQ(GetCardBankAccId(4), 0);
 }
 
+// A new company's book (a year and the inventory category, no parts, no
+// cost layers) offers the initial set-up though nothing marked it
+// unfinished; once it holds parts, only while it is so marked.
+TEST_F(PartServices, AnEmptyInventoryOffersTheInitialSetUp)
+{
+    book.addCalendarYear(2019);
+    book.conn().execute(QStringLiteral("UPDATE COMPANY SET VEND_PART_INVENTORY_ACC = 1300, COST_CALC_METHOD = 2"));
+    book.mis().cdsCompany->refresh();
+    book.conn().execute(QStringLiteral("DELETE FROM PARTS"));
+    Globals::ConfigRec.Initialize.InitialInvSetUpData = false;
+    EXPECT_TRUE(InitialInventorySetupIsRequired());
+    execute("INSERT INTO PARTS (PART_ID, DESCRIPTION, PART_GROUP) VALUES (10, 'Bolt', 1)");
+    EXPECT_FALSE(InitialInventorySetupIsRequired());
+    Globals::ConfigRec.Initialize.InitialInvSetUpData = true;
+    EXPECT_TRUE(InitialInventorySetupIsRequired());
+    Globals::ConfigRec.Initialize.InitialInvSetUpData = false;
+}
+
 TEST_F(PartServices, CostLayersMakeTheInitialInventorySetUpUnnecessary)
 {
     book.addCalendarYear(2019);

@@ -6,6 +6,7 @@
 #include "platform/core/DayNumber.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "sales/SalesDm.h"
+#include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
 
@@ -102,6 +103,7 @@ TEST(SalesDefaults, NewRecordsTakeTheirDefaults)
          [](SalesBook&) {
              PrefRec.AccRec.DefaultCustCurrency = 0;
              PrefRec.AccRec.DefCity = QStringLiteral("Riyadh");
+             PrefRec.AccRec.DefCountry = QStringLiteral("Saudi Arabia");
          },
          [](TdmSales& s) { return s.cdsCustomers; },
          [](ClientDataSet* ds, SalesBook&) {
@@ -112,6 +114,27 @@ TEST(SalesDefaults, NewRecordsTakeTheirDefaults)
              EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 1);
              EXPECT_EQ(F(ds, "CITY").asString(), QStringLiteral("Riyadh"));
              EXPECT_EQ(F(ds, "Country").asString(), QStringLiteral("Saudi Arabia"));
+         }},
+        {"a vendor without a currency preference: the company's, kept as the preference",
+         [](SalesBook& book) {
+             book.conn().execute(QStringLiteral("UPDATE COMPANY SET CURRENCY_ID = 2"));
+             book.mis().cdsCompany->refresh();
+             PrefRec.AccPay.DefaultVendCurrency = 0;
+         },
+         [](TdmSales& s) { return s.cdsVendors; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 2);
+             EXPECT_EQ(PrefRec.AccPay.DefaultVendCurrency, 2);
+         }},
+        {"a preferred currency this book does not hold (kept from another book): the company's",
+         [](SalesBook&) {
+             PrefRec.AccPay.DefaultVendCurrency = 682;
+             PrefRec.Purchase.PurOrdCurrency = 682;
+         },
+         [](TdmSales& s) { return s.cdsPurOrders; },
+         [](ClientDataSet* ds, SalesBook&) {
+             EXPECT_EQ(F(ds, "CURRENCY_ID").asInteger(), 1);
+             EXPECT_EQ(PrefRec.Purchase.PurOrdCurrency, 1);
          }},
         {"a purchase order: the preferred store, currency and the branch's reference",
          [](SalesBook&) { PrefRec.Purchase.PurOrdCurrency = 2; },
@@ -155,27 +178,42 @@ TEST(SalesDefaults, AContactStartsFromItsParty)
     EXPECT_GT(F(sales.cdsContByCust, "CONTACT_ID").asLargeInt(), 0);
 }
 
-// A new customer and vendor take the texts the preferences give when none
-// is set (town, state, contact's job title, country) in the interface
-// language, and their country's code from the country list of that
-// language: in Arabic the English default "Saudi Arabia" found no country.
-TEST(SalesDefaults, ANewPartyTakesThePreferencesTextsInTheInterfaceLanguage)
+// A new customer and vendor of a book whose preferences set no town,
+// state, country or contact job title take their branch's town, state and
+// country and no job title: nothing of another company's town. Texts the
+// preferences set are taken as they stand, their country found by its name
+// in the interface language's country list.
+TEST(SalesDefaults, ANewPartyTakesItsBranchsPlaceUnlessThePreferencesSetOne)
 {
     const struct {
         bool arabic;
+        const char* prefCity;
+        const char* prefCountry;
+        const char* jobTitle;
         const char* city;
         const char* state;
-        const char* jobTitle;
-    } cases[] = {{false, "AlKhobar", "EP", "Sales Engineer"}, {true, "الخبر", "المنطقة الشرقية", "مهندس مبيعات"}};
+    } cases[] = {{false, "", "", "", "Jeddah", "Western"},
+                 {true, "", "", "", "Jeddah", "Western"},
+                 {false, "Dammam", "Saudi Arabia", "Buyer", "Dammam", "Western"},
+                 {true, "الدمام", "السعودية", "مشتري", "الدمام", "Western"}};
     const Globals::TPrefRec kept = PrefRec;
     for (const auto& c : cases) {
         SalesBook book;
         ArabicInterface language(book, c.arabic);
         book.mis().SetCountryNames(c.arabic);
+        book.conn().execute(QStringLiteral("UPDATE BRANCHES SET CITY = 'Jeddah', STATE = 'Western', COUNTRY_CODE = 682"));
+        book.mis().cdsBranches->refresh();
+        book.mis().LocateCurUserBranch();
         Globals::ReadAllPrefs();
+        PrefRec.AccRec.DefCity = QString::fromUtf8(c.prefCity);
+        PrefRec.AccRec.DefCountry = QString::fromUtf8(c.prefCountry);
+        PrefRec.AccRec.DefJobTitle = QString::fromUtf8(c.jobTitle);
+        PrefRec.AccPay.DefCity = QString::fromUtf8(c.prefCity);
+        PrefRec.AccPay.DefCountry = QString::fromUtf8(c.prefCountry);
+        PrefRec.AccPay.DefJobTitle = QString::fromUtf8(c.jobTitle);
         book.createSales();
         for (ClientDataSet* ds : {book.sales().cdsCustomers, book.sales().cdsVendors}) {
-            SCOPED_TRACE(std::string(c.arabic ? "Arabic " : "English ") + ds->objectName().toStdString());
+            SCOPED_TRACE(std::string(c.arabic ? "Arabic " : "English ") + c.prefCity + " " + ds->objectName().toStdString());
             openIfClosed(ds);
             ds->append();
             EXPECT_EQ(F(ds, "CITY").asString(), QString::fromUtf8(c.city));

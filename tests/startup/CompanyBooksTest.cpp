@@ -184,3 +184,37 @@ TEST_F(CompanyBooksTest, ABookReachedAnewIsListedUnderTheNameGiven)
     EXPECT_TRUE(saved.locate(QStringLiteral("NAME"), QStringLiteral("Shop Ltd")));
     EXPECT_EQ(saved.fieldByName(QStringLiteral("BOOK_LOCATION")).asString(), QStringLiteral("Shop"));
 }
+
+// Two users run the program from one build tree: each keeps his own list
+// of books in his own data folder, so a new user starts with none of the
+// other's companies, and nothing of the list lies in the shared tree.
+TEST(CompanyBookList, EachUserOfABuildTreeKeepsHisOwnList)
+{
+    FoundationTestHome home;
+    putFile(home.path(QStringLiteral("src/CMakeLists.txt")), "project(ORBLEK VERSION 0.1 LANGUAGES CXX)\n");
+    putFile(home.path(QStringLiteral("build/CMakeCache.txt")),
+            QStringLiteral("CMAKE_PROJECT_NAME:STATIC=ORBLEK\nCMAKE_HOME_DIRECTORY:INTERNAL=%1\n")
+                .arg(home.path(QStringLiteral("src")))
+                .toUtf8());
+    const QString exe = home.path(QStringLiteral("build/Bin/ORBLEK"));
+    putFile(exe, {});
+    home.startProgram(exe);
+    ASSERT_TRUE(ApplicData::RunningUnderIde());
+    ClientDataSet first;
+    DefineCompList(first);
+    first.appendRecord({QStringLiteral("New company"), QStringLiteral("NEWCO"), QVariant()});
+    SaveCompList(first);
+    EXPECT_EQ(CompListFile(), home.path(QStringLiteral("home/.local/share/QUILLMERE/ORBLEK/Data/COMPANIES.XML")));
+    EXPECT_TRUE(QFile::exists(CompListFile()));
+    EXPECT_FALSE(QFile::exists(ApplicData::DataFolder() + QStringLiteral("COMPANIES.XML")));
+    home.endProgram();
+
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        qputenv(variable, home.path(QStringLiteral("second/") + QString::fromLatin1(variable)).toLocal8Bit());
+    home.startProgram(exe);
+    ClientDataSet second;
+    LoadCompanyBookList(second, true);
+    EXPECT_TRUE(second.isEmpty());
+    EXPECT_TRUE(CompListFile().startsWith(home.path(QStringLiteral("second/")))) << CompListFile().toStdString();
+    home.endProgram();
+}
