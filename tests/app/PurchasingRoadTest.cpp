@@ -44,7 +44,8 @@ QString riyadhWarehouse(const Road& road)
 
 class VendorRoad : public ::testing::TestWithParam<Language> {};
 
-// Vendors, New: a vendor with his name, city and phone, Update; then Vendor
+// Vendors, New: a vendor with his name, city and phone, Update (in the
+// company's currency, which a new vendor takes); then Vendor
 // parts, New: the wireless mouse of that vendor with his part number and
 // cost, Update. Both lists show the new rows; the book holds the vendor and
 // the part he sells at that cost.
@@ -59,14 +60,7 @@ TEST_P(VendorRoad, ANewVendorAndThePartHeSellsAreSaved)
     road.fill(QStringLiteral("Name"), QStringLiteral("Road Supplies"));
     road.fill(QStringLiteral("City"), QStringLiteral("Riyadh"));
     road.fill(QStringLiteral("Phone"), QStringLiteral("+966114409999"));
-    // A vendor is saved only with his currency, on the Accounting page.
-    road.click(QStringLiteral("Update"));
-    road.expect(sampleNames(road)("Field 'Currency Id' must have a value", "يجب أن يكون للحقل 'رقم العملة' قيمة"));
-    road.click(QStringLiteral("OK"));
-    road.expect(QStringLiteral("The changes you made was not saved"));
-    road.click(QStringLiteral("OK"));
-    road.click(QStringLiteral("Accounting"));
-    road.pickFromList(QStringLiteral("Vendor Currency"), sampleNames(road)("Saudi Riyal", "ريال سعودي"));
+    // A new vendor takes the company's currency: nothing more to enter.
     road.click(QStringLiteral("Update"));
     road.shot(QStringLiteral("vendor"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("vendors"));
@@ -82,9 +76,10 @@ TEST_P(VendorRoad, ANewVendorAndThePartHeSellsAreSaved)
     ASSERT_TRUE(road.walk()) << road.failure().toStdString();
 
     const QList<QStringList> vendor =
-        road.bookRows(QStringLiteral("SELECT VENDOR_ID, CITY, PHONE FROM VENDORS WHERE NAME = 'Road Supplies'"));
+        road.bookRows(QStringLiteral("SELECT V.VENDOR_ID, V.CITY, V.PHONE, IIF(V.CURRENCY_ID = C.CURRENCY_ID, 'company', 'other')"
+                                     " FROM VENDORS V CROSS JOIN COMPANY C WHERE V.NAME = 'Road Supplies'"));
     ASSERT_EQ(vendor.size(), 1);
-    EXPECT_EQ(vendor[0].mid(1), QStringList({QStringLiteral("Riyadh"), QStringLiteral("+966114409999")}));
+    EXPECT_EQ(vendor[0].mid(1), QStringList({QStringLiteral("Riyadh"), QStringLiteral("+966114409999"), QStringLiteral("company")}));
     const QList<QStringList> sold = road.bookRows(
         QStringLiteral("SELECT P.DESCRIPTION, V.VENDOR_PART_ID, CAST(V.COST AS INTEGER) FROM PART_VENDORS V"
                        " JOIN PARTS P ON P.PART_ID = V.PART_ID WHERE V.VENDOR_ID = %1")
