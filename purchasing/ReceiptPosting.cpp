@@ -2,6 +2,7 @@
 
 #include "foundation/AcceptDefault.h"
 #include "foundation/Translate.h"
+#include "ledger/ConflictRetry.h"
 #include "ledger/MainDm.h"
 #include "ledger/Shared.h"
 #include "platform/core/AppError.h"
@@ -193,11 +194,13 @@ qint64 writePosting(TReceipt& r, int transaction)
 void afterPosting(const TReceipt& r, qint64 entry)
 {
     try {
-        const int status = GetNewOrderStatus(r.orderId);
-        dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET RELEATED_REC_REF = :REF, STATUS = :STATUS"
-                                              " WHERE ORDER_ID = :ORDER_ID"),
-                               {{QStringLiteral("REF"), entry}, {QStringLiteral("STATUS"), status},
-                                {QStringLiteral("ORDER_ID"), r.orderId}});
+        RunRetryingUpdateConflicts([&] {
+            const int status = GetNewOrderStatus(r.orderId);
+            dmMis->sqlConn.execute(QStringLiteral("UPDATE PURCHASE_ORDERS SET RELEATED_REC_REF = :REF, STATUS = :STATUS"
+                                                  " WHERE ORDER_ID = :ORDER_ID"),
+                                   {{QStringLiteral("REF"), entry}, {QStringLiteral("STATUS"), status},
+                                    {QStringLiteral("ORDER_ID"), r.orderId}});
+        });
     } catch (const AppError& error) {
         ShowTranslatedMessage(error.message());
     }
@@ -216,9 +219,13 @@ void afterPosting(const TReceipt& r, qint64 entry)
         // List prices are company-currency prices.
         const Money unitCost = TdmMain::ToCompanyCurrency(item.cost, r.rate).rounded(4);
         const Money price = ListPriceByFactor(unitCost, factor);
+        // Another workstation posting the same part meanwhile changes its
+        // row too: the price is set again once that one is done.
         try {
-            dmMis->sqlConn.execute(QStringLiteral("UPDATE PARTS SET LIST_PRICE = :PRICE WHERE PART_ID = :PART_ID"),
-                                   {{QStringLiteral("PRICE"), QVariant::fromValue(price)}, {QStringLiteral("PART_ID"), item.part}});
+            RunRetryingUpdateConflicts([&] {
+                dmMis->sqlConn.execute(QStringLiteral("UPDATE PARTS SET LIST_PRICE = :PRICE WHERE PART_ID = :PART_ID"),
+                                       {{QStringLiteral("PRICE"), QVariant::fromValue(price)}, {QStringLiteral("PART_ID"), item.part}});
+            });
         } catch (const AppError&) {
             priceFailed = true;
         }

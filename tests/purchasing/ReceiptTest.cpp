@@ -18,6 +18,7 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 #include "tests/sales/SalesBook.h"
+#include "tests/support/HeldByAnother.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
@@ -294,6 +295,26 @@ TEST_F(Receipt, PostingRecordsLayersAndCompletesTheOrder)
     ScopedDialogScript script({{DialogKind::Message, QStringLiteral("Already posted")}});
     EXPECT_EQ(PostMaterialReceipt(header(), items()), TReceiptPostOutcome::Refused);
     script->verifyFinished();
+}
+
+// Another workstation holds the part's row (posting the same part) while
+// the posted receipt sets its list price: the price is set once the other
+// is done, with no word of a failure.
+TEST_F(Receipt, AListPriceThatLostToAnotherWorkstationIsSetOnceItIsDone)
+{
+    addOrder(21, "10", "8", "0");
+    setStore("0", "10");
+    newReceipt(21);
+    ASSERT_TRUE(save());
+    exec(QStringLiteral("UPDATE PARTS SET LIST_PRICE = NULL"));
+    ScopedDialogScript script;
+    {
+        HeldByAnother other(book.fixture.db(), QStringLiteral("UPDATE PARTS SET LIST_PRICE = 1 WHERE PART_ID = 10"));
+        ASSERT_EQ(other.changed(), 1);
+        EXPECT_EQ(PostMaterialReceipt(header(), items()), TReceiptPostOutcome::Posted);
+    }
+    script->verifyFinished();
+    EXPECT_EQ(moneyColumn(QStringLiteral("SELECT LIST_PRICE FROM PARTS WHERE PART_ID = 10")), money("10"));
 }
 
 // Another workstation moves the part to the products' group after this one
