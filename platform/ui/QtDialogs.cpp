@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QIcon>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -155,6 +158,26 @@ void fitValue(QInputDialog& dialog, const QString& value)
     edit->setMinimumWidth(std::min(wanted, most));
 }
 
+// The title shows whole in the window's title bar, beside its icon and its
+// buttons (the title bar's bold letters and about two letter heights each),
+// up to two thirds of the screen's width: a box with a short prompt is
+// otherwise narrower than its title. The dialog's layout (made by its first
+// size hint) sizes it by its contents: the line edit is made that wide.
+void fitTitle(QInputDialog& dialog)
+{
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (!edit || !dialog.layout())
+        return;
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QMargins margins = dialog.layout()->contentsMargins();
+    const int wanted = metrics.horizontalAdvance(dialog.windowTitle()) + 8 * metrics.height();
+    const int most = dialog.screen() ? dialog.screen()->availableGeometry().width() * 2 / 3 : wanted;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), std::min(wanted, most) - margins.left() - margins.right()));
+    dialog.adjustSize();
+}
+
 DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
 {
     QInputDialog dialog(parent);
@@ -166,6 +189,7 @@ DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDi
     if (request.kind != DialogKind::MaskedInput)
         fitValue(dialog, request.value);
     dialog.adjustSize(); // laid out now: its buttons are made
+    fitTitle(dialog);
     textOnlyButtons(dialog, direction);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogAnswer::Cancel, {}, false};
