@@ -274,6 +274,37 @@ TEST(DialogSeam, AnInputBoxIsAsWideAsItsTitle)
     }
 }
 
+// A message box with a short text shows its title whole too (the program's
+// name over "Continue with application configuration?"), in both directions.
+TEST(DialogSeam, AMessageBoxIsAsWideAsItsTitle)
+{
+    const struct {
+        QString title;
+        bool rightToLeft;
+    } cases[] = {{QStringLiteral("نظام QUILLMERE المحاسبي"), true}, {QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), false}};
+    for (const auto& c : cases) {
+        auto previous = Dialogs::install(std::make_unique<QtDialogs>([&c] { return c.rightToLeft; }));
+        int width = 0;
+        int wanted = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            width = box->width();
+            wanted = metrics.horizontalAdvance(c.title) + 6 * metrics.height();
+            for (QAbstractButton* shown : box->findChildren<QAbstractButton*>()) {
+                if (shown->text().remove(u'&') == QLatin1String("No"))
+                    shown->click();
+            }
+        });
+        EXPECT_FALSE(Dialogs::instance().askYesNo(c.title, QStringLiteral("Go on?")));
+        EXPECT_GE(width, wanted) << c.title.toStdString();
+        Dialogs::install(std::move(previous));
+    }
+}
+
 // A message box's text stands at its leading edge, with or without an icon:
 // right to left at the box's right (also a text opening with a Latin word,
 // in a box made wider by its check box), left to right at its left; a box
