@@ -41,7 +41,7 @@ constexpr BilingualRow YesNo[] = {{1, "YES", "نعم"}, {0, "NO", "لا"}};
 constexpr BilingualRow TrueFalse[] = {{1, "TRUE", "صحيح"}, {0, "FALSE", "خاطيء"}};
 
 constexpr BilingualRow AccClasses[] = {
-    {1, "ASSETS", "أصول"}, {2, "LIABILITIY", "خصوم"}, {3, "REVENUE", "إيرادات"}, {4, "EXPENSE", "مصروفات"}, {5, "EQUITY", "حق ملكية"},
+    {1, "ASSETS", "أصول"}, {2, "LIABILITY", "خصوم"}, {3, "REVENUE", "إيرادات"}, {4, "EXPENSE", "مصروفات"}, {5, "EQUITY", "حق ملكية"},
 };
 
 constexpr BilingualRow PaymentMethods[] = {

@@ -28,11 +28,11 @@ const PayrollWindowAction PortalActions[] = {
     {TfmMainPayroll::Evaluations, "actEvaluations", "Merits/Evaluations", "TfrEvaluations", PayrollRight::A, FrameSizing::Second, true},
     {TfmMainPayroll::LoanRequests, "actLoanRequests", "Loans/ Advances", "TfrEmpLoanRequest", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::Reimbursements, "actReimbursements", "Reimbursement requests", "TfrEmpRembursments", PayrollRight::B, FrameSizing::First, true},
-    {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Personal A Document", "TfrEmpServicePeriods", PayrollRight::B, FrameSizing::First, true},
+    {TfmMainPayroll::ServicePeriods, "actServicePeriods", "Personal Action Document", "TfrEmpServicePeriods", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::CompanyPayroll, "actCompPayroll", "Company Related", "TfrCompPayroll", PayrollRight::B, FrameSizing::First, true},
     {TfmMainPayroll::DailySchedule, "actDailySchedule", "Daily schedule", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmMainPayroll::PayrollConfiguration, "actPayrollConfig", "Payroll configuration", nullptr, PayrollRight::B, FrameSizing::None, false, false, true},
-    {TfmMainPayroll::Exit, "actExit", "exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
+    {TfmMainPayroll::Exit, "actExit", "Exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmMainPayroll::PrintWindow, nullptr, nullptr, nullptr},
 };
 

@@ -25,7 +25,7 @@ const PayrollWindowAction MasterSetupActions[] = {
     {TfmPayrollMasters::EmpGrade, "actEmpGrade", "Employee grade", "TfrEmpGrade", PayrollRight::A, FrameSizing::Second, true},
     {TfmPayrollMasters::EmpPayData, "actEmpPayData", "Employee Related", "TfrEmpPayData", PayrollRight::A, FrameSizing::Second, true},
     {TfmPayrollMasters::EmpLeaveBalances, "actEmpLeaveBalances", "Employee leaves", "TfrEmpLeaves", PayrollRight::A, FrameSizing::Second, true},
-    {TfmPayrollMasters::Exit, "actExit", "exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
+    {TfmPayrollMasters::Exit, "actExit", "Exit", nullptr, PayrollRight::None, FrameSizing::None, false, false, true},
     {TfmPayrollMasters::PrintWindow, nullptr, nullptr, nullptr},
 };
 

@@ -10,9 +10,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QIcon>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -94,6 +98,40 @@ void evenMargins(QMessageBox& box)
     }
 }
 
+// The width a dialog needs for its title to show whole in the window's
+// title bar, beside its icon and its buttons (the title bar's bold letters
+// and about two letter heights each), up to two thirds of the screen's
+// width: a box with a short text or prompt is otherwise narrower than its
+// title.
+int titleWidth(const QWidget& dialog)
+{
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int wanted = metrics.horizontalAdvance(dialog.windowTitle()) + 8 * metrics.height();
+    return dialog.screen() ? std::min(wanted, dialog.screen()->availableGeometry().width() * 2 / 3) : wanted;
+}
+
+// The box sizes itself by its layout when shown, its text on one line
+// where it fits: a box narrower than its title needs gets a label that much
+// wider (the buttons' row may be the wider one at first, so the label grows
+// until its row is what is missing).
+void fitTitle(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || !box.layout())
+        return;
+    label->setWordWrap(false);
+    const int wanted = titleWidth(box);
+    for (int pass = 0; pass < 2; ++pass) {
+        box.layout()->activate();
+        const int missing = wanted - box.layout()->totalMinimumSize().width();
+        if (missing <= 0)
+            return;
+        label->setMinimumWidth(std::max(label->minimumWidth(), label->sizeHint().width()) + missing);
+    }
+}
+
 // Messages and questions share one box; a self-closing box closes as if
 // cancelled (a question then reads as No or Cancel).
 DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
@@ -120,6 +158,7 @@ DialogReply messageBox(const DialogRequest& request, QWidget* parent, Qt::Layout
         box.setCheckBox(new QCheckBox(request.checkBoxText));
     textOnlyButtons(box, direction);
     evenMargins(box);
+    fitTitle(box);
     if (request.timeoutMs > 0)
         QTimer::singleShot(request.timeoutMs, &box, &QMessageBox::reject);
 
@@ -155,6 +194,18 @@ void fitValue(QInputDialog& dialog, const QString& value)
     edit->setMinimumWidth(std::min(wanted, most));
 }
 
+// The input box's layout (made by its first size hint) sizes it by its
+// contents: its line edit is made as wide as the title needs.
+void fitTitle(QInputDialog& dialog)
+{
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (!edit || !dialog.layout())
+        return;
+    const QMargins margins = dialog.layout()->contentsMargins();
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), titleWidth(dialog) - margins.left() - margins.right()));
+    dialog.adjustSize();
+}
+
 DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDirection direction)
 {
     QInputDialog dialog(parent);
@@ -166,6 +217,7 @@ DialogReply inputBox(const DialogRequest& request, QWidget* parent, Qt::LayoutDi
     if (request.kind != DialogKind::MaskedInput)
         fitValue(dialog, request.value);
     dialog.adjustSize(); // laid out now: its buttons are made
+    fitTitle(dialog);
     textOnlyButtons(dialog, direction);
     if (dialog.exec() != QDialog::Accepted)
         return {DialogAnswer::Cancel, {}, false};

@@ -62,7 +62,7 @@ TEST_P(JobAccountDesignRoad, CategoriesAreFilteredOnClassOrderedByTitleAndAddedF
     road.clickTitle(QStringLiteral("grdAccounts"), QStringLiteral("Description"));
     road.see(QStringLiteral("grdAccounts"), QStringLiteral("accounts"));
     road.click(QStringLiteral("Financial"));
-    road.pickFromList(QStringLiteral("cbClass"), named("LIABILITIY", "خصوم"));
+    road.pickFromList(QStringLiteral("cbClass"), named("LIABILITY", "خصوم"));
     road.see(QStringLiteral("grdFinancial"), QStringLiteral("liabilities"));
     // The box keeps the focus after the pick.
     road.press(QStringLiteral("Delete"));
@@ -74,7 +74,7 @@ TEST_P(JobAccountDesignRoad, CategoriesAreFilteredOnClassOrderedByTitleAndAddedF
     road.waitWindow(QStringLiteral("fmFinanceDetail"));
     road.fill(QStringLiteral("edFINANCIAL_ID"), QStringLiteral("2500"));
     road.fill(QStringLiteral("edDESCRIPTION"), QStringLiteral("Site retentions"));
-    road.pickFromList(QStringLiteral("Account class"), named("LIABILITIY", "خصوم"));
+    road.pickFromList(QStringLiteral("Account class"), named("LIABILITY", "خصوم"));
     road.pickFromList(QStringLiteral("Account group"), named("Normal Account", "حساب عادي"));
     road.pickFromList(QStringLiteral("Account normal type"), named("CREDIT", "دائن"));
     road.click(QStringLiteral("&Update"));
@@ -91,7 +91,7 @@ TEST_P(JobAccountDesignRoad, CategoriesAreFilteredOnClassOrderedByTitleAndAddedF
     ASSERT_GE(classColumn, 0) << road.titles(QStringLiteral("liabilities")).join(u'|').toStdString();
     const QStringList classes = columnValues(road, QStringLiteral("liabilities"), classColumn);
     ASSERT_FALSE(classes.isEmpty());
-    EXPECT_EQ(classes.count(named("LIABILITIY", "خصوم")), classes.size()) << classes.join(u'|').toStdString();
+    EXPECT_EQ(classes.count(named("LIABILITY", "خصوم")), classes.size()) << classes.join(u'|').toStdString();
 
     for (const QString& grid : {QStringLiteral("accounts"), QStringLiteral("categories")}) {
         const int column = columnOf(road, grid, {road.shown(QStringLiteral("Description")), QStringLiteral("Description")});

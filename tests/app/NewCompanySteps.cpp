@@ -160,6 +160,7 @@ void createWithTheWizard(Road& road, Branches branches)
     road.click(QStringLiteral("Yes"));
     road.expect(QStringLiteral("The year was created."));
     road.click(QStringLiteral("OK"));
+    road.expectWholeButtons(QStringLiteral("fmHost"));
     // The year's periods, as the message asks: twelve, as offered.
     road.click(QStringLiteral("Set fiscal year to an allowed number of periods"));
     road.expect(QStringLiteral("Enter one of the following (12,6,4,3,2)"));
@@ -169,6 +170,7 @@ void createWithTheWizard(Road& road, Branches branches)
     road.expect(road.arabic() ? QString::fromUtf8("يجب إغلاق كل فتراتها السابقة لأول فترة فيها حركات")
                               : QStringLiteral("has to close all periods before first transaction period."));
     road.click(QStringLiteral("OK"));
+    road.expectWholeButtons(QStringLiteral("fmHost"));
     road.shot(QStringLiteral("new-company-periods"));
     road.press(QStringLiteral("Escape"));
     road.expect(QStringLiteral("Local Currency data will be added. You can modify its info or add more currencies if you do international "

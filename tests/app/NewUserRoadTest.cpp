@@ -110,8 +110,8 @@ TEST_P(NewUserSampleRoad, TheWorkBookAndTheMainWindowFitALaptopAndWorkSideBySide
     road.click(QStringLiteral("Pay Processing"));
     road.measure(QStringLiteral("DBGrid1"), QStringLiteral("pay periods"));
     road.shot(QStringLiteral("new-user-pay-periods"));
-    // One "exit" leaves the pay periods with the portal.
-    road.click(QStringLiteral("exit"));
+    // One "Exit" leaves the pay periods with the portal.
+    road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
     road.expect(QStringLiteral("Inventory items"));
     // Options, the other language: the work book closes, and opens again

@@ -49,7 +49,7 @@ TEST(PortalLanguageRoad, EveryHostedScreenOfThePayrollAndJobCostPortalsSpeaksAra
     walkActions(road, QStringLiteral("fmMainPayroll"),
                 {"Banks && Beneficiaries", "Employee Timesheet", "All employee timesheet", "Imported Time sheet", "Pay Processing",
                  "Salary Details", "Check Processing", "Payroll Checks", "Temporary assignments", "Leave Requests",
-                 "Merits/Evaluations", "Loans/ Advances", "Reimbursement requests", "Personal A Document", "Company Related"});
+                 "Merits/Evaluations", "Loans/ Advances", "Reimbursement requests", "Personal Action Document", "Company Related"});
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Applications"));

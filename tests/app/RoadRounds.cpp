@@ -100,7 +100,7 @@ void portals(Road& road)
     for (const char* action : {"Banks && Beneficiaries", "Employee Timesheet", "All employee timesheet", "Imported Time sheet",
                                "Pay Processing", "Salary Details", "Check Processing", "Payroll Checks", "Temporary assignments",
                                "Leave Requests", "Merits/Evaluations", "Loans/ Advances", "Reimbursement requests",
-                               "Personal A Document", "Company Related"})
+                               "Personal Action Document", "Company Related"})
         road.click(QString::fromLatin1(action));
     road.click(QStringLiteral("Exit"));
     road.waitWindow(QStringLiteral("fmJcMain"));

@@ -3423,7 +3423,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, LoanRequestRoad, BothLanguages, [](const auto& i
 
 class ServicePeriodRoad : public ::testing::TestWithParam<Language> {};
 
-// Payroll Portal, Personal A Document: Layla's approved service document
+// Payroll Portal, Personal Action Document: Layla's approved service document
 // opened and posted with "Cash" while her ticket is unpaid, then "Set as
 // paid". The book holds the document posted and paid by Khalid and its two
 // balanced vouchers of 2,000 (the ticket and the other amount) in its link
@@ -3432,7 +3432,7 @@ TEST_P(ServicePeriodRoad, TheSampleServiceDocumentIsPostedAndSetAsPaid)
 {
     Road road(GetParam());
     openSamplePayrollPortal(road);
-    road.click(QStringLiteral("Personal A Document"));
+    road.click(QStringLiteral("Personal Action Document"));
     road.expect(QStringLiteral("EMPLOYEE SERVICE PERIODS"));
     road.clickItem(QStringLiteral("ليلى الدوسري"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("documents"));

@@ -1247,6 +1247,24 @@ TEST_F(PayrollWindows, EveryActionOfTheListsReadsInArabic)
     }
 }
 
+// The service periods' action names the document it opens, as its print is
+// titled, and both windows' Exit reads as every other window's, in English
+// and in Arabic.
+TEST_F(PayrollWindows, TheServiceDocumentAndExitActionsReadAsTheirWords)
+{
+    EXPECT_EQ(shownPortal().ActionOf(TfmMainPayroll::ServicePeriods)->text(), QStringLiteral("Personal Action Document"));
+    EXPECT_EQ(shownPortal().ActionOf(TPayrollHostWindow::Exit)->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(shownMasters().ActionOf(TPayrollHostWindow::Exit)->text(), QStringLiteral("Exit"));
+    portal.reset();
+    window.reset();
+
+    FoundationTestHome& home = book.fixture.home().home;
+    home.startTranslationInArabic(TestEnvironment::buildPath(ORBLEK_BUILD_BIN_DIR));
+    const auto english = qScopeGuard([&] { home.endTranslation(); });
+    EXPECT_EQ(shownPortal().ActionOf(TfmMainPayroll::ServicePeriods)->text(), QStringLiteral("مستند الإجراء الشخصي"));
+    EXPECT_EQ(shownPortal().ActionOf(TPayrollHostWindow::Exit)->text(), QStringLiteral("خروج"));
+}
+
 constexpr const char* MessageA = "A manager or employee with payroll access is needed";
 constexpr const char* MessageB = "A manager or an employee with payroll access is needed";
 

@@ -210,6 +210,7 @@ TEST(LedgerModule, TheSecondModulesListsNameCodesAndLearnANewYear)
     } reset;
     report.LoadEngSetUpData();
     book.addCategory(1100, QStringLiteral("Cash"), 1);
+    book.addCategory(2100, QStringLiteral("Salaries payable"), 2);
     book.createLedger();
     TdmMain& dm = book.dm();
     ClientDataSet& categories = *dm.cdsFinancial;
@@ -217,6 +218,8 @@ TEST(LedgerModule, TheSecondModulesListsNameCodesAndLearnANewYear)
         categories.open();
     ASSERT_TRUE(categories.locate(QStringLiteral("FINANCIAL_ID"), 1100));
     EXPECT_EQ(categories.fieldByName(QStringLiteral("strClass")).asString(), QStringLiteral("ASSETS"));
+    ASSERT_TRUE(categories.locate(QStringLiteral("FINANCIAL_ID"), 2100));
+    EXPECT_EQ(categories.fieldByName(QStringLiteral("strClass")).asString(), QStringLiteral("LIABILITY"));
 
     ClientDataSet& years = *dm.cdsFiscalYears;
     years.append();

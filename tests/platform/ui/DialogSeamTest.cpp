@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -236,6 +238,71 @@ TEST(DialogSeam, AnInputBoxShowsItsValueWholeAndAPathLeftToRight)
         EXPECT_EQ(Dialogs::instance().inputText({}, QStringLiteral("Enter the database file path: "), c.value), c.value);
     }
     Dialogs::install(std::move(previous));
+}
+
+// A password box whose title is longer than its prompt (the Arabic title of
+// the employee's login) is wide enough for the title bar to show the title
+// whole beside its icon and its three buttons, in both directions.
+TEST(DialogSeam, AnInputBoxIsAsWideAsItsTitle)
+{
+    const struct {
+        QString title;
+        QString prompt;
+        bool rightToLeft;
+    } cases[] = {{QStringLiteral("بيانات دخول قاعدة البيانات"), QStringLiteral("كلمة المرور: "), true},
+                 {QStringLiteral("Database Credentials of the new employee"), QStringLiteral("Password: "), false}};
+    for (const auto& c : cases) {
+        auto previous = Dialogs::install(std::make_unique<QtDialogs>([&c] { return c.rightToLeft; }));
+        int width = 0;
+        int wanted = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            QFont bold = dialog->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            width = dialog->width();
+            wanted = metrics.horizontalAdvance(c.title) + 6 * metrics.height();
+            for (QAbstractButton* shown : dialog->findChildren<QAbstractButton*>()) {
+                if (shown->text().remove(u'&') == QLatin1String("Cancel"))
+                    shown->click();
+            }
+        });
+        EXPECT_EQ(Dialogs::instance().maskedInput(c.title, c.prompt, {}), QString());
+        EXPECT_GE(width, wanted) << c.title.toStdString();
+        Dialogs::install(std::move(previous));
+    }
+}
+
+// A message box with a short text shows its title whole too (the program's
+// name over "Continue with application configuration?"), in both directions.
+TEST(DialogSeam, AMessageBoxIsAsWideAsItsTitle)
+{
+    const struct {
+        QString title;
+        bool rightToLeft;
+    } cases[] = {{QStringLiteral("نظام QUILLMERE المحاسبي"), true}, {QStringLiteral("QUILLMERE ACCOUNTING SYSTEM"), false}};
+    for (const auto& c : cases) {
+        auto previous = Dialogs::install(std::make_unique<QtDialogs>([&c] { return c.rightToLeft; }));
+        int width = 0;
+        int wanted = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            const QFontMetrics metrics(bold);
+            width = box->width();
+            wanted = metrics.horizontalAdvance(c.title) + 6 * metrics.height();
+            for (QAbstractButton* shown : box->findChildren<QAbstractButton*>()) {
+                if (shown->text().remove(u'&') == QLatin1String("No"))
+                    shown->click();
+            }
+        });
+        EXPECT_FALSE(Dialogs::instance().askYesNo(c.title, QStringLiteral("Go on?")));
+        EXPECT_GE(width, wanted) << c.title.toStdString();
+        Dialogs::install(std::move(previous));
+    }
 }
 
 // A message box's text stands at its leading edge, with or without an icon:
