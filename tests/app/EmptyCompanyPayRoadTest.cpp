@@ -12,46 +12,8 @@
 namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
+using RoadLanguages::centsShown;
 using RoadLanguages::languageName;
-
-// An amount as a screen shows it, in cents, whatever its digits and its
-// thousands separators.
-qint64 centsShown(const QString& text)
-{
-    QString whole, fraction;
-    bool inFraction = false;
-    for (const QChar c : text) {
-        if (c == u'.' || c == QChar(0x066B))
-            inFraction = true;
-        else if (c.digitValue() >= 0)
-            (inFraction ? fraction : whole) += QString::number(c.digitValue());
-    }
-    return whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong();
-}
-
-// Applications, Payroll, Employees, New: Sami Worker, salaried at 3000, no
-// database user; back to the list, which shows him.
-void addASalariedEmployee(Road& road)
-{
-    road.click(QStringLiteral("Applications"));
-    road.click(QStringLiteral("Payroll"));
-    road.click(QStringLiteral("Employees"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.click(QStringLiteral("New"));
-    road.waitWindow(QStringLiteral("fmEmpEd"));
-    road.fill(QStringLiteral("NAME"), QStringLiteral("Sami"));
-    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
-    road.click(QStringLiteral("Payroll"));
-    road.pickFromList(QStringLiteral("DBLookupComboBox9"), road.arabic() ? QStringLiteral("راتب شهري") : QStringLiteral("Salaried"));
-    road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("3000"));
-    road.click(QStringLiteral("Update"));
-    road.expect(QStringLiteral("Is the new employee a database user?"));
-    road.click(QStringLiteral("No"));
-    road.click(QStringLiteral("btnBack"));
-    road.waitWindow(QStringLiteral("fmEmpList"));
-    road.see(QStringLiteral("DBGrid1"), QStringLiteral("employees"));
-    road.click(QStringLiteral("Exit"));
-}
 
 // The payroll portal (its warnings on what the new company's payroll lacks
 // acknowledged) and a new pay period saved as offered: this month.
@@ -139,7 +101,7 @@ TEST_P(EmptyCompanyPayRoad, TheFirstPayPeriodIsPaid)
 {
     Road road(GetParam());
     NewCompanySteps::createWithTheWizard(road);
-    addASalariedEmployee(road);
+    NewCompanySteps::addASalariedEmployee(road);
     openThePayPeriod(road);
     enterTheMonthsTime(road);
     runThePeriod(road);

@@ -12,6 +12,56 @@ namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
 using RoadLanguages::languageName;
+
+// General, Stores, New: the main store; Account Receivable, Customers, New:
+// the first customer; Inventory items, New: the part, bought from vendors,
+// listed at 150, its last cost typed where one is given.
+void addStoreCustomerAndPart(Road& road, const QString& part, const QString& lastCost)
+{
+    road.click(QStringLiteral("General"));
+    road.click(QStringLiteral("Stores"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("edName"), QStringLiteral("Main store"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Customers"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Inventory items"));
+    road.click(QStringLiteral("New"));
+    road.fill(QStringLiteral("Description"), part);
+    road.click(QStringLiteral("Financial"));
+    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
+    road.fill(QStringLiteral("List Price"), QStringLiteral("150"));
+    if (!lastCost.isEmpty())
+        road.fill(QStringLiteral("Last Cost"), lastCost);
+    road.click(QStringLiteral("Update"));
+}
+
+// Inventory, Stock Adjustments, New: the quantity of the part into the main
+// store on the inventory and cost-of-sales accounts, Update, Post.
+void postAdjustmentIn(Road& road, const QString& remarks, const QString& part, const QString& quantity)
+{
+    road.click(QStringLiteral("Inventory"));
+    road.click(QStringLiteral("Stock Adjustments"));
+    road.click(QStringLiteral("New"));
+    road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
+    road.fill(QStringLiteral("Remarks"), remarks);
+    road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
+    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
+                      road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
+    road.newItemLine(true);
+    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
+    road.waitWindow(QStringLiteral("fmPartSearch"));
+    road.open(part);
+    road.typeAmount(QStringLiteral("Quantity"), quantity);
+    road.see(QStringLiteral("itemsGrid"));
+    road.click(QStringLiteral("Update"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("Post"));
+}
 }
 
 class EmptyCompanyStockRoad : public ::testing::TestWithParam<Language> {};
@@ -32,43 +82,9 @@ TEST_P(EmptyCompanyStockRoad, AStockPartIsAdjustedInSoldAndPaid)
     NewCompanySteps::createWithTheWizard(road);
     road.click(QStringLiteral("Work book"));
     road.waitWindow(QStringLiteral("fmMainAcc"));
-    road.click(QStringLiteral("General"));
-    road.click(QStringLiteral("Stores"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("edName"), QStringLiteral("Main store"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Customers"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Inventory items"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("Stock part"));
-    road.click(QStringLiteral("Financial"));
-    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
-    road.fill(QStringLiteral("List Price"), QStringLiteral("150"));
-    road.fill(QStringLiteral("Last Cost"), QStringLiteral("25"));
-    road.click(QStringLiteral("Update"));
+    addStoreCustomerAndPart(road, QStringLiteral("Stock part"), QStringLiteral("25"));
 
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Stock Adjustments"));
-    road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
-    road.fill(QStringLiteral("Remarks"), QStringLiteral("First stock"));
-    road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
-                      road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
-    road.newItemLine(true);
-    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
-    road.waitWindow(QStringLiteral("fmPartSearch"));
-    road.open(QStringLiteral("Stock part"));
-    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("10"));
-    road.see(QStringLiteral("itemsGrid"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
+    postAdjustmentIn(road, QStringLiteral("First stock"), QStringLiteral("Stock part"), QStringLiteral("10"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("adjustments"));
     road.shot(QStringLiteral("empty-company-stock-adjustment"));
 
@@ -167,42 +183,9 @@ TEST_P(EmptyCompanyStockRoad, APartWithoutCostOrStockIsRefusedSayingWhatToDo)
     road.expect(QStringLiteral("No purchase order is on order: a receipt receives the goods of one. Place an order first (Purchasing,"
                                " Purchase orders, its status set to On Order)"));
     road.shot(QStringLiteral("empty-company-stock-receipts"));
-    road.click(QStringLiteral("General"));
-    road.click(QStringLiteral("Stores"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("edName"), QStringLiteral("Main store"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Account Receivable"));
-    road.click(QStringLiteral("Customers"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Name"), QStringLiteral("First Customer"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Inventory items"));
-    road.click(QStringLiteral("New"));
-    road.fill(QStringLiteral("Description"), QStringLiteral("Bare part"));
-    road.click(QStringLiteral("Financial"));
-    road.pickFromList(QStringLiteral("Financial group"), QStringLiteral("VENDOR PART"));
-    road.fill(QStringLiteral("List Price"), QStringLiteral("150"));
-    road.click(QStringLiteral("Update"));
+    addStoreCustomerAndPart(road, QStringLiteral("Bare part"), {});
 
-    road.click(QStringLiteral("Inventory"));
-    road.click(QStringLiteral("Stock Adjustments"));
-    road.click(QStringLiteral("New"));
-    road.pickFromList(QStringLiteral("Store"), QStringLiteral("Main store"));
-    road.fill(QStringLiteral("Remarks"), QStringLiteral("Bare stock"));
-    road.pickFromList(QStringLiteral("Inventory financial"), road.arabic() ? QStringLiteral("المخزون") : QStringLiteral("Inventory"));
-    road.pickFromList(QStringLiteral("Part cost of sale financial or (a gain/loss expense)"),
-                      road.arabic() ? QStringLiteral("تكلفة المبيعات") : QStringLiteral("Cost of sales"));
-    road.newItemLine(true);
-    road.doubleClickCell(QStringLiteral("itemsGrid"), 0, QStringLiteral("Description"));
-    road.waitWindow(QStringLiteral("fmPartSearch"));
-    road.open(QStringLiteral("Bare part"));
-    road.typeAmount(QStringLiteral("Quantity"), QStringLiteral("3"));
-    road.see(QStringLiteral("itemsGrid"));
-    road.click(QStringLiteral("Update"));
-    road.click(QStringLiteral("Edit"));
-    road.click(QStringLiteral("Post"));
+    postAdjustmentIn(road, QStringLiteral("Bare stock"), QStringLiteral("Bare part"), QStringLiteral("3"));
     road.expect(road.arabic() ? QStringLiteral("لا تُعرف تكلفة للصنف Bare part") : QStringLiteral("No cost is known for the part Bare part"));
     road.shot(QStringLiteral("empty-company-stock-no-cost"));
     road.click(QStringLiteral("OK"));

@@ -214,4 +214,26 @@ void createWithTheWizard(Road& road, Branches branches)
     road.expectNo(QStringLiteral("Branch manager is not set; Edit the branch to set the manager for correct operations"));
 }
 
+void addASalariedEmployee(Road& road)
+{
+    road.click(QStringLiteral("Applications"));
+    road.click(QStringLiteral("Payroll"));
+    road.click(QStringLiteral("Employees"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.click(QStringLiteral("New"));
+    road.waitWindow(QStringLiteral("fmEmpEd"));
+    road.fill(QStringLiteral("NAME"), QStringLiteral("Sami"));
+    road.fill(QStringLiteral("LAST_NAME"), QStringLiteral("Worker"));
+    road.click(QStringLiteral("Payroll"));
+    road.pickFromList(QStringLiteral("DBLookupComboBox9"), road.arabic() ? QStringLiteral("راتب شهري") : QStringLiteral("Salaried"));
+    road.fill(QStringLiteral("edYearlySalary"), QStringLiteral("3000"));
+    road.click(QStringLiteral("Update"));
+    road.expect(QStringLiteral("Is the new employee a database user?"));
+    road.click(QStringLiteral("No"));
+    road.click(QStringLiteral("btnBack"));
+    road.waitWindow(QStringLiteral("fmEmpList"));
+    road.see(QStringLiteral("DBGrid1"), QStringLiteral("employees"));
+    road.click(QStringLiteral("Exit"));
+}
+
 }

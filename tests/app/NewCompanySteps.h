@@ -29,5 +29,8 @@ void openWizard(Road& road, const QString& identifier);
 // In the employee editor the wizard opened: the first user, with his login
 // and initial password.
 void enterFirstUser(Road& road);
+// Applications, Payroll, Employees, New: Sami Worker, salaried at 3000, no
+// database user; back to the list, which shows him, and Exit.
+void addASalariedEmployee(Road& road);
 
 }

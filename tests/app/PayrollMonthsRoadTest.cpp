@@ -15,22 +15,8 @@
 namespace {
 using Language = Road::Language;
 using RoadLanguages::BothLanguages;
+using RoadLanguages::centsShown;
 using RoadLanguages::languageName;
-
-// An amount as a screen shows it, in cents, whatever its digits and its
-// thousands separators.
-qint64 centsShown(const QString& text)
-{
-    QString whole, fraction;
-    bool inFraction = false;
-    for (const QChar c : text) {
-        if (c == u'.' || c == QChar(0x066B))
-            inFraction = true;
-        else if (c.digitValue() >= 0)
-            (inFraction ? fraction : whole) += QString::number(c.digitValue());
-    }
-    return whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong();
-}
 
 // The sum of a grid's column shown, in cents.
 qint64 columnCents(const Road& road, const QString& grid, int column)

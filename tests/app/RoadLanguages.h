@@ -30,6 +30,21 @@ inline auto sampleNames(const Road& road)
     };
 }
 
+// An amount as a screen shows it, in cents, whatever its digits and its
+// thousands separators.
+inline qint64 centsShown(const QString& text)
+{
+    QString whole, fraction;
+    bool inFraction = false;
+    for (const QChar c : text) {
+        if (c == u'.' || c == QChar(0x066B))
+            inFraction = true;
+        else if (c.digitValue() >= 0)
+            (inFraction ? fraction : whole) += QString::number(c.digitValue());
+    }
+    return whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong();
+}
+
 // The texts with Latin words the windows the road read (readLatin) showed,
 // other than the program's and the file formats' names, the codes (a word
 // with digits, direction marks aside: a document's reference, a part number),

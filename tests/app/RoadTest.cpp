@@ -3086,21 +3086,6 @@ TEST_P(PayDetailsRoad, PayDetailsListTheBranchEmployeesAndPayChecksOpen)
     EXPECT_TRUE(road.rows(QStringLiteral("checks")).isEmpty());
 }
 
-// An amount as a screen shows it, in cents, whatever its digits and its
-// thousands separators.
-QString centsShown(const QString& text)
-{
-    QString whole, fraction;
-    bool inFraction = false;
-    for (const QChar c : text) {
-        if (c == u'.' || c == QChar(0x066B))
-            inFraction = true;
-        else if (c.digitValue() >= 0)
-            (inFraction ? fraction : whole) += QString::number(c.digitValue());
-    }
-    return QString::number(whole.toLongLong() * 100 + fraction.leftJustified(2, u'0').left(2).toLongLong());
-}
-
 // The sample period processed and its payments generated: Payroll Checks prints
 // Khalid's check to a PDF file, which names him and writes its amount in
 // words in the report language; Salary Details shows Khalid's head amounts and
@@ -3148,13 +3133,13 @@ TEST_P(PayDetailsRoad, TheSampleCheckIsPrintedAndAnEmployeesAmountsShown)
     ASSERT_EQ(shown.size(), amounts.size()) << Road::joined(shown);
     for (qsizetype i = 0; i < amounts.size(); ++i) {
         EXPECT_EQ(shown[i].value(0), amounts[i][0]) << Road::joined(shown);
-        EXPECT_EQ(centsShown(shown[i].value(1)), amounts[i][1]) << Road::joined(shown);
+        EXPECT_EQ(QString::number(RoadLanguages::centsShown(shown[i].value(1))), amounts[i][1]) << Road::joined(shown);
     }
     const QList<QStringList> paidLeave = road.bookRows(QStringLiteral(
         "SELECT CAST((COALESCE(FAMILY_PAID, 0) + COALESCE(COURSE, 0) + COALESCE(RELATIVE_PAID, 0)) * 100 AS BIGINT)"
         " FROM PA_SALARY_DETAILS WHERE PERIOD_ID = 1 AND EMPLOYEE_ID = 1"));
     ASSERT_EQ(paidLeave.size(), 1);
-    EXPECT_EQ(centsShown(road.value(QStringLiteral("edPaidLeave"))), paidLeave[0][0]);
+    EXPECT_EQ(QString::number(RoadLanguages::centsShown(road.value(QStringLiteral("edPaidLeave")))), paidLeave[0][0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, PayDetailsRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });
