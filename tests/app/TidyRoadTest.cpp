@@ -14,8 +14,10 @@ using RoadLanguages::languageName;
 
 class TidyRoad : public ::testing::TestWithParam<Language> {};
 
-// The manager looks at the parts, then at the stock adjustments: their File
-// menu offers no print of the parts list. He opens the statements from the
+// The manager looks at the parts, then opens an invoice and goes back to
+// the invoices, whose File menu offers their list's print again; then a
+// stock adjustment, and back to their list: its File menu offers no print
+// of the parts or of the invoices (nor an empty entry given back with them). He opens the statements from the
 // main window and closes them: the work book still shows the adjustments.
 TEST_P(TidyRoad, EachListKeepsItsOwnMenusAndTheWorkBookOutlivesTheStatements)
 {
@@ -28,12 +30,22 @@ TEST_P(TidyRoad, EachListKeepsItsOwnMenusAndTheWorkBookOutlivesTheStatements)
     road.click(QStringLiteral("File"));
     road.expect(QStringLiteral("Print Part List"));
     road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("Account Receivable"));
+    road.click(QStringLiteral("Invoices"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("btnBack"));
+    road.click(QStringLiteral("File"));
+    road.expect(QStringLiteral("Print Invoice List"));
+    road.press(QStringLiteral("Escape"));
+    road.click(QStringLiteral("Inventory"));
     road.click(QStringLiteral("Stock Adjustments"));
+    road.click(QStringLiteral("Edit"));
+    road.click(QStringLiteral("btnBack"));
     road.see(QStringLiteral("DBGrid1"), QStringLiteral("adjustments"));
     road.click(QStringLiteral("File"));
     road.shot(QStringLiteral("tidy-adjustments-file-menu"));
-    road.expectNo(QStringLiteral("Print Part List"));
-    road.expectNo(QStringLiteral("Print Part Details"));
+    for (const char* other : {"Print Part List", "Print Part Details", "Print Invoice List"})
+        road.expectNo(QString::fromLatin1(other));
     road.press(QStringLiteral("Escape"));
     road.waitWindow(QStringLiteral("fmJcMain"));
     road.click(QStringLiteral("Statements"));
