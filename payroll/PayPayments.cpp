@@ -49,6 +49,23 @@ struct HeadAmount {
     Money Amount, CompContribution;
 };
 
+int branchCurrency(DbConnection& connection, int transaction, int branch)
+{
+    DbQuery query(connection, QStringLiteral("SELECT COALESCE(CURRENCY_ID, 0) FROM BRANCHES WHERE BRANCH_ID = :B"));
+    query.setTransaction(transaction);
+    query.setParam(QStringLiteral("B"), branch);
+    query.open();
+    return query.eof() ? 0 : query.value(0).toInt();
+}
+
+// The currency the branch's salaries are paid in: the branch's own, else
+// the company's.
+int paymentCurrency(DbConnection& connection, int transaction, int branch)
+{
+    const int own = branchCurrency(connection, transaction, branch);
+    return own > 0 ? own : CompanyInteger("CURRENCY_ID");
+}
+
 // The reading and writing of one generation, in its transaction.
 class Generation {
 public:
@@ -75,6 +92,7 @@ private:
     PayRunContext& m_run;
     PaymentGeneration m_result;
     int m_payingBank = 0;
+    int m_currency = 0;
     qint64 m_bankAccount = 0;
     int m_cashCategory = 0;
     qint64 m_cashAccount = 0;
@@ -110,6 +128,7 @@ void Generation::resolvePayingBank()
     if (query.eof() || query.value(1).isNull() || query.value(1).toLongLong() <= 0)
         throw AppError(tr("Operation aborted: not able to locate Pay payment ban"));
     m_payingBank = query.value(0).toInt();
+    m_currency = paymentCurrency(m_run.Connection, m_run.Transaction, m_run.Period.BranchId);
     m_bankAccount = query.value(1).toLongLong();
     const int currency = query.value(2).toInt();
     if (currency >= 1) {
@@ -271,6 +290,7 @@ void Generation::addCheck(const Payee* payee, int beneficiary, const Money& amou
                    {QStringLiteral("EMPLOYEE"), payee ? QVariant(payee->Id) : QVariant()},
                    {QStringLiteral("ISSUED"), m_now},
                    {QStringLiteral("AMOUNT"), money(amount)},
+                   {QStringLiteral("CURRENCY"), m_currency},
                    {QStringLiteral("BANK"), bank},
                    {QStringLiteral("IBAN"), iban},
                    {QStringLiteral("PAYING_BANK"), m_payingBank}});
@@ -414,7 +434,7 @@ PaymentGeneration Generation::Run()
     insertRows("PA_PAYMENT_CHECKS",
                "INSERT INTO PA_PAYMENT_CHECKS (CHECK_ID, PERIOD_ID, EMPLOYEE_PAYMENT, BENEFICIARY_ID, EMPLOYEE_ID, ISSUED_ON,"
                " AMOUNT, CURRENCY_ID, CHECK_STATUS, BANK_ID, IBAN, CHECK_BANK_ID) VALUES (:ID, :PERIOD, :EMPLOYEE_PAYMENT,"
-               " :BENEFICIARY, :EMPLOYEE, :ISSUED, :AMOUNT, 1, 0, :BANK, :IBAN, :PAYING_BANK)",
+               " :BENEFICIARY, :EMPLOYEE, :ISSUED, :AMOUNT, :CURRENCY, 0, :BANK, :IBAN, :PAYING_BANK)",
                m_checks);
     insertRows("PA_BANK_WAGES_LISTS",
                "INSERT INTO PA_BANK_WAGES_LISTS (TRANS_ID, PERIOD_ID, BANK_ID, AMOUNT, EMP_LIST, BENEFICIARY_ID)"
@@ -432,15 +452,6 @@ int payingUser()
 {
     ClientDataSet& employee = *dmMis->cdsCurEmp;
     return employee.active() && !employee.isEmpty() ? employee.fieldByName(QStringLiteral("EMPLOYEE_ID")).asInteger() : 0;
-}
-
-int branchCurrency(DbConnection& connection, int transaction, int branch)
-{
-    DbQuery query(connection, QStringLiteral("SELECT COALESCE(CURRENCY_ID, 0) FROM BRANCHES WHERE BRANCH_ID = :B"));
-    query.setTransaction(transaction);
-    query.setParam(QStringLiteral("B"), branch);
-    query.open();
-    return query.eof() ? 0 : query.value(0).toInt();
 }
 
 qint64 paymentVoucher(const PayPeriodRecord& period, int currency, int department)

@@ -239,7 +239,7 @@ bool RunsBesideWorkBook(const QString& action)
         QStringLiteral("actMainPayroll"), QStringLiteral("actEmployees"),  QStringLiteral("actEmpTimeSheet"),
         QStringLiteral("actLeaveReq"),    QStringLiteral("actPayPeriods"), QStringLiteral("actPayMasterSetup"),
         QStringLiteral("actSetArbKeys"),  QStringLiteral("actSetEngKeys"), QStringLiteral("actChngPasWrd"),
-        QStringLiteral("FilePrintSetup1"), QStringLiteral("actWorkBook")};
+        QStringLiteral("FilePrintSetup1"), QStringLiteral("actWorkBook"),  QStringLiteral("actStatements")};
     return beside.contains(action);
 }
 

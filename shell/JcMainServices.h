@@ -87,9 +87,10 @@ bool PersonalOptionAllows(const QString& option);
 // ---- The workbook beside the main window ----
 
 // Whether the main window's action (by name) runs while the workbook stays
-// open: the payroll windows, the keyboard and password options and the
-// print set-up work on nothing the workbook's frames hold. Every other
-// action (and the language switch) closes the workbook first.
+// open: the payroll windows, the keyboard and password options, the print
+// set-up and the financial statements (which only read the posted books)
+// work on nothing the workbook's frames hold. Every other action (and the
+// language switch) closes the workbook first.
 bool RunsBesideWorkBook(const QString& action);
 
 // ---- The menus and the applications in use ----

@@ -288,6 +288,11 @@ bool TDocListFrame::boundHere(const QAction* entry) const
     return entry->property(BoundFrameProperty).value<quintptr>() == quintptr(this);
 }
 
+bool TDocListFrame::HeldByList(const QAction* entry)
+{
+    return entry->property(BoundFrameProperty).isValid();
+}
+
 void TDocListFrame::bindPreferencePage(const QString& frameClass)
 {
     if (!fmMainAcc)

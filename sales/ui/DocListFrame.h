@@ -59,6 +59,10 @@ public:
     void ToggleNotPostedView();
     bool NotPostedShown() const { return m_notPosted; }
 
+    // Whether a list frame holds the workbook entry now (bound, not yet
+    // given back).
+    static bool HeldByList(const QAction* entry);
+
 protected:
     // The document's items (null for a list of single records) and the
     // menu entries New and Edit hide.

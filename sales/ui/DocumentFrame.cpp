@@ -17,6 +17,7 @@
 #include "platform/ui/GridColumns.h"
 #include "sales/CustInvoiceEntry.h"
 #include "sales/SaveContext.h"
+#include "sales/ui/DocListFrame.h"
 #include "sales/ui/SalesUi.h"
 #include "sales/ui/ShowRefrencedInfoForm.h"
 #include "platform/ui/FrameMessages.h"
@@ -488,9 +489,11 @@ void TDocumentFrame::btnBackClick(bool FromButton)
         clearEditFlags();
     ChildeIsActive = false;
     SetBtns();
+    // The list's own entries that New and Edit hid come back; entries no
+    // list holds stay hidden.
     if (fmMainAcc) {
         for (const auto& [top, sub] : {std::pair(2, 0), std::pair(2, 1), std::pair(0, 4), std::pair(0, 5)})
-            if (QAction* entry = fmMainAcc->menuItem(top, sub))
+            if (QAction* entry = fmMainAcc->menuItem(top, sub); entry && TDocListFrame::HeldByList(entry))
                 entry->setVisible(true);
     }
     if (auto* host = qobject_cast<TfmHost*>(window())) {

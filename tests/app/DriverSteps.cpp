@@ -501,6 +501,13 @@ QStringList visibleTexts(QWidget* window)
     QStringList texts{window->windowTitle()};
     if (auto* box = qobject_cast<QMessageBox*>(window))
         texts.append(box->text());
+    // An open menu: its entries.
+    if (auto* menu = qobject_cast<QMenu*>(window)) {
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible())
+                texts.append(action->text());
+        }
+    }
     for (QLabel* label : shownChildren<QLabel>(window))
         texts.append(label->text());
     for (QAbstractButton* button : shownChildren<QAbstractButton>(window))

@@ -96,7 +96,8 @@ class EmptyCompanyPayRoad : public ::testing::TestWithParam<Language> {};
 // closes it and generates its checks from the head office bank. The screen shows
 // his gross and net pay of 3000 and his check; the book holds every day of
 // the month counted, his basic salary of 3000 for the month, the period
-// posted with balanced vouchers and his check of 3000.
+// posted with balanced vouchers and his check of 3000 in the company's
+// currency.
 TEST_P(EmptyCompanyPayRoad, TheFirstPayPeriodIsPaid)
 {
     Road road(GetParam());
@@ -138,6 +139,12 @@ TEST_P(EmptyCompanyPayRoad, TheFirstPayPeriodIsPaid)
     EXPECT_EQ(centsShown(road.value(QStringLiteral("edGross"))), 300000) << road.value(QStringLiteral("edGross")).toStdString();
     EXPECT_EQ(centsShown(road.value(QStringLiteral("edNet"))), 300000) << road.value(QStringLiteral("edNet")).toStdString();
     EXPECT_EQ(road.rows(QStringLiteral("checks")).size(), 1) << Road::joined(road.rows(QStringLiteral("checks")));
+    // His check is in the company's currency, in the book and on the screen.
+    const QString currency = figure(QStringLiteral("SELECT CURRENCY_ID FROM COMPANY"));
+    ASSERT_FALSE(currency.isEmpty());
+    EXPECT_EQ(figure(QStringLiteral("SELECT LIST(DISTINCT CURRENCY_ID) FROM PA_PAYMENT_CHECKS WHERE PERIOD_ID = %1").arg(period)),
+              currency);
+    EXPECT_TRUE(road.rows(QStringLiteral("checks")).value(0).contains(currency)) << Road::joined(road.rows(QStringLiteral("checks")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EmptyCompanyPayRoad, BothLanguages, [](const auto& info) { return languageName(info.param); });

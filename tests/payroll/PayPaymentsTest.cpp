@@ -208,6 +208,29 @@ TEST(PayPayments, GeneratesTheChecksListsAndLinesOfThePostedPeriod)
     }
 }
 
+// The checks are in the currency the branch pays in: its own, else the
+// company's (here neither is the first currency of the list).
+TEST(PayPayments, TheChecksAreInTheBranchCurrencyElseTheCompanys)
+{
+    const struct {
+        QVariant branch;
+        int company, expected;
+    } cases[] = {{682, 840, 682}, {QVariant(), 682, 682}, {0, 978, 978}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.expected);
+        PaymentBook book;
+        book.execute(QStringLiteral("UPDATE BRANCHES SET CURRENCY_ID = :C"
+                                    " WHERE BRANCH_ID = (SELECT BRANCH_ID FROM PA_PAY_PERIODS WHERE PERIOD_ID = 77)"),
+                     QVariantMap{{QStringLiteral("C"), row.branch}});
+        book.execute(QStringLiteral("UPDATE COMPANY SET CURRENCY_ID = :C"), QVariantMap{{QStringLiteral("C"), row.company}});
+        book.mis().cdsCompany->refresh();
+        book.runAndPost();
+        ASSERT_EQ(book.generate(), QString());
+        EXPECT_EQ(book.value(QStringLiteral("SELECT LIST(DISTINCT CURRENCY_ID) FROM PA_PAYMENT_CHECKS")).toString(),
+                  QString::number(row.expected));
+    }
+}
+
 // Omar, paid in cash, is in the cash list with his own reference, his line
 // crediting the cash account. Sara's statutory deduction goes to another
 // beneficiary, so that B's list holds only the employer's share: no header,

@@ -248,6 +248,9 @@ TEST_P(SampleBookTest, TheYearLeavesDocumentsOfEveryKind)
         {"months paid through the payroll, their checks posted", "SELECT COUNT(*) FROM PA_PAY_PERIODS P WHERE P.POSTED = 5"
                                                                  " AND P.AMOUNT > 0 AND NOT EXISTS (SELECT 1 FROM PA_PAYMENT_CHECKS C"
                                                                  " WHERE C.PERIOD_ID = P.PERIOD_ID AND C.CHECK_STATUS <> 1)", 1},
+        {"pay checks in another currency than their branch's", "SELECT COUNT(*) FROM PA_PAYMENT_CHECKS C JOIN PA_PAY_PERIODS P"
+                                                                " ON P.PERIOD_ID = C.PERIOD_ID JOIN BRANCHES B ON B.BRANCH_ID = P.BRANCH_ID"
+                                                                " WHERE C.CURRENCY_ID <> B.CURRENCY_ID", 0},
         {"unposted vouchers of the entry screen", "SELECT COUNT(*) FROM JOURNAL_VOUCHERS WHERE COALESCE(SOURCE_KEY, 0) = 0"
                                                   " AND POSTED <> 1", 0},
     };
