@@ -29,7 +29,6 @@
 #include "startup/ui/GridRowColors.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -582,15 +581,7 @@ bool TfrJornaleDetail::amountEditorKey(QKeyEvent* key)
     }
     if (amountKey(*key) || (m_editorAccount && !key->text().isEmpty() && key->text().at(0).isPrint()))
         return false;
-    // Any other key ends the typing and goes to the grid, on the cell typed in.
-    const int column = itemsGrid->selectedIndex();
-    Edit1Exit();
-    itemsGrid->setFocus();
-    itemsGrid->setSelectedIndex(column);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-    QApplication::sendEvent(itemsGrid, &copy);
+    itemsGrid->endCellTyping(*key, [this] { Edit1Exit(); });
     return true;
 }
 

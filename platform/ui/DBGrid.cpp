@@ -1459,6 +1459,18 @@ Field* DBGrid::selectedField() const
     return m_model->fieldAt(selectedIndex());
 }
 
+void DBGrid::endCellTyping(const QKeyEvent& key, const std::function<void()>& finish)
+{
+    const int column = selectedIndex();
+    finish();
+    setFocus();
+    setSelectedIndex(column);
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return;
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text());
+    QApplication::sendEvent(this, &copy);
+}
+
 void DBGrid::titleClicked(int section)
 {
     GridColumn* column = m_model->columnAt(section);

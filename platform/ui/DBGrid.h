@@ -11,6 +11,7 @@
 #include <memory>
 
 class DataSetTableModel;
+class QKeyEvent;
 class DataSource;
 class Field;
 class GridColumn;
@@ -133,6 +134,10 @@ public:
     int selectedIndex() const;
     void setSelectedIndex(int index);
     Field* selectedField() const;
+    // A frame's own editor over a cell, left by a key it does not take:
+    // finish takes what was typed, the grid gets the focus back on the
+    // column typed in, and the key, unless Return or Enter, goes on to it.
+    void endCellTyping(const QKeyEvent& key, const std::function<void()>& finish);
 
     // The rows selected, in the order they were selected; rows no longer in
     // the dataset's view (deleted, filtered out) are left out.

@@ -28,7 +28,6 @@
 #include "startup/MisDm.h"
 #include "startup/ReportDm.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -497,15 +496,7 @@ bool TfrAccPayInvDetail::accountEditorKey(QKeyEvent* key)
     if (typing || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left
         || key->key() == Qt::Key_Right || key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
         return false;
-    // Any other key ends the typing and goes to the grid, on the cell typed in.
-    const int column = itemsGrid->selectedIndex();
-    accountEditorLeft();
-    itemsGrid->setFocus();
-    itemsGrid->setSelectedIndex(column);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        return true;
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text());
-    QApplication::sendEvent(itemsGrid, &copy);
+    itemsGrid->endCellTyping(*key, [this] { accountEditorLeft(); });
     return true;
 }
 
