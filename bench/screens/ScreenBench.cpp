@@ -532,16 +532,19 @@ void goneOnScreen(TfmMainAcc& workbook, int n, GoneTimes& times, ScreenTimes& sc
     list->DBGrid1->onDrawColumnCell = draw;
 }
 
-// The same voucher through the calls the frames make.
-void enterByService(TJournalEntry& entry, int n, Times& times)
+// A new voucher started through the call the frame makes.
+void startVoucherByService()
 {
-    ClientDataSet& journals = *dmMain->cdsJournals;
+    if (!StartNewJournalVoucher())
+        qFatal("The voucher was not started");
+}
+
+// The started voucher's header posted and its two lines of 100 + n entered,
+// as the frame enters them.
+void twoLinesByService(int n)
+{
+    dmMain->cdsJournals->post();
     ClientDataSet& items = *dmMain->cdsJournalItems;
-    times[New].push_back(timed([] {
-        if (!StartNewJournalVoucher())
-            qFatal("The voucher was not started");
-    }));
-    journals.post();
     const Money amount = Money::fromInt(100 + n);
     for (const auto& [account, value] : {std::pair(FirstAccount + n % Accounts, amount),
                                          std::pair(FirstAccount + (n + 1) % Accounts, -amount)}) {
@@ -550,6 +553,13 @@ void enterByService(TJournalEntry& entry, int n, Times& times)
         items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(value);
         items.post();
     }
+}
+
+// The same voucher through the calls the frames make.
+void enterByService(TJournalEntry& entry, int n, Times& times)
+{
+    times[New].push_back(timed(startVoucherByService));
+    twoLinesByService(n);
     times[Update].push_back(timed([&] { entry.SaveOrRaise(); }));
     times[Post].push_back(timed([&] {
         if (entry.Post() != TPostOutcome::Posted)
@@ -561,20 +571,9 @@ void enterByService(TJournalEntry& entry, int n, Times& times)
 // the calls the frames make.
 void goneByService(TJournalEntry& entry, int n, Times& times)
 {
-    ClientDataSet& journals = *dmMain->cdsJournals;
-    ClientDataSet& items = *dmMain->cdsJournalItems;
-    const auto twoLines = [&] {
-        if (!StartNewJournalVoucher())
-            qFatal("The voucher was not started");
-        journals.post();
-        const Money amount = Money::fromInt(100 + n);
-        for (const auto& [account, value] : {std::pair(FirstAccount + n % Accounts, amount),
-                                             std::pair(FirstAccount + (n + 1) % Accounts, -amount)}) {
-            items.append();
-            items.fieldByName(QStringLiteral("ACCOUNT_ID")).setAsLargeInt(account);
-            items.fieldByName(QStringLiteral("AMOUNT")).setAsMoney(value);
-            items.post();
-        }
+    const auto twoLines = [n] {
+        startVoucherByService();
+        twoLinesByService(n);
     };
     twoLines();
     times[Cancel].push_back(timed([&] { entry.Cancel(); }));
