@@ -185,22 +185,13 @@ QVariant companyCurrency()
     return CompanyCurrencyId();
 }
 
-bool listHolds(ClientDataSet& list, const QString& column, int code)
-{
-    for (int recNo = 1; recNo <= list.recordCount(); ++recNo) {
-        if (codeAt(list, column, recNo).toInt() == code)
-            return true;
-    }
-    return false;
-}
-
 // The preferred currency; a preference that names no currency of this book
 // (one kept from another company's book) gives way to the company's own.
 void preferredCurrency(ClientDataSet& ds, int& preference)
 {
     ClientDataSet* currencies = dmMain->cdsCurrency;
     if (preference >= 1 && currencies && currencies->active()
-        && !listHolds(*currencies, QStringLiteral("CURRENCY_ID"), preference))
+        && currencies->lookup(QStringLiteral("CURRENCY_ID"), preference, QStringLiteral("CURRENCY_ID")).isNull())
         preference = 0;
     preferredCodeFrom(F(ds, "CURRENCY_ID"), preference, dmMain->cdsCurrency, QStringLiteral("CURRENCY_ID"),
                       QStringLiteral("CURRENCY_ID"), companyCurrency());
