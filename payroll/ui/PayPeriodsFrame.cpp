@@ -707,7 +707,7 @@ void TfrPayPeriods::EmployeeAfterScroll()
     const Field& grade = F(employees, "GRADE_ID");
     if (!grade.isNull() && !dmExtra->cdsPayGrades->opened().locate(QStringLiteral("GRADE_ID"), grade.value()))
         throw AppError(translated("The grade of employee %1 is not in the grade list: pick one on the Payroll page of the employee's record")
-                           .arg(F(employees, "NAME").asString().trimmed() + u' ' + F(employees, "LAST_NAME").asString().trimmed()));
+                           .arg(PayrollFrameUtil::EmployeeName(F(employees, "EMPLOYEE_ID").asInteger())));
     if (posted() > 1) {
         showEmployeeTotals(m_empTotals.value(F(employees, "EMPLOYEE_ID").asLargeInt()));
         showGroupTotals();
