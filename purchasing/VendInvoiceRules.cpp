@@ -188,5 +188,4 @@ qint64 TypedAccount(const QString& typed)
     return first(*dmReport->cdsAccNmbrLu, false);
 }
 
-
 }
